@@ -1,1 +1,220 @@
-int main() { return 0; }
+// korvalin-host: a command-line VST3 host for the Korvalin bundle (and any other VST3 effect).
+// It lists parameters, sets them, saves and restores state, sends MIDI controllers and renders
+// audio offline to a WAV file.
+
+#include "BundleHost.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <iostream>
+
+namespace
+{
+const char* usage =
+    "usage:\n"
+    "  korvalin-host list   <bundle.vst3>\n"
+    "  korvalin-host state  <bundle.vst3> --out state.xml [options]\n"
+    "  korvalin-host render <bundle.vst3> --out out.wav [--in in.wav | --impulse | --noise] [options]\n"
+    "options:\n"
+    "  --seconds S          length of a generated input (default 2)\n"
+    "  --rate R             sample rate (default 44100, or the input file's rate)\n"
+    "  --block B            block size (default 512)\n"
+    "  --set Name=text      set a host parameter from its text (\"Name=#0.5\" for a normalised value)\n"
+    "  --cc C=V@S           MIDI controller C set to V at sample S\n"
+    "  --state-in FILE      restore this state before anything else\n"
+    "  --state-out FILE     save the state after rendering\n";
+
+struct Options
+{
+    juce::String command, bundle, out, in, stateIn, stateOut;
+    bool impulse = false, noise = false;
+    double seconds = 2.0, rate = 0.0;
+    int block = 512;
+    juce::StringArray settings;
+    std::vector<BundleHost::ControllerEvent> controllers;
+};
+
+bool parse (int argc, char** argv, Options& options)
+{
+    if (argc < 3)
+        return false;
+    options.command = argv[1];
+    options.bundle = argv[2];
+
+    for (int i = 3; i < argc; ++i)
+    {
+        const juce::String arg (argv[i]);
+        auto next = [&] () -> juce::String { return i + 1 < argc ? juce::String (argv[++i]) : juce::String(); };
+
+        if (arg == "--out") options.out = next();
+        else if (arg == "--in") options.in = next();
+        else if (arg == "--impulse") options.impulse = true;
+        else if (arg == "--noise") options.noise = true;
+        else if (arg == "--seconds") options.seconds = next().getDoubleValue();
+        else if (arg == "--rate") options.rate = next().getDoubleValue();
+        else if (arg == "--block") options.block = next().getIntValue();
+        else if (arg == "--set") options.settings.add (next());
+        else if (arg == "--state-in") options.stateIn = next();
+        else if (arg == "--state-out") options.stateOut = next();
+        else if (arg == "--cc")
+        {
+            const auto text = next();
+            BundleHost::ControllerEvent event;
+            event.controller = text.upToFirstOccurrenceOf ("=", false, false).getIntValue();
+            event.value = text.fromFirstOccurrenceOf ("=", false, false).upToFirstOccurrenceOf ("@", false, false).getIntValue();
+            event.samplePosition = text.fromFirstOccurrenceOf ("@", false, false).getLargeIntValue();
+            options.controllers.push_back (event);
+        }
+        else
+        {
+            std::cerr << "unknown option: " << arg << "\n";
+            return false;
+        }
+    }
+
+    const bool validRate = options.rate == 0.0 || (options.rate >= 8000.0 && options.rate <= 768000.0);
+    return validRate && options.block >= 1 && options.block <= 65536 && options.seconds > 0.0 && options.seconds <= 3600.0;
+}
+
+bool readInput (const Options& options, juce::AudioBuffer<float>& input, double& rate)
+{
+    if (options.in.isNotEmpty())
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (juce::File (options.in)));
+        if (reader == nullptr)
+            return false;
+        input.setSize ((int) juce::jmax (1u, reader->numChannels), (int) reader->lengthInSamples);
+        reader->read (&input, 0, (int) reader->lengthInSamples, 0, true, true);
+        if (rate == 0.0)
+            rate = reader->sampleRate;
+        return true;
+    }
+
+    if (rate == 0.0)
+        rate = 44100.0;
+    input.setSize (2, (int) std::ceil (options.seconds * rate));
+    input.clear();
+    if (options.noise)
+    {
+        juce::Random random (1);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < input.getNumSamples() / 4; ++i)
+                input.setSample (ch, i, (random.nextFloat() * 2.0f - 1.0f) * 0.25f);
+    }
+    else
+    {
+        input.setSample (0, 0, 1.0f);
+        input.setSample (1, 0, 1.0f);
+    }
+    return true;
+}
+
+bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double rate)
+{
+    file.deleteFile();
+    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream());
+    if (stream == nullptr)
+        return false;
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (stream.get(), rate, (unsigned) audio.getNumChannels(), 32, {}, 0));
+    if (writer == nullptr)
+        return false;
+    stream.release(); // the writer owns the stream now
+    return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+}
+
+void printLevels (const juce::AudioBuffer<float>& audio, double rate)
+{
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+    {
+        const auto peak = audio.getMagnitude (ch, 0, audio.getNumSamples());
+        const auto rms = audio.getRMSLevel (ch, 0, audio.getNumSamples());
+        std::cout << "channel " << ch << ": peak " << juce::Decibels::gainToDecibels (peak, -200.0f)
+                  << " dB, rms " << juce::Decibels::gainToDecibels (rms, -200.0f) << " dB\n";
+    }
+    std::cout << "rendered " << audio.getNumSamples() << " samples at " << rate << " Hz\n";
+}
+
+int run (const Options& options)
+{
+    BundleHost host;
+    if (auto error = host.load (juce::File::getCurrentWorkingDirectory().getChildFile (options.bundle)); error.isNotEmpty())
+    {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    auto& plugin = *host.plugin();
+    std::cout << "loaded " << plugin.getName() << " (" << plugin.getParameters().size() << " host parameters)\n";
+
+    if (options.stateIn.isNotEmpty())
+    {
+        juce::String error;
+        if (! host.readStateFile (juce::File (options.stateIn), error))
+        {
+            std::cerr << error << "\n";
+            return 1;
+        }
+    }
+
+    for (const auto& setting : options.settings)
+        if (auto error = host.applySetting (setting); error.isNotEmpty())
+        {
+            std::cerr << error << "\n";
+            return 1;
+        }
+
+    if (options.command == "list")
+    {
+        for (auto* parameter : plugin.getParameters())
+            std::cout << parameter->getParameterIndex() << "\t" << parameter->getName (256) << "\t"
+                      << parameter->getCurrentValueAsText() << "\t" << parameter->getLabel() << "\n";
+        return 0;
+    }
+
+    if (options.command == "render")
+    {
+        juce::AudioBuffer<float> input;
+        double rate = options.rate;
+        if (! readInput (options, input, rate))
+        {
+            std::cerr << "cannot read input " << options.in << "\n";
+            return 1;
+        }
+        const auto output = host.render (input, rate, options.block, options.controllers);
+        std::cout << "latency " << plugin.getLatencySamples() << " samples\n";
+        printLevels (output, rate);
+        if (options.out.isNotEmpty() && ! writeWav (juce::File::getCurrentWorkingDirectory().getChildFile (options.out), output, rate))
+        {
+            std::cerr << "cannot write " << options.out << "\n";
+            return 1;
+        }
+    }
+    else if (options.command != "state")
+    {
+        std::cerr << usage;
+        return 2;
+    }
+
+    const auto stateOut = options.command == "state" ? options.out : options.stateOut;
+    if (stateOut.isNotEmpty() && ! host.writeStateFile (juce::File::getCurrentWorkingDirectory().getChildFile (stateOut)))
+    {
+        std::cerr << "cannot write " << stateOut << "\n";
+        return 1;
+    }
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    Options options;
+    if (! parse (argc, argv, options))
+    {
+        std::cerr << usage;
+        return 2;
+    }
+    juce::ScopedJuceInitialiser_GUI juce;
+    return run (options);
+}

@@ -1,0 +1,114 @@
+#include "BundleHost.h"
+
+juce::String BundleHost::load (const juce::File& bundle)
+{
+    if (! bundle.exists())
+        return "no such bundle: " + bundle.getFullPathName();
+
+    if (formats.getNumFormats() == 0)
+        formats.addFormat (new juce::VST3PluginFormat());
+
+    juce::OwnedArray<juce::PluginDescription> found;
+    juce::VST3PluginFormat vst3;
+    vst3.findAllTypesForFile (found, bundle.getFullPathName());
+    if (found.isEmpty())
+        return "the bundle holds no VST3 plug-in: " + bundle.getFullPathName();
+
+    juce::String error;
+    instance = formats.createPluginInstance (*found[0], 44100.0, 512, error);
+    if (instance == nullptr)
+        return error.isEmpty() ? juce::String ("the plug-in could not be created") : error;
+    return {};
+}
+
+juce::AudioProcessorParameter* BundleHost::findParameter (const juce::String& name) const
+{
+    for (auto* parameter : instance->getParameters())
+        if (parameter->getName (256) == name)
+            return parameter;
+    return nullptr;
+}
+
+juce::String BundleHost::applySetting (const juce::String& assignment)
+{
+    const auto name = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
+    const auto text = assignment.fromFirstOccurrenceOf ("=", false, false).trim();
+    auto* parameter = findParameter (name);
+    if (parameter == nullptr)
+        return "no host parameter named \"" + name + "\"";
+
+    const auto normalised = text.startsWithChar ('#') ? text.substring (1).getFloatValue()
+                                                       : parameter->getValueForText (text);
+    parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, normalised));
+    return {};
+}
+
+bool BundleHost::readStateFile (const juce::File& file, juce::String& error)
+{
+    juce::MemoryBlock data;
+    if (! file.loadFileAsData (data))
+    {
+        error = "cannot read " + file.getFullPathName();
+        return false;
+    }
+
+    // A state file is either the plug-in's raw chunk or its XML, which we turn back into JUCE's
+    // binary XML form, the form the plug-in exchanges with hosts.
+    if (auto xml = juce::parseXML (data.toString()))
+    {
+        juce::MemoryBlock binary;
+        juce::AudioProcessor::copyXmlToBinary (*xml, binary);
+        data = binary;
+    }
+    instance->setStateInformation (data.getData(), (int) data.getSize());
+    return true;
+}
+
+bool BundleHost::writeStateFile (const juce::File& file) const
+{
+    juce::MemoryBlock data;
+    instance->getStateInformation (data);
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize()))
+        return file.replaceWithText (xml->toString());
+    return file.replaceWithData (data.getData(), data.getSize());
+}
+
+juce::AudioBuffer<float> BundleHost::render (const juce::AudioBuffer<float>& input, double sampleRate, int blockSize,
+                                             const std::vector<ControllerEvent>& controllers)
+{
+    auto& processor = *instance;
+    const int channels = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
+    const int length = input.getNumSamples();
+
+    processor.setNonRealtime (true);
+    processor.setPlayConfigDetails (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels(),
+                                    sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> output (processor.getTotalNumOutputChannels(), length);
+    juce::AudioBuffer<float> block (channels, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < length; start += blockSize)
+    {
+        const int count = juce::jmin (blockSize, length - start);
+        block.setSize (channels, count, false, false, true);
+        block.clear();
+        for (int ch = 0; ch < juce::jmin (channels, input.getNumChannels()); ++ch)
+            block.copyFrom (ch, 0, input, ch, start, count);
+
+        midi.clear();
+        for (const auto& event : controllers)
+            if (event.samplePosition >= start && event.samplePosition < start + count)
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, event.controller, event.value),
+                               (int) (event.samplePosition - start));
+
+        processor.processBlock (block, midi);
+
+        for (int ch = 0; ch < output.getNumChannels(); ++ch)
+            output.copyFrom (ch, start, block, ch, 0, count);
+    }
+
+    processor.releaseResources();
+    return output;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// Loads one VST3 bundle through JUCE's VST3 hosting and drives it offline: parameters, state,
+// MIDI controllers and rendering. Message thread only.
+class BundleHost
+{
+public:
+    struct ControllerEvent
+    {
+        int controller = 0;
+        int value = 0;
+        int64_t samplePosition = 0;
+    };
+
+    // Returns an empty string on success, otherwise what went wrong.
+    juce::String load (const juce::File& bundle);
+
+    juce::AudioPluginInstance* plugin() const { return instance.get(); }
+
+    juce::AudioProcessorParameter* findParameter (const juce::String& name) const;
+
+    // "Name=text" goes through the parameter's own text conversion; "Name=#0.25" sets the
+    // normalised value directly.
+    juce::String applySetting (const juce::String& assignment);
+
+    bool readStateFile (const juce::File& file, juce::String& error);
+    bool writeStateFile (const juce::File& file) const;
+
+    // Processes `input` (any channel count; missing channels are silent) in blocks of
+    // `blockSize` at `sampleRate` and returns the plug-in's output.
+    juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, double sampleRate, int blockSize,
+                                     const std::vector<ControllerEvent>& controllers);
+
+private:
+    juce::AudioPluginFormatManager formats;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
