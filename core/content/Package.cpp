@@ -1,6 +1,7 @@
 #include "core/content/Package.h"
 
 #include "core/content/PackageSignature.h"
+#include "core/content/XmlFiles.h"
 
 const char* const Package::descriptorEntryName = "__desc__";
 
@@ -134,8 +135,10 @@ void Package::readDescriptor()
     if (stream == nullptr)
         return;
 
-    if (auto xml = juce::parseXML (stream->readEntireStreamAsString()))
-        descriptor.readFrom (juce::ValueTree::fromXml (*xml));
+    auto root = XmlFiles::parseTree (stream->readEntireStreamAsString());
+
+    if (root.isValid())
+        descriptor.readFrom (root);
 }
 
 juce::InputStream* Package::createStreamForIndex (int index) const

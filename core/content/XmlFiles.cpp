@@ -2,15 +2,23 @@
 
 namespace XmlFiles
 {
+    juce::ValueTree parseTree (const juce::String& text)
+    {
+        juce::XmlDocument document (text);
+        auto xml = document.getDocumentElement();
+
+        if (xml == nullptr || document.getLastParseError().isNotEmpty())
+            return {};
+
+        return juce::ValueTree::fromXml (*xml);
+    }
+
     juce::ValueTree readTree (const juce::File& file)
     {
         if (! file.existsAsFile())
             return {};
 
-        if (auto xml = juce::parseXML (file.loadFileAsString()))
-            return juce::ValueTree::fromXml (*xml);
-
-        return {};
+        return parseTree (file.loadFileAsString());
     }
 
     bool writeTree (const juce::File& file, const juce::ValueTree& tree)

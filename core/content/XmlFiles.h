@@ -6,6 +6,10 @@
     writer per file at a time. */
 namespace XmlFiles
 {
+    /** Parses a whole document; text with any parse error gives an invalid tree rather than the
+        part the parser could make sense of. */
+    juce::ValueTree parseTree (const juce::String& text);
+
     /** Parses the whole file as a value tree; a missing, unreadable or malformed file gives an
         invalid tree. */
     juce::ValueTree readTree (const juce::File& file);
