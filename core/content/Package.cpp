@@ -1,0 +1,239 @@
+#include "core/content/Package.h"
+
+#include "core/content/PackageSignature.h"
+#include "core/content/XmlFiles.h"
+
+const char* const Package::descriptorEntryName = "__desc__";
+
+namespace
+{
+    /** An entry stream whose every access to the shared content stream holds the package's lock. */
+    class SerialisedEntryStream final : public juce::InputStream
+    {
+    public:
+        SerialisedEntryStream (juce::InputStream* entryStreamToOwn, juce::CriticalSection& lockToUse)
+            : entryStream (entryStreamToOwn), lock (lockToUse) {}
+
+        ~SerialisedEntryStream() override
+        {
+            const juce::ScopedLock sl (lock);
+            entryStream.reset();
+        }
+
+        juce::int64 getTotalLength() override    { const juce::ScopedLock sl (lock); return entryStream->getTotalLength(); }
+        bool isExhausted() override              { const juce::ScopedLock sl (lock); return entryStream->isExhausted(); }
+        juce::int64 getPosition() override       { const juce::ScopedLock sl (lock); return entryStream->getPosition(); }
+        bool setPosition (juce::int64 pos) override { const juce::ScopedLock sl (lock); return entryStream->setPosition (pos); }
+
+        int read (void* destBuffer, int maxBytesToRead) override
+        {
+            const juce::ScopedLock sl (lock);
+            return entryStream->read (destBuffer, maxBytesToRead);
+        }
+
+    private:
+        std::unique_ptr<juce::InputStream> entryStream;
+        juce::CriticalSection& lock;
+    };
+
+    juce::String readSignatureText (juce::ZipFile& archive)
+    {
+        auto index = archive.getIndexOfFileName ("hash");
+
+        if (index < 0)
+            return {};
+
+        // A genuine signature is a few hundred digits; a huge entry is refused rather than read.
+        constexpr juce::int64 maxSignatureBytes = 16384;
+
+        if (archive.getEntry (index)->uncompressedSize > maxSignatureBytes)
+            return {};
+
+        std::unique_ptr<juce::InputStream> stream (archive.createStreamForEntry (index));
+
+        if (stream == nullptr)
+            return {};
+
+        juce::MemoryBlock text;
+        stream->readIntoMemoryBlock (text, maxSignatureBytes);
+        return text.toString();
+    }
+
+    bool isDescriptor (const juce::ZipFile::ZipEntry* entry)
+    {
+        return entry != nullptr && entry->filename == Package::descriptorEntryName;
+    }
+}
+
+//==============================================================================
+void Package::Descriptor::readFrom (const juce::ValueTree& root)
+{
+    product      = root.getProperty ("product").toString();
+    module       = root.getProperty ("module").toString();
+    type         = root.getProperty ("type").toString();
+    name         = root.getProperty ("name").toString();
+    author       = root.getProperty ("author").toString();
+    organization = root.getProperty ("organization").toString();
+    revision     = root.getProperty ("revision").toString().getIntValue();
+
+    auto extra = root.getChildWithName ("ExtraData");
+    extraData = extra.isValid() ? extra.createCopy() : juce::ValueTree();
+}
+
+//==============================================================================
+Package::Package (const juce::File& packageFile, const juce::RSAKey& publicKey)
+{
+    if (! packageFile.existsAsFile())
+        return;
+
+    outerArchive = std::make_unique<juce::ZipFile> (packageFile);
+
+    auto signatureText = readSignatureText (*outerArchive);
+    auto contentIndex = outerArchive->getIndexOfFileName ("content");
+
+    if (signatureText.isNotEmpty() && contentIndex >= 0)
+    {
+        contentStream.reset (outerArchive->createStreamForEntry (contentIndex));
+
+        if (contentStream != nullptr)
+        {
+            auto digest = PackageSignature::digestText (juce::MD5 (*contentStream));
+
+            if (PackageSignature::verify (signatureText, digest, publicKey)
+                 && contentStream->setPosition (0))
+            {
+                innerArchive = std::make_unique<juce::ZipFile> (contentStream.get(), false);
+                readDescriptor();
+            }
+            else
+            {
+                contentStream.reset();
+            }
+        }
+    }
+
+    if (innerArchive == nullptr)
+        outerArchive.reset();
+}
+
+Package::~Package()
+{
+    innerArchive.reset();
+    contentStream.reset();
+    outerArchive.reset();
+}
+
+void Package::readDescriptor()
+{
+    auto index = innerArchive->getIndexOfFileName (descriptorEntryName);
+
+    if (index < 0)
+        return;
+
+    std::unique_ptr<juce::InputStream> stream (createStreamForIndex (index));
+
+    if (stream == nullptr)
+        return;
+
+    auto root = XmlFiles::parseTree (stream->readEntireStreamAsString());
+
+    if (root.isValid())
+        descriptor.readFrom (root);
+}
+
+juce::InputStream* Package::createStreamForIndex (int index) const
+{
+    const juce::ScopedLock sl (contentStreamLock);
+
+    if (auto* stream = innerArchive->createStreamForEntry (index))
+        return new SerialisedEntryStream (stream, contentStreamLock);
+
+    return nullptr;
+}
+
+juce::InputStream* Package::createEntryStream (const juce::String& name,
+                                               const juce::ZipFile::ZipEntry** entry) const
+{
+    if (! isValid() || name == descriptorEntryName)
+        return nullptr;
+
+    auto index = innerArchive->getIndexOfFileName (name, false);
+
+    if (index < 0)
+        return nullptr;
+
+    auto* stream = createStreamForIndex (index);
+
+    if (stream != nullptr && entry != nullptr)
+        *entry = innerArchive->getEntry (index);
+
+    return stream;
+}
+
+bool Package::containsEntry (const juce::String& name) const
+{
+    if (! isValid())
+        return false;
+
+    for (int i = 0; i < innerArchive->getNumEntries(); ++i)
+    {
+        auto* entry = innerArchive->getEntry (i);
+
+        if (! isDescriptor (entry) && entry->filename.equalsIgnoreCase (name))
+            return true;
+    }
+
+    return false;
+}
+
+juce::StringArray Package::findEntries (const juce::String& wildcard, bool ignoreCase, int limit) const
+{
+    juce::StringArray names;
+
+    if (! isValid())
+        return names;
+
+    for (int i = 0; i < innerArchive->getNumEntries(); ++i)
+    {
+        auto* entry = innerArchive->getEntry (i);
+
+        if (isDescriptor (entry) || ! entry->filename.matchesWildcard (wildcard, ignoreCase))
+            continue;
+
+        names.add (entry->filename);
+
+        if (limit > 0 && names.size() >= limit)
+            break;
+    }
+
+    return names;
+}
+
+//==============================================================================
+Package::EntryIterator::EntryIterator (const Package& packageToWalk) : package (packageToWalk) {}
+
+juce::InputStream* Package::EntryIterator::next (const juce::ZipFile::ZipEntry** entry)
+{
+    if (! package.isValid())
+        return nullptr;
+
+    auto& archive = *package.innerArchive;
+
+    while (nextIndex < archive.getNumEntries())
+    {
+        auto index = nextIndex++;
+
+        if (isDescriptor (archive.getEntry (index)))
+            continue;
+
+        if (auto* stream = package.createStreamForIndex (index))
+        {
+            if (entry != nullptr)
+                *entry = archive.getEntry (index);
+
+            return stream;
+        }
+    }
+
+    return nullptr;
+}

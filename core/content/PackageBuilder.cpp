@@ -1,0 +1,138 @@
+#include "core/content/PackageBuilder.h"
+
+#include "core/content/Package.h"
+#include "core/content/PackageSignature.h"
+#include "core/content/SafeFileName.h"
+
+namespace
+{
+    bool isPackageOwnEntry (const juce::String& name)
+    {
+        return name == ".filter" || name == Package::descriptorEntryName;
+    }
+
+    void addToArchive (juce::ZipFile::Builder& builder, const juce::String& name,
+                       const juce::MemoryBlock& data, int compressionLevel, juce::Time time)
+    {
+        builder.addEntry (new juce::MemoryInputStream (data, true), compressionLevel, name, time);
+    }
+}
+
+bool PackageBuilder::fail (const juce::String& message)
+{
+    lastError = message;
+    return false;
+}
+
+bool PackageBuilder::addEntry (const juce::String& name, const juce::MemoryBlock& data, juce::Time time)
+{
+    if (! isSafeFileName (name) && ! isPackageOwnEntry (name))
+        return fail ("Unsafe entry name: \"" + name + "\"");
+
+    for (auto& entry : entries)
+        if (entry.name.equalsIgnoreCase (name))
+            return fail ("Duplicate entry name: \"" + name + "\"");
+
+    entries.push_back ({ name, data, time });
+    return true;
+}
+
+bool PackageBuilder::addFolder (const juce::File& folder)
+{
+    if (! folder.isDirectory())
+        return fail ("Not a folder: " + folder.getFullPathName());
+
+    auto children = folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*",
+                                           juce::File::FollowSymlinks::no);
+    std::sort (children.begin(), children.end(),
+               [] (const juce::File& a, const juce::File& b) { return a.getFileName() < b.getFileName(); });
+
+    for (auto& child : children)
+    {
+        auto name = child.getFileName();
+
+        if (child.isDirectory())
+            return fail ("Packages hold files at their root only: " + child.getFullPathName());
+
+        if (name.startsWithChar ('.') && ! isPackageOwnEntry (name))
+            continue;
+
+        juce::MemoryBlock data;
+
+        if (! child.loadFileAsData (data))
+            return fail ("Cannot read " + child.getFullPathName());
+
+        if (! addEntry (name, data, child.getLastModificationTime()))
+            return false;
+    }
+
+    return true;
+}
+
+juce::MemoryBlock PackageBuilder::createContentArchive() const
+{
+    juce::ZipFile::Builder builder;
+
+    for (auto& entry : entries)
+        addToArchive (builder, entry.name, entry.data, 9, entry.time);
+
+    juce::MemoryBlock archive;
+    juce::MemoryOutputStream out (archive, false);
+    builder.writeToStream (out, nullptr);
+    out.flush();
+    return archive;
+}
+
+juce::MemoryBlock PackageBuilder::createOuterArchive (const juce::String& signatureText,
+                                                      const juce::MemoryBlock& content,
+                                                      bool includeSignature, bool includeContent)
+{
+    juce::ZipFile::Builder builder;
+    auto now = juce::Time::getCurrentTime();
+
+    // Stored, not compressed: the reader seeks around in "content" to read the inner archive.
+    if (includeSignature)
+        addToArchive (builder, "hash", juce::MemoryBlock (signatureText.toRawUTF8(), signatureText.getNumBytesAsUTF8()), 0, now);
+
+    if (includeContent)
+        addToArchive (builder, "content", content, 0, now);
+
+    juce::MemoryBlock archive;
+    juce::MemoryOutputStream out (archive, false);
+    builder.writeToStream (out, nullptr);
+    out.flush();
+    return archive;
+}
+
+bool PackageBuilder::writePackage (const juce::File& target, const juce::RSAKey& privateKey)
+{
+    auto content = createContentArchive();
+    auto signature = PackageSignature::sign (juce::MD5 (content), privateKey);
+
+    if (signature.isEmpty())
+        return fail ("The signing key is not usable");
+
+    auto package = createOuterArchive (signature, content);
+
+    if (! target.getParentDirectory().createDirectory())
+        return fail ("Cannot create the folder of " + target.getFullPathName());
+
+    juce::TemporaryFile temporary (target);
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (! out.openedOk() || ! out.write (package.getData(), package.getSize()))
+            return fail ("Cannot write " + temporary.getFile().getFullPathName());
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return fail ("Cannot write " + temporary.getFile().getFullPathName());
+    }
+
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return fail ("Cannot replace " + target.getFullPathName());
+
+    return true;
+}

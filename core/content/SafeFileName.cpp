@@ -1,0 +1,32 @@
+#include "core/content/SafeFileName.h"
+
+bool isSafeFileName (const juce::String& name)
+{
+    if (name.isEmpty() || name.startsWithChar ('.'))   // also covers "." and ".."
+        return false;
+
+    for (auto character : name)
+    {
+        if (character == '/' || character == '\\')
+            return false;
+
+        if (character < 0x20 || character == 0x7f)
+            return false;
+    }
+
+    return true;
+}
+
+juce::File getSafeChildFile (const juce::File& folder, const juce::String& name)
+{
+    if (folder == juce::File() || ! isSafeFileName (name))
+        return {};
+
+    auto child = folder.getChildFile (name);
+
+    // The name check already rules this out; the second test keeps it true if the check ever changes.
+    if (child.getParentDirectory() != folder)
+        return {};
+
+    return child;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Names that come from outside (package entries, imported files, text the user typed) become file
+    names inside a folder we own. These checks make sure such a name can never point anywhere else,
+    whatever the platform's own rules are. Any thread. */
+
+/** True when name is usable as one file name: not empty, not "." or "..", no leading dot (which
+    would also hide the file), no path separator of any platform ("/" or "\\") and no control
+    character. */
+bool isSafeFileName (const juce::String& name);
+
+/** The file called name directly inside folder, or an empty File when the name is not safe. */
+juce::File getSafeChildFile (const juce::File& folder, const juce::String& name);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Tag lists of presets, tagging files and the browser's tag filter. Tags are compared exactly,
+    letter case included. Any thread. */
+
+/** Splits a "tags" text into out (which is emptied first). The grouped form
+    "Group:tag|tag;Other:tag" contributes the tags after each group's first ":"; the plain form is
+    split at "|". Empty pieces between adjacent separators are kept; an empty text gives no tags. */
+void parseTags (juce::StringArray& out, const juce::String& text);
+
+/** True when at least one of wanted is among itemTags; false when wanted is empty. */
+bool containsAnyTag (const juce::StringArray& itemTags, const juce::StringArray& wanted);
+
+/** The tags that are not in removed, each once, in their first order. */
+juce::StringArray subtractTags (const juce::StringArray& tags, const juce::StringArray& removed);

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
+
+/** The tags a user gave to the items of a read-only content source, kept in the source's
+    ".tagging" file because the items themselves cannot be written. Item names are compared exactly.
+
+    Changed on the message thread (or by a worker holding the message-manager lock); a change is
+    saved asynchronously on the message thread, several changes giving one write.
+*/
+class UserTagging : private juce::AsyncUpdater
+{
+public:
+    /** enabled is the owning source's use of tagging: without it nothing is read or written.
+        file may be empty for a source that keeps no tagging file. */
+    UserTagging (bool enabled, const juce::File& file);
+    ~UserTagging() override;
+
+    /** Replaces the table with the file's content (a missing or damaged file gives an empty
+        table); when names is not empty, entries for other names are dropped. */
+    void load (const juce::StringArray& names);
+
+    /** The item's user tags, or none. */
+    juce::StringArray getTags (const juce::String& name) const;
+
+    /** Stores the item's tags (none removes its entry) and schedules a save. */
+    void setTags (const juce::String& name, const juce::StringArray& tags);
+
+    /** The names that have an entry, in natural order ignoring case. */
+    juce::StringArray getNames() const;
+
+    /** Writes the file now; false when tagging is off, there is no file or writing failed (the
+        previous file then stays as it was). */
+    bool save();
+
+    /** The table as the ".tagging" document's root. */
+    juce::ValueTree createTree() const;
+
+    const juce::File& getFile() const noexcept { return file; }
+
+private:
+    void handleAsyncUpdate() override;
+
+    const bool enabled;
+    const juce::File file;
+    juce::HashMap<juce::String, juce::StringArray> table { 101 };
+
+    JUCE_DECLARE_NON_COPYABLE (UserTagging)
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <juce_cryptography/juce_cryptography.h>
+#include <juce_events/juce_events.h>
+
+#include <functional>
+
+namespace juce
+{
+    // JUCE's own message-loop step; the loops that wrap it are not compiled in this build.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace content_test
+{
+    /** Runs the message loop until condition holds or timeoutMs passes; returns the condition. */
+    inline bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs = 2000)
+    {
+        auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (! condition() && juce::Time::getMillisecondCounter() < end)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+
+        return condition();
+    }
+
+    /** Delivers whatever is pending on the message loop right now. */
+    inline void pumpPendingMessages()
+    {
+        for (int i = 0; i < 100 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
+    }
+
+    struct KeyPair
+    {
+        juce::RSAKey publicKey, privateKey;
+    };
+
+    inline KeyPair makeKeyPair (int salt)
+    {
+        int seeds[8];
+
+        for (int i = 0; i < 8; ++i)
+            seeds[i] = 0x5eed0000 + salt * 97 + i * 7919;
+
+        KeyPair pair;
+        juce::RSAKey::createKeyPair (pair.publicKey, pair.privateKey, 512, seeds, 8);
+        return pair;
+    }
+
+    /** Small key pairs made once per process: a real 2048-bit key takes seconds, and the key
+        size does not change what the tests show. index picks an independent pair. */
+    inline const KeyPair& testKeys (int index = 0)
+    {
+        static const KeyPair pairs[2] = { [] { return makeKeyPair (1); }(), [] { return makeKeyPair (2); }() };
+        return pairs[index];
+    }
+
+    /** A fresh empty folder, deleted with the object. */
+    struct TemporaryFolder
+    {
+        TemporaryFolder()  { folder.createDirectory(); }
+        ~TemporaryFolder() { folder.deleteRecursively(); }
+
+        juce::File folder { juce::File::createTempFile ("korvalin-test") };
+    };
+}

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "core/content/Package.h"
+#include "core/content/PackageBuilder.h"
+#include "tests/core/content/ContentTestSupport.h"
+
+using content_test::testKeys;
+
+TEST (PackageBuilderTest, AFolderIsPackedWithItsItemsFilterAndDescriptorButNoOtherHiddenFiles)
+{
+    content_test::TemporaryFolder temp;
+    auto source = temp.folder.getChildFile ("source");
+    source.createDirectory();
+    source.getChildFile ("Hall.kvprs").replaceWithText ("<Preset name=\"Hall\"/>");
+    source.getChildFile ("Plate.kvprs").replaceWithText ("<Preset name=\"Plate\"/>");
+    source.getChildFile (".filter").replaceWithText ("<FilterDesign/>");
+    source.getChildFile ("__desc__").replaceWithText ("<Package revision=\"2\"/>");
+    source.getChildFile (".DS_Store").replaceWithText ("junk");
+
+    PackageBuilder builder;
+    ASSERT_TRUE (builder.addFolder (source)) << builder.getLastError();
+
+    auto target = temp.folder.getChildFile ("out/Factory.zuntpkg");
+    ASSERT_TRUE (builder.writePackage (target, testKeys().privateKey)) << builder.getLastError();
+
+    Package package (target, testKeys().publicKey);
+    ASSERT_TRUE (package.isValid());
+    EXPECT_EQ (package.findEntries ("*", false, 0), juce::StringArray ({ ".filter", "Hall.kvprs", "Plate.kvprs" }));
+    EXPECT_EQ (package.getDescriptor().revision, 2);
+
+    // Packing again replaces the package.
+    source.getChildFile ("Plate.kvprs").deleteFile();
+    PackageBuilder second;
+    ASSERT_TRUE (second.addFolder (source));
+    ASSERT_TRUE (second.writePackage (target, testKeys().privateKey));
+    EXPECT_EQ (Package (target, testKeys().publicKey).findEntries ("*.kvprs", false, 0),
+               juce::StringArray ({ "Hall.kvprs" }));
+}
+
+TEST (PackageBuilderTest, NamesThatCouldLeaveTheContentFolderAndSubFoldersAreRefused)
+{
+    PackageBuilder builder;
+    juce::MemoryBlock data ("x", 1);
+
+    for (auto* name : { "../Escape.kvprs", "sub/Item.kvprs", "..", ".hidden", "a\\b.kvprs", "" })
+    {
+        EXPECT_FALSE (builder.addEntry (name, data)) << name;
+        EXPECT_TRUE (builder.getLastError().isNotEmpty());
+    }
+
+    EXPECT_TRUE (builder.addEntry ("Hall.kvprs", data));
+    EXPECT_FALSE (builder.addEntry ("HALL.kvprs", data)) << "names equal but for case would collide on extraction";
+    EXPECT_EQ (builder.getNumEntries(), 1);
+
+    content_test::TemporaryFolder temp;
+    temp.folder.getChildFile ("nested").createDirectory();
+    PackageBuilder fromFolder;
+    EXPECT_FALSE (fromFolder.addFolder (temp.folder));
+    EXPECT_FALSE (fromFolder.addFolder (temp.folder.getChildFile ("missing")));
+}
+
+TEST (PackageBuilderTest, AnUnusableKeyWritesNoPackage)
+{
+    content_test::TemporaryFolder temp;
+    auto target = temp.folder.getChildFile ("Factory.zuntpkg");
+    target.replaceWithText ("previous");
+
+    PackageBuilder builder;
+    builder.addEntry ("Hall.kvprs", juce::MemoryBlock ("x", 1));
+    EXPECT_FALSE (builder.writePackage (target, juce::RSAKey()));
+    EXPECT_EQ (target.loadFileAsString(), "previous");
+}
