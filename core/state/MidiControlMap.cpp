@@ -116,8 +116,10 @@ void MidiControlMap::handleMidiMessage (const juce::MidiMessage& controllerMessa
     if (! isController (controller))
         return;
 
-    const auto session = learnSession.load();
+    // Target before session: startLearn bumps the session before it publishes the target, so a
+    // new target is never seen together with an old session.
     Parameter* const target = learnTarget.load();
+    const auto session = learnSession.load();
 
     if (target != lastLearnTarget || session != lastLearnSession)
         rememberLearnStateFor (target, session);

@@ -6,7 +6,14 @@ using MidiControlMapTest = MidiControlMapFixture;
 
 TEST_F (MidiControlMapTest, ControllerValuesSetTheNormalisedValueOfTheMappedParameter)
 {
+    struct ChangeCounter : Parameter::Listener
+    {
+        void parameterChanged (Parameter&) override { ++changes; }
+        int changes = 0;
+    } counter;
+
     auto& fx = param ("FX");
+    fx.addListener (&counter);
     map.assign (&fx, 7);
 
     const struct { int controllerValue; float normalised; float value; } cases[] = {
@@ -21,6 +28,9 @@ TEST_F (MidiControlMapTest, ControllerValuesSetTheNormalisedValueOfTheMappedPara
         EXPECT_FLOAT_EQ (fx.getNormalisedValue(), c.normalised) << c.controllerValue;
         EXPECT_NEAR (fx.getValue(), c.value, 1.0e-3f) << c.controllerValue;
     }
+
+    EXPECT_EQ (counter.changes, 3) << "the parameter's own listeners hear controller changes";
+    fx.removeListener (&counter);
 }
 
 TEST_F (MidiControlMapTest, MessagesThatReachNoParameterChangeNothing)

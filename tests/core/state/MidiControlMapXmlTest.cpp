@@ -1,5 +1,7 @@
 #include "tests/core/state/MidiControlMapFixture.h"
 
+#include "BinaryData.h"
+
 namespace
 {
 using MidiControlMapXmlTest = MidiControlMapFixture;
@@ -20,6 +22,24 @@ TEST_F (MidiControlMapXmlTest, ARestoredMapDrivesItsParametersFromMinimumToMaxim
     EXPECT_FLOAT_EQ (fx.getValue(), 0.0f);
     moveController (7, 127);
     EXPECT_FLOAT_EQ (fx.getValue(), 100.0f);
+}
+
+TEST (MidiControlMapProductTableTest, FxOnController7SpansItsWholeRangeWithTheEmbeddedTable)
+{
+    ParameterManager manager (KorvalinResources::KorvalinParameters_xml, KorvalinResources::KorvalinParameters_xmlSize);
+    manager.load();
+    MidiControlMap map (&manager);
+    map.setName ("Korvalin");
+
+    ASSERT_TRUE (map.loadXml (parse (R"(<MidiControlMap name="Korvalin"><assign CC="7" param="FX"/></MidiControlMap>)").get()));
+    auto* fx = manager.findByName ("FX");
+    ASSERT_NE (fx, nullptr);
+    ASSERT_EQ (map.getParameterOn (7), fx);
+
+    map.handleMidiMessage (juce::MidiMessage::controllerEvent (1, 7, 0));
+    EXPECT_FLOAT_EQ (fx->getValue(), 0.0f);
+    map.handleMidiMessage (juce::MidiMessage::controllerEvent (1, 7, 127));
+    EXPECT_FLOAT_EQ (fx->getValue(), 100.0f);
 }
 
 TEST_F (MidiControlMapXmlTest, OnlyMapElementsOfThisPluginAreRead)
