@@ -79,17 +79,18 @@ public:
         first; then the parameter on the controller gets value / 127. No allocation, no lock. */
     void handleMidiMessage (const juce::MidiMessage& controllerMessage);
 
-    /** Message thread, while no audio runs. Up to maxListeners listeners; false when full or null. */
+    /** Message thread, while no audio runs (a listener removed during processing could still be
+        called once). Up to maxListeners listeners, told last added first; false when full or null. */
     bool addListener (Listener* listener);
     void removeListener (Listener* listener);
     static constexpr int maxListeners = 8;
 
     //==============================================================================================
-    /** Root named "MidiControlMap" or "MidiCCMap", in any letter case. */
+    /** Any thread. Root named "MidiControlMap" or "MidiCCMap", in any letter case. */
     static bool isMidiControlMapXml (const juce::XmlElement& xml);
 
-    /** False for null or a root of another kind; otherwise true when this map has no name or its
-        name equals the "name" or the "application" attribute, in any letter case. */
+    /** Message thread. False for null or a root of another kind; otherwise true when this map has
+        no name or its name equals the "name" or the "application" attribute, in any letter case. */
     bool matchesName (const juce::XmlElement* xml) const;
 
     /** Message thread. Replaces the whole map with the element's assignments when the element
@@ -119,7 +120,8 @@ public:
     /** Message thread. Loads the default file when asked to by setDefaultFile; true when it did. */
     bool loadDefaultFile();
 
-    /** The file-name extension of map files for a plug-in's short name: ".kvccmap" for "KV". */
+    /** Any thread. The file-name extension of map files for a plug-in's short name: ".kvccmap"
+        for "KV". */
     static juce::String getFileExtension (const juce::String& pluginShortName);
 
 private:
