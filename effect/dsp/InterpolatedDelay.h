@@ -37,8 +37,11 @@ public:
     /** context is not owned and must outlive the delay; maximumSeconds sets the capacity. */
     InterpolatedDelay (const SampleRateContext* context, bool allpassMode, float maximumSeconds);
 
+    // A copy would read another delay's table; a move takes the table's storage along.
     InterpolatedDelay (const InterpolatedDelay&) = delete;
     InterpolatedDelay& operator= (const InterpolatedDelay&) = delete;
+    InterpolatedDelay (InterpolatedDelay&&) = default;
+    InterpolatedDelay& operator= (InterpolatedDelay&&) = default;
 
     /** Sets where the delay glides to, in samples. Allpass mode takes the interpolator's latency off
         (delay - 9, at least 16). The target is kept between 0 and capacity - 16 so that the 16 taps

@@ -145,3 +145,16 @@ TEST (InterpolatedDelay, allpassModeIsAnAllpassWithItsEchoAtTheRequestedDelay)
                      0.0, 0.05)
             << frequency;
 }
+
+TEST (InterpolatedDelay, delaysMovedByAGrowingContainerKeepReadingTheirOwnTable)
+{
+    InternalRate rate;
+    std::vector<InterpolatedDelay> delays;
+    for (int i = 0; i < 9; ++i) // several reallocations move the earlier delays
+    {
+        delays.emplace_back (&rate.context, false, 0.1f);
+        delays.back().setDelay (10.0f);
+        delays.back().snapToTarget();
+    }
+    EXPECT_NEAR (signalprobe::phaseDelay (impulseResponse (delays.front(), 64)), 18.75, 0.01);
+}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -99,9 +100,16 @@ TEST (Resampler, perPushBufferHoldsTheLargestYieldForEveryAcceptedRate)
             Resampler resampler (rates.first, rates.second);
             ASSERT_TRUE (resampler.isValid()) << rates.first << " -> " << rates.second;
             auto* core = resampler.getCore();
+            const int64_t m = core->getInputSteps(), l = core->getOutputPhases();
+            const auto outputsUpTo = [&] (int64_t push) { return (push * l + m - 1) / m; }; // j with j M / L < push
             int most = 0;
-            for (int push = 0; push < core->getInputSteps() + 1; ++push)
-                most = std::max (most, resampler.skip());
+            for (int64_t push = 0; push <= m; ++push)
+            {
+                // Output j comes right after input floor(j M / L).
+                const int count = resampler.skip();
+                ASSERT_EQ (count, outputsUpTo (push + 1) - outputsUpTo (push)) << rates.first << " -> " << rates.second;
+                most = std::max (most, count);
+            }
             EXPECT_EQ (most, resampler.getMaxOutputsPerPush()) << rates.first << " -> " << rates.second;
             EXPECT_EQ (most, Resampler::maxOutputsPerPush (rates.first, rates.second));
         }
