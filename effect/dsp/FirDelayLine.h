@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+/** The history of an FIR filter. Each sample is stored twice (at position and position + n), so the
+    last n samples always lie contiguously from index position (oldest) to position + n - 1 (newest)
+    and a filter is one dot product without a wrap test.
+
+    Construction allocates; push, filter and clear do not. Audio thread after construction.
+*/
+class FirDelayLine
+{
+public:
+    explicit FirDelayLine (int length);
+
+    void push (double x)
+    {
+        history[(size_t) (position + length)] = x;
+        history[(size_t) position] = x;
+        if (++position >= length)
+            position = 0;
+    }
+
+    /** Sum of history x coefficients over the last n samples: coefficient 0 meets the oldest sample,
+        coefficient n - 1 the newest. */
+    double filter (const double* coefficients) const
+    {
+        const double* h = history.data() + position;
+        double sum = 0.0;
+        for (int i = 0; i < length; ++i)
+            sum += h[i] * coefficients[i];
+        return sum;
+    }
+
+    /** Zeroes the history and rewinds the position. */
+    void clear();
+
+    int size() const { return length; }
+
+private:
+    std::vector<double> history;
+    int length;
+    int position = 0;
+};

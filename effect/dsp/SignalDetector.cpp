@@ -1,0 +1,16 @@
+#include "effect/dsp/SignalDetector.h"
+
+SignalDetector::SignalDetector (const SampleRateContext* ctx)
+    : hostContext (ctx), decayFactor (1.0 - 0.0004 * ctx->k)
+{
+}
+
+void SignalDetector::update()
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        envelope[c] *= decayFactor;
+        if (envelope[c] < threshold)
+            awake[c] = false;
+    }
+}
