@@ -26,11 +26,16 @@ public:
         coefficient n - 1 the newest. */
     double filter (const double* coefficients) const
     {
+        // Four independent sums let the compiler vectorise the dot product.
         const double* h = history.data() + position;
-        double sum = 0.0;
-        for (int i = 0; i < length; ++i)
-            sum += h[i] * coefficients[i];
-        return sum;
+        double sums[4] = {};
+        int i = 0;
+        for (; i + 4 <= length; i += 4)
+            for (int k = 0; k < 4; ++k)
+                sums[k] += h[i + k] * coefficients[i + k];
+        for (; i < length; ++i)
+            sums[0] += h[i] * coefficients[i];
+        return (sums[0] + sums[1]) + (sums[2] + sums[3]);
     }
 
     /** Zeroes the history and rewinds the position. */

@@ -19,11 +19,12 @@ InterpolatedDelay::InterpolatedDelay (const SampleRateContext* ctx, bool allpass
 
 int InterpolatedDelay::capacityFor (float seconds) const
 {
-    const double samples = (double) seconds * context->rate;
-    if (! (samples > (double) minimumCapacity))
+    // In float, as the capacity has always been computed: 0.01 s gives 441 samples at 44.1 kHz.
+    const float samples = seconds * context->rateF;
+    if (! (samples > (float) minimumCapacity))
         return minimumCapacity;
-    // Beyond this a doubled float history could not be indexed with an int.
-    return samples > 1.0e9 ? 1000000000 : (int) samples;
+    // Beyond this a doubled history could not be indexed with an int.
+    return samples > 1.0e9f ? 1000000000 : (int) samples;
 }
 
 void InterpolatedDelay::setDelay (float delayInSamples)

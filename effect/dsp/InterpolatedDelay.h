@@ -30,14 +30,18 @@ class InterpolatedDelay
 public:
     static constexpr int taps = 16;
     static constexpr int phases = 4;
+    static constexpr int groupSize = 4;
     /** Samples of latency that the allpass mode takes off the requested delay. */
     static constexpr int allpassCompensation = (taps + 1) / 2 + 1;
 
     /** context is not owned and must outlive the delay; maximumSeconds sets the capacity. */
     InterpolatedDelay (const SampleRateContext* context, bool allpassMode, float maximumSeconds);
 
+    // A copy would read another delay's table; a move takes the table's storage along.
     InterpolatedDelay (const InterpolatedDelay&) = delete;
     InterpolatedDelay& operator= (const InterpolatedDelay&) = delete;
+    InterpolatedDelay (InterpolatedDelay&&) = default;
+    InterpolatedDelay& operator= (InterpolatedDelay&&) = default;
 
     /** Sets where the delay glides to, in samples. Allpass mode takes the interpolator's latency off
         (delay - 9, at least 16). The target is kept between 0 and capacity - 16 so that the 16 taps
@@ -99,12 +103,14 @@ private:
         start = std::min (std::max (start, 0), 2 * capacity - taps);
         phase = std::min (std::max (phase, 0), phases - 1);
 
+        // Four groups of four products: independent sums that the compiler maps onto one vector.
         const float* h = history.data() + start;
         const float* c = coefficients + phase * taps;
-        float sum = 0.0f;
-        for (int j = 0; j < taps; ++j)
-            sum += h[j] * c[j];
-        return sum;
+        float sums[groupSize] = {};
+        for (int group = 0; group < taps / groupSize; ++group)
+            for (int i = 0; i < groupSize; ++i)
+                sums[i] += h[group * groupSize + i] * c[group * groupSize + i];
+        return (sums[0] + sums[1]) + (sums[2] + sums[3]);
     }
 
     void write (float x)

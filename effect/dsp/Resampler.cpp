@@ -62,6 +62,10 @@ void Resampler::reset()
 
 Resampler::ResamplerCore::ResamplerCore (int in, int out) : history (filterTaps)
 {
+    // Resampler refuses bad pairs before it gets here; a core built directly still never divides by
+    // zero or sizes a table from a negative count.
+    in = std::clamp (in, minimumRate, maximumRate);
+    out = std::clamp (out, minimumRate, maximumRate);
     cutoff = std::min ((double) out / (double) in, 1.0);
 
     const int divisor = std::gcd (in, out);

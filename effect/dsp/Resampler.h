@@ -45,6 +45,7 @@ public:
     class ResamplerCore
     {
     public:
+        /** Builds every table (allocates). Rates outside the accepted range are clamped into it. */
         ResamplerCore (int inputRate, int outputRate);
         virtual ~ResamplerCore() = default;
 

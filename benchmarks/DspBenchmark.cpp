@@ -1,0 +1,109 @@
+// Per-sample cost of the hot DSP blocks. Run: build/korvalin_bench
+#include "effect/dsp/InterpolatedDelay.h"
+#include "effect/dsp/Resampler.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr int blockSize = 4096;
+
+std::vector<float> noiseBlock()
+{
+    std::vector<float> block (blockSize);
+    unsigned state = 12345u;
+    for (auto& x : block)
+    {
+        state = state * 1664525u + 1013904223u;
+        x = (float) (state >> 8) / (float) (1u << 24) - 0.5f;
+    }
+    return block;
+}
+
+void interpolatedDelay (benchmark::State& state)
+{
+    SampleRateContext context;
+    context.forceSampleRate (44100.0);
+    const bool allpass = state.range (0) != 0;
+    InterpolatedDelay delay (&context, allpass, 3.0f);
+    delay.setAllpassGain (0.7f);
+    delay.setGlide (0.001f);
+    delay.setDelay (12345.5f);
+    const auto input = noiseBlock();
+
+    for (auto _ : state)
+    {
+        float sum = 0.0f;
+        if (allpass)
+            for (float x : input)
+                sum += delay.processAllpass (x);
+        else
+            for (float x : input)
+                sum += delay.process (x);
+        benchmark::DoNotOptimize (sum);
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (interpolatedDelay)->Arg (0)->Arg (1)->ArgName ("allpass");
+
+// One channel converted from the host rate to the internal rate and back, per host sample.
+void resamplerRoundTrip (benchmark::State& state)
+{
+    const int hostRate = (int) state.range (0);
+    Resampler down (hostRate, 44100), up (44100, hostRate);
+    const auto input = noiseBlock();
+
+    for (auto _ : state)
+    {
+        double sum = 0.0;
+        for (float x : input)
+        {
+            const int count = down.process ((double) x);
+            for (int i = 0; i < count; ++i)
+            {
+                const int yielded = up.process (down.getOutputs()[i]);
+                for (int j = 0; j < yielded; ++j)
+                    sum += up.getOutputs()[j];
+            }
+        }
+        benchmark::DoNotOptimize (sum);
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (resamplerRoundTrip)->Arg (48000)->Arg (96000)->Arg (192000)->ArgName ("hostRate");
+
+void resamplerOneWay (benchmark::State& state)
+{
+    const int inputRate = (int) state.range (0), outputRate = (int) state.range (1);
+    Resampler resampler (inputRate, outputRate);
+    const auto input = noiseBlock();
+
+    for (auto _ : state)
+    {
+        double sum = 0.0;
+        for (float x : input)
+        {
+            const int count = resampler.process ((double) x);
+            for (int i = 0; i < count; ++i)
+                sum += resampler.getOutputs()[i];
+        }
+        benchmark::DoNotOptimize (sum);
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (resamplerOneWay)->Args ({ 48000, 44100 })->Args ({ 44100, 48000 })->ArgNames ({ "in", "out" });
+
+// Building the tables is prepare's cost, not the audio thread's, but hosts notice a slow prepare.
+void resamplerConstruction (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        Resampler resampler (44100, (int) state.range (0));
+        benchmark::DoNotOptimize (resampler.getCore());
+    }
+}
+BENCHMARK (resamplerConstruction)->Arg (48000)->Arg (96000)->Unit (benchmark::kMillisecond);
+} // namespace

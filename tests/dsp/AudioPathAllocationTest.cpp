@@ -1,0 +1,83 @@
+#include "effect/dsp/InterpolatedDelay.h"
+#include "effect/dsp/OnePoleLowpass.h"
+#include "effect/dsp/Resampler.h"
+#include "effect/dsp/SignalDetector.h"
+#include "effect/dsp/SmoothedValueSet.h"
+#include "effect/dsp/StateVariableFilter.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+// Every allocation of this test binary is counted, so a block that allocates while rendering shows up.
+namespace
+{
+std::atomic<long> allocationCount { 0 };
+}
+
+void* operator new (std::size_t size)
+{
+    ++allocationCount;
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+
+TEST (AudioPath, preparedBlocksRenderAndChangeSettingsWithoutAllocating)
+{
+    SampleRateContext internal, host;
+    internal.forceSampleRate (44100.0);
+    host.forceSampleRate (48000.0);
+
+    InterpolatedDelay predelay (&internal, false, 1.1f), allpass (&internal, true, 3.0f);
+    allpass.setAllpassGain (0.7f);
+    OnePoleLowpass lowpass (&internal);
+    StateVariableFilter shelf (&internal);
+    shelf.setMode (StateVariableFilter::highShelf);
+    SmoothedValueSet volumes (&internal, 6);
+    SignalDetector detector (&host);
+    Resampler down (48000, 44100), up (44100, 48000);
+
+    const long before = allocationCount.load();
+    float sum = 0.0f;
+    for (int n = 0; n < 20000; ++n)
+    {
+        const float x = (float) ((n * 7919) % 200 - 100) / 100.0f;
+        predelay.setDelay ((float) (n % 500));
+        allpass.setDelay (300.0f + (float) (n % 50));
+        lowpass.setCutoff (100.0f + (float) (n % 1000));
+        shelf.setGain (1.0f + (float) (n % 10) * 0.1f);
+        shelf.setFrequency (1000.0f + (float) (n % 100), 0.0f);
+        volumes.setTarget (n % 6, x);
+
+        float l = predelay.process (x), r = allpass.processAllpass (x);
+        shelf.processStereo (&l, &r);
+        sum += lowpass.process (0, l) + lowpass.process (1, r);
+        volumes.step();
+        detector.wakeIfLoud (0, x);
+        detector.update();
+
+        const int count = down.process ((double) x);
+        for (int i = 0; i < count; ++i)
+        {
+            const int yielded = up.process (down.getOutputs()[i]);
+            for (int j = 0; j < yielded; ++j)
+                sum += (float) up.getOutputs()[j];
+        }
+    }
+    predelay.reset();
+    allpass.clear();
+    lowpass.reset();
+    shelf.prepare();
+    volumes.snap();
+    down.reset();
+    up.skip();
+
+    EXPECT_EQ (allocationCount.load() - before, 0);
+    EXPECT_TRUE (std::isfinite (sum));
+}
