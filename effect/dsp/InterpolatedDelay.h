@@ -3,8 +3,8 @@
 #include "effect/dsp/SampleRateContext.h"
 #include "effect/dsp/SincTable.h"
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 /** A delay line with a smoothly moving fractional delay, read through a 4-phase, 16-tap windowed-sinc
