@@ -1,15 +1,19 @@
 #include "effect/dsp/InterpolatedDelay.h"
 #include "effect/dsp/OnePoleLowpass.h"
 #include "effect/dsp/Resampler.h"
+#include "effect/dsp/RoomRenderer.h"
 #include "effect/dsp/SignalDetector.h"
 #include "effect/dsp/SmoothedValueSet.h"
 #include "effect/dsp/StateVariableFilter.h"
+
+#include "tests/dsp/RoomFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 // Every allocation of this test binary is counted, so a block that allocates while rendering shows up.
@@ -77,6 +81,45 @@ TEST (AudioPath, preparedBlocksRenderAndChangeSettingsWithoutAllocating)
     volumes.snap();
     down.reset();
     up.skip();
+
+    EXPECT_EQ (allocationCount.load() - before, 0);
+    EXPECT_TRUE (std::isfinite (sum));
+}
+
+TEST (AudioPath, roomRendersRebuildsAndReloadsWithoutAllocating)
+{
+    auto renderer = std::make_unique<korvalin::RoomRenderer>();
+    korvalin::test::applyDefaultRoom (renderer->getGeometry());
+    renderer->rebuildRoom();
+    for (int slot = 0; slot < 6; ++slot)
+        renderer->setVolume (slot, 1.0f);
+    renderer->setTiltActive (true);
+    renderer->setLowCutMid (true);
+    renderer->setDryWet (1.0f);
+    renderer->setOutputGain (1.0f);
+    renderer->prepare (true);
+
+    const long before = allocationCount.load();
+    double sum = 0.0;
+    for (int n = 0; n < 4000; ++n)
+    {
+        double left = (n % 100) == 0 ? 1.0 : 0.0, right = 0.0;
+        renderer->processSample (&left, &right);
+        sum += left + right;
+
+        if (n == 1000)
+        {
+            korvalin::test::applySmallRoom (renderer->getGeometry());
+            renderer->rebuildRoom();
+        }
+        if (n == 2000)
+        {
+            renderer->beginModelChange();
+            renderer->endModelChange();
+            renderer->beginPresetChange();
+            renderer->endPresetChange();
+        }
+    }
 
     EXPECT_EQ (allocationCount.load() - before, 0);
     EXPECT_TRUE (std::isfinite (sum));

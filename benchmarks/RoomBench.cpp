@@ -1,0 +1,77 @@
+// Cost of one room rebuild and of one second of room rendering at the default room.
+// Run: build/korvalin_bench --benchmark_filter=Room
+#include "effect/dsp/RoomRenderer.h"
+#include "tests/dsp/RoomFixtures.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int oneSecond = 44100;
+
+void configureDefaultMix (korvalin::RoomRenderer& renderer)
+{
+    korvalin::test::applyDefaultRoom (renderer.getGeometry());
+    renderer.rebuildRoom();
+
+    for (int slot = 0; slot < 6; ++slot)
+        renderer.setVolume (slot, 1.0f);
+    for (int component = 0; component < 3; ++component)
+        renderer.setBalance (component, 1.0f);
+
+    renderer.setTiltActive (true);
+    renderer.setTiltFrequency (1000.0f);
+    renderer.setLowCutFrequency (500.0f);
+    renderer.setLowCutSide (true);
+    renderer.setDryWet (0.5f);
+    renderer.setOutputGain (1.0f);
+    renderer.prepare (true);
+}
+
+void roomRebuild (benchmark::State& state)
+{
+    auto renderer = std::make_unique<korvalin::RoomRenderer>();
+    configureDefaultMix (*renderer);
+
+    for (auto _ : state)
+    {
+        renderer->rebuildRoom();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (roomRebuild)->Unit (benchmark::kMicrosecond);
+
+void roomRenderOneSecond (benchmark::State& state)
+{
+    auto renderer = std::make_unique<korvalin::RoomRenderer>();
+    configureDefaultMix (*renderer);
+
+    std::vector<float> noise (oneSecond);
+    unsigned seed = 12345u;
+    for (auto& x : noise)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        x = (float) (seed >> 8) / (float) (1u << 24) - 0.5f;
+    }
+
+    std::vector<float> left (oneSecond), right (oneSecond);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        left = noise;
+        right = noise;
+        state.ResumeTiming();
+
+        renderer->processBlock (left.data(), right.data(), oneSecond);
+        benchmark::DoNotOptimize (left.data());
+        benchmark::DoNotOptimize (right.data());
+    }
+
+    state.counters["realtime x"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK (roomRenderOneSecond)->Unit (benchmark::kMillisecond);
+} // namespace

@@ -1,0 +1,401 @@
+#include "effect/dsp/RoomRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace korvalin
+{
+
+namespace
+{
+    constexpr int N = room::historyLength;
+
+    constexpr float predelayCapacitySeconds = 1.1f;
+    constexpr float allpassCapacitySeconds = 3.0f;
+    constexpr float predelayGlide = 0.001f;
+    constexpr float allpassGain = 0.7f;
+
+    SampleRateContext makeInternalContext()
+    {
+        SampleRateContext context;
+        context.forceSampleRate (room::internalSampleRate);
+        return context;
+    }
+} // namespace
+
+RoomRenderer::RoomRenderer()
+    : context (makeInternalContext()),
+      inputLeft ((size_t) (2 * N), 0.0f),
+      inputRight ((size_t) (2 * N), 0.0f),
+      early1 ((size_t) (2 * N), 0.0f),
+      early2 ((size_t) (2 * N), 0.0f),
+      earlyPredelayLeft (&context, false, predelayCapacitySeconds),
+      earlyPredelayRight (&context, false, predelayCapacitySeconds),
+      latePredelayLeft (&context, false, predelayCapacitySeconds),
+      latePredelayRight (&context, false, predelayCapacitySeconds),
+      firstAllpassLeft (&context, true, allpassCapacitySeconds),
+      firstAllpassRight (&context, true, allpassCapacitySeconds),
+      secondAllpassLeft (&context, true, allpassCapacitySeconds),
+      secondAllpassRight (&context, true, allpassCapacitySeconds),
+      volumes (&context, 6),
+      balances (&context, 3),
+      lowCutFrequency (&context, 1),
+      lowShelf (&context),
+      highShelf (&context),
+      lowCut (&context)
+{
+    for (auto* predelay : { &earlyPredelayLeft, &earlyPredelayRight, &latePredelayLeft, &latePredelayRight })
+        predelay->setGlide (predelayGlide);
+
+    lowShelf.setMode (StateVariableFilter::lowShelf);
+    highShelf.setMode (StateVariableFilter::highShelf);
+
+    for (auto& filters : tapFilters)
+    {
+        filters.reserve ((size_t) room::maxTapsPerPath);
+        for (int t = 0; t < room::maxTapsPerPath; ++t)
+            filters.emplace_back (&context);
+    }
+
+    lateFilters.reserve ((size_t) room::numLateStages);
+    for (int s = 0; s < room::numLateStages; ++s)
+        lateFilters.emplace_back (&context);
+
+    for (auto* allpass : { &firstAllpassLeft, &firstAllpassRight, &secondAllpassLeft, &secondAllpassRight })
+        allpass->setAllpassGain (allpassGain);
+
+    // The room starts with zero size: every path without taps until real values arrive.
+    rebuildRoom();
+}
+
+//==============================================================================
+void RoomRenderer::rebuildRoom()
+{
+    geometry.rebuild();
+
+    for (int p = 0; p < room::numPaths; ++p)
+    {
+        const auto& path = geometry.getPath (p);
+        for (int t = 0; t < path.count; ++t)
+        {
+            auto& filter = tapFilters[(size_t) p][(size_t) t];
+            filter.setCutoff (path.taps[(size_t) t].cutoff);
+            filter.clear();
+        }
+    }
+
+    // Late stages only retune: their filters carry the running tail across rebuilds.
+    for (int s = 0; s < room::numLateStages; ++s)
+        lateFilters[(size_t) s].setCutoff (geometry.getLateStage (0, s).cutoff);
+
+    applyAllpassLength (firstAllpassLeft, geometry.getFirstAllpassDelay());
+    applyAllpassLength (firstAllpassRight, geometry.getFirstAllpassDelay());
+    applyAllpassLength (secondAllpassLeft, geometry.getSecondAllpassDelay());
+    applyAllpassLength (secondAllpassRight, geometry.getSecondAllpassDelay());
+}
+
+void RoomRenderer::applyAllpassLength (InterpolatedDelay& allpass, float delay)
+{
+    // Grows only past the 3-second capacity, which no late length reaches.
+    allpass.setMaximumLength (delay / (float) room::internalSampleRate);
+    allpass.grow();
+    allpass.setDelay (delay);
+    allpass.snapToTarget();
+}
+
+//==============================================================================
+void RoomRenderer::setEarlyPredelay (float samples)
+{
+    earlyPredelayLeft.setDelay (samples);
+    earlyPredelayRight.setDelay (samples);
+}
+
+void RoomRenderer::setLatePredelay (float samples)
+{
+    latePredelayLeft.setDelay (samples);
+    latePredelayRight.setDelay (samples);
+}
+
+void RoomRenderer::setMicrophoneVolume (int microphone, float gain)
+{
+    if (microphone == 0 || microphone == 1)
+        microphoneVolume[(size_t) microphone] = gain;
+}
+
+void RoomRenderer::setTiltFrequency (float hertz)
+{
+    lowShelf.setFrequency (hertz, 0.0f);
+    highShelf.setFrequency (hertz, 0.0f);
+}
+
+void RoomRenderer::setTiltSlope (float decibels)
+{
+    lowShelf.setGain (std::pow (10.0f, -decibels / 40.0f));
+    highShelf.setGain (std::pow (10.0f, decibels / 40.0f));
+}
+
+//==============================================================================
+void RoomRenderer::prepare (bool rateChanged)
+{
+    dryWetCurrent = dryWetTarget;
+    outputCurrent = outputTarget;
+    lowCutFrequency.snap();
+    volumes.snap();
+    balances.snap();
+
+    for (auto* predelay : { &earlyPredelayLeft, &earlyPredelayRight, &latePredelayLeft, &latePredelayRight })
+        predelay->reset();
+
+    if (rateChanged)
+    {
+        lowShelf.prepare();
+        highShelf.prepare();
+
+        for (auto* allpass : { &firstAllpassLeft, &firstAllpassRight, &secondAllpassLeft, &secondAllpassRight })
+            allpass->reset();
+    }
+}
+
+void RoomRenderer::beginPresetChange()
+{
+    lowShelf.clearState();
+    highShelf.clearState();
+}
+
+void RoomRenderer::endPresetChange()
+{
+    volumes.snap();
+    balances.snap();
+    lowCutFrequency.snap();
+    lowCut.clear();
+    dryWetCurrent = dryWetTarget;
+    outputCurrent = outputTarget;
+
+    for (auto* predelay : { &earlyPredelayLeft, &earlyPredelayRight, &latePredelayLeft, &latePredelayRight })
+        predelay->snapToTarget();
+}
+
+void RoomRenderer::beginModelChange()
+{
+    for (auto& filters : tapFilters)
+        for (auto& filter : filters)
+            filter.clear();
+
+    for (auto& filter : lateFilters)
+        filter.clear();
+
+    for (auto* line : { &firstAllpassLeft, &firstAllpassRight, &secondAllpassLeft, &secondAllpassRight,
+                        &earlyPredelayLeft, &earlyPredelayRight, &latePredelayLeft, &latePredelayRight })
+        line->clear();
+
+    for (auto* history : { &inputLeft, &inputRight, &early1, &early2 })
+        std::fill (history->begin(), history->end(), 0.0f);
+
+    writeIndex = 0;
+}
+
+void RoomRenderer::endModelChange()
+{
+    rebuildRoom();
+    volumes.snap();
+}
+
+//==============================================================================
+void RoomRenderer::write (std::vector<float>& history, int index, float value) noexcept
+{
+    history[(size_t) index] = value;
+    history[(size_t) (index + N)] = value;
+}
+
+float RoomRenderer::readTap (const std::vector<float>& history, const ReflectionTap& tap) const noexcept
+{
+    // Mixes the samples tap.integerDelay and tap.integerDelay - 1 old: the effective delay is
+    // floor(D) + 1 - f, one sample later than D itself.
+    const auto* h = history.data() + writeIndex + N - tap.integerDelay;
+    return h[0] + tap.fraction * (h[1] - h[0]);
+}
+
+float RoomRenderer::readDiffuse (const std::vector<float>& history, const DiffuseTaps& set) const noexcept
+{
+    const auto* newest = history.data() + writeIndex + N;
+    float positive = 0.0f, negative = 0.0f;
+
+    for (int i = 0; i < set.positiveCount; ++i)
+        positive += set.positiveGains[(size_t) i] * newest[-set.positiveOffsets[(size_t) i]];
+
+    for (int i = 0; i < set.negativeCount; ++i)
+        negative += set.negativeGains[(size_t) i] * newest[-set.negativeOffsets[(size_t) i]];
+
+    return positive - negative;
+}
+
+float RoomRenderer::readLateStage (const std::vector<float>& history, const LateStage& stage) const noexcept
+{
+    const auto* newest = history.data() + writeIndex + N;
+    float positive = 0.0f, negative = 0.0f;
+
+    for (int i = 0; i < stage.positiveCount; ++i)
+        positive += newest[-stage.positiveOffsets[(size_t) i]];
+
+    for (int i = 0; i < stage.negativeCount; ++i)
+        negative += newest[-stage.negativeOffsets[(size_t) i]];
+
+    return positive - negative;
+}
+
+float RoomRenderer::renderReflection (int path, int tap, const std::vector<float>& input) noexcept
+{
+    const auto& record = geometry.getPath (path).taps[(size_t) tap];
+    return tapFilters[(size_t) path][(size_t) tap].process (0, readTap (input, record) * record.gain);
+}
+
+void RoomRenderer::processSample (double* left, double* right) noexcept
+{
+    const auto dryLeft = (float) *left;
+    const auto dryRight = (float) *right;
+
+    write (inputLeft, writeIndex, dryLeft);
+    write (inputRight, writeIndex, dryRight);
+
+    // Paths 0 and 1 start at speaker 1 (left input), 2 and 3 at speaker 2 (right input); paths 0
+    // and 2 end at microphone 1, 1 and 3 at microphone 2.
+    const std::vector<float>* const inputOf[room::numPaths] = { &inputLeft, &inputLeft, &inputRight, &inputRight };
+    int counts[room::numPaths];
+    float direct[room::numPaths];
+
+    for (int p = 0; p < room::numPaths; ++p)
+    {
+        const auto& path = geometry.getPath (p);
+        counts[p] = path.count;
+        direct[p] = path.count > 0 ? readTap (*inputOf[p], path.taps[0]) * path.taps[0].gain : 0.0f;
+    }
+
+    // Early reflections. Paths of one speaker share a count, but the two speakers' counts differ
+    // when one stands far outside a small room; each path sounds only its own taps, never records
+    // left over from an earlier room. The common taps run in lock step.
+    float e1 = 0.0f, e2 = 0.0f;
+    const int common = std::min ({ counts[0], counts[1], counts[2], counts[3] });
+
+    for (int t = 1; t < common; ++t)
+    {
+        const auto y0 = renderReflection (0, t, inputLeft);
+        const auto y1 = renderReflection (1, t, inputLeft);
+        const auto y2 = renderReflection (2, t, inputRight);
+        const auto y3 = renderReflection (3, t, inputRight);
+        e1 = e1 + y0 + y2;
+        e2 = e2 + y1 + y3;
+    }
+
+    for (int p = 0; p < room::numPaths; ++p)
+    {
+        auto& sum = (p % 2 == 0) ? e1 : e2;
+        for (int t = std::max (common, 1); t < counts[p]; ++t)
+            sum += renderReflection (p, t, *inputOf[p]);
+    }
+
+    e1 *= microphoneVolume[0];
+    e2 *= microphoneVolume[1];
+    write (early1, writeIndex, e1);
+    write (early2, writeIndex, e2);
+
+    const auto s1 = readDiffuse (early1, geometry.getDiffuseTaps (0));
+    const auto s2 = readDiffuse (early2, geometry.getDiffuseTaps (1));
+
+    const auto direct1 = direct[0] * microphoneVolume[0] + direct[2] * microphoneVolume[0];
+    const auto direct2 = direct[1] * microphoneVolume[1] + direct[3] * microphoneVolume[1];
+
+    const auto earlyOut1 = earlyPredelayLeft.process (e1 + s1);
+    const auto earlyOut2 = earlyPredelayRight.process (e2 + s2);
+
+    // Late stages: the left stage's filter carries both channels.
+    float lateLeft = 0.0f, lateRight = 0.0f;
+    for (int s = 0; s < room::numLateStages; ++s)
+    {
+        const auto& stageLeft = geometry.getLateStage (0, s);
+        const auto& stageRight = geometry.getLateStage (1, s);
+        const auto xLeft = readLateStage (early1, stageLeft) * stageLeft.gain;
+        const auto xRight = readLateStage (early2, stageRight) * stageRight.gain;
+        auto& filter = lateFilters[(size_t) s];
+        lateLeft += filter.process (0, xLeft);
+        lateRight += filter.process (1, xRight);
+    }
+
+    const auto lateOut1 = latePredelayLeft.process (secondAllpassLeft.processAllpass (firstAllpassLeft.processAllpass (lateLeft)));
+    const auto lateOut2 = latePredelayRight.process (secondAllpassRight.processAllpass (firstAllpassRight.processAllpass (lateRight)));
+
+    const auto glide = context.glideF;
+    dryWetCurrent = dryWetCurrent - (dryWetCurrent - dryWetTarget) * glide;
+    outputCurrent = outputCurrent - (outputCurrent - outputTarget) * glide;
+    volumes.step();
+    balances.step();
+
+    const auto* v = volumes.getCurrentValues();
+    const auto* b = balances.getCurrentValues();
+
+    const auto directGain = v[directVolume] * v[directSoundGain];
+    const auto earlyGain = v[earlyVolume] * v[earlyCompensation];
+    const auto lateGain = v[lateVolume] * v[lateCompensation];
+
+    const auto d1 = direct1 * directGain, d2 = direct2 * directGain;
+    const auto er1 = earlyOut1 * earlyGain, er2 = earlyOut2 * earlyGain;
+    const auto l1 = lateOut1 * lateGain, l2 = lateOut2 * lateGain;
+
+    auto outLeft = std::min (1.0f, 2.0f - b[directComponent]) * d1
+                 + std::min (1.0f, 2.0f - b[earlyComponent]) * er1
+                 + std::min (1.0f, 2.0f - b[lateComponent]) * l1;
+    auto outRight = std::min (1.0f, b[directComponent]) * d2
+                  + std::min (1.0f, b[earlyComponent]) * er2
+                  + std::min (1.0f, b[lateComponent]) * l2;
+
+    if (midSide)
+    {
+        const auto mid = outLeft, side = outRight;
+        outLeft = mid + side;
+        outRight = mid - side;
+    }
+
+    if (tiltActive)
+    {
+        highShelf.processStereo (&outLeft, &outRight);
+        lowShelf.processStereo (&outLeft, &outRight);
+    }
+
+    // The cutoff follows the frequency as it stood before this sample's glide step.
+    lowCut.setCutoff (lowCutFrequency.getCurrent (0));
+    lowCutFrequency.step();
+
+    auto mid = (outLeft + outRight) * 0.5f;
+    auto side = (outLeft - outRight) * 0.5f;
+    const auto lowMid = lowCut.process (0, mid);
+    const auto lowSide = lowCut.process (1, side);
+
+    if (lowCutMid)
+        mid = mid - lowMid;
+    if (lowCutSide)
+        side = side - lowSide;
+
+    outLeft = mid + side;
+    outRight = mid - side;
+
+    outLeft = ((outLeft - dryLeft) * dryWetCurrent + dryLeft) * outputCurrent;
+    outRight = ((outRight - dryRight) * dryWetCurrent + dryRight) * outputCurrent;
+
+    *left = outLeft;
+    *right = outRight;
+
+    if (++writeIndex >= N)
+        writeIndex = 0;
+}
+
+void RoomRenderer::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double l = left[i], r = right[i];
+        processSample (&l, &r);
+        left[i] = (float) l;
+        right[i] = (float) r;
+    }
+}
+
+} // namespace korvalin

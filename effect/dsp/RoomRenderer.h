@@ -1,0 +1,174 @@
+#pragma once
+
+#include "effect/dsp/InterpolatedDelay.h"
+#include "effect/dsp/OnePoleLowpass.h"
+#include "effect/dsp/RoomGeometry.h"
+#include "effect/dsp/SampleRateContext.h"
+#include "effect/dsp/SmoothedValueSet.h"
+#include "effect/dsp/StateVariableFilter.h"
+
+#include <array>
+#include <vector>
+
+namespace korvalin
+{
+
+/** Renders the simulated room at the internal rate of 44,100 Hz, one stereo sample at a time.
+
+    The left input drives speaker 1 and the right input speaker 2; microphone 1 becomes the left
+    output and microphone 2 the right one. Each microphone hears the direct sound and the filtered
+    early reflections of both speakers; its early signal runs into a 7-second history from which
+    sparse diffuse taps thicken the early part and 20 sparse late stages with falling gain and
+    cutoff build the tail (two allpasses deep per channel). Direct, early and late parts are then
+    balanced and mixed, optionally mid/side-decoded, tilt-equalised, low-cut and crossfaded with
+    the dry input.
+
+    This is the reference form of the room engine: plain per-sample code in the order the room was
+    designed in. The owner maps its parameters to the plain numbers of the setters and brackets
+    preset and model loads with the begin/end calls.
+
+    Threads: construction allocates everything (message thread). Setters, rebuildRoom(), prepare()
+    and the begin/end calls run outside rendering or under the owner's lock; processSample() and
+    processBlock() on the audio thread, which never allocates, locks or throws.
+    The object must stay where it was built: its blocks keep pointers to its rate context.
+*/
+class RoomRenderer
+{
+public:
+    /** Slots of the six volumes (linear gains). */
+    enum VolumeSlot
+    {
+        directVolume = 0,
+        earlyVolume = 1,
+        lateVolume = 2,
+        directSoundGain = 3,
+        earlyCompensation = 4,
+        lateCompensation = 5
+    };
+
+    /** The three components that have a balance. */
+    enum Component
+    {
+        directComponent = 0,
+        earlyComponent = 1,
+        lateComponent = 2
+    };
+
+    RoomRenderer();
+    RoomRenderer (const RoomRenderer&) = delete;
+    RoomRenderer& operator= (const RoomRenderer&) = delete;
+
+    //==============================================================================
+    // The room. Change the geometry's values, then rebuild.
+
+    RoomGeometry& getGeometry() noexcept { return geometry; }
+    const RoomGeometry& getGeometry() const noexcept { return geometry; }
+
+    /** Recomputes the room from the geometry's values and hands the new taps, stages and allpass
+        lengths to the running engine; the histories keep running. Not on the audio thread. */
+    void rebuildRoom();
+
+    //==============================================================================
+    // Mix values. Each sets a target the current value glides to (0.002 per sample; predelays
+    // 0.001), unless noted.
+
+    /** Both early (or late) predelays, in samples at 44,100 Hz. */
+    void setEarlyPredelay (float samples);
+    void setLatePredelay (float samples);
+
+    /** slot: a VolumeSlot; linear gain. */
+    void setVolume (int slot, float gain) { volumes.setTarget (slot, gain); }
+
+    /** component: a Component; 0 = left only, 1 = centre, 2 = right only. */
+    void setBalance (int component, float balance) { balances.setTarget (component, balance); }
+
+    /** microphone 0 or 1; linear gain on the microphone's direct and early signal (no glide). */
+    void setMicrophoneVolume (int microphone, float gain);
+
+    /** Left/right become mid (microphone 1) and side (microphone 2) when on (no glide). */
+    void setMidSide (bool on) noexcept { midSide = on; }
+
+    void setTiltActive (bool on) noexcept { tiltActive = on; }
+    void setTiltFrequency (float hertz);
+
+    /** Slope in dB: -slope below the tilt frequency, +slope above it. Takes full effect with the
+        warping of the shelves at the next setTiltFrequency. */
+    void setTiltSlope (float decibels);
+
+    void setLowCutMid (bool on) noexcept { lowCutMid = on; }
+    void setLowCutSide (bool on) noexcept { lowCutSide = on; }
+    void setLowCutFrequency (float hertz) { lowCutFrequency.setTarget (0, hertz); }
+
+    /** 0 = dry only, 1 = room only. */
+    void setDryWet (float amount) noexcept { dryWetTarget = amount; }
+
+    /** Linear output gain. */
+    void setOutputGain (float gain) noexcept { outputTarget = gain; }
+
+    //==============================================================================
+    // Lifecycle, driven by the owner.
+
+    /** Snaps every glide to its target and clears the predelays; on a rate change also restarts
+        the tilt shelves and the late allpasses. The rest of the room keeps its state. */
+    void prepare (bool rateChanged);
+
+    /** A preset is about to load: the tilt shelves restart from silence. */
+    void beginPresetChange();
+
+    /** A preset has loaded: mix glides, predelays and the low cut jump to the new values. */
+    void endPresetChange();
+
+    /** A reverb model is about to load: every history, tap and stage filter, allpass and predelay
+        is cleared so the new room starts from silence. */
+    void beginModelChange();
+
+    /** A reverb model has loaded: one rebuild, and the volumes jump to their new values (the
+        balances keep gliding). */
+    void endModelChange();
+
+    //==============================================================================
+    /** One stereo sample in place: reads the dry input from left and right, writes the output.
+        Audio thread. */
+    void processSample (double* left, double* right) noexcept;
+
+    /** numSamples stereo samples in place, at 44,100 Hz. Audio thread. */
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+
+    const SampleRateContext& getContext() const noexcept { return context; }
+
+private:
+    float readTap (const std::vector<float>& history, const ReflectionTap& tap) const noexcept;
+    float readDiffuse (const std::vector<float>& history, const DiffuseTaps& set) const noexcept;
+    float readLateStage (const std::vector<float>& history, const LateStage& stage) const noexcept;
+    float renderReflection (int path, int tap, const std::vector<float>& input) noexcept;
+    void applyAllpassLength (InterpolatedDelay& allpass, float delay);
+    static void write (std::vector<float>& history, int index, float value) noexcept;
+
+    SampleRateContext context;
+    RoomGeometry geometry;
+
+    std::array<std::vector<OnePoleLowpass>, room::numPaths> tapFilters;
+    std::vector<OnePoleLowpass> lateFilters; // one per stage; channel 0 left, channel 1 right
+
+    std::vector<float> inputLeft, inputRight, early1, early2; // doubled rings of 2 x historyLength
+    int writeIndex = 0;
+
+    std::array<float, 2> microphoneVolume { 1.0f, 1.0f };
+
+    InterpolatedDelay earlyPredelayLeft, earlyPredelayRight, latePredelayLeft, latePredelayRight;
+    InterpolatedDelay firstAllpassLeft, firstAllpassRight, secondAllpassLeft, secondAllpassRight;
+
+    SmoothedValueSet volumes, balances, lowCutFrequency;
+
+    bool midSide = false;
+    bool tiltActive = false;
+    StateVariableFilter lowShelf, highShelf;
+
+    bool lowCutMid = false, lowCutSide = false;
+    OnePoleLowpass lowCut; // channel 0 mid, channel 1 side
+
+    float dryWetTarget = 0.0f, dryWetCurrent = 0.0f;
+    float outputTarget = 0.0f, outputCurrent = 0.0f;
+};
+
+} // namespace korvalin
