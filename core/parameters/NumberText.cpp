@@ -1,0 +1,83 @@
+#include "core/parameters/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace NumberText
+{
+    namespace
+    {
+        // std::to_chars formats as printf does in the "C" locale, whatever the process locale is.
+        juce::String format (double x, std::chars_format style, int precision)
+        {
+            char buffer[400];
+            auto result = std::to_chars (buffer, buffer + sizeof (buffer), x, style, precision);
+            if (result.ec != std::errc())
+                return {};
+            return juce::String (buffer, (size_t) (result.ptr - buffer));
+        }
+    }
+
+    juce::String general (double x)
+    {
+        return format (x, std::chars_format::general, 6);
+    }
+
+    juce::String fixed (double x, int decimals)
+    {
+        return format (x, std::chars_format::fixed, juce::jlimit (0, 20, decimals));
+    }
+
+    double leadingNumber (const juce::String& text)
+    {
+        // JUCE's reader is locale-free but accepts "nan", "inf" and overflowing exponents.
+        const double x = text.getDoubleValue();
+        return std::isfinite (x) ? x : 0.0;
+    }
+
+    int leadingInteger (const juce::String& text)
+    {
+        auto p = text.getCharPointer();
+        while (juce::CharacterFunctions::isWhitespace (*p))
+            ++p;
+
+        bool negative = false;
+        if (*p == '-' || *p == '+')
+        {
+            negative = (*p == '-');
+            ++p;
+        }
+
+        constexpr std::int64_t limit = (std::int64_t) std::numeric_limits<int>::max() + 1;
+        std::int64_t magnitude = 0;
+        while (juce::CharacterFunctions::isDigit (*p))
+        {
+            magnitude = std::min (limit, magnitude * 10 + (*p - '0'));
+            ++p;
+        }
+
+        const std::int64_t signedValue = negative ? -magnitude : magnitude;
+        return (int) juce::jlimit ((std::int64_t) std::numeric_limits<int>::min(),
+                                   (std::int64_t) std::numeric_limits<int>::max(), signedValue);
+    }
+
+    int truncateToInt (double x) noexcept
+    {
+        if (std::isnan (x))
+            return 0;
+        if (x >= (double) std::numeric_limits<int>::max())
+            return std::numeric_limits<int>::max();
+        if (x <= (double) std::numeric_limits<int>::min())
+            return std::numeric_limits<int>::min();
+        return (int) x;
+    }
+
+    float toFiniteFloat (double x) noexcept
+    {
+        if (std::isnan (x))
+            return 0.0f;
+        constexpr double largest = (double) std::numeric_limits<float>::max();
+        return (float) juce::jlimit (-largest, largest, x);
+    }
+}

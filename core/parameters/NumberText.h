@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/**
+    Number <-> text conversions shared by the parameter kinds.
+
+    Hosts may run the plug-in with any C locale (a comma as decimal point, for example), while
+    presets and state documents must read the same everywhere: every conversion here ignores the
+    process locale. Texts that do not hold a finite number read as the fallback 0. Any thread;
+    nothing here allocates beyond the returned String.
+*/
+namespace NumberText
+{
+    /** x with six significant digits, trailing zeros and point dropped, exponent form for very
+        large or small magnitudes (printf's %g in the "C" locale). */
+    juce::String general (double x);
+
+    /** x with exactly `decimals` decimals, rounded to nearest (printf's %.*f in the "C" locale). */
+    juce::String fixed (double x, int decimals);
+
+    /** The leading decimal number of a text (optional white space and sign, digits, a point, an
+        exponent); 0 when the text does not begin with a number or the number is not finite. */
+    double leadingNumber (const juce::String& text);
+
+    /** The leading integer of a text (optional white space and sign, digits); 0 when there is
+        none; saturates at the int range. */
+    int leadingInteger (const juce::String& text);
+
+    /** x cut toward zero and saturated into the int range; NaN gives 0. */
+    int truncateToInt (double x) noexcept;
+
+    /** Narrows a finite double to float, saturating at the float range; NaN gives 0. */
+    float toFiniteFloat (double x) noexcept;
+}
