@@ -39,12 +39,6 @@ int parseLeadingInt (const juce::String& text)
 
     return (int) (negative ? -value : value);
 }
-
-std::unique_ptr<juce::XmlElement> parseDocument (const juce::String& text, bool headerOnly)
-{
-    juce::XmlDocument document (text);
-    return document.getDocumentElement (headerOnly);
-}
 } // namespace
 
 //==================================================================================================
@@ -62,7 +56,7 @@ Preset::Preset (const juce::File& file, ParameterManager& manager, bool headerOn
 
 Preset::Preset (const juce::String& xmlText, ParameterManager& manager, bool headerOnly, const juce::String& nameToUse)
 {
-    const auto root = parseDocument (xmlText, headerOnly);
+    const auto root = parseXmlDocument (xmlText, headerOnly);
     readXml (root.get(), manager, headerOnly);
     name = nameToUse;
 }
@@ -75,7 +69,7 @@ Preset::Preset (juce::InputStream& stream, ParameterManager& manager, bool heade
 //==================================================================================================
 void Preset::load (const juce::File& file, ParameterManager& manager, bool headerOnly)
 {
-    const auto root = parseDocument (file.loadFileAsString(), headerOnly);
+    const auto root = parseXmlDocument (file.loadFileAsString(), headerOnly);
     readXml (root.get(), manager, headerOnly);
     name = file.getFileNameWithoutExtension();
 }
