@@ -43,6 +43,32 @@ juce::String BundleHost::applySetting (const juce::String& assignment)
     return {};
 }
 
+namespace
+{
+// JUCE's VST3 hosting wraps the plug-in's own chunk in a "VST3PluginState" document, with the
+// component's stream in base 64 under "IComponent".
+const char* const hostStateTag = "VST3PluginState";
+const char* const componentTag = "IComponent";
+
+juce::MemoryBlock wrapComponentChunk (const juce::MemoryBlock& chunk)
+{
+    juce::XmlElement state (hostStateTag);
+    state.createNewChildElement (componentTag)->addTextElement (chunk.toBase64Encoding());
+    juce::MemoryBlock wrapped;
+    juce::AudioProcessor::copyXmlToBinary (state, wrapped);
+    return wrapped;
+}
+
+juce::MemoryBlock unwrapComponentChunk (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock chunk;
+    if (auto state = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* component = state->getChildByName (componentTag))
+            chunk.fromBase64Encoding (component->getAllSubText());
+    return chunk;
+}
+} // namespace
+
 bool BundleHost::readStateFile (const juce::File& file, juce::String& error)
 {
     juce::MemoryBlock data;
@@ -52,25 +78,26 @@ bool BundleHost::readStateFile (const juce::File& file, juce::String& error)
         return false;
     }
 
-    // A state file is either the plug-in's raw chunk or its XML, which we turn back into JUCE's
-    // binary XML form, the form the plug-in exchanges with hosts.
+    // A state file holds the plug-in's chunk, either as the XML document it encodes or raw.
+    juce::MemoryBlock chunk = data;
     if (auto xml = juce::parseXML (data.toString()))
     {
-        juce::MemoryBlock binary;
-        juce::AudioProcessor::copyXmlToBinary (*xml, binary);
-        data = binary;
+        chunk.reset();
+        juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
     }
-    instance->setStateInformation (data.getData(), (int) data.getSize());
+    const auto hostState = wrapComponentChunk (chunk);
+    instance->setStateInformation (hostState.getData(), (int) hostState.getSize());
     return true;
 }
 
 bool BundleHost::writeStateFile (const juce::File& file) const
 {
-    juce::MemoryBlock data;
-    instance->getStateInformation (data);
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize()))
+    juce::MemoryBlock hostState;
+    instance->getStateInformation (hostState);
+    const auto chunk = unwrapComponentChunk (hostState);
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize()))
         return file.replaceWithText (xml->toString());
-    return file.replaceWithData (data.getData(), data.getSize());
+    return file.replaceWithData (chunk.getData(), chunk.getSize());
 }
 
 juce::AudioBuffer<float> BundleHost::render (const juce::AudioBuffer<float>& input, double sampleRate, int blockSize,
