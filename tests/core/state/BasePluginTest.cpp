@@ -1,10 +1,13 @@
 #include "core/parameters/ParameterManager.h"
 #include "core/state/EditorShell.h"
+#include "tests/core/parameters/PumpMessages.h"
 #include "tests/core/state/TestPlugin.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace
 {
@@ -214,4 +217,29 @@ TEST (BasePlugin, theUserDefaultStateFileIsAppliedAtStartUpAndRestoringRemovesIt
     next->restoreDefaultState();
     EXPECT_FALSE (next->getDefaultStateFile().existsAsFile());
     EXPECT_EQ (startedPlugin()->parameter (0).getText(), "5");
+}
+
+TEST (BasePlugin, aPlugInBuiltAwayFromTheMessageThreadGetsItsEditorThereWithTheStateSetMeanwhile)
+{
+    std::unique_ptr<TestPlugin> plugin;
+    std::thread hostThread ([&plugin]
+    {
+        plugin = std::make_unique<TestPlugin>();
+        plugin->startUp();
+    });
+    hostThread.join();
+    ASSERT_EQ (plugin->getEditor(), nullptr) << "components are only built on the message thread";
+
+    auto state = plugin->createStateXml (false);
+    state->addChildElement (juce::parseXML (R"(<Editor systemScale="3"><Skin theme="Light"/></Editor>)").release());
+    plugin->setStateXml (*state);
+
+    auto written = plugin->createStateXml (false);
+    ASSERT_NE (written->getChildByName ("Editor"), nullptr) << "a waiting editor state is still saved";
+    EXPECT_EQ (written->getChildByName ("Editor")->getDoubleAttribute ("systemScale"), 3.0);
+
+    for (int i = 0; i < 100 && plugin->getEditor() == nullptr; ++i)
+        pumpPendingMessages();
+    ASSERT_NE (plugin->getEditor(), nullptr);
+    EXPECT_EQ (plugin->getEditor()->getSystemScale(), 3.0f);
 }
