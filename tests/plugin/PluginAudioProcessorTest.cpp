@@ -95,6 +95,14 @@ TEST_F (PluginAudioProcessorTest, hostTextsShowTheCurrentValueCutToTheAskedLengt
     EXPECT_EQ (processor->getTailLengthSeconds(), 0.0);
 }
 
+TEST_F (PluginAudioProcessorTest, withoutAProcessingQualityParameterThereAreNoQualityClones)
+{
+    auto& manager = processor->getPlugin().getParameterManager();
+    EXPECT_EQ (manager.getParameter (BasePlugin::realtimeQualityId), nullptr);
+    EXPECT_EQ (manager.getParameter (BasePlugin::offlineQualityId), nullptr);
+    EXPECT_EQ (manager.getNumParameters(), 60);
+}
+
 TEST_F (PluginAudioProcessorTest, processingAnyBlockSizeAllocatesNothing)
 {
     {

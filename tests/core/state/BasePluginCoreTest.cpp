@@ -46,11 +46,12 @@ TEST (BasePluginCore, aChosenSetPassesItsExistingIdsInRangeOrderAndSkipsMissingO
 {
     auto manager = loadedManager();
     juce::SparseSet<int> ids;
-    ids.addRange ({ 2, 6 });   // 4 and 5 do not exist
+    ids.addRange ({ 2, 8 });   // 5, 6 and 7 do not exist
     ids.addRange ({ 0, 1 });
     RecordingCore core (manager.get(), ids, false);
     core.syncWithParameters();
-    EXPECT_EQ (core.events, juce::StringArray ({ "about", "changed 0", "changed 2", "changed 3", "reset" }));
+    EXPECT_EQ (core.events, juce::StringArray ({ "about", "changed 0", "changed 2", "changed 3", "changed 4", "reset" }))
+        << core.events.joinIntoString (", ");
 }
 
 TEST (BasePluginCore, theDefaultEmptySetPassesEveryParameterOnceInTheManagersOrder)

@@ -243,3 +243,24 @@ TEST (BasePlugin, aPlugInBuiltAwayFromTheMessageThreadGetsItsEditorThereWithTheS
     ASSERT_NE (plugin->getEditor(), nullptr);
     EXPECT_EQ (plugin->getEditor()->getSystemScale(), 3.0f);
 }
+
+TEST (BasePlugin, aProcessingQualityEnumGetsRealTimeAndOfflineClonesThatDriveIt)
+{
+    auto plugin = startedPlugin();
+    auto& manager = plugin->getParameterManager();
+    auto* realtime = manager.getParameter (BasePlugin::realtimeQualityId);
+    auto* offline = manager.getParameter (BasePlugin::offlineQualityId);
+    ASSERT_NE (realtime, nullptr);
+    ASSERT_NE (offline, nullptr);
+    EXPECT_EQ (realtime->name, "Real-time Processing Quality");
+    EXPECT_EQ (offline->name, "Offline Processing Quality");
+    EXPECT_EQ (realtime->getText(), "Normal");
+
+    offline->setValueFromText ("Best", true);
+    realtime->setValueFromText ("Draft", true);
+    EXPECT_EQ (plugin->parameter (4).getText(), "Draft") << "real-time mode follows the real-time clone";
+
+    plugin->parameter (4).setValueFromText ("Best", true);
+    plugin->prepareToPlay (256, 48000.0);
+    EXPECT_EQ (plugin->parameter (4).getText(), "Draft") << "prepare re-applies the current mode's clone";
+}

@@ -27,6 +27,7 @@ public:
   <param index="1" name="Mode" type="state" value="Off" auto="1"/>
   <param index="2" name="Hidden" value="0.25"/>
   <param index="3" name="Spare" value="0.5" auto="1" meta="1"/>
+  <param index="4" name="Processing Quality" type="enum" enum="Draft;Normal;Best" value="Normal"/>
 </PluginParameters>)";
 
     using Settings = TestPluginSettings;
