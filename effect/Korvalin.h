@@ -4,6 +4,8 @@
 
 #include "core/state/BasePlugin.h"
 
+class PassThroughCore;
+
 /** The product: a stereo room reverb. It hands the embedded parameter table to the framework,
     answers the product's identity, accepts mono-to-stereo and stereo-to-stereo layouts and owns the
     DSP core, which it calls under the core lock. */
@@ -23,7 +25,7 @@ public:
     void initialize() override;
     void prepare (bool rateOrFirstTime, bool blockSizeChanged) override;
     void process (ProcessContext& context) override;
-    BasePluginCore* getCore() override { return core.get(); }
+    BasePluginCore* getCore() override;
 
     juce::String getBuildCommit() const override { return "4b56e1d0"; }
     juce::String getBuildBranch() const override { return "master"; }
@@ -43,5 +45,5 @@ public:
     static constexpr int numPresetParameters = 17;
 
 private:
-    std::unique_ptr<BasePluginCore> core;
+    std::unique_ptr<PassThroughCore> core;
 };

@@ -80,6 +80,9 @@ void BasePlugin::finishInit()
     loadUserDefaultState();
 
     parameterManager->storeDefaults();
+
+    if (isStateDumpEnabled() || isDebugHost())
+        loadStateDump();
 }
 
 void BasePlugin::internalCreateBasePluginEditor()
