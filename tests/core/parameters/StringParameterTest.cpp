@@ -88,12 +88,12 @@ TEST (StringParameters, concurrent_readers_and_writers_always_see_a_whole_text)
         stop = true;
     });
 
-    int reads = 0;
-    while (! stop.load())
-    {
-        ASSERT_TRUE (texts.contains (p.getText()));
-        ++reads;
-    }
+    // Read at least once even when the writer wins the race to the end; never leave the loop
+    // with the writer still running.
+    int torn = 0;
+    do
+        torn += texts.contains (p.getText()) ? 0 : 1;
+    while (! stop.load());
     writer.join();
-    EXPECT_GT (reads, 0);
+    EXPECT_EQ (torn, 0);
 }
