@@ -29,6 +29,10 @@ else()
         VERBATIM)
 endif()
 
+# The key files are made by this one target; the embedded key and the packages wait for it, so a
+# parallel build never runs the key generator twice and signs with a key the plug-in does not hold.
+add_custom_target(korvalin_signing_key DEPENDS ${KORVALIN_PRIVATE_KEY} ${KORVALIN_PUBLIC_KEY})
+
 # The public key as a C++ source, compiled into an object library. Object files are always linked,
 # so its definition replaces the shared code's weak empty one (core/content/PackagePublicKey.cpp).
 set(KORVALIN_PUBLIC_KEY_SOURCE "${CMAKE_BINARY_DIR}/generated/PackagePublicKeyText.cpp")
@@ -40,6 +44,7 @@ add_custom_command(
     COMMENT "Embedding the package public key"
     VERBATIM)
 add_library(korvalin_package_key OBJECT ${KORVALIN_PUBLIC_KEY_SOURCE})
+add_dependencies(korvalin_package_key korvalin_signing_key)
 target_link_libraries(Korvalin_VST3 PRIVATE korvalin_package_key)
 
 # The packages, laid out as the plug-in's AppData folder expects them ("Presets" beside each other),
@@ -66,6 +71,7 @@ endfunction()
 korvalin_add_content_package(ReverbModels ReverbModel.zuntpkg)
 korvalin_add_content_package(Presets Presets.zuntpkg)
 add_custom_target(korvalin_content ALL DEPENDS ${KORVALIN_FACTORY_PACKAGES})
+add_dependencies(korvalin_content korvalin_signing_key)
 
 if(TARGET korvalin_tests)
     target_link_libraries(korvalin_tests PRIVATE korvalin_package_key)
