@@ -47,7 +47,7 @@ add_library(korvalin_package_key OBJECT ${KORVALIN_PUBLIC_KEY_SOURCE})
 add_dependencies(korvalin_package_key korvalin_signing_key)
 target_link_libraries(Korvalin_VST3 PRIVATE korvalin_package_key)
 
-# The packages, laid out as the plug-in's AppData folder expects them ("Presets" beside each other),
+# The packages, laid out as the plug-in's AppData folder holds them (both in its "Presets" folder),
 # so KORVALIN_APPDATA_DIR=<build>/content lets a plug-in from this build find them.
 set(KORVALIN_CONTENT_DIR "${CMAKE_BINARY_DIR}/content")
 set(KORVALIN_FACTORY_PACKAGES)
