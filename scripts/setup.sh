@@ -13,6 +13,20 @@ rm -rf "$vst3_dir/Korvalin.vst3"
 cp -r "$bundle_source" "$vst3_dir/"
 echo "Installed $vst3_dir/Korvalin.vst3"
 
+# The factory content goes to the plug-in's AppData folder (JUCE's common application data folder,
+# /opt on Linux, then the maker and the product), where it looks for "Presets/ReverbModel.zuntpkg"
+# and "Presets/Presets.zuntpkg". The packages are signed with the key built into this bundle.
+content_dir="/opt/Zunt Group/Korvalin/Presets"
+mkdir -p "$content_dir"
+install -m 644 build/content/Presets/ReverbModel.zuntpkg build/content/Presets/Presets.zuntpkg "$content_dir/"
+echo "Installed the factory content in $content_dir"
+
 mkdir -p renders
 build/korvalin-host render "$vst3_dir/Korvalin.vst3" --impulse --seconds 3 --rate 48000 \
     --out renders/impulse-48k.wav
+
+# TODO: once the plug-in applies factory presets, render a few of them as well, e.g.:
+# for preset in "Clean Stage" "Concert Hall Front Row" "Tight Vocal Booth" "Cathedral Pad"; do
+#     build/korvalin-host render "$vst3_dir/Korvalin.vst3" --impulse --seconds 3 --rate 48000 \
+#         --preset "$preset" --out "renders/$preset-48k.wav"
+# done
