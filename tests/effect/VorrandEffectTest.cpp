@@ -330,3 +330,79 @@ TEST (EffectMeters, meterLevelsAreClampedToTheUnitRange)
     EXPECT_EQ (core.getLeftMeterLevel(), 0.25f);
     EXPECT_EQ (core.getRightMeterLevel(), 0.0f);
 }
+
+namespace
+{
+class FixedPlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (! answers)
+            return {};
+        PositionInfo info;
+        info.setBpm (bpm);
+        info.setPpqPosition (ppq);
+        info.setIsPlaying (playing);
+        return info;
+    }
+
+    bool answers = true;
+    double bpm = 90.0;
+    double ppq = 12.5;
+    bool playing = true;
+};
+
+class TempoCore : public VorrandEffectCore
+{
+public:
+    using VorrandEffectCore::VorrandEffectCore;
+    void setHostTempo (double tempo) override { tempos.push_back (tempo); }
+    void setHostPosition (double position) override { positions.push_back (position); }
+
+    std::vector<double> tempos, positions;
+};
+
+class TempoFollowingEffect : public TestEffect
+{
+public:
+    bool needsHostPosition() override { return true; }
+    VorrandEffectCore* createCore() override { return new TempoCore (*this); }
+    void hostTempoChanged (float newTempo, float oldTempo) override { changes.push_back ({ newTempo, oldTempo }); }
+
+    TempoCore& tempoCore() { return *static_cast<TempoCore*> (getEffectCore()); }
+    std::vector<std::pair<float, float>> changes;
+};
+} // namespace
+
+TEST (EffectHostPosition, tempoAndPositionReachTheCoreOnlyForEffectsThatAskForThem)
+{
+    TempoFollowingEffect effect;
+    effect.initialize();
+    FixedPlayHead playHead;
+    juce::AudioBuffer<float> buffer (2, 16);
+    juce::MidiBuffer midi;
+    ProcessContext context { &buffer, &midi, 2, 2, &playHead, false };
+
+    EXPECT_EQ (effect.getHostTempo(), 120.0f);
+    effect.process (context);
+    effect.process (context); // same tempo: no second change
+    playHead.playing = false;
+    playHead.bpm = 140.0;
+    effect.process (context); // stopped: tempo only
+    playHead.answers = false;
+    effect.process (context); // no position: nothing
+
+    EXPECT_EQ (effect.getHostTempo(), 140.0f);
+    const std::vector<std::pair<float, float>> changes { { 90.0f, 120.0f }, { 140.0f, 90.0f } };
+    EXPECT_EQ (effect.changes, changes);
+    EXPECT_EQ (effect.tempoCore().tempos, (std::vector<double> { 90.0, 90.0, 140.0 }));
+    EXPECT_EQ (effect.tempoCore().positions, (std::vector<double> { 12.5, 12.5 }));
+
+    // The product line's default never asks the host.
+    TestEffect plain;
+    plain.initialize();
+    playHead.answers = true;
+    plain.process (context);
+    EXPECT_EQ (plain.getHostTempo(), 120.0f);
+}
