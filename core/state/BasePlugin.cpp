@@ -81,6 +81,9 @@ void BasePlugin::finishInit()
     loadUserDefaultState();
 
     parameterManager->storeDefaults();
+
+    if (isStateDumpEnabled() || isDebugHost())
+        loadStateDump();
 }
 
 void BasePlugin::internalCreateBasePluginEditor()

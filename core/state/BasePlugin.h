@@ -214,6 +214,15 @@ public:
     void restoreDefaultState();
     int getSetStateCount() const noexcept { return setStateCount.load(); }
 
+    /** The diagnostic dump: written when the plug-in goes and read at start-up, when enabled or
+        when the host application is the debug host "host.exe". */
+    static juce::File getHostApplicationFile();
+    static bool isDebugHost();
+    juce::File getStateDumpFile();
+    void loadStateDump();
+    void saveStateDump();
+    void saveStateDumpIfEnabled();
+
     //==============================================================================================
     /** Optional receiver of content-change notices (slot number); message thread. */
     std::function<void (int)> contentChangedCallback;

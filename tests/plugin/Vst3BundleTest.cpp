@@ -92,6 +92,18 @@ struct ValueChangeCounter : juce::AudioProcessorParameter::Listener
 };
 } // namespace
 
+TEST_F (Vst3BundleTest, TheBundleDescribesAReverbEffectThatTakesMidi)
+{
+    const auto description = instance->getPluginDescription();
+    EXPECT_EQ (description.name, "Korvalin");
+    EXPECT_EQ (description.manufacturerName, "Zunt Group");
+    EXPECT_EQ (description.category, "Fx|Reverb");
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_TRUE (instance->acceptsMidi());
+    EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (instance->getLatencySamples(), 0);
+}
+
 TEST_F (Vst3BundleTest, TheHostAutomatesTheSixteenMixParametersInIdentifierOrderPlusBypass)
 {
     // JUCE adds non-automatable parameters that carry MIDI controllers into the plug-in (VST3 has no
