@@ -126,6 +126,19 @@ TEST_F (Vst3BundleTest, TheHostAutomatesTheSixteenMixParametersInIdentifierOrder
     EXPECT_EQ (instance->getBypassParameter(), automatable[numMixParameters]);
 }
 
+TEST_F (Vst3BundleTest, VST3ParameterIdsStayWhatHostsBoundAutomationTo)
+{
+    // Hosts store automation under these numbers; changing them breaks every saved project.
+    const juce::String expected[] = { "48", "49", "50", "51", "52", "53", "54", "55", "56", "57",
+                                      "1567", "1568", "1569", "1570", "1571", "1572" };
+    for (int i = 0; i < numMixParameters; ++i)
+    {
+        auto* parameter = dynamic_cast<juce::HostedAudioProcessorParameter*> (hostParameter (i));
+        ASSERT_NE (parameter, nullptr);
+        EXPECT_EQ (parameter->getParameterID(), expected[i]) << expectedHostParameterNames[i];
+    }
+}
+
 TEST_F (Vst3BundleTest, HostParametersReportValuesDefaultsAndDisplayTextsOfTheMixParameters)
 {
     auto* fx = hostParameter (14);
