@@ -7,7 +7,8 @@
 
 BasePlugin::BasePlugin (ParameterManager* manager)
     : pluginFile (juce::File::getSpecialLocation (juce::File::currentApplicationFile)),
-      parameterManager (manager)
+      parameterManager (manager),
+      midiControlMap (manager)
 {
     for (auto& value : hostValueCache)
         value.store (0.0f);

@@ -9,6 +9,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "core/parameters/Parameter.h"
+#include "core/state/MidiControlMap.h"
 #include "core/state/ProcessContext.h"
 #include "core/state/SoftwareDesignation.h"
 
@@ -128,6 +129,8 @@ public:
     void setHostProcessor (juce::AudioProcessor* processor) noexcept { hostProcessor = processor; }
     juce::AudioProcessor* getHostProcessor() const noexcept { return hostProcessor; }
     ParameterManager& getParameterManager() const noexcept { return *parameterManager; }
+    /** The map from MIDI controllers to parameters; its threads are the map's own. */
+    MidiControlMap& getMidiControlMap() noexcept { return midiControlMap; }
 
     //==============================================================================================
     // Named folders.
@@ -244,6 +247,7 @@ protected:
     std::array<std::atomic<int>, numHostSlots> setByHost {};
     juce::ChangeBroadcaster hostMapBroadcaster;
     int hostSlotCount = 0;
+    MidiControlMap midiControlMap;
 
     std::atomic<int> prepared { 0 };
     EnumParameter* qualityParameter = nullptr;
