@@ -12,6 +12,9 @@ class BoolParameter : public Parameter
 public:
     BoolParameter (int index, const juce::String& name, bool initial);
     BoolParameter (int index, const juce::String& name, const juce::String& initialText);
+    /** Without this, a string literal would silently pick the bool constructor. */
+    BoolParameter (int indexToUse, const juce::String& nameToUse, const char* initialText)
+        : BoolParameter (indexToUse, nameToUse, juce::String (initialText)) {}
     BoolParameter (const BoolParameter& source, int newIndex, const juce::String& newName);
 
     Parameter* clone (int newIndex, const juce::String& newName) const override;

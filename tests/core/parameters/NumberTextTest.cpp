@@ -1,0 +1,123 @@
+#include "core/parameters/FloatParameter.h"
+#include "core/parameters/IntParameter.h"
+#include "core/parameters/NumberText.h"
+#include "core/parameters/StringParameter.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace
+{
+    /** Switches the C locale to one with a comma as decimal point for the test's lifetime. The
+        machine may not have one installed, so it is compiled into a temporary folder if needed. */
+    struct CommaLocale
+    {
+        CommaLocale()
+        {
+            if (std::setlocale (LC_ALL, "de_DE.UTF-8") != nullptr)
+            {
+                active = true;
+                return;
+            }
+
+            const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                    .getChildFile ("korvalin-test-locales");
+            folder.createDirectory();
+            const auto target = folder.getChildFile ("de_DE.UTF-8");
+            if (! target.exists())
+            {
+                const auto command = "localedef -i de_DE -f UTF-8 " + target.getFullPathName().quoted() + " >/dev/null 2>&1";
+                std::system (command.toRawUTF8());
+            }
+            setenv ("LOCPATH", folder.getFullPathName().toRawUTF8(), 1);
+            active = std::setlocale (LC_ALL, "de_DE.UTF-8") != nullptr;
+        }
+
+        ~CommaLocale()
+        {
+            std::setlocale (LC_ALL, "C");
+            unsetenv ("LOCPATH");
+        }
+
+        bool active = false;
+    };
+}
+
+TEST (NumberText, numbers_are_written_and_read_the_same_under_a_comma_decimal_locale)
+{
+    CommaLocale locale;
+    if (! locale.active)
+        GTEST_SKIP() << "no comma-decimal locale available";
+    char probe[16];
+    std::snprintf (probe, sizeof (probe), "%g", 1.5);
+    ASSERT_STREQ (probe, "1,5") << "the locale switch did not take effect";
+
+    FloatParameter parameter (1, "Time", 0.0f, 10.0f, 0.0f);
+    parameter.setValueFromText ("2.75", false);
+    EXPECT_FLOAT_EQ (parameter.getValue(), 2.75f);
+    EXPECT_EQ (parameter.getText(), "2.75");
+
+    parameter.unit = "dB";
+    parameter.valueFormat = valueFormatDecimal1;
+    EXPECT_EQ (parameter.getDisplayText(), "+2.8dB");
+
+    StringParameter text (2, "Name", "");
+    text.setValue (1.5f, false);
+    EXPECT_EQ (text.getText(), "1.5");
+
+    EXPECT_EQ (NumberText::general (1234567.0), "1.23457e+06");
+    EXPECT_EQ (NumberText::fixed (-0.125, 2), "-0.12");
+}
+
+TEST (NumberText, general_form_keeps_six_significant_digits)
+{
+    EXPECT_EQ (NumberText::general (0.0), "0");
+    EXPECT_EQ (NumberText::general (100.0), "100");
+    EXPECT_EQ (NumberText::general (0.1f), "0.1");
+    EXPECT_EQ (NumberText::general (1.0 / 3.0), "0.333333");
+    EXPECT_EQ (NumberText::general (0.00001), "1e-05");
+}
+
+TEST (NumberText, texts_that_are_not_finite_numbers_read_as_the_fallback)
+{
+    for (auto text : { "nan", "NaN", "-nan", "inf", "-inf", "infinity", "1e999", "-1e999", "garbage", "" })
+    {
+        EXPECT_EQ (NumberText::leadingNumber (text), 0.0) << text;
+
+        FloatParameter wide (1, "Wide", -100.0f, 100.0f, 50.0f);
+        wide.setValueFromText (text, false);
+        EXPECT_EQ (wide.getValue(), 0.0f) << text;
+        EXPECT_EQ (wide.getNormalisedValue(), 0.5f) << text;
+
+        FloatParameter positive (2, "Positive", 5.0f, 10.0f, 7.0f);
+        positive.setValueFromText (text, false);
+        EXPECT_EQ (positive.getValue(), 5.0f) << text;
+
+        StringParameter string (3, "Text", text);
+        EXPECT_TRUE (std::isfinite (string.getValue())) << text;
+        EXPECT_EQ (string.getNormalisedValue(), 0.0f) << text;
+    }
+}
+
+TEST (NumberText, huge_integers_saturate_instead_of_wrapping)
+{
+    EXPECT_EQ (NumberText::leadingInteger ("99999999999999999999"), std::numeric_limits<int>::max());
+    EXPECT_EQ (NumberText::leadingInteger ("-99999999999999999999"), std::numeric_limits<int>::min());
+    EXPECT_EQ (NumberText::leadingInteger ("  -42abc"), -42);
+    EXPECT_EQ (NumberText::truncateToInt (1.0e20), std::numeric_limits<int>::max());
+    EXPECT_EQ (NumberText::truncateToInt (-1.0e20), std::numeric_limits<int>::min());
+    EXPECT_EQ (NumberText::truncateToInt (std::nan ("")), 0);
+
+    IntParameter parameter (1, "Count", std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 0);
+    parameter.setValue (1.0e30f, false);
+    EXPECT_EQ (parameter.getIntValue(), std::numeric_limits<int>::max());
+    parameter.setValueFromText ("-123456789012", false);
+    EXPECT_EQ (parameter.getIntValue(), std::numeric_limits<int>::min());
+
+    FloatParameter huge (2, "Huge", -1.0e30f, 1.0e30f, 1.0e30f);
+    EXPECT_EQ (huge.getIntValue(), std::numeric_limits<int>::max());
+}
