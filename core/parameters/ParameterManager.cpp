@@ -18,6 +18,7 @@ namespace
 {
 constexpr int lookupBuckets = 10000;
 constexpr int defaultBuckets = 101;
+constexpr int maxTableDepth = 32;
 constexpr int emptyGroupStart = std::numeric_limits<int>::max();
 } // namespace
 
@@ -56,7 +57,7 @@ void ParameterManager::load()
         return;
 
     const auto* bytes = static_cast<const char*> (tableData);
-    if (! juce::CharPointer_UTF8::isValidString (bytes, tableSize))
+    if (! juce::CharPointer_UTF8::isValidString (bytes, tableSize) || ! nestingDepthWithin (bytes, tableSize, maxTableDepth))
         return;
 
     if (auto root = juce::parseXML (juce::String::fromUTF8 (bytes, tableSize)))

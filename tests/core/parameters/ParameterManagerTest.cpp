@@ -514,3 +514,26 @@ TEST (ParameterManager, formattersFromTheFactoryShowTheValueAndAreOwnedByTheMana
     EXPECT_EQ (manager.getParameter (1)->getDisplayText(), "0x");
     EXPECT_EQ (manager.getParameter (2)->getDisplayText(), "value of Custom");
 }
+
+TEST (ParameterManager, absurdlyDeepDocumentsAreRefusedWithoutExhaustingTheStack)
+{
+    std::string deep = "<PluginParameters><param index=\"1\" name=\"a\"/>";
+    for (int i = 0; i < 200000; ++i)
+        deep += "<group>";
+    for (int i = 0; i < 200000; ++i)
+        deep += "</group>";
+    deep += "</PluginParameters>";
+    ParameterManager refused (deep.data(), (int) deep.size());
+    refused.load();
+    EXPECT_EQ (refused.getNumParameters(), builtInCount);
+
+    // Markup that only looks like nesting does not count against a normal table.
+    std::string shallow = R"(<?xml version="1.0"?><!-- <a><b><c> --><PluginParameters>)";
+    for (int i = 0; i < 40; ++i)
+        shallow += "<![CDATA[<x>]]><param index=\"" + std::to_string (i) + "\" name=\"p" + std::to_string (i)
+                   + "\" unit=\"a>b\" format='>'/><group name=\"g\"></group>";
+    shallow += "</PluginParameters>";
+    ParameterManager accepted (shallow.data(), (int) shallow.size());
+    accepted.load();
+    EXPECT_EQ (accepted.getNumParameters(), builtInCount + 40);
+}
