@@ -1,0 +1,65 @@
+#include "core/content/PresetChangeDetector.h"
+
+#include "core/parameters/ParameterManager.h"
+#include "core/parameters/StringParameter.h"
+
+namespace
+{
+ParameterIndexRanges rangesOf (const juce::SparseSet<int>& set)
+{
+    ParameterIndexRanges ranges;
+
+    for (int i = 0; i < set.getNumRanges(); ++i)
+        ranges.add (set.getRange (i));
+
+    return ranges;
+}
+} // namespace
+
+PresetChangeDetector::PresetChangeDetector (const PresetSlot& slot, ParameterManager& managerToUse)
+    : manager (managerToUse)
+{
+    nameParameter = dynamic_cast<StringParameter*> (manager.getParameter (slot.presetNameParameterId));
+    manager.addListenerToRanges (rangesOf (slot.parameters), this, true);
+}
+
+PresetChangeDetector::~PresetChangeDetector()
+{
+    manager.removeListenerFromAll (this);
+    cancelPendingUpdate();
+}
+
+void PresetChangeDetector::reset() noexcept
+{
+    pending.exchange (0);
+    suspended.exchange (0);
+}
+
+void PresetChangeDetector::parameterChanged (Parameter& parameter)
+{
+    if (manager.isParameterLocked (parameter.index))
+        return;
+
+    if (suspended.load() == 1)
+        return;
+
+    if (pending.exchange (1) == 0)
+        triggerAsyncUpdate();
+}
+
+void PresetChangeDetector::handleAsyncUpdate()
+{
+    // The notice was posted when the change was counted; a load may have run and reset the slot
+    // since, and marking now would show a freshly loaded preset as modified.
+    if (nameParameter == nullptr || ! shouldMark())
+        return;
+
+    const auto name = nameParameter->getText();
+
+    if (name.startsWith (modifiedMarker))
+        return;
+
+    // A load on another thread may have started while the name was read.
+    if (shouldMark())
+        nameParameter->setValueFromText (modifiedMarker + name, true);
+}
