@@ -1,8 +1,11 @@
 #include "core/content/DirectoryContent.h"
 
 #include "core/content/SafeFileName.h"
+#include "core/content/XmlFiles.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 
 namespace
 {
@@ -130,7 +133,20 @@ bool DirectoryContent::renameItemFile (const juce::String& oldName, const juce::
 
     // The library's move deletes an existing target first, which for a letter-case change on a
     // case-insensitive volume would delete the item itself; a plain rename changes the name only.
-    return std::rename (oldFile.getFullPathName().toRawUTF8(), newFile.getFullPathName().toRawUTF8()) == 0;
+    auto oldPath = oldFile.getFullPathName().toRawUTF8();
+    auto newPath = newFile.getFullPathName().toRawUTF8();
+
+    if (! newFile.exists())
+    {
+        // A file that appears at the target meanwhile is not replaced either.
+        if (::renameat2 (AT_FDCWD, oldPath, AT_FDCWD, newPath, RENAME_NOREPLACE) == 0)
+            return true;
+
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+    }
+
+    return std::rename (oldPath, newPath) == 0;
 }
 
 bool DirectoryContent::deleteItemFile (const ContentItem& item)
@@ -219,8 +235,9 @@ bool DirectoryContent::rewriteItem (const juce::String& itemName)
     // The modified marker of a preset name must not be stored, also where a name is a value.
     auto text = file.loadFileAsString()
                     .replace ("value=\"*", "value=\"")
-                    .replace ("name=\"*", "name=\"");
+                    .replace ("name=\"*", "name=\"")
+                    .replace ("\r\n", "\n")
+                    .replace ("\n", "\r\n");
 
-    text = juce::StringArray::fromLines (text).joinIntoString ("\r\n");
-    return file.replaceWithText (text, false, false, "\r\n");
+    return replaceFileContent (file, text);
 }
