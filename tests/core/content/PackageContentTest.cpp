@@ -207,3 +207,19 @@ TEST_F (PackageContentTest, ChangesPostedBeforeDeliveryGiveOneRescan)
     EXPECT_EQ (plainRescans, 0);
     EXPECT_FALSE (plain.findItem ("Hallway")->favourite);
 }
+
+TEST_F (PackageContentTest, TwoOpenSourcesKeepEachOthersTags)
+{
+    auto first = makeSource();
+    auto second = makeSource();
+    ASSERT_TRUE (first->setItemTags ("Big Hall", { "First" }));
+    pumpPendingMessages();
+    ASSERT_TRUE (second->setItemTags ("Hallway", { "Second" }));   // still unsaved when closed
+
+    second.reset();
+    first.reset();   // nothing unsaved: its older table must not replace the file
+
+    auto reopened = makeSource();
+    EXPECT_TRUE (reopened->findItem ("Big Hall")->tags.contains ("First"));
+    EXPECT_TRUE (reopened->findItem ("Hallway")->tags.contains ("Second"));
+}
