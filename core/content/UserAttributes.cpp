@@ -30,6 +30,7 @@ void UserAttributes::set (const juce::String& name, bool isMember)
     else
         members.remove (name);
 
+    unsavedChanges[name] = isMember;
     triggerAsyncUpdate();
 }
 
@@ -40,12 +41,15 @@ void UserAttributes::rename (const juce::String& oldName, const juce::String& ne
 
     members.remove (oldName);
     members.set (newName, true);
+    unsavedChanges[oldName] = false;
+    unsavedChanges[newName] = true;
     triggerAsyncUpdate();
 }
 
 void UserAttributes::remove (const juce::String& name)
 {
     members.remove (name);
+    unsavedChanges[name] = false;
     triggerAsyncUpdate();
 }
 
@@ -61,10 +65,15 @@ juce::StringArray UserAttributes::getNames() const
 
 juce::ValueTree UserAttributes::createTree() const
 {
+    return createTreeFor (getNames());
+}
+
+juce::ValueTree UserAttributes::createTreeFor (const juce::StringArray& names) const
+{
     juce::ValueTree root (rootType);
     root.setProperty (nameProperty, setName, nullptr);
 
-    for (auto& name : getNames())
+    for (auto& name : sortedInNaturalOrder (names))
     {
         juce::ValueTree item (itemType);
         item.setProperty (nameProperty, name, nullptr);
@@ -81,10 +90,8 @@ void UserAttributes::readTree (const juce::ValueTree& tree, const juce::StringAr
 
     members.clear();
 
-    if (tree.hasType (rootType))
-        for (auto item : tree)
-            if (item.hasType (itemType))
-                members.set (item.getProperty (nameProperty).toString(), true);
+    for (auto& name : readMembers (tree))
+        members.set (name, true);
 
     if (names.isEmpty())
         return;
@@ -99,7 +106,28 @@ void UserAttributes::load (const juce::StringArray& names)
     if (! enabled || file == juce::File())
         return;
 
+    // The file wins over edits not yet written, as it did before; the names of items that are
+    // gone leave the file with this instance's next write of its own edits.
+    unsavedChanges.clear();
+    auto fileMembers = readMembers (XmlFiles::readTree (file));
     readTree (XmlFiles::readTree (file), names);
+    prunedNames.clear();
+
+    for (auto& name : fileMembers)
+        if (! members.contains (name))
+            prunedNames.add (name);
+}
+
+juce::StringArray UserAttributes::readMembers (const juce::ValueTree& tree)
+{
+    juce::StringArray names;
+
+    if (tree.hasType (rootType))
+        for (auto item : tree)
+            if (item.hasType (itemType))
+                names.addIfNotAlreadyThere (item.getProperty (nameProperty).toString(), false);
+
+    return names;
 }
 
 bool UserAttributes::save()
@@ -107,7 +135,36 @@ bool UserAttributes::save()
     if (! enabled || file == juce::File())
         return false;
 
-    return XmlFiles::writeTree (file, createTree());
+    // Another instance may have written the file since this one read it: only this instance's
+    // own edits go on top of the file's current content, so neither overwrites the other's.
+    auto names = readMembers (XmlFiles::readTree (file));
+
+    for (auto& gone : prunedNames)
+        names.removeString (gone, false);
+
+    for (auto& [name, isMember] : unsavedChanges)
+    {
+        if (isMember)
+            names.addIfNotAlreadyThere (name, false);
+        else
+            names.removeString (name, false);
+    }
+
+    if (! XmlFiles::writeTree (file, createTreeFor (names)))
+        return false;
+
+    unsavedChanges.clear();
+    prunedNames.clear();
+    return true;
+}
+
+bool UserAttributes::saveIfChanged()
+{
+    if (unsavedChanges.empty())
+        return true;
+
+    cancelPendingUpdate();
+    return save();
 }
 
 void UserAttributes::handleAsyncUpdate()

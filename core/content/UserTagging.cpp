@@ -20,12 +20,9 @@ UserTagging::~UserTagging()
     cancelPendingUpdate();
 }
 
-void UserTagging::load (const juce::StringArray& names)
+UserTagging::Entries UserTagging::readFile() const
 {
-    if (! enabled)
-        return;
-
-    table.clear();
+    Entries entries;
     auto root = XmlFiles::readTree (file);
 
     if (root.hasType (rootType))
@@ -41,16 +38,52 @@ void UserTagging::load (const juce::StringArray& names)
             if (tags.isEmpty())
                 continue;
 
-            table.set (item.getProperty (nameProperty).toString(), tags);
+            entries[item.getProperty (nameProperty).toString()] = tags;
         }
     }
+
+    return entries;
+}
+
+void UserTagging::applyUnsavedChanges (Entries& entries) const
+{
+    for (auto& [name, tags] : unsavedChanges)
+    {
+        if (tags.isEmpty())
+            entries.erase (name);
+        else
+            entries[name] = tags;
+    }
+}
+
+void UserTagging::load (const juce::StringArray& names)
+{
+    if (! enabled)
+        return;
+
+    // The file wins over edits not yet written, as it did before; the names of items that are
+    // gone leave the file with this instance's next write of its own edits.
+    unsavedChanges.clear();
+    auto entries = readFile();
+
+    table.clear();
+
+    for (auto& [name, tags] : entries)
+        table.set (name, tags);
 
     if (names.isEmpty())
         return;
 
+    prunedNames.clear();
+
     for (auto& name : getNames())
+    {
         if (! names.contains (name, false))
+        {
             table.remove (name);
+            prunedNames.add (name);
+        }
+    }
 }
 
 juce::StringArray UserTagging::getTags (const juce::String& name) const
@@ -65,6 +98,7 @@ void UserTagging::setTags (const juce::String& name, const juce::StringArray& ta
     else
         table.set (name, tags);
 
+    unsavedChanges[name] = tags;
     triggerAsyncUpdate();
 }
 
@@ -98,7 +132,44 @@ bool UserTagging::save()
     if (! enabled || file == juce::File())
         return false;
 
-    return XmlFiles::writeTree (file, createTree());
+    // Another instance may have written the file since this one read it: only this instance's
+    // own edits go on top of the file's current content, so neither overwrites the other's.
+    auto entries = readFile();
+
+    for (auto& gone : prunedNames)
+        entries.erase (gone);
+
+    applyUnsavedChanges (entries);
+
+    juce::ValueTree root (rootType);
+    juce::StringArray names;
+
+    for (auto& entry : entries)
+        names.add (entry.first);
+
+    for (auto& name : sortedInNaturalOrder (names))
+    {
+        juce::ValueTree item (itemType);
+        item.setProperty (nameProperty, name, nullptr);
+        item.setProperty (tagsProperty, entries[name].joinIntoString ("|"), nullptr);
+        root.appendChild (item, nullptr);
+    }
+
+    if (! XmlFiles::writeTree (file, root))
+        return false;
+
+    unsavedChanges.clear();
+    prunedNames.clear();
+    return true;
+}
+
+bool UserTagging::saveIfChanged()
+{
+    if (unsavedChanges.empty())
+        return true;
+
+    cancelPendingUpdate();
+    return save();
 }
 
 void UserTagging::handleAsyncUpdate()

@@ -2,40 +2,6 @@
 
 #include <cstring>
 
-namespace XmlFiles
-{
-    juce::ValueTree parseTree (const juce::String& text)
-    {
-        juce::XmlDocument document (text);
-        auto xml = document.getDocumentElement();
-
-        if (xml == nullptr || document.getLastParseError().isNotEmpty())
-            return {};
-
-        return juce::ValueTree::fromXml (*xml);
-    }
-
-    juce::ValueTree readTree (const juce::File& file)
-    {
-        if (! file.existsAsFile())
-            return {};
-
-        return parseTree (file.loadFileAsString());
-    }
-
-    bool writeTree (const juce::File& file, const juce::ValueTree& tree)
-    {
-        auto xml = tree.createXml();
-
-        if (xml == nullptr || file == juce::File())
-            return false;
-
-        // XmlElement::writeTo goes through a temporary file next to the target.
-        return xml->writeTo (file, juce::XmlElement::TextFormat());
-    }
-}
-
-
 namespace
 {
 // Skips past the first occurrence of terminator; false when the text ends first.
@@ -170,4 +136,42 @@ bool replaceFileContent (const juce::File& file, const juce::String& text)
         return false;
 
     return temporary.overwriteTargetFileWithTemporary();
+}
+
+namespace XmlFiles
+{
+    juce::ValueTree parseTree (const juce::String& text)
+    {
+        // Tagging and favourites files come from outside like any other document: too deep a
+        // nesting would exhaust the parser's stack.
+        if (! nestsWithin (text, maxXmlNesting))
+            return {};
+
+        juce::XmlDocument document (text);
+        auto xml = document.getDocumentElement();
+
+        if (xml == nullptr || document.getLastParseError().isNotEmpty())
+            return {};
+
+        return juce::ValueTree::fromXml (*xml);
+    }
+
+    juce::ValueTree readTree (const juce::File& file)
+    {
+        if (! file.existsAsFile())
+            return {};
+
+        return parseTree (file.loadFileAsString());
+    }
+
+    bool writeTree (const juce::File& file, const juce::ValueTree& tree)
+    {
+        auto xml = tree.createXml();
+
+        if (xml == nullptr || file == juce::File())
+            return false;
+
+        // XmlElement::writeTo goes through a temporary file next to the target.
+        return xml->writeTo (file, juce::XmlElement::TextFormat());
+    }
 }

@@ -1,0 +1,430 @@
+#include "core/content/ContentSource.h"
+
+#include "core/content/ContentHost.h"
+#include "core/content/SafeFileName.h"
+#include "core/content/TagHelpers.h"
+
+namespace
+{
+    juce::File settingsFile (ContentHost& host, bool enabled, int contentType, const juce::String& fileName)
+    {
+        if (! enabled)
+            return {};
+
+        return getSafeChildFile (host.getContentSettingsFolder (contentType), fileName);
+    }
+
+    /** The name, else the name with " (1)", " (2)" and so on: the first not among names. Item
+        names are unique ignoring case, so "hall" next to "Hall" counts as taken. */
+    juce::String makeUniqueItemName (const juce::String& name, const juce::StringArray& names)
+    {
+        if (! names.contains (name, true))
+            return name;
+
+        for (int counter = 1;; ++counter)
+        {
+            auto candidate = name + " (" + juce::String (counter) + ")";
+
+            if (! names.contains (candidate, true))
+                return candidate;
+        }
+    }
+
+    void mergeTags (juce::StringArray& into, const juce::StringArray& tags)
+    {
+        for (auto& tag : tags)
+            into.addIfNotAlreadyThere (tag, false);
+    }
+}
+
+ContentSource::ContentSource (ContentHost& hostToUse, const juce::String& sourceName, int type,
+                              bool isReadOnly, bool withTagging, bool withAttributes)
+    : host (hostToUse),
+      name (sourceName),
+      contentType (type),
+      readOnly (isReadOnly),
+      useTagging (withTagging),
+      useAttributes (withAttributes),
+      tagging (withTagging, settingsFile (hostToUse, withTagging, type, sourceName + ".tagging")),
+      favourites (withAttributes, "favorites", settingsFile (hostToUse, withAttributes, type, sourceName + ".favorites")),
+      pinned (withAttributes, "pinned", {})
+{
+    changeNotice.callback = [this] { rescan (false); };
+    pinned.onChange = [this] { updatePinnedFlags(); };
+}
+
+ContentSource::~ContentSource()
+{
+    changeNotice.cancelPendingUpdate();
+
+    if (readOnly)
+        tagging.saveIfChanged();
+
+    favourites.saveIfChanged();
+}
+
+//==================================================================================================
+ContentItem* ContentSource::findItem (const juce::String& itemName)
+{
+    if (itemName.isEmpty())
+        return nullptr;
+
+    for (auto& item : items)
+        if (item.name.equalsIgnoreCase (itemName))
+            return &item;
+
+    return nullptr;
+}
+
+juce::StringArray ContentSource::getItemNames() const
+{
+    juce::StringArray names;
+
+    for (auto& item : items)
+        names.add (item.name);
+
+    return names;
+}
+
+juce::Array<ContentItem*> ContentSource::getItems()
+{
+    juce::Array<ContentItem*> result;
+
+    for (auto& item : items)
+        result.add (&item);
+
+    return result;
+}
+
+juce::StringArray ContentSource::getAllTagsWithUserTags() const
+{
+    auto all = tagsList;
+    mergeTags (all, userTags);
+    return all;
+}
+
+juce::Array<ContentItem*> ContentSource::filter (const juce::Array<TagGroup>& groups, const juce::String& searchText,
+                                                 bool onlyFavourites, bool onlyPinned)
+{
+    juce::Array<ContentItem*> result;
+
+    if (! active)
+        return result;
+
+    auto passesGroups = [&groups] (const ContentItem& item)
+    {
+        for (auto& group : groups)
+        {
+            if (group.tags.isEmpty())
+                continue;
+
+            if (group.all == 1)
+            {
+                for (auto& tag : group.tags)
+                    if (! item.tags.contains (tag, false))
+                        return false;
+            }
+            else if (! containsAnyTag (item.tags, group.tags))
+            {
+                return false;
+            }
+        }
+
+        return true;
+    };
+
+    for (auto& item : items)
+    {
+        if ((onlyPinned && ! item.pinned) || (onlyFavourites && ! item.favourite))
+            continue;
+
+        if (searchText.isNotEmpty() && ! item.name.containsIgnoreCase (searchText))
+            continue;
+
+        if (passesGroups (item))
+            result.add (&item);
+    }
+
+    return result;
+}
+
+void ContentSource::rescan (bool force)
+{
+    refresh (force);
+
+    auto names = getItemNames();
+
+    tagsList.clear();
+
+    for (auto& item : items)
+        mergeTags (tagsList, item.tags);
+
+    if (readOnly && useTagging)
+    {
+        tagging.load (names);
+        userTags.clear();
+
+        for (auto& item : items)
+        {
+            auto extra = tagging.getTags (item.name);
+            mergeTags (item.tags, extra);
+            mergeTags (userTags, extra);
+        }
+    }
+
+    favourites.load (names);
+
+    for (auto& item : items)
+        item.favourite = favourites.contains (item.name);
+
+    updatePinnedFlags();
+
+    if (onChange)
+        onChange();
+}
+
+void ContentSource::updatePinnedFlags()
+{
+    for (auto& item : items)
+        item.pinned = pinned.contains (item.name);
+}
+
+//==================================================================================================
+bool ContentSource::loadItem (const juce::String& itemName)
+{
+    const juce::ScopedLock lock (itemsLock);
+    auto* item = findItem (itemName);
+    return item != nullptr && loadItemIntoPlugin (*item);
+}
+
+bool ContentSource::saveItem (const juce::String& itemName)
+{
+    if (readOnly || ! isSafeFileName (itemName))
+        return false;
+
+    juce::String matchedName;
+
+    if (auto* existing = findItem (itemName))
+        matchedName = existing->name;
+
+    auto saved = matchedName.isNotEmpty() ? overwriteItemFile (itemName) : createItemFile (itemName);
+
+    if (! saved)
+        return false;
+
+    if (matchedName.isNotEmpty() && matchedName != itemName && useAttributes)
+    {
+        pinned.rename (matchedName, itemName);
+        favourites.rename (matchedName, itemName);
+    }
+
+    postChange();
+    return true;
+}
+
+juce::String ContentSource::importFile (const juce::File& file)
+{
+    if (readOnly)
+        return {};
+
+    auto candidate = makeUniqueItemName (file.getFileNameWithoutExtension(), getItemNames());
+
+    if (! isSafeFileName (candidate) || ! importItemFile (file, candidate))
+        return {};
+
+    postChange();
+    return candidate;
+}
+
+juce::File ContentSource::exportItem (const juce::String& itemName, const juce::File& folder)
+{
+    return exportItemToFolder (itemName, folder);
+}
+
+bool ContentSource::renameItem (const juce::String& oldName, const juce::String& newName)
+{
+    if (readOnly || ! isSafeFileName (newName))
+        return false;
+
+    // Another item of the new name (ignoring case) would be hidden behind this one, or its file
+    // replaced: a rename may only change the letter case of its own name.
+    if (auto* other = findItem (newName))
+        if (! other->name.equalsIgnoreCase (oldName))
+            return false;
+
+    if (! renameItemFile (oldName, newName))
+        return false;
+
+    if (useAttributes)
+    {
+        pinned.rename (oldName, newName);
+        favourites.rename (oldName, newName);
+    }
+
+    const juce::ScopedLock lock (itemsLock);
+
+    if (auto* item = findItem (oldName))
+    {
+        item->name = newName;
+        item->path = name + "/" + newName;
+    }
+
+    return true;
+}
+
+bool ContentSource::removeItem (const juce::String& itemName)
+{
+    if (readOnly)
+        return false;
+
+    {
+        const juce::ScopedLock lock (itemsLock);
+        auto* item = findItem (itemName);
+
+        if (item == nullptr || ! deleteItemFile (*item))
+            return false;
+
+        items.removeRange ((int) (item - items.begin()), 1);
+    }
+
+    if (useAttributes)
+    {
+        pinned.remove (itemName);
+        favourites.remove (itemName);
+    }
+
+    postChange();
+    return true;
+}
+
+bool ContentSource::setItemTags (const juce::String& itemName, const juce::StringArray& tags)
+{
+    if (! useTagging)
+        return false;
+
+    if (readOnly)
+        tagging.setTags (itemName, subtractTags (tags, getAllTags()));
+    else if (! writeItemTags (itemName, tags))
+        return false;
+
+    postChange();
+    return true;
+}
+
+bool ContentSource::setItemAuthor (const juce::String& itemName, const juce::String& author)
+{
+    if (readOnly || ! writeItemAuthor (itemName, author))
+        return false;
+
+    postChange();
+    return true;
+}
+
+bool ContentSource::setItemDescription (const juce::String& itemName, const juce::String& description)
+{
+    if (readOnly || ! writeItemDescription (itemName, description))
+        return false;
+
+    postChange();
+    return true;
+}
+
+void ContentSource::renameTag (const juce::String& oldTag, const juce::String& newTag)
+{
+    for (auto& item : items)
+        if (item.tags.contains (oldTag, false))
+            item.renameTag (oldTag, newTag);
+}
+
+void ContentSource::setPinned (ContentItem& item, bool shouldBePinned)
+{
+    if (! useAttributes)
+        return;
+
+    pinned.set (item.name, shouldBePinned);
+    item.pinned = shouldBePinned;
+    postChange();
+}
+
+void ContentSource::setFavourite (ContentItem& item, bool shouldBeFavourite)
+{
+    if (! useAttributes)
+        return;
+
+    favourites.set (item.name, shouldBeFavourite);
+    item.favourite = shouldBeFavourite;
+    postChange();
+}
+
+void ContentSource::togglePinned (ContentItem& item)
+{
+    setPinned (item, ! pinned.contains (item.name));
+}
+
+void ContentSource::toggleFavourite (ContentItem& item)
+{
+    setFavourite (item, ! favourites.contains (item.name));
+}
+
+void ContentSource::rewriteAll (std::atomic<float>& progress)
+{
+    progress = 0.0f;
+    auto saved = getCurrentStateText();
+
+    int count;
+    {
+        const juce::ScopedLock lock (itemsLock);
+        count = items.size();
+    }
+
+    for (int k = 1; k <= count; ++k)
+    {
+        progress = (float) k / (float) count;
+
+        ContentItem item;
+        {
+            const juce::ScopedLock lock (itemsLock);
+
+            if (k > items.size())
+                break;
+
+            item = items.getReference (k - 1);
+        }
+
+        loadItemIntoPlugin (item);
+        overwriteItemFile (item.name);
+        rewriteItem (item.name);
+    }
+
+    loadItemFromText (saved);
+}
+
+//==================================================================================================
+juce::ValueTree ContentSource::createStateXml() const
+{
+    juce::ValueTree tree ("ContentSource");
+    tree.setProperty ("name", name, nullptr);
+    tree.appendChild (pinned.createTree(), nullptr);
+    return tree;
+}
+
+void ContentSource::loadStateXml (const juce::ValueTree& tree)
+{
+    if (! tree.hasType ("ContentSource") || tree.getProperty ("name").toString() != name)
+        return;
+
+    pinned.readTree (tree.getChildWithName ("UserAttributes"), getItemNames());
+    updatePinnedFlags();
+}
+
+void ContentSource::addItem (const ContentItem& item)
+{
+    const juce::ScopedLock lock (itemsLock);
+    items.add (item);
+}
+
+void ContentSource::clearItems()
+{
+    const juce::ScopedLock lock (itemsLock);
+    items.clear();
+}

@@ -1,0 +1,159 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include "core/content/AsyncNotification.h"
+#include "core/content/ContentItem.h"
+#include "core/content/TagGroup.h"
+#include "core/content/UserAttributes.h"
+#include "core/content/UserTagging.h"
+
+#include <atomic>
+#include <functional>
+
+class ContentHost;
+
+/**
+    One place from which content items of one content type come: a user folder (DirectoryContent)
+    or a factory package (PackageContent). The content type is also the preset slot into which the
+    items load.
+
+    Threads: construction, rescans, queries, the change callbacks and the saves of the tables run
+    on the message thread. The browser's worker thread runs removeItem, importFile (holding the
+    message-manager lock) and rewriteAll. A host thread restoring the plug-in state may call
+    findItem and loadItem. Every change of the item list holds the list lock.
+
+    Item names are compared ignoring case when items are looked up, created, imported or renamed;
+    the favourites, pinned and tagging tables compare them exactly. Pointers to items stay valid
+    only until the next addition, removal or refresh.
+*/
+class ContentSource
+{
+public:
+    using UserTagging = ::UserTagging;
+    using UserAttributes = ::UserAttributes;
+
+    ContentSource (ContentHost& host, const juce::String& name, int contentType,
+                   bool readOnly, bool useTagging, bool useAttributes);
+
+    /** Writes the tables that this instance changed and has not saved yet, so neither an edit
+        still waiting for its asynchronous save nor another instance's edits are lost. */
+    virtual ~ContentSource();
+
+    //==============================================================================================
+    // Behaviour of the kind of source; the defaults answer false or empty.
+    virtual bool isWritable() { return false; }
+    virtual juce::String getFileExtensions() { return {}; }
+    virtual juce::String getDefaultItemDescription() { return {}; }
+    virtual bool isEditable() { return ! readOnly; }
+    virtual juce::StringArray getAllTags() { return {}; }
+    /** Rebuilds the item list; without force, nothing once the source was scanned. */
+    virtual void refresh (bool force) = 0;
+    virtual bool loadItemIntoPlugin (const ContentItem&) { return false; }
+    virtual bool loadItemFromText (const juce::String& /*xmlText*/) { return false; }
+    virtual bool writeItemTags (const juce::String& /*name*/, const juce::StringArray&) { return false; }
+    virtual bool writeItemAuthor (const juce::String& /*name*/, const juce::String&) { return false; }
+    virtual bool writeItemDescription (const juce::String& /*name*/, const juce::String&) { return false; }
+    virtual bool renameItemFile (const juce::String& /*oldName*/, const juce::String& /*newName*/) { return false; }
+    virtual bool deleteItemFile (const ContentItem&) { return false; }
+    virtual bool createItemFile (const juce::String& /*name*/) { return false; }
+    virtual bool overwriteItemFile (const juce::String& /*name*/) { return false; }
+    virtual bool importItemFile (const juce::File& /*sourceFile*/, const juce::String& /*name*/) { return false; }
+    virtual juce::File exportItemToFolder (const juce::String& /*name*/, const juce::File& /*folder*/) { return {}; }
+    virtual juce::String getItemText (const juce::String& /*name*/) { return {}; }
+    /** The slot's current state as "Preset" text. */
+    virtual juce::String getCurrentStateText() { return {}; }
+    virtual bool rewriteItem (const juce::String& /*name*/) { return false; }
+
+    //==============================================================================================
+    // Queries (no lock taken).
+    /** The first item whose name equals name ignoring case; null for an empty name. */
+    ContentItem* findItem (const juce::String& name);
+    juce::StringArray getItemNames() const;
+    juce::Array<ContentItem*> getItems();
+    juce::StringArray getAllTagsWithUserTags() const;
+    /** The items that pass the search text (ignoring case), the favourite and pinned switches and
+        every tag group that has tags; an inactive source gives none. */
+    juce::Array<ContentItem*> filter (const juce::Array<TagGroup>& groups, const juce::String& searchText,
+                                      bool onlyFavourites, bool onlyPinned);
+
+    /** Message thread: refreshes the list, then re-applies tags, favourites and pinned marks and
+        calls onChange. */
+    void rescan (bool force);
+
+    //==============================================================================================
+    // Item operations; each successful change posts the change notice.
+    bool loadItem (const juce::String& name);
+    /** Saves the slot's current state under name, overwriting an item of that name (ignoring
+        case). A name that is not a safe file name is refused. */
+    bool saveItem (const juce::String& name);
+    /** Imports a file under its own name, made unique ignoring case; returns the name used, or an
+        empty string when refused. Worker thread under the message-manager lock, or message thread. */
+    juce::String importFile (const juce::File& file);
+    juce::File exportItem (const juce::String& name, const juce::File& folder);
+    /** Refuses unsafe names, an existing other item's name and read-only sources. No notice. */
+    bool renameItem (const juce::String& oldName, const juce::String& newName);
+    bool removeItem (const juce::String& name);
+    bool setItemTags (const juce::String& name, const juce::StringArray& tags);
+    bool setItemAuthor (const juce::String& name, const juce::String& author);
+    bool setItemDescription (const juce::String& name, const juce::String& description);
+    void renameTag (const juce::String& oldTag, const juce::String& newTag);
+    void setPinned (ContentItem& item, bool shouldBePinned);
+    void setFavourite (ContentItem& item, bool shouldBeFavourite);
+    void togglePinned (ContentItem& item);
+    void toggleFavourite (ContentItem& item);
+    /** Writes every item again in the current document form, reporting k / N before item k, and
+        restores the slot afterwards. Browser worker thread. */
+    void rewriteAll (std::atomic<float>& progress);
+
+    /** The "ContentSource" element with the pinned set, kept in the plug-in state. */
+    juce::ValueTree createStateXml() const;
+    /** Takes the pinned set from an element of this source's name; saves nothing. */
+    void loadStateXml (const juce::ValueTree& tree);
+
+    /** Message thread: every item's pinned flag from the pinned set. */
+    void updatePinnedFlags();
+
+    //==============================================================================================
+    const juce::String& getName() const noexcept { return name; }
+    int getContentType() const noexcept { return contentType; }
+    bool isReadOnly() const noexcept { return readOnly; }
+    bool usesTagging() const noexcept { return useTagging; }
+    bool usesAttributes() const noexcept { return useAttributes; }
+    bool isActive() const noexcept { return active; }
+    void setActive (bool shouldBeActive) noexcept { active = shouldBeActive; }
+    ContentHost& getHost() const noexcept { return host; }
+    UserTagging& getTagging() noexcept { return tagging; }
+    UserAttributes& getFavourites() noexcept { return favourites; }
+    UserAttributes& getPinned() noexcept { return pinned; }
+    /** Posts the change notice; any thread. */
+    void postChange() { changeNotice.post(); }
+
+    /** Called at the end of every rescan, on the message thread. */
+    std::function<void()> onChange;
+
+protected:
+    /** Adds an item under the list lock. */
+    void addItem (const ContentItem& item);
+    /** Empties the list under the list lock. */
+    void clearItems();
+
+    ContentHost& host;
+    juce::CriticalSection itemsLock;
+    juce::Array<ContentItem> items;
+    juce::StringArray tagsList;
+    juce::StringArray userTags;
+    const juce::String name;
+    const int contentType;
+    bool active = true;
+    const bool readOnly;
+    const bool useTagging;
+    const bool useAttributes;
+    UserTagging tagging;
+    UserAttributes favourites;
+    UserAttributes pinned;
+    AsyncNotification changeNotice;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (ContentSource)
+};

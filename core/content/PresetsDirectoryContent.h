@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/content/ContentHost.h"
+#include "core/content/DirectoryContent.h"
+
+/** A user folder of "Preset" documents (PresetType: Preset or a class derived from it) that load
+    into the preset slot of the source's content type. Threads as for ContentSource. */
+template <class PresetType>
+class PresetsDirectoryContent : public DirectoryContent
+{
+public:
+    using DirectoryContent::DirectoryContent;
+
+    ContentItem readItem (const juce::File& file) override
+    {
+        PresetType preset (file, manager(), true);
+        preset.info.path = name + "/" + preset.name;
+        return ContentItem (this, file.getFileNameWithoutExtension(), preset.info);
+    }
+
+    juce::String getSlotPresetText() override
+    {
+        PresetType preset;
+        host.capturePreset (preset, contentType);
+        return preset.toXmlString (manager());
+    }
+
+    bool saveSlotPreset (const juce::File& file) override
+    {
+        PresetType preset;
+        host.capturePreset (preset, contentType);
+        return preset.save (file, manager());
+    }
+
+    ContentItem* importPresetFile (const juce::File& sourceFile, const juce::File& target) override
+    {
+        // Read and written again, so the stored file holds only what this program understands.
+        PresetType preset (sourceFile, manager(), false);
+        auto version = host.getPresetSlotVersion (contentType);
+
+        if (version.isNotEmpty())
+            preset.version = version;
+
+        if (! preset.save (target, manager()))
+            return nullptr;
+
+        auto info = preset.info;
+        info.path = {};
+        return new ContentItem (this, target.getFileNameWithoutExtension(), info);
+    }
+
+    bool loadItemFile (const juce::File& file) override
+    {
+        PresetType preset (file, manager(), false);
+        preset.info.path = name + "/" + preset.name;
+        host.loadPreset (preset, contentType);
+        return true;
+    }
+
+    bool loadItemText (const juce::String& text) override
+    {
+        PresetType preset (text, manager(), false, {});
+        host.restorePreset (preset, contentType);
+        return true;
+    }
+
+    bool writeTagsToFile (const juce::File& file, const juce::StringArray& tags) override
+    {
+        return editFile (file, [&tags] (PresetType& preset) { preset.info.tags = tags; });
+    }
+
+    bool writeAuthorToFile (const juce::File& file, const juce::String& author) override
+    {
+        return editFile (file, [&author] (PresetType& preset) { preset.info.author = author; });
+    }
+
+    bool writeDescriptionToFile (const juce::File& file, const juce::String& description) override
+    {
+        return editFile (file, [&description] (PresetType& preset) { preset.info.description = description; });
+    }
+
+private:
+    ParameterManager& manager() const { return host.getParameterManager(); }
+
+    template <typename Edit>
+    bool editFile (const juce::File& file, Edit&& edit)
+    {
+        PresetType preset (file, manager(), false);
+        edit (preset);
+
+        auto info = preset.info;
+        info.path = {};
+        host.setPresetSlotInfo (info, contentType);
+        return preset.save (file, manager());
+    }
+};
