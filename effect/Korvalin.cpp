@@ -31,6 +31,7 @@ Korvalin::Korvalin()
     : BasePlugin (new ParameterManager (KorvalinResources::KorvalinParameters_xml,
                                         KorvalinResources::KorvalinParameters_xmlSize))
 {
+    defineReverbModelSlot();
 }
 
 Korvalin::~Korvalin()
@@ -68,6 +69,7 @@ bool Korvalin::isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout& 
 void Korvalin::initialize()
 {
     core = std::make_unique<PassThroughCore> (parameterManager.get());
+    registerReverbModelFolder();
 }
 
 void Korvalin::prepare (bool rateOrFirstTime, bool blockSizeChanged)

@@ -20,6 +20,18 @@ public:
     bool isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout& layout) override;
     bool supportsPresets() override { return true; }
     int getNumPresetParameters() override { return numPresetParameters; }
+
+    // Content: presets (type 0) and reverb models (type 1), the built-in default state.
+    int getNumPresetSlots() override { return 2; }
+    juce::String getContentTypeName (int type) override;
+    int getContentTypeByName (const juce::String& name) override;
+    juce::File getContentFolder (int type) override;
+    juce::String getContentFileExtension (int type) override;
+    juce::String getInitPresetName() override { return "- Init -"; }
+    /** A preset applied to slot 0 also loads the reverb model it names into slot 1. */
+    void applyPreset (Preset* preset, int slot, bool storeInit) override;
+    const void* getDefaultStateData() override;
+    int getDefaultStateSize() override;
     void initialize() override;
     void prepare (bool rateOrFirstTime, bool blockSizeChanged) override;
     void process (ProcessContext& context) override;
@@ -41,7 +53,12 @@ public:
 
     /** The mix parameters 0 to 16 travel in presets; the automatable ones among them are the host's. */
     static constexpr int numPresetParameters = 17;
+    static constexpr int reverbModelSlot = 1;
+    static constexpr int reverbModelNameId = 16;
 
 private:
+    void defineReverbModelSlot();
+    void registerReverbModelFolder();
+
     std::unique_ptr<BasePluginCore> core;
 };

@@ -1,5 +1,6 @@
 #include "core/state/BasePlugin.h"
 
+#include "core/content/PresetChangeDetector.h"
 #include "core/parameters/EnumParameter.h"
 #include "core/parameters/ParameterManager.h"
 #include "core/state/BasePluginCore.h"
@@ -7,7 +8,8 @@
 
 BasePlugin::BasePlugin (ParameterManager* manager)
     : pluginFile (juce::File::getSpecialLocation (juce::File::currentApplicationFile)),
-      parameterManager (manager)
+      parameterManager (manager),
+      midiControlMap (manager)
 {
     for (auto& value : hostValueCache)
         value.store (0.0f);
@@ -45,6 +47,7 @@ BasePlugin::~BasePlugin()
         tempFolder.deleteRecursively (false);
 
     logger.reset();
+    presetChangeDetector.reset();
     deleteEditor();
 
     if (parameterManager != nullptr)
@@ -80,6 +83,12 @@ void BasePlugin::finishInit()
     loadUserDefaultState();
 
     parameterManager->storeDefaults();
+
+    for (int slot = 0; slot < getNumPresetSlots(); ++slot)
+        storeInitPreset (slot);
+
+    if (isStateDumpEnabled() || isDebugHost())
+        loadStateDump();
 }
 
 void BasePlugin::internalCreateBasePluginEditor()
