@@ -4,8 +4,6 @@
 #include "core/parameters/ParameterManager.h"
 #include "core/state/BasePluginCore.h"
 
-namespace
-{
 // Stands in for the room reverb until it lands: leaves the signal as it is, feeding a mono input
 // to both outputs.
 class PassThroughCore : public BasePluginCore
@@ -20,7 +18,6 @@ public:
             buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
     }
 };
-} // namespace
 
 BasePlugin* createPlugin()
 {
@@ -66,6 +63,8 @@ bool Korvalin::isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout& 
     return (inputs == 1 || inputs == 2) && outputs == 2;
 }
 
+BasePluginCore* Korvalin::getCore() { return core.get(); }
+
 void Korvalin::initialize()
 {
     core = std::make_unique<PassThroughCore> (parameterManager.get());
@@ -90,6 +89,6 @@ void Korvalin::process (ProcessContext& context)
     if (core != nullptr)
     {
         const juce::ScopedLock lock (coreLock);
-        static_cast<PassThroughCore*> (core.get())->process (context);
+        core->process (context);
     }
 }

@@ -4,6 +4,8 @@
 
 #include "core/state/BasePlugin.h"
 
+class PassThroughCore;
+
 /** The product: a stereo room reverb. It hands the embedded parameter table to the framework,
     answers the product's identity, accepts mono-to-stereo and stereo-to-stereo layouts and owns the
     DSP core, which it calls under the core lock. */
@@ -35,7 +37,7 @@ public:
     void initialize() override;
     void prepare (bool rateOrFirstTime, bool blockSizeChanged) override;
     void process (ProcessContext& context) override;
-    BasePluginCore* getCore() override { return core.get(); }
+    BasePluginCore* getCore() override;
 
     juce::String getBuildCommit() const override { return "4b56e1d0"; }
     juce::String getBuildBranch() const override { return "master"; }
@@ -60,5 +62,5 @@ private:
     void defineReverbModelSlot();
     void registerReverbModelFolder();
 
-    std::unique_ptr<BasePluginCore> core;
+    std::unique_ptr<PassThroughCore> core;
 };
