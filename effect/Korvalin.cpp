@@ -1,23 +1,28 @@
 #include "effect/Korvalin.h"
 
 #include "BinaryData.h"
-#include "core/parameters/ParameterManager.h"
-#include "core/state/BasePluginCore.h"
+#include "effect/KorvalinParameterManager.h"
 
-// Stands in for the room reverb until it lands: leaves the signal as it is, feeding a mono input
-// to both outputs.
-class PassThroughCore : public BasePluginCore
+#include <cstring>
+
+namespace
+{
+// Stands in for the room reverb until it lands: leaves the signal as it is, a mono input feeding
+// both outputs.
+class PassThroughCore : public VorrandEffectCore
 {
 public:
-    using BasePluginCore::BasePluginCore;
+    using VorrandEffectCore::VorrandEffectCore;
 
-    void process (ProcessContext& context)
+    void processStereo (float* inL, float* inR, float* outL, float* outR, int numSamples, bool) override
     {
-        auto& buffer = *context.buffer;
-        if (context.numInputChannels == 1 && context.numOutputChannels == 2 && buffer.getNumChannels() >= 2)
-            buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
+        if (outL != inL)
+            std::memcpy (outL, inL, sizeof (float) * (size_t) numSamples);
+        if (outR != inR)
+            std::memcpy (outR, inR, sizeof (float) * (size_t) numSamples);
     }
 };
+} // namespace
 
 BasePlugin* createPlugin()
 {
@@ -25,17 +30,19 @@ BasePlugin* createPlugin()
 }
 
 Korvalin::Korvalin()
-    : BasePlugin (new ParameterManager (KorvalinResources::KorvalinParameters_xml,
-                                        KorvalinResources::KorvalinParameters_xmlSize))
+    : Korvalin (new KorvalinParameterManager (KorvalinResources::KorvalinParameters_xml,
+                                              KorvalinResources::KorvalinParameters_xmlSize))
 {
     defineReverbModelSlot();
 }
 
-Korvalin::~Korvalin()
+Korvalin::Korvalin (KorvalinParameterManager* manager)
+    : VorrandEffect (manager),
+      productParameterManager (manager)
 {
-    const juce::ScopedLock lock (coreLock);
-    core.reset();
 }
+
+Korvalin::~Korvalin() = default;
 
 juce::String Korvalin::getDeveloperPassPhrase() const
 {
@@ -46,49 +53,7 @@ juce::String Korvalin::getDeveloperPassPhrase() const
 #endif
 }
 
-void Korvalin::parameterChanged (Parameter& parameter)
+VorrandEffectCore* Korvalin::createCore()
 {
-    if (core != nullptr)
-    {
-        const juce::ScopedLock lock (coreLock);
-        core->parameterChanged (parameter);
-    }
-    BasePlugin::parameterChanged (parameter);
-}
-
-bool Korvalin::isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout& layout)
-{
-    const int inputs = layout.inputBuses.isEmpty() ? 0 : layout.getMainInputChannels();
-    const int outputs = layout.outputBuses.isEmpty() ? 0 : layout.getMainOutputChannels();
-    return (inputs == 1 || inputs == 2) && outputs == 2;
-}
-
-BasePluginCore* Korvalin::getCore() { return core.get(); }
-
-void Korvalin::initialize()
-{
-    core = std::make_unique<PassThroughCore> (parameterManager.get());
-    registerReverbModelFolder();
-}
-
-void Korvalin::prepare (bool rateOrFirstTime, bool blockSizeChanged)
-{
-    if (core != nullptr)
-        core->prepare (rateOrFirstTime, blockSizeChanged);
-}
-
-void Korvalin::process (ProcessContext& context)
-{
-    auto& buffer = *context.buffer;
-
-    // Outputs without a matching input start silent.
-    for (int channel = context.numInputChannels; channel < context.numOutputChannels; ++channel)
-        if (channel < buffer.getNumChannels())
-            buffer.clear (channel, 0, buffer.getNumSamples());
-
-    if (core != nullptr)
-    {
-        const juce::ScopedLock lock (coreLock);
-        core->process (context);
-    }
+    return new PassThroughCore (*this);
 }

@@ -1,26 +1,20 @@
 #pragma once
 
-#include <memory>
+#include "effect/VorrandEffect.h"
 
-#include "core/state/BasePlugin.h"
+class KorvalinParameterManager;
 
-class PassThroughCore;
-
-/** The product: a stereo room reverb. It hands the embedded parameter table to the framework,
-    answers the product's identity, accepts mono-to-stereo and stereo-to-stereo layouts and owns the
-    DSP core, which it calls under the core lock. */
-class Korvalin : public BasePlugin
+/** The product: a stereo room reverb. It hands the embedded parameter table to its own parameter
+    manager, answers the product's identity, accepts mono-to-stereo and stereo-to-stereo layouts and
+    supplies the DSP core. */
+class Korvalin : public VorrandEffect
 {
 public:
     Korvalin();
     ~Korvalin() override;
 
-    /** Any thread: forwards the change to the core under the core lock, then to the framework. */
-    void parameterChanged (Parameter& parameter) override;
-
+    /** Any thread. */
     int getLatencySamples() override { return 0; }
-    bool isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout& layout) override;
-    bool supportsPresets() override { return true; }
     int getNumPresetParameters() override { return numPresetParameters; }
 
     // Content: presets (type 0) and reverb models (type 1), the built-in default state.
@@ -34,10 +28,8 @@ public:
     void applyPreset (Preset* preset, int slot, bool storeInit) override;
     const void* getDefaultStateData() override;
     int getDefaultStateSize() override;
+    /** Creates the core, then the reverb-model folder. */
     void initialize() override;
-    void prepare (bool rateOrFirstTime, bool blockSizeChanged) override;
-    void process (ProcessContext& context) override;
-    BasePluginCore* getCore() override;
 
     juce::String getBuildCommit() const override { return "4b56e1d0"; }
     juce::String getBuildBranch() const override { return "master"; }
@@ -53,6 +45,12 @@ public:
     juce::String getCommitIdentifier() const override { return getBuildCommit(); }
     juce::String getBranchName() const override { return getBuildBranch(); }
 
+    bool supportsMonoToMono() override { return false; }
+    VorrandEffectCore* createCore() override;
+
+    /** The product's manager (owned by the framework). */
+    KorvalinParameterManager& getProductParameterManager() const noexcept { return *productParameterManager; }
+
     /** The mix parameters 0 to 16 travel in presets; the automatable ones among them are the host's. */
     static constexpr int numPresetParameters = 17;
     static constexpr int reverbModelSlot = 1;
@@ -62,5 +60,7 @@ private:
     void defineReverbModelSlot();
     void registerReverbModelFolder();
 
-    std::unique_ptr<PassThroughCore> core;
+    Korvalin (KorvalinParameterManager* manager);
+
+    KorvalinParameterManager* productParameterManager;
 };

@@ -17,6 +17,12 @@ void Korvalin::defineReverbModelSlot()
     definePresetSlot (roomParameters, reverbModelNameId, reverbModelSlot, "1.0");
 }
 
+void Korvalin::initialize()
+{
+    VorrandEffect::initialize();
+    registerReverbModelFolder();
+}
+
 void Korvalin::registerReverbModelFolder()
 {
     registerFolder (getContentTypeName (reverbModelSlot), getContentFolder (reverbModelSlot), true);

@@ -165,6 +165,8 @@ public:
     void setHostProcessor (juce::AudioProcessor* processor) noexcept { hostProcessor = processor; }
     juce::AudioProcessor* getHostProcessor() const noexcept { return hostProcessor; }
     ParameterManager& getParameterManager() const noexcept { return *parameterManager; }
+    /** The map from MIDI controllers to parameters; its threads are the map's own. */
+    MidiControlMap& getMidiControlMap() noexcept { return midiControlMap; }
 
     //==============================================================================================
     // Named folders.
@@ -278,7 +280,6 @@ public:
     /** Returns a parameter to its slot's init value, unless it is padlocked. */
     void resetParameterToInit (int index);
     void applyInitValue (int index, Preset* preset);
-    MidiControlMap& getMidiControlMap() noexcept { return midiControlMap; }
 
     /** Delivers finished content changes to contentChangedCallback on the message thread: one flag
         per preset slot, raised from any thread, several raises of a slot arriving as one call. */
@@ -324,6 +325,7 @@ protected:
     std::array<std::atomic<int>, numHostSlots> setByHost {};
     juce::ChangeBroadcaster hostMapBroadcaster;
     int hostSlotCount = 0;
+    MidiControlMap midiControlMap;
 
     std::atomic<int> prepared { 0 };
     EnumParameter* qualityParameter = nullptr;
@@ -337,7 +339,6 @@ protected:
     juce::AudioProcessor* hostProcessor = nullptr;
     std::unique_ptr<juce::FileLogger> logger;
 
-    MidiControlMap midiControlMap;
     std::array<PresetSlot, numPresetSlots> presetSlots;
     mutable juce::CriticalSection presetInfosLock; // infos change on load, from any state-calling thread
     std::array<PresetInfo, numPresetSlots> presetInfos;

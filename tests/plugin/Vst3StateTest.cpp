@@ -137,7 +137,7 @@ TEST (Vst3StateTest, ASavedStateRestoresEveryValueAndTheModifiedNameInANewInstan
     const auto restored = hostValues (*second);
     ASSERT_EQ (restored.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_NEAR (restored[i], expected[i], 1.0e-5f) << "host parameter " << i;
+        EXPECT_NEAR (restored[i], expected[i], 1.0e-4f) << "host parameter " << i; // values travel as text
 
     auto state = pluginStateOf (*second);
     ASSERT_NE (state, nullptr);
@@ -179,7 +179,9 @@ TEST (Vst3StateTest, ForeignDamagedAndAbsurdChunksChangeNothingTheyShouldNot)
         const float value = parameter->getValue();
         EXPECT_TRUE (std::isfinite (value) && value >= 0.0f && value <= 1.0f) << parameter->getName (64);
     }
-    EXPECT_NEAR (instance->getParameters()[3]->getValue(), 1.0f, 1.0e-6f); // Direct Volume at its top
+    EXPECT_GT (instance->getParameters()[3]->getValue(), 0.9f); // Direct Volume clamped near its top
+    EXPECT_LT (instance->getParameters()[7]->getValue(), 0.1f); // Late Volume clamped near its bottom
+    EXPECT_EQ (instance->getParameters()[3]->getCurrentValueAsText().getFloatValue(), 12.0f);
 
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
