@@ -44,7 +44,7 @@ protected:
     std::vector<juce::String> allTexts()
     {
         std::vector<juce::String> texts;
-        for (int index : { 0, 1, 2, 3, 4, 100000 })
+        for (int index : { 0, 1, 2, 3, 4, 5, 100000, 100009, 100010 })
             texts.push_back (plugin->text (index));
         return texts;
     }
@@ -59,6 +59,7 @@ TEST_F (PluginStateTest, TheDocumentHoldsItsElementsInOrderAndRestoresEveryValue
     plugin->set (2, "On");
     plugin->set (3, "42");
     plugin->getMidiControlMap().assign (plugin->manager().getParameter (1), 7);
+    plugin->set (BasePlugin::offlineQualityId, "Best");
     pumpPendingMessages();
 
     auto state = plugin->createStateXml (false);
@@ -68,7 +69,7 @@ TEST_F (PluginStateTest, TheDocumentHoldsItsElementsInOrderAndRestoresEveryValue
     juce::StringArray tags;
     for (auto* child : state->getChildIterator())
         tags.add (child->getTagName());
-    EXPECT_EQ (tags, juce::StringArray ({ "ParametersState", "NotPresetableParams", "MidiControlMap", "Editor" }));
+    EXPECT_EQ (tags, juce::StringArray ({ "ProcessingQuality", "ParametersState", "NotPresetableParams", "MidiControlMap", "Editor" }));
 
     auto* preset = state->getChildByName ("ParametersState")->getChildByName ("Preset");
     ASSERT_NE (preset, nullptr);
@@ -95,6 +96,20 @@ TEST_F (PluginStateTest, TheDocumentHoldsItsElementsInOrderAndRestoresEveryValue
     EXPECT_FALSE (restored->detector()->isModified());
     EXPECT_EQ (restored->getPresetSlotInfo (0).tags, juce::StringArray ({ "Warm", "Small" }));
     EXPECT_EQ (restored->getMidiControlMap().getControllerOf (restored->manager().getParameter (1)), 7);
+    EXPECT_EQ (restored->text (BasePlugin::offlineQualityId), "Best");
+    EXPECT_EQ (restored->text (BasePlugin::realtimeQualityId), "Normal");
+}
+
+TEST_F (PluginStateTest, TheQualityElementSetsOnlyTheTwoQualityModes)
+{
+    plugin->setStateXml (*juce::parseXML (R"(<PluginState application="StateTestPlugin"><ProcessingQuality>
+        <Preset><Parameters><param name="Real-time Processing Quality" value="Draft"/>
+        <param name="Gain" value="5"/><param name="Processing Quality" value="Best"/></Parameters></Preset>
+        </ProcessingQuality></PluginState>)"));
+
+    EXPECT_EQ (plugin->text (BasePlugin::realtimeQualityId), "Draft");
+    EXPECT_EQ (plugin->text (0).getFloatValue(), -6.0f);
+    EXPECT_EQ (plugin->text (5), "Draft") << "the live quality follows the real-time mode, not the document";
 }
 
 TEST_F (PluginStateTest, BadChunksChangeNothingAndStillCountAsSet)

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-/** A small plug-in over a five-parameter table: "Gain", "Mix" and "Mode" (0-2) travel in presets
-    (slot 0), "Room" (3) in slot 1, "Meter" (4) in no slot. Its core writes down the content-change
+/** A small plug-in over a six-parameter table: "Gain", "Mix" and "Mode" (0-2) travel in presets
+    (slot 0), "Room" (3) in slot 1, "Meter" (4) and "Processing Quality" (5) in no slot. Its core writes down the content-change
     bracket and every value it is told about; its editor writes down the state it was given and the
     thread it was given on. */
 namespace statetest
@@ -25,6 +25,7 @@ inline constexpr const char* table = R"(<?xml version="1.0" encoding="UTF-8"?>
   <param index="2" name="Mode" type="state" value="Off" auto="true"/>
   <param index="3" name="Room" type="float" min="1." max="100." value="10.0" auto="true"/>
   <param index="4" name="Meter" type="float" min="0." max="1." value="0.0" auto="false"/>
+  <param index="5" name="Processing Quality" type="enum" enum="Draft;Normal;Best" value="Normal"/>
 </PluginParameters>)";
 
 /** Lets tests padlock single parameters. */
