@@ -145,6 +145,22 @@ TEST (Vst3StateTest, ASavedStateRestoresEveryValueAndTheModifiedNameInANewInstan
     EXPECT_EQ (valueIn (*mainPreset (*state), "FX"), valueIn (*mainPreset (*firstState), "FX"));
 }
 
+TEST (Vst3StateTest, RestoringAStateRightAfterAnEditLeavesTheNameUnmarked)
+{
+    auto instance = loadInstance();
+    ASSERT_NE (instance, nullptr);
+    const auto clean = componentChunkOf (*instance);
+
+    // The edit's mark is still queued for the message thread when the state arrives.
+    instance->getParameters()[14]->setValue (0.9f);
+    setComponentChunk (*instance, clean);
+
+    auto state = pluginStateOf (*instance);
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (mainPreset (*state)->getStringAttribute ("name"), "Clean Stage");
+    EXPECT_NEAR (instance->getParameters()[14]->getValue(), 0.268f, 1.0e-4f);
+}
+
 TEST (Vst3StateTest, ForeignDamagedAndAbsurdChunksChangeNothingTheyShouldNot)
 {
     auto instance = loadInstance();

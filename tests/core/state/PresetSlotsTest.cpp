@@ -107,7 +107,12 @@ TEST_F (PresetSlotsTest, ALoadedPresetIsNeverMarkedModifiedButALaterEditIs)
     pumpPendingMessages();
     EXPECT_EQ (plugin->getPresetSlotName (0), "*Clean");
 
-    // Reloading clears the mark and the marker stays away once the queue has drained.
+    // Reloading clears the mark.
+    plugin->loadPreset (&preset, 0, true, false);
+    pumpPendingMessages();
+    EXPECT_EQ (plugin->getPresetSlotName (0), "Clean");
+
+    // An edit whose mark is still on its way when the next load runs leaves no marker behind.
     plugin->set (0, "1");
     plugin->loadPreset (&preset, 0, true, false);
     pumpPendingMessages();
