@@ -24,6 +24,7 @@ protected:
 
     void TearDown() override
     {
+        plugin->getDefaultStateFile().deleteFile(); // later instances must start from the built-in state
         plugin->deleteEditor();
         plugin.reset();
         pumpPendingMessages();
@@ -77,4 +78,26 @@ TEST_F (KorvalinContentTest, PresetsAndReverbModelsAreTheTwoContentTypes)
     plugin->capturePreset (&model, 1);
     EXPECT_EQ (model.getNumValues(), 30);
     EXPECT_EQ (model.version, "1.0");
+}
+
+TEST_F (KorvalinContentTest, ASavedDefaultStateIsUsedByTheNextInstanceUntilRestored)
+{
+    auto& manager = plugin->getParameterManager();
+    manager.findByName ("FX")->setValueFromText ("61", true);
+    ASSERT_TRUE (plugin->saveDefaultState());
+    const auto file = plugin->getDefaultStateFile();
+    EXPECT_EQ (file.getFileName(), "Korvalin.ini");
+    EXPECT_TRUE (file.loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+
+    std::unique_ptr<Korvalin> next (static_cast<Korvalin*> (createPlugin()));
+    next->initEnvironment();
+    next->initialize();
+    next->finishInit();
+    EXPECT_NEAR (next->getParameterManager().findByName ("FX")->getValue(), 61.0f, 1.0e-3f);
+
+    next->restoreDefaultState();
+    EXPECT_FALSE (file.exists());
+    EXPECT_NEAR (next->getParameterManager().findByName ("FX")->getValue(), 26.8f, 1.0e-3f);
+    EXPECT_EQ (next->getPresetSlotName (0), "Clean Stage");
+    next->deleteEditor();
 }

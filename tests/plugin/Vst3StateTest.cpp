@@ -1,4 +1,5 @@
 // The plug-in state as a host sees it: the chunk that JUCE's VST3 hosting stores and restores.
+#include "tests/support/TestDataFolders.h"
 #include "tests/support/Vst3TestHost.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,26 @@ TEST (Vst3StateTest, ASavedStateRestoresEveryValueAndTheModifiedNameInANewInstan
     ASSERT_NE (state, nullptr);
     EXPECT_EQ (mainPreset (*state)->getStringAttribute ("name"), "*Clean Stage");
     EXPECT_EQ (valueIn (*mainPreset (*state), "FX"), valueIn (*mainPreset (*firstState), "FX"));
+}
+
+TEST (Vst3StateTest, ANewInstanceStartsFromTheUsersDefaultStateWhileItExists)
+{
+    useTemporaryDataFolders();
+    const auto file = getTestUserDataFolder().getChildFile ("Korvalin.ini");
+    ASSERT_TRUE (file.replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>
+<PluginState application="Korvalin"><ParametersState><Preset name="My Default">
+<Parameters><param name="FX" value="80"/></Parameters></Preset></ParametersState></PluginState>)"));
+
+    auto withUserDefault = loadInstance();
+    ASSERT_NE (withUserDefault, nullptr);
+    EXPECT_NEAR (withUserDefault->getParameters()[14]->getValue(), 0.8f, 1.0e-4f);
+    EXPECT_EQ (mainPreset (*pluginStateOf (*withUserDefault))->getStringAttribute ("name"), "My Default");
+    withUserDefault.reset();
+
+    ASSERT_TRUE (file.deleteFile());
+    auto withBuiltIn = loadInstance();
+    ASSERT_NE (withBuiltIn, nullptr);
+    EXPECT_NEAR (withBuiltIn->getParameters()[14]->getValue(), 0.268f, 1.0e-4f);
 }
 
 TEST (Vst3StateTest, RestoringAStateRightAfterAnEditLeavesTheNameUnmarked)
