@@ -343,6 +343,7 @@ protected:
     mutable juce::CriticalSection presetInfosLock; // infos change on load, from any state-calling thread
     std::array<PresetInfo, numPresetSlots> presetInfos;
     ContentChangeNotificator contentChangeNotificator { *this };
+    juce::CriticalSection initPresetLock; // init presets are replaced and read whole under it
     Preset initPreset;
     std::unique_ptr<PresetChangeDetector> presetChangeDetector;
 

@@ -159,14 +159,32 @@ Preset* BasePlugin::getInitPreset (int slot)
     return slot == 0 && supportsPresets() ? &initPreset : nullptr;
 }
 
+// A host may set its state on its own thread while the message thread resets a parameter, so the
+// init presets are only read and replaced whole under initPresetLock.
 void BasePlugin::storeInitPreset (int slot)
 {
-    capturePreset (getInitPreset (slot), slot);
+    auto* init = getInitPreset (slot);
+    if (init == nullptr)
+        return;
+
+    Preset captured;
+    capturePreset (&captured, slot);
+    const juce::ScopedLock lock (initPresetLock);
+    *init = captured;
 }
 
 void BasePlugin::loadInitPreset (int slot)
 {
-    loadPreset (getInitPreset (slot), slot, true, false);
+    auto* init = getInitPreset (slot);
+    if (init == nullptr)
+        return;
+
+    Preset copy;
+    {
+        const juce::ScopedLock lock (initPresetLock);
+        copy = *init;
+    }
+    loadPreset (&copy, slot, true, false);
 }
 
 int BasePlugin::getPresetSlotOfParameter (int index)
@@ -194,7 +212,11 @@ void BasePlugin::applyInitValue (int index, Preset* preset)
     if (preset == nullptr)
         return;
 
-    const auto& value = preset->findValueByIndex (index);
+    ParameterValue value;
+    {
+        const juce::ScopedLock lock (initPresetLock);
+        value = preset->findValueByIndex (index);
+    }
     if (value.index == index)
         parameterManager->setParameterText (index, value.text);
 }

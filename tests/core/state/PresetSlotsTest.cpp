@@ -162,6 +162,32 @@ TEST_F (PresetSlotsTest, ResettingAParameterReturnsItToTheInitValueUnlessPadlock
     EXPECT_EQ (plugin->text (3).getFloatValue(), 10.0f);
 }
 
+TEST_F (PresetSlotsTest, ResetsOnTheMessageThreadRunSafelyWhileAHostThreadLoadsStates)
+{
+    juce::MemoryBlock chunk;
+    plugin->getStateInformation (chunk);
+
+    std::atomic<bool> stop { false };
+    std::thread host ([&]
+    {
+        while (! stop.load())
+            plugin->setStateInformation (chunk.getData(), (int) chunk.getSize());
+    });
+    const int setsBefore = plugin->getSetStateCount();
+    for (int i = 0; i < 2000 || plugin->getSetStateCount() < setsBefore + 300; ++i)
+    {
+        plugin->resetParameterToInit (i % 3);
+        if (i % 100 == 0)
+            plugin->loadInitPreset (0);
+    }
+    stop.store (true);
+    host.join();
+    pumpPendingMessages();
+
+    EXPECT_EQ (plugin->text (0).getFloatValue(), -6.0f);
+    EXPECT_EQ (plugin->getPresetSlotName (0), "Start");
+}
+
 TEST_F (PresetSlotsTest, ChangeNoticesArriveOnTheMessageThreadOncePerSlot)
 {
     std::vector<int> notified;
