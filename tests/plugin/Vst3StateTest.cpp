@@ -149,6 +149,7 @@ TEST (Vst3StateTest, ASavedStateRestoresEveryValueAndTheModifiedNameInANewInstan
 TEST (Vst3StateTest, ANewInstanceStartsFromTheUsersDefaultStateWhileItExists)
 {
     useTemporaryDataFolders();
+    ASSERT_TRUE (getTestUserDataFolder().createDirectory());
     const auto file = getTestUserDataFolder().getChildFile ("Korvalin.ini");
     ASSERT_TRUE (file.replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>
 <PluginState application="Korvalin"><ParametersState><Preset name="My Default">
