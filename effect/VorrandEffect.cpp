@@ -77,8 +77,7 @@ void VorrandEffect::process (ProcessContext& context)
              channel < juce::jmin (context.numOutputChannels, bufferChannels); ++channel)
             buffer.clear (channel, 0, numSamples);
 
-    const bool hasAudio = bufferChannels > 0;
-    channelPointers[0] = hasAudio ? buffer.getWritePointer (0) : nullptr;
+    channelPointers[0] = bufferChannels > 0 ? buffer.getWritePointer (0) : nullptr;
     channelPointers[1] = (stereoInput || stereoOutput) ? buffer.getWritePointer (1) : nullptr;
 
     static const juce::MidiBuffer noMidi;
@@ -91,9 +90,7 @@ void VorrandEffect::process (ProcessContext& context)
         if (midiEventQueue.getNextEvent (message, position))
         {
             // Samples before the event are rendered with the values they had.
-            if (hasAudio)
-                renderPendingSamples (context.bypassed);
-            pendingSamples = 0;
+            renderPendingSamples (context.bypassed);
 
             do
                 handleMidiEvent (message);
@@ -102,9 +99,7 @@ void VorrandEffect::process (ProcessContext& context)
         ++pendingSamples;
     }
 
-    if (hasAudio)
-        renderPendingSamples (context.bypassed);
-    pendingSamples = 0;
+    renderPendingSamples (context.bypassed);
 
     midiEventQueue.endBlock (numSamples);
 }
@@ -112,6 +107,7 @@ void VorrandEffect::process (ProcessContext& context)
 void VorrandEffect::renderPendingSamples (bool bypass)
 {
     const int count = pendingSamples;
+    pendingSamples = 0;
     if (count <= 0 || channelPointers[0] == nullptr)
         return;
 
@@ -124,7 +120,6 @@ void VorrandEffect::renderPendingSamples (bool bypass)
     channelPointers[0] += count;
     if (stereoInput || stereoOutput)
         channelPointers[1] += count;
-    pendingSamples = 0;
 }
 
 void VorrandEffect::handleMidiEvent (const juce::MidiMessage& message)
