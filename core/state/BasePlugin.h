@@ -272,6 +272,8 @@ public:
                            const juce::String& version);
     /** The slot's parameter ids; empty for undefined or out-of-range slots. */
     juce::SparseSet<int> getPresetSlotParameters (int slot) const;
+    /** The version written into presets captured from the slot; may be empty. */
+    juce::String getPresetSlotVersion (int slot) const;
     PresetInfo getPresetSlotInfo (int slot) const;
     void setPresetSlotInfo (const PresetInfo& info, int slot);
     /** The one entry for loading a content item into a slot. With skipIfLoaded, an unmodified slot

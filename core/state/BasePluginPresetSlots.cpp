@@ -35,6 +35,11 @@ juce::SparseSet<int> BasePlugin::getPresetSlotParameters (int slot) const
     return isValidSlot (slot) ? presetSlots[(size_t) slot].parameters : juce::SparseSet<int>();
 }
 
+juce::String BasePlugin::getPresetSlotVersion (int slot) const
+{
+    return isValidSlot (slot) ? presetSlots[(size_t) slot].presetVersion : juce::String();
+}
+
 PresetInfo BasePlugin::getPresetSlotInfo (int slot) const
 {
     if (! isValidSlot (slot))
