@@ -261,3 +261,27 @@ TEST_F (PluginStateTest, TheDumpFileRoundTripsTheState)
     EXPECT_EQ (plugin->text (0).getFloatValue(), -4.0f);
     plugin->getStateDumpFile().deleteFile();
 }
+
+TEST_F (PluginStateTest, APlugInWithAHostAutomationMapKeepsItInTheState)
+{
+    struct MappedPlugin : Plugin
+    {
+        bool supportsHostAutomationMap() override { return true; }
+    };
+    MappedPlugin mapped;
+    mapped.start();
+    ASSERT_NE (mapped.getHostSlotParameter (0), nullptr);
+    auto* firstMapped = mapped.getHostSlotParameter (0);
+
+    auto state = mapped.createStateXml (false);
+    juce::StringArray tags;
+    for (auto* child : state->getChildIterator())
+        tags.add (child->getTagName());
+    EXPECT_EQ (tags.indexOf ("HostAutomationMap"), tags.indexOf ("MidiControlMap") + 1);
+
+    mapped.clearHostAutomationMap();
+    ASSERT_EQ (mapped.getHostSlotParameter (0), nullptr);
+    mapped.setStateXml (*state);
+    EXPECT_EQ (mapped.getHostSlotParameter (0), firstMapped);
+    pumpPendingMessages();
+}
