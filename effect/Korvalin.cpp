@@ -33,6 +33,7 @@ Korvalin::Korvalin()
     : Korvalin (new KorvalinParameterManager (KorvalinResources::KorvalinParameters_xml,
                                               KorvalinResources::KorvalinParameters_xmlSize))
 {
+    defineReverbModelSlot();
 }
 
 Korvalin::Korvalin (KorvalinParameterManager* manager)

@@ -17,6 +17,20 @@ public:
     int getLatencySamples() override { return 0; }
     int getNumPresetParameters() override { return numPresetParameters; }
 
+    // Content: presets (type 0) and reverb models (type 1), the built-in default state.
+    int getNumPresetSlots() override { return 2; }
+    juce::String getContentTypeName (int type) override;
+    int getContentTypeByName (const juce::String& name) override;
+    juce::File getContentFolder (int type) override;
+    juce::String getContentFileExtension (int type) override;
+    juce::String getInitPresetName() override { return "- Init -"; }
+    /** A preset applied to slot 0 also loads the reverb model it names into slot 1. */
+    void applyPreset (Preset* preset, int slot, bool storeInit) override;
+    const void* getDefaultStateData() override;
+    int getDefaultStateSize() override;
+    /** Creates the core, then the reverb-model folder. */
+    void initialize() override;
+
     juce::String getBuildCommit() const override { return "4b56e1d0"; }
     juce::String getBuildBranch() const override { return "master"; }
     juce::String getVersion() const override { return "1.2.3"; }
@@ -39,8 +53,13 @@ public:
 
     /** The mix parameters 0 to 16 travel in presets; the automatable ones among them are the host's. */
     static constexpr int numPresetParameters = 17;
+    static constexpr int reverbModelSlot = 1;
+    static constexpr int reverbModelNameId = 16;
 
 private:
+    void defineReverbModelSlot();
+    void registerReverbModelFolder();
+
     Korvalin (KorvalinParameterManager* manager);
 
     KorvalinParameterManager* productParameterManager;

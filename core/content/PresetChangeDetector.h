@@ -25,7 +25,8 @@ public:
     static constexpr const char* modifiedMarker = "*";
 
     /** Message thread, during start-up. Listens synchronously to every parameter of the slot; the
-        name parameter is used only when it is a StringParameter. */
+        name parameter is used only when it is a StringParameter. The manager must outlive the
+        detector. */
     PresetChangeDetector (const PresetSlot& slot, ParameterManager& manager);
     /** Message thread. Stops listening and drops a mark still on its way. */
     ~PresetChangeDetector() override;

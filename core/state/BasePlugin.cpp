@@ -1,5 +1,6 @@
 #include "core/state/BasePlugin.h"
 
+#include "core/content/PresetChangeDetector.h"
 #include "core/parameters/EnumParameter.h"
 #include "core/parameters/ParameterManager.h"
 #include "core/state/BasePluginCore.h"
@@ -46,6 +47,7 @@ BasePlugin::~BasePlugin()
         tempFolder.deleteRecursively (false);
 
     logger.reset();
+    presetChangeDetector.reset();
     deleteEditor();
 
     if (parameterManager != nullptr)
@@ -81,6 +83,9 @@ void BasePlugin::finishInit()
     loadUserDefaultState();
 
     parameterManager->storeDefaults();
+
+    for (int slot = 0; slot < getNumPresetSlots(); ++slot)
+        storeInitPreset (slot);
 
     if (isStateDumpEnabled() || isDebugHost())
         loadStateDump();

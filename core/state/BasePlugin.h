@@ -8,6 +8,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "core/content/Preset.h"
+#include "core/content/PresetInfo.h"
+#include "core/content/PresetSlot.h"
 #include "core/parameters/Parameter.h"
 #include "core/state/MidiControlMap.h"
 #include "core/state/ProcessContext.h"
@@ -17,6 +20,7 @@ class BasePluginCore;
 class EditorShell;
 class ParameterManager;
 class EnumParameter;
+class PresetChangeDetector;
 
 /** The framework's host-independent plug-in object. It owns the parameter manager, listens
     synchronously to every parameter, holds the named folders, the developer-mode log, the host
@@ -32,6 +36,9 @@ public:
     static constexpr int builtInPresetNameId = 100000;
     static constexpr int realtimeQualityId = 100009;
     static constexpr int offlineQualityId = 100010;
+    static constexpr int numPresetSlots = 32;
+    /** The preset slot of the parameters that presets do not carry ("NotPresetableParams"). */
+    static constexpr int notPresetableSlot = 29;
 
     /** Takes ownership of the manager that the product class built and reads its parameter table. */
     explicit BasePlugin (ParameterManager* manager);
@@ -61,6 +68,35 @@ public:
     virtual juce::String getContentTypeName (int /*type*/) { return getPresetsName(); }
     virtual int getContentTypeByName (const juce::String& name) { return name == getPresetsName() ? 0 : -1; }
     virtual juce::String getInitPresetName() { return {}; }
+
+    //==============================================================================================
+    // Preset slots and content changes. Message thread, except where a host state call runs them
+    // on its own thread (capture, apply, the content-change bracket).
+    /** The user folder of a content type: "UserPresets" for type 0 with presets, else none. */
+    virtual juce::File getContentFolder (int type);
+    /** The content folder's "settings" child; an empty File when the type has no folder. */
+    virtual juce::File getContentSettingsFolder (int type);
+    /** Replaces the preset's values, name, version and info with the slot's current ones. */
+    virtual void capturePreset (Preset* preset, int slot);
+    /** Sets the preset's values that belong to the slot (padlocked ones excepted), then the name. */
+    virtual void applyPreset (Preset* preset, int slot, bool storeInit);
+    virtual void setPresetName (const juce::String& text, int slot);
+    /** Opens a content change: tells the core under the core lock, suspends the change detector. */
+    virtual void beginContentChange (int slot);
+    /** Closes it: tells the core, stores the init preset when asked, takes over the preset's info,
+        cleans the change detector and raises the slot's change notice. */
+    virtual void endContentChange (Preset* preset, int slot, bool storeInit);
+    virtual juce::String getPresetSlotName (int slot);
+    /** The values a slot returns to on "init"; null for slots without one. */
+    virtual Preset* getInitPreset (int slot);
+    virtual void storeInitPreset (int slot);
+    virtual void loadInitPreset (int slot);
+    /** The preset slot whose init preset holds the parameter's reset value; -1 when none. */
+    virtual int getPresetSlotOfParameter (int index);
+    virtual PresetChangeDetector* getPresetChangeDetector (int slot);
+    /** Loads the named item of the slot's content sources. Until a slot has content sources no item
+        is found and nothing happens. */
+    virtual void loadPresetByName (const juce::String& name, int slot);
     /** Called before every host slot assignment; the answer does not change the assignment. */
     virtual bool hostSlotAssigning (int slot, Parameter* parameter, bool notify);
     /** The "Preset" element of the parameters that presets carry (preset slot 0). */
@@ -208,20 +244,64 @@ public:
     void setStateInformation (const void* data, int sizeInBytes);
     static bool isValidRootXml (const juce::XmlElement* element, const juce::String& tag,
                                 const juce::String& application);
+    /** A new "Preset" element with the name and the slot's current values. */
+    std::unique_ptr<juce::XmlElement> createPresetXml (int slot);
+    /** Loads a "Preset" element into the slot as a content change; null does nothing. */
+    void loadPresetSlotXml (const juce::XmlElement* presetElement, int slot);
     void loadBuiltInDefaultState();
     void loadUserDefaultState();
+    /** Writes the current state as the user's default state file; false when it could not. */
     bool saveDefaultState();
+    /** Deletes the user's default state file and applies the built-in default state again. */
     void restoreDefaultState();
     int getSetStateCount() const noexcept { return setStateCount.load(); }
 
-    /** The diagnostic dump: written when the plug-in goes and read at start-up, when enabled or
-        when the host application is the debug host "host.exe". */
-    static juce::File getHostApplicationFile();
-    static bool isDebugHost();
-    juce::File getStateDumpFile();
+    // The diagnostic dump ("<name>.dump" in UserData), read and written when a product enables it
+    // or the host application is "host.exe".
+    bool isDebugHost() const;
+    virtual juce::File getHostApplicationFile() const;
+    juce::File getStateDumpFile() const;
     void loadStateDump();
-    void saveStateDump();
+    bool saveStateDump();
     void saveStateDumpIfEnabled();
+
+    //==============================================================================================
+    // Preset slot records (any thread once start-up is over).
+    /** Start-up only: the slot's parameter ids, its preset-name parameter and its preset version. */
+    void definePresetSlot (const juce::SparseSet<int>& parameters, int presetNameParameterId, int slot,
+                           const juce::String& version);
+    /** The slot's parameter ids; empty for undefined or out-of-range slots. */
+    juce::SparseSet<int> getPresetSlotParameters (int slot) const;
+    /** The version written into presets captured from the slot; may be empty. */
+    juce::String getPresetSlotVersion (int slot) const;
+    PresetInfo getPresetSlotInfo (int slot) const;
+    void setPresetSlotInfo (const PresetInfo& info, int slot);
+    /** The one entry for loading a content item into a slot. With skipIfLoaded, an unmodified slot
+        that already holds an item of the same name and path is left as it is. */
+    void loadPreset (Preset* preset, int slot, bool storeInit, bool skipIfLoaded);
+    /** Returns a parameter to its slot's init value, unless it is padlocked. */
+    void resetParameterToInit (int index);
+    void applyInitValue (int index, Preset* preset);
+
+    /** Delivers finished content changes to contentChangedCallback on the message thread: one flag
+        per preset slot, raised from any thread, several raises of a slot arriving as one call. */
+    class ContentChangeNotificator : private juce::AsyncUpdater
+    {
+    public:
+        explicit ContentChangeNotificator (BasePlugin& owner);
+        ~ContentChangeNotificator() override;
+
+        /** Any thread. Slots outside 0..31 are ignored. */
+        void notifySlotChanged (int slot);
+        /** Any thread: whether a notice of the slot waits for delivery. */
+        bool isPending (int slot) const;
+
+    private:
+        void handleAsyncUpdate() override;
+
+        BasePlugin& plugin;
+        std::array<std::atomic<int>, numPresetSlots> changed {};
+    };
 
     //==============================================================================================
     /** Optional receiver of content-change notices (slot number); message thread. */
@@ -261,12 +341,22 @@ protected:
     juce::AudioProcessor* hostProcessor = nullptr;
     std::unique_ptr<juce::FileLogger> logger;
 
+    std::array<PresetSlot, numPresetSlots> presetSlots;
+    mutable juce::CriticalSection presetInfosLock; // infos change on load, from any state-calling thread
+    std::array<PresetInfo, numPresetSlots> presetInfos;
+    ContentChangeNotificator contentChangeNotificator { *this };
+    juce::CriticalSection initPresetLock; // init presets are replaced and read whole under it
+    Preset initPreset;
+    std::unique_ptr<PresetChangeDetector> presetChangeDetector;
+
     // Guards the editor pointer against state calls from host threads while the message thread
     // builds or deletes the editor. An editor state set before the editor exists waits here.
     juce::CriticalSection editorLock;
     std::unique_ptr<juce::XmlElement> pendingEditorState;
 
 private:
+    static bool isValidSlot (int slot) noexcept { return slot >= 0 && slot < numPresetSlots; }
+    void applyEditorStateOnMessageThread();
     void copyQualityFromCurrentMode();
     void openDeveloperLog();
     void notifyHostParameterInfoChanged();

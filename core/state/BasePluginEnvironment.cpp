@@ -3,6 +3,7 @@
 
 #include <juce_cryptography/juce_cryptography.h>
 
+#include "core/content/PresetChangeDetector.h"
 #include "core/parameters/ParameterManager.h"
 
 namespace
@@ -87,7 +88,17 @@ void BasePlugin::initEnvironment()
     parameterManager->addListenerToAll (this);
 
     if (supportsPresets())
+    {
+        juce::SparseSet<int> presetParameters;
+        const int count = juce::jmax (0, getNumPresetParameters());
+        if (count > 0)
+            presetParameters.addRange ({ 0, count });
+        definePresetSlot (presetParameters, builtInPresetNameId, 0, getPresetVersion());
+        presetChangeDetector = std::make_unique<PresetChangeDetector> (presetSlots[0], *parameterManager);
+        capturePreset (&initPreset, 0);
+        parameterManager->storeDefaults();
         registerFolder ("UserPresets", getFolder ("UserStore").getChildFile (getPresetsName()), true);
+    }
 
     const auto automated = getHostAutomatedParameters();
     if (automated.getNumRanges() > 0)

@@ -1,23 +1,46 @@
-// The "PluginState" document: what the host stores in its project and the default state files.
-// It carries the preset parameters and the editor's element; further parts join as they exist.
+// The "PluginState" document: the host's chunk, the built-in and the user's default state and the
+// diagnostic dump. Every document from outside is read defensively: a foreign, damaged or hostile
+// one changes nothing it should not, and each value goes through its parameter's own clamping.
 #include "core/state/BasePlugin.h"
 
+#include "core/content/XmlFiles.h"
 #include "core/parameters/ParameterManager.h"
 #include "core/state/EditorShell.h"
 
 namespace
 {
 const char* const stateTag = "PluginState";
+constexpr juce::uint32 chunkMagic = 0x21324356;
 
-// The children of a "Preset" element that hold values: "Parameters", or the older flat form.
-const juce::XmlElement* findValueList (const juce::XmlElement& preset)
+// The chunk form of juce::AudioProcessor::copyXmlToBinary, read here rather than by JUCE's reader so
+// that the text goes through the nesting check of parseXmlDocument: a hostile chunk nested
+// thousands of levels deep would otherwise overflow the stack of the host's thread.
+std::unique_ptr<juce::XmlElement> parseChunk (const void* data, int sizeInBytes)
 {
-    if (auto* list = preset.getChildByName ("Parameters"))
-        return list;
-    return &preset;
+    if (data == nullptr || sizeInBytes < 8)
+        return nullptr;
+
+    const auto* bytes = static_cast<const char*> (data);
+    if (juce::ByteOrder::littleEndianInt (bytes) != chunkMagic)
+        return nullptr;
+
+    const auto declaredLength = (juce::int64) juce::ByteOrder::littleEndianInt (bytes + 4);
+    const auto available = (juce::int64) sizeInBytes - 8;
+    if (declaredLength <= 0)
+        return nullptr;
+
+    const auto length = (size_t) juce::jmin (declaredLength, available);
+    return parseXmlDocument (juce::String::fromUTF8 (bytes + 8, (int) length), false);
+}
+
+bool isMessageThread()
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager != nullptr && messageManager->currentThreadHasLockedMessageManager();
 }
 } // namespace
 
+//==================================================================================================
 bool BasePlugin::isValidRootXml (const juce::XmlElement* element, const juce::String& tag,
                                  const juce::String& application)
 {
@@ -30,55 +53,67 @@ bool BasePlugin::isValidStateXml (const juce::XmlElement& xml)
     return isValidRootXml (&xml, stateTag, getName());
 }
 
-std::unique_ptr<juce::XmlElement> BasePlugin::createParametersStateXml()
+std::unique_ptr<juce::XmlElement> BasePlugin::createPresetXml (int slot)
 {
-    auto preset = std::make_unique<juce::XmlElement> ("Preset");
-    auto* list = preset->createNewChildElement ("Parameters");
-
-    const int count = supportsPresets() ? juce::jmax (0, getNumPresetParameters()) : 0;
-    for (int id = 0; id < count; ++id)
-    {
-        if (auto* parameter = parameterManager->getParameter (id))
-        {
-            auto* value = list->createNewChildElement ("param");
-            value->setAttribute ("name", parameter->name);
-            value->setAttribute ("value", parameter->getText());
-        }
-    }
-    return preset;
+    Preset preset;
+    capturePreset (&preset, slot);
+    return preset.createXml (*parameterManager, true);
 }
 
-void BasePlugin::loadParametersStateXml (const juce::XmlElement* presetElement)
+void BasePlugin::loadPresetSlotXml (const juce::XmlElement* presetElement, int slot)
 {
     if (presetElement == nullptr)
         return;
 
-    const int count = supportsPresets() ? juce::jmax (0, getNumPresetParameters()) : 0;
-    for (auto* value : findValueList (*presetElement)->getChildIterator())
-    {
-        if (! value->hasAttribute ("name") || ! value->hasAttribute ("value"))
-            continue;
-        auto* parameter = parameterManager->findByName (value->getStringAttribute ("name"));
-        if (parameter == nullptr || parameter->index < 0 || parameter->index >= count)
-            continue; // values outside the preset's parameters are not applied
-        parameter->setValueFromText (value->getStringAttribute ("value"), true);
-    }
+    Preset preset;
+    preset.readXml (presetElement, *parameterManager, false);
+
+    beginContentChange (slot);
+    applyPreset (&preset, slot, true);
+    endContentChange (&preset, slot, true);
 }
 
+std::unique_ptr<juce::XmlElement> BasePlugin::createParametersStateXml()
+{
+    return createPresetXml (0);
+}
+
+void BasePlugin::loadParametersStateXml (const juce::XmlElement* presetElement)
+{
+    loadPresetSlotXml (presetElement, 0);
+}
+
+//==================================================================================================
 std::unique_ptr<juce::XmlElement> BasePlugin::createStateXml (bool forDefaultState)
 {
     auto state = std::make_unique<juce::XmlElement> (stateTag);
     state->setAttribute ("application", getName());
 
+    if (qualityParameter != nullptr)
+    {
+        Preset quality;
+        quality.addCurrentValue (realtimeQuality);
+        quality.addCurrentValue (offlineQuality);
+        state->createNewChildElement ("ProcessingQuality")->addChildElement (quality.createXml (*parameterManager, true).release());
+    }
+
     auto* parametersState = state->createNewChildElement ("ParametersState");
     if (auto preset = createParametersStateXml())
         parametersState->addChildElement (preset.release());
 
+    state->createNewChildElement ("NotPresetableParams")->addChildElement (createPresetXml (notPresetableSlot).release());
+    state->addChildElement (midiControlMap.createXml().release());
+
+    if (supportsHostAutomationMap())
+        if (auto map = createHostAutomationMapTree().createXml())
+            state->addChildElement (map.release());
+
+    // A state that a host thread set and the message thread has not applied yet is the newest.
     const juce::ScopedLock lock (editorLock);
-    if (editor != nullptr)
-        state->addChildElement (editor->createEditorState (forDefaultState).release());
-    else if (pendingEditorState != nullptr)
+    if (pendingEditorState != nullptr)
         state->addChildElement (new juce::XmlElement (*pendingEditorState));
+    else if (editor != nullptr)
+        state->addChildElement (editor->createEditorState (forDefaultState).release());
     return state;
 }
 
@@ -87,20 +122,77 @@ void BasePlugin::setStateXml (const juce::XmlElement& xml)
     if (! isValidStateXml (xml))
         return;
 
+    if (auto* quality = xml.getChildByName ("ProcessingQuality"))
+    {
+        Preset values;
+        values.readXml (quality->getChildByName ("Preset"), *parameterManager, false);
+        for (const auto& value : values.getValues())
+            if ((value.index == realtimeQualityId || value.index == offlineQualityId) && qualityParameter != nullptr)
+                parameterManager->setParameterText (value.index, value.text);
+    }
+
     if (auto* parametersState = xml.getChildByName ("ParametersState"))
         loadParametersStateXml (parametersState->getChildByName ("Preset"));
 
-    const juce::ScopedLock lock (editorLock);
-    const juce::String editorTag = editor != nullptr ? editor->getStateTagName() : juce::String ("Editor");
-    if (auto* editorState = xml.getChildByName (editorTag))
+    if (auto* notPresetable = xml.getChildByName ("NotPresetableParams"))
+        if (auto* preset = notPresetable->getChildByName ("Preset"))
+            loadPresetSlotXml (preset, notPresetableSlot);
+
+    midiControlMap.loadXml (xml.getChildByName ("MidiControlMap"));
+
+    if (supportsHostAutomationMap())
+        if (auto* map = xml.getChildByName ("HostAutomationMap"))
+            loadHostAutomationMap (juce::ValueTree::fromXml (*map));
+
+    bool editorExists = false;
     {
-        if (editor != nullptr)
-            editor->restoreEditorState (*editorState);
-        else
-            pendingEditorState = std::make_unique<juce::XmlElement> (*editorState);
+        const juce::ScopedLock lock (editorLock);
+        const auto tag = editor != nullptr ? editor->getStateTagName() : juce::String ("Editor");
+        auto* editorState = xml.getChildByName (tag);
+        if (editorState == nullptr)
+            return;
+
+        // Kept until the message thread applies it; an editor still to be built takes it then.
+        pendingEditorState = std::make_unique<juce::XmlElement> (*editorState);
+        editorExists = editor != nullptr;
     }
+
+    if (! editorExists)
+        return;
+
+    // Components belong to the message thread, and hosts call the state functions from threads
+    // of their own.
+    if (isMessageThread())
+    {
+        applyEditorStateOnMessageThread();
+        return;
+    }
+
+    std::weak_ptr<std::atomic<bool>> alive = aliveFlag;
+    juce::MessageManager::callAsync ([this, alive]
+    {
+        if (auto flag = alive.lock(); flag != nullptr && flag->load())
+            applyEditorStateOnMessageThread();
+    });
 }
 
+void BasePlugin::applyEditorStateOnMessageThread()
+{
+    std::unique_ptr<juce::XmlElement> state;
+    EditorShell* target = nullptr;
+    {
+        const juce::ScopedLock lock (editorLock);
+        target = editor.get();
+        if (target == nullptr)
+            return; // stays pending for the editor still to be built
+        state = std::move (pendingEditorState);
+    }
+
+    if (state != nullptr)
+        target->restoreEditorState (*state);
+}
+
+//==================================================================================================
 void BasePlugin::getStateInformation (juce::MemoryBlock& destination)
 {
     const bool standalone = hostProcessor != nullptr
@@ -117,8 +209,8 @@ void BasePlugin::getStateInformation (juce::MemoryBlock& destination)
 
 void BasePlugin::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data != nullptr && sizeInBytes >= 2)
-        if (auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes))
+    if (sizeInBytes >= 2)
+        if (auto xml = parseChunk (data, sizeInBytes))
             setStateXml (*xml);
 
     ++setStateCount;
@@ -127,7 +219,7 @@ void BasePlugin::setStateInformation (const void* data, int sizeInBytes)
 //==================================================================================================
 juce::File BasePlugin::getDefaultStateFile()
 {
-    return userDataFolder.getChildFile (getName() + ".ini");
+    return getFolder ("UserData").getChildFile (getName() + ".ini");
 }
 
 void BasePlugin::loadBuiltInDefaultState()
@@ -137,7 +229,7 @@ void BasePlugin::loadBuiltInDefaultState()
     if (data == nullptr || size <= 0)
         return;
 
-    if (auto xml = juce::parseXML (juce::String::createStringFromData (data, size)))
+    if (auto xml = parseXmlDocument (juce::String::createStringFromData (data, size), false))
     {
         setStateXml (*xml);
         defaultStateLoaded();
@@ -150,7 +242,7 @@ void BasePlugin::loadUserDefaultState()
     if (! file.existsAsFile())
         return;
 
-    if (auto xml = juce::parseXML (file))
+    if (auto xml = parseXmlDocument (file.loadFileAsString(), false))
     {
         setStateXml (*xml);
         userDefaultStateLoaded();
@@ -160,7 +252,7 @@ void BasePlugin::loadUserDefaultState()
 bool BasePlugin::saveDefaultState()
 {
     auto state = createStateXml (true);
-    return state != nullptr && state->writeTo (getDefaultStateFile());
+    return state != nullptr && replaceFileContent (getDefaultStateFile(), formatXmlDocument (*state));
 }
 
 void BasePlugin::restoreDefaultState()
@@ -170,19 +262,19 @@ void BasePlugin::restoreDefaultState()
 }
 
 //==================================================================================================
-juce::File BasePlugin::getHostApplicationFile()
+juce::File BasePlugin::getHostApplicationFile() const
 {
     return juce::File::getSpecialLocation (juce::File::hostApplicationPath);
 }
 
-bool BasePlugin::isDebugHost()
+bool BasePlugin::isDebugHost() const
 {
     return getHostApplicationFile().getFileName() == "host.exe";
 }
 
-juce::File BasePlugin::getStateDumpFile()
+juce::File BasePlugin::getStateDumpFile() const
 {
-    return userDataFolder.getChildFile (getName() + ".dump");
+    return getFolder ("UserData").getChildFile (getName() + ".dump");
 }
 
 void BasePlugin::loadStateDump()
@@ -190,14 +282,15 @@ void BasePlugin::loadStateDump()
     const auto file = getStateDumpFile();
     if (! file.existsAsFile())
         return;
-    if (auto xml = juce::parseXML (file))
+
+    if (auto xml = parseXmlDocument (file.loadFileAsString(), false))
         setStateXml (*xml);
 }
 
-void BasePlugin::saveStateDump()
+bool BasePlugin::saveStateDump()
 {
-    if (auto state = createStateXml (false))
-        state->writeTo (getStateDumpFile());
+    auto state = createStateXml (false);
+    return state != nullptr && replaceFileContent (getStateDumpFile(), formatXmlDocument (*state));
 }
 
 void BasePlugin::saveStateDumpIfEnabled()

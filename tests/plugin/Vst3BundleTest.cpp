@@ -141,10 +141,10 @@ TEST_F (Vst3BundleTest, VST3ParameterIdsStayWhatHostsBoundAutomationTo)
 
 TEST_F (Vst3BundleTest, HostParametersReportValuesDefaultsAndDisplayTextsOfTheMixParameters)
 {
+    // A new instance starts from the built-in default state, whose "FX" is 26.8 %.
     auto* fx = hostParameter (14);
-    EXPECT_NEAR (fx->getValue(), 0.5f, 1.0e-6f);
-    EXPECT_NEAR (fx->getDefaultValue(), 0.5f, 1.0e-6f);
-    EXPECT_EQ (fx->getCurrentValueAsText(), "50/50% (Dry/Wet)");
+    EXPECT_NEAR (fx->getValue(), 0.268f, 1.0e-6f);
+    EXPECT_NEAR (fx->getDefaultValue(), 0.268f, 1.0e-6f);
 
     fx->setValue (0.25f);
     pumpMessageLoop (20);

@@ -1,0 +1,78 @@
+// The product's content: presets and reverb models as the two content types, and the built-in
+// default state that a new instance starts from.
+#include "effect/Korvalin.h"
+
+#include "BinaryData.h"
+
+namespace
+{
+const char* const presetsTypeName = "Presets";
+const char* const reverbModelsTypeName = "Reverb Models";
+} // namespace
+
+void Korvalin::defineReverbModelSlot()
+{
+    juce::SparseSet<int> roomParameters;
+    roomParameters.addRange ({ 17, 47 });
+    definePresetSlot (roomParameters, reverbModelNameId, reverbModelSlot, "1.0");
+}
+
+void Korvalin::initialize()
+{
+    VorrandEffect::initialize();
+    registerReverbModelFolder();
+}
+
+void Korvalin::registerReverbModelFolder()
+{
+    registerFolder (getContentTypeName (reverbModelSlot), getContentFolder (reverbModelSlot), true);
+}
+
+juce::String Korvalin::getContentTypeName (int type)
+{
+    switch (type)
+    {
+        case 0: return presetsTypeName;
+        case reverbModelSlot: return reverbModelsTypeName;
+        default: return {};
+    }
+}
+
+int Korvalin::getContentTypeByName (const juce::String& name)
+{
+    if (name == presetsTypeName)
+        return 0;
+    if (name == reverbModelsTypeName)
+        return reverbModelSlot;
+    return -1;
+}
+
+juce::File Korvalin::getContentFolder (int type)
+{
+    const auto store = getFolder ("UserStore");
+    const auto name = getContentTypeName (type);
+    return name.isEmpty() ? store : store.getChildFile (name);
+}
+
+juce::String Korvalin::getContentFileExtension (int type)
+{
+    return type == reverbModelSlot ? ".kvrvrb" : ".kvprs";
+}
+
+void Korvalin::applyPreset (Preset* preset, int slot, bool storeInit)
+{
+    BasePlugin::applyPreset (preset, slot, storeInit);
+
+    if (preset != nullptr && slot == 0)
+        loadPresetByName (preset->findValueByIndex (reverbModelNameId).text, reverbModelSlot);
+}
+
+const void* Korvalin::getDefaultStateData()
+{
+    return KorvalinResources::DefaultState_xml;
+}
+
+int Korvalin::getDefaultStateSize()
+{
+    return KorvalinResources::DefaultState_xmlSize;
+}

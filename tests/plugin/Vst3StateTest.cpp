@@ -1,0 +1,234 @@
+// The plug-in state as a host sees it: the chunk that JUCE's VST3 hosting stores and restores.
+#include "tests/support/TestDataFolders.h"
+#include "tests/support/Vst3TestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+// What a fresh instance starts with: the built-in default preset "Clean Stage".
+const std::pair<const char*, const char*> cleanStage[] = {
+    { "Predelay Early", "0" },    { "Predelay Late", "0" },     { "Direct Balance", "0" },
+    { "Direct Volume", "-11.3599" }, { "Early Balance", "-37.6" }, { "Early Volume", "-1.60021" },
+    { "Late Balance", "36" },     { "Late Volume", "3.73687" }, { "Tilt EQ Active", "Off" },
+    { "Tilt EQ Freq", "1000" },   { "Tilt EQ Slope", "0" },     { "Low Cut Mid", "Off" },
+    { "Low Cut Side", "On" },     { "Low Cut Freq", "389.12" }, { "FX", "26.8" },
+    { "Output Volume", "0" },     { "Reverb Model", "Session Room - S1 M2 L-R" },
+};
+
+std::unique_ptr<juce::AudioPluginInstance> loadInstance()
+{
+    juce::String error;
+    auto instance = loadBuiltBundle (44100.0, 256, error);
+    EXPECT_NE (instance, nullptr) << error;
+    pumpMessageLoop (30);
+    return instance;
+}
+
+// JUCE's VST3 hosting wraps the component's chunk as base64 text in a "VST3PluginState" document.
+juce::MemoryBlock componentChunkOf (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock hostState, component;
+    instance.getStateInformation (hostState);
+    if (auto outer = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* element = outer->getChildByName ("IComponent"))
+            component.fromBase64Encoding (element->getAllSubText());
+    return component;
+}
+
+std::unique_ptr<juce::XmlElement> pluginStateOf (juce::AudioPluginInstance& instance)
+{
+    const auto chunk = componentChunkOf (instance);
+    return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+}
+
+void setComponentChunk (juce::AudioPluginInstance& instance, const juce::MemoryBlock& component)
+{
+    juce::XmlElement outer ("VST3PluginState");
+    outer.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (outer, hostState);
+    instance.setStateInformation (hostState.getData(), (int) hostState.getSize());
+    pumpMessageLoop (30);
+}
+
+juce::MemoryBlock chunkOfText (const juce::String& xml)
+{
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xml), chunk);
+    return chunk;
+}
+
+const juce::XmlElement* mainPreset (const juce::XmlElement& state)
+{
+    auto* parameters = state.getChildByName ("ParametersState");
+    return parameters != nullptr ? parameters->getChildByName ("Preset") : nullptr;
+}
+
+juce::String valueIn (const juce::XmlElement& preset, const juce::String& name)
+{
+    if (auto* list = preset.getChildByName ("Parameters"))
+        for (auto* param : list->getChildIterator())
+            if (param->getStringAttribute ("name") == name)
+                return param->getStringAttribute ("value");
+    return "<missing>";
+}
+
+std::vector<float> hostValues (juce::AudioPluginInstance& instance)
+{
+    std::vector<float> values;
+    for (auto* parameter : instance.getParameters())
+        values.push_back (parameter->getValue());
+    return values;
+}
+} // namespace
+
+TEST (Vst3StateTest, AFreshInstanceStoresTheCleanStagePresetInAPluginStateDocument)
+{
+    auto instance = loadInstance();
+    ASSERT_NE (instance, nullptr);
+    auto state = pluginStateOf (*instance);
+    ASSERT_NE (state, nullptr);
+
+    EXPECT_TRUE (state->hasTagName ("PluginState"));
+    EXPECT_EQ (state->getStringAttribute ("application"), "Korvalin");
+    juce::StringArray children;
+    for (auto* child : state->getChildIterator())
+        children.add (child->getTagName());
+    EXPECT_EQ (children, juce::StringArray ({ "ParametersState", "NotPresetableParams", "MidiControlMap", "Editor" }));
+
+    auto* preset = mainPreset (*state);
+    ASSERT_NE (preset, nullptr);
+    EXPECT_EQ (preset->getStringAttribute ("name"), "Clean Stage");
+    EXPECT_EQ (preset->getStringAttribute ("tags"), "Midsize|Medium");
+    EXPECT_EQ (preset->getChildByName ("Parameters")->getNumChildElements(), 17);
+
+    for (const auto& [name, expected] : cleanStage)
+    {
+        const auto actual = valueIn (*preset, name);
+        const bool isNumber = juce::String (expected).containsOnly ("-0123456789.");
+        if (isNumber)
+            EXPECT_NEAR (actual.getDoubleValue(), juce::String (expected).getDoubleValue(), 1.0e-3) << name;
+        else
+            EXPECT_EQ (actual, expected) << name;
+    }
+}
+
+TEST (Vst3StateTest, ASavedStateRestoresEveryValueAndTheModifiedNameInANewInstance)
+{
+    auto first = loadInstance();
+    ASSERT_NE (first, nullptr);
+    const std::pair<int, float> edits[] = { { 0, 0.3f }, { 3, 0.9f }, { 8, 1.0f }, { 12, 0.0f }, { 13, 0.25f }, { 14, 0.6f } };
+    for (const auto& [index, value] : edits)
+        first->getParameters()[index]->setValue (value);
+    pumpMessageLoop (50);
+
+    const auto saved = componentChunkOf (*first);
+    const auto expected = hostValues (*first);
+    auto firstState = pluginStateOf (*first);
+    EXPECT_EQ (mainPreset (*firstState)->getStringAttribute ("name"), "*Clean Stage");
+    first.reset();
+
+    auto second = loadInstance();
+    ASSERT_NE (second, nullptr);
+    setComponentChunk (*second, saved);
+
+    const auto restored = hostValues (*second);
+    ASSERT_EQ (restored.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR (restored[i], expected[i], 1.0e-4f) << "host parameter " << i; // values travel as text
+
+    auto state = pluginStateOf (*second);
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (mainPreset (*state)->getStringAttribute ("name"), "*Clean Stage");
+    EXPECT_EQ (valueIn (*mainPreset (*state), "FX"), valueIn (*mainPreset (*firstState), "FX"));
+}
+
+TEST (Vst3StateTest, ANewInstanceStartsFromTheUsersDefaultStateWhileItExists)
+{
+    useTemporaryDataFolders();
+    ASSERT_TRUE (getTestUserDataFolder().createDirectory());
+    const auto file = getTestUserDataFolder().getChildFile ("Korvalin.ini");
+    ASSERT_TRUE (file.replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>
+<PluginState application="Korvalin"><ParametersState><Preset name="My Default">
+<Parameters><param name="FX" value="80"/></Parameters></Preset></ParametersState></PluginState>)"));
+
+    auto withUserDefault = loadInstance();
+    ASSERT_NE (withUserDefault, nullptr);
+    EXPECT_NEAR (withUserDefault->getParameters()[14]->getValue(), 0.8f, 1.0e-4f);
+    EXPECT_EQ (mainPreset (*pluginStateOf (*withUserDefault))->getStringAttribute ("name"), "My Default");
+    withUserDefault.reset();
+
+    ASSERT_TRUE (file.deleteFile());
+    auto withBuiltIn = loadInstance();
+    ASSERT_NE (withBuiltIn, nullptr);
+    EXPECT_NEAR (withBuiltIn->getParameters()[14]->getValue(), 0.268f, 1.0e-4f);
+}
+
+TEST (Vst3StateTest, RestoringAStateRightAfterAnEditLeavesTheNameUnmarked)
+{
+    auto instance = loadInstance();
+    ASSERT_NE (instance, nullptr);
+    const auto clean = componentChunkOf (*instance);
+
+    // The edit's mark is still queued for the message thread when the state arrives.
+    instance->getParameters()[14]->setValue (0.9f);
+    setComponentChunk (*instance, clean);
+
+    auto state = pluginStateOf (*instance);
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (mainPreset (*state)->getStringAttribute ("name"), "Clean Stage");
+    EXPECT_NEAR (instance->getParameters()[14]->getValue(), 0.268f, 1.0e-4f);
+}
+
+TEST (Vst3StateTest, ForeignDamagedAndAbsurdChunksChangeNothingTheyShouldNot)
+{
+    auto instance = loadInstance();
+    ASSERT_NE (instance, nullptr);
+    const auto before = hostValues (*instance);
+    const auto good = componentChunkOf (*instance);
+
+    const juce::String foreign = R"(<PluginState application="Other"><ParametersState><Preset name="X"><Parameters>
+        <param name="FX" value="99"/></Parameters></Preset></ParametersState></PluginState>)";
+
+    const juce::MemoryBlock rejected[] = {
+        juce::MemoryBlock (1, true),
+        juce::MemoryBlock ("garbage!", 8),
+        juce::MemoryBlock (good.getData(), good.getSize() / 3),
+        chunkOfText (foreign),
+        chunkOfText ("<NotAState/>"),
+    };
+    for (const auto& chunk : rejected)
+        setComponentChunk (*instance, chunk);
+    EXPECT_EQ (hostValues (*instance), before);
+
+    // Absurd values in a document of ours: each parameter clamps or ignores its own text.
+    setComponentChunk (*instance, chunkOfText (R"(<PluginState application="Korvalin"><ParametersState>
+        <Preset name="Absurd"><Parameters>
+          <param name="FX" value="nan"/><param name="Direct Volume" value="1e308"/>
+          <param name="Late Volume" value="-1e308"/><param name="Low Cut Freq" value="huge"/>
+          <param name="Tilt EQ Active" value="42"/><param name="Unknown" value="1"/>
+        </Parameters></Preset></ParametersState></PluginState>)"));
+
+    for (auto* parameter : instance->getParameters())
+    {
+        const float value = parameter->getValue();
+        EXPECT_TRUE (std::isfinite (value) && value >= 0.0f && value <= 1.0f) << parameter->getName (64);
+    }
+    EXPECT_GT (instance->getParameters()[3]->getValue(), 0.9f); // Direct Volume clamped near its top
+    EXPECT_LT (instance->getParameters()[7]->getValue(), 0.1f); // Late Volume clamped near its bottom
+    EXPECT_EQ (instance->getParameters()[3]->getCurrentValueAsText().getFloatValue(), 12.0f);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    instance->prepareToPlay (44100.0, 256);
+    for (int channel = 0; channel < 2; ++channel)
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), 0.25f, 256);
+    instance->processBlock (buffer, midi);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i)));
+    instance->releaseResources();
+}
