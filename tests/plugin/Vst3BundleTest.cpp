@@ -215,7 +215,13 @@ TEST_F (Vst3BundleTest, AbsurdRatesAndBlockSizesDoNotBreakThePlugIn)
 TEST_F (Vst3BundleTest, TheProgramListHoldsOneNamedProgram)
 {
     // JUCE's host side shows programs only when there are several, so ask the component directly.
-    auto* component = static_cast<Steinberg::Vst::IComponent*> (instance->getPlatformSpecificData());
+    struct ComponentFinder : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } finder;
+    instance->getExtensions (finder);
+    auto* component = finder.component;
     ASSERT_NE (component, nullptr);
 
     Steinberg::Vst::IUnitInfo* units = nullptr;
