@@ -1,38 +1,200 @@
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "plugin/PluginAudioProcessor.h"
+
+#include <map>
+
+#include "core/parameters/ParameterManager.h"
+#include "core/state/BasePlugin.h"
+#include "core/state/EditorShell.h"
+#include "plugin/AudioProcessorEditorWrapper.h"
 
 namespace
 {
-// Stand-in processor until the framework's host bridge lands: passes audio through.
-class PassThroughProcessor final : public juce::AudioProcessor
+constexpr int longestHostText = 256;
+
+juce::String cutToLength (const juce::String& text, int maximumLength)
 {
-public:
-    PassThroughProcessor()
-        : AudioProcessor (BusesProperties()
-                              .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                              .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    return text.substring (0, maximumLength > 0 ? maximumLength : longestHostText);
+}
+} // namespace
+
+//==================================================================================================
+PluginAudioProcessor::PluginAudioProcessorParameter::PluginAudioProcessorParameter (BasePlugin& owner,
+                                                                                    int hostSlot,
+                                                                                    bool logicHost)
+    // The slot number is the stable identity hosts bind automation to.
+    : juce::AudioProcessorParameterWithID (juce::ParameterID { juce::String (hostSlot), 1 },
+                                           owner.getHostSlotName (hostSlot)),
+      plugin (owner),
+      slot (hostSlot),
+      isLogic (logicHost)
+{
+}
+
+float PluginAudioProcessor::PluginAudioProcessorParameter::getValue() const
+{
+    return plugin.getHostSlotValue (slot);
+}
+
+void PluginAudioProcessor::PluginAudioProcessorParameter::setValue (float newValue)
+{
+    plugin.setHostSlotValue (slot, newValue);
+}
+
+float PluginAudioProcessor::PluginAudioProcessorParameter::getDefaultValue() const
+{
+    return plugin.getHostSlotDefaultValue (slot);
+}
+
+juce::String PluginAudioProcessor::PluginAudioProcessorParameter::getName (int maximumStringLength) const
+{
+    return plugin.getHostSlotName (slot).substring (0, juce::jmax (0, maximumStringLength));
+}
+
+juce::String PluginAudioProcessor::PluginAudioProcessorParameter::getText (float value,
+                                                                          int maximumStringLength) const
+{
+    if (isLogic)
+        return juce::String (value, 2);
+    return cutToLength (plugin.getHostSlotText (slot), maximumStringLength);
+}
+
+float PluginAudioProcessor::PluginAudioProcessorParameter::getValueForText (const juce::String& text) const
+{
+    auto* parameter = plugin.getHostSlotParameter (slot);
+    if (parameter == nullptr)
+        return juce::jlimit (0.0f, 1.0f, text.getFloatValue());
+
+    // A detached copy parses the text exactly as the parameter would, without touching its value.
+    std::unique_ptr<Parameter> scratch (parameter->clone (parameter->index, parameter->name));
+    if (scratch == nullptr)
+        return parameter->getNormalisedValue();
+    scratch->setValueFromText (text, false);
+    return scratch->getNormalisedValue();
+}
+
+bool PluginAudioProcessor::PluginAudioProcessorParameter::isMetaParameter() const
+{
+    return plugin.isHostSlotMetaParameter (slot);
+}
+
+//==================================================================================================
+PluginAudioProcessor::PluginAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      plugin (createPlugin())
+{
+    plugin->setHostProcessor (this);
+    plugin->initEnvironment();
+    createHostParameters();
+
+    plugin->initialize();
+    plugin->finishInit();
+    plugin->pluginReady();
+    setLatencySamples (plugin->getLatencySamples());
+}
+
+PluginAudioProcessor::~PluginAudioProcessor()
+{
+    plugin->deleteEditor();
+    plugin.reset();
+}
+
+void PluginAudioProcessor::createHostParameters()
+{
+    const bool isLogic = juce::PluginHostType().isLogic();
+    auto& manager = plugin->getParameterManager();
+    std::map<int, std::unique_ptr<juce::AudioProcessorParameterGroup>> groups;
+
+    for (int slot = 0; slot < plugin->getHostSlotCount(); ++slot)
     {
+        auto hostParameter = std::make_unique<PluginAudioProcessorParameter> (*plugin, slot, isLogic);
+        auto* parameter = plugin->getHostSlotParameter (slot);
+        const int groupNumber = parameter != nullptr ? manager.getGroupIndex (parameter->index) : -1;
+
+        if (groupNumber < 0)
+        {
+            addParameter (hostParameter.release());
+            continue;
+        }
+
+        auto& group = groups[groupNumber];
+        if (group == nullptr)
+            group = std::make_unique<juce::AudioProcessorParameterGroup> ("g" + juce::String (groupNumber),
+                                                                          manager.getGroup (groupNumber).name,
+                                                                          juce::String());
+        group->addChild (std::move (hostParameter));
     }
 
-    const juce::String getName() const override { return "Korvalin"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return "Default"; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-} // namespace
+    for (auto& [number, group] : groups)
+        addParameterGroup (std::move (group));
+}
+
+//==================================================================================================
+const juce::String PluginAudioProcessor::getName() const { return plugin->getName(); }
+
+void PluginAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    plugin->prepareToPlay (maximumExpectedSamplesPerBlock, sampleRate);
+}
+
+void PluginAudioProcessor::releaseResources()
+{
+    plugin->setPrepared (false);
+    plugin->release();
+}
+
+void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    plugin->processBlock (buffer, midi, false);
+}
+
+void PluginAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    plugin->processBlock (buffer, midi, true);
+}
+
+bool PluginAudioProcessor::producesMidi() const { return plugin->producesMidi(); }
+
+juce::AudioProcessorEditor* PluginAudioProcessor::createEditor()
+{
+    // The editor normally exists since start-up; a host that constructed us away from the message
+    // thread may ask before the deferred creation ran.
+    plugin->internalCreateBasePluginEditor();
+    if (auto* editor = plugin->getEditor())
+        return new AudioProcessorEditorWrapper (*this, *editor);
+    return nullptr;
+}
+
+const juce::String PluginAudioProcessor::getProgramName (int)
+{
+    // Hosts list programs by name; an empty one shows as a blank entry.
+    return "Default";
+}
+
+void PluginAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    plugin->getStateInformation (destination);
+}
+
+void PluginAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    plugin->setStateInformation (data, sizeInBytes);
+}
+
+bool PluginAudioProcessor::canApplyBusCountChange (bool isInput, bool isAdding, BusProperties& properties)
+{
+    if (const auto answer = plugin->canApplyBusCountChange (isInput, isAdding))
+        return *answer;
+    return juce::AudioProcessor::canApplyBusCountChange (isInput, isAdding, properties);
+}
+
+bool PluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
+{
+    return plugin->isBusesLayoutSupported (layout);
+}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new PassThroughProcessor();
+    return new PluginAudioProcessor();
 }

@@ -1,0 +1,266 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "core/parameters/Parameter.h"
+#include "core/state/ProcessContext.h"
+#include "core/state/SoftwareDesignation.h"
+
+class BasePluginCore;
+class EditorShell;
+class ParameterManager;
+class EnumParameter;
+
+/** The framework's host-independent plug-in object. It owns the parameter manager, listens
+    synchronously to every parameter, holds the named folders, the developer-mode log, the host
+    slots, the state document, the core lock and the one persistent editor component.
+
+    The host bridge creates exactly one per processor: construction, initEnvironment, initialize,
+    finishInit and pluginReady run in this order on the constructing thread. */
+class BasePlugin : public Parameter::Listener,
+                   public SoftwareDesignation
+{
+public:
+    static constexpr int numHostSlots = 512;
+    static constexpr int builtInPresetNameId = 100000;
+    static constexpr int realtimeQualityId = 100009;
+    static constexpr int offlineQualityId = 100010;
+
+    /** Takes ownership of the manager that the product class built and reads its parameter table. */
+    explicit BasePlugin (ParameterManager* manager);
+    ~BasePlugin() override;
+
+    //==============================================================================================
+    // Parameter::Listener: runs on whichever thread changed the parameter.
+    void parameterChanged (Parameter& parameter) override;
+    void parameterGestureBegin (Parameter& parameter) override;
+    void parameterGestureEnd (Parameter& parameter) override;
+
+    //==============================================================================================
+    // Framework hooks with defaults; products override what they need.
+    virtual bool producesMidi() { return false; }
+    /** Any thread. */
+    virtual int getLatencySamples() { return 0; }
+    virtual juce::SparseSet<int> getHostAutomatedParameters();
+    virtual bool supportsHostAutomationMap() { return false; }
+    virtual bool isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout&) { return true; }
+    /** Whether a bus may be added or removed; no answer leaves it to the JUCE processor. */
+    virtual std::optional<bool> canApplyBusCountChange (bool /*isInput*/, bool /*isAdding*/) { return {}; }
+    virtual juce::String getPresetsName() { return "Presets"; }
+    virtual bool supportsPresets() = 0;
+    virtual int getNumPresetParameters() { return 0; }
+    virtual juce::String getPresetVersion() { return {}; }
+    virtual int getNumPresetSlots() { return supportsPresets() ? 1 : 0; }
+    virtual juce::String getContentTypeName (int /*type*/) { return getPresetsName(); }
+    virtual int getContentTypeByName (const juce::String& name) { return name == getPresetsName() ? 0 : -1; }
+    virtual juce::String getInitPresetName() { return {}; }
+    /** Called before every host slot assignment; the answer does not change the assignment. */
+    virtual bool hostSlotAssigning (int slot, Parameter* parameter, bool notify);
+    /** The "Preset" element of the parameters that presets carry (preset slot 0). */
+    virtual std::unique_ptr<juce::XmlElement> createParametersStateXml();
+    virtual void loadParametersStateXml (const juce::XmlElement* presetElement);
+    /** Product start-up step: creates the DSP core. */
+    virtual void initialize() {}
+    virtual void pluginReady() {}
+    /** Host preparation, forwarded with what changed since the last call. */
+    virtual void prepare (bool /*rateOrFirstTime*/, bool /*blockSizeChanged*/) {}
+    virtual void release() {}
+    /** Audio thread: renders one block. */
+    virtual void process (ProcessContext&) {}
+    virtual bool isStateDumpEnabled() { return false; }
+    virtual juce::String getBuildCommit() const { return {}; }
+    virtual juce::String getBuildBranch() const { return {}; }
+    virtual juce::String getVersion() const { return {}; }
+    virtual juce::String getArchitecture() const { return "64bit"; }
+    /** A new editor shell for this plug-in; message thread. The framework default lives with the
+        editor layer. */
+    virtual EditorShell* createEditor();
+    virtual juce::String getName() const { return "BasePlugin"; }
+    virtual juce::String getShortName() const { return "XX"; }
+    virtual bool isValidStateXml (const juce::XmlElement& xml);
+    virtual void setStateXml (const juce::XmlElement& xml);
+    virtual std::unique_ptr<juce::XmlElement> createStateXml (bool forDefaultState);
+    virtual juce::File getDefaultStateFile();
+    virtual const void* getDefaultStateData() { return nullptr; }
+    virtual int getDefaultStateSize() { return 0; }
+    virtual void defaultStateLoaded() {}
+    virtual void userDefaultStateLoaded() {}
+    /** The name the host shows for a parameter id; empty when there is none. Any thread. */
+    virtual juce::String getParameterHostName (int id);
+    virtual bool showCredits() { return false; }
+    virtual juce::String getCreditsText() { return {}; }
+    virtual juce::String getContentFileExtension (int /*type*/) { return {}; }
+    virtual BasePluginCore* getCore() = 0;
+    /** The pass phrase whose MD5 digest the "superpowers" file must hold; empty keeps developer
+        mode off. A build setting of the product. */
+    virtual juce::String getDeveloperPassPhrase() const { return {}; }
+
+    //==============================================================================================
+    // SoftwareDesignation: the framework's part of the identity.
+    juce::String getDesignationName() const override { return getName(); }
+    juce::String getSubtitle() const override { return {}; }
+    juce::String getDesignationVersion() const override { return getVersion(); }
+    juce::String getWebAddress() const override { return {}; }
+    juce::String getFirstReleaseYear() const override { return {}; }
+    juce::String getBuildDate() const override { return {}; }
+    juce::String getPluginFilePath() const override { return pluginFile.getFullPathName(); }
+    juce::String getArchitectureName() const override { return "64bit"; }
+    juce::String getExtraText() const override { return {}; }
+    juce::String getCommitIdentifier() const override { return {}; }
+    juce::String getBranchName() const override { return {}; }
+    juce::String getFinalVersion() const override { return {}; }
+
+    //==============================================================================================
+    // Start-up and life (message thread).
+    void initEnvironment();
+    void finishInit();
+    void internalCreateBasePluginEditor();
+    void deleteEditor();
+    /** The persistent editor, null before finishInit created it and after deleteEditor. */
+    EditorShell* getEditor() const noexcept { return editor.get(); }
+
+    void setHostProcessor (juce::AudioProcessor* processor) noexcept { hostProcessor = processor; }
+    juce::AudioProcessor* getHostProcessor() const noexcept { return hostProcessor; }
+    ParameterManager& getParameterManager() const noexcept { return *parameterManager; }
+
+    //==============================================================================================
+    // Named folders.
+    bool registerFolder (const juce::String& name, const juce::File& folder, bool create);
+    juce::File getFolder (const juce::String& name) const;
+    /** Per-user and machine-wide data folders of a product; the environment variables
+        KORVALIN_USERDATA_DIR and KORVALIN_APPDATA_DIR, when set, replace them whole. Any thread. */
+    static juce::File getUserDataFolderFor (const juce::String& name);
+    static juce::File getCommonDataFolderFor (const juce::String& name);
+    juce::File getTempFolder() const { return tempFolder; }
+
+    //==============================================================================================
+    // Developer mode and texts for the About window.
+    bool isDeveloperModeEnabled() const;
+    /** The log file's suffix: branch, "." and version when there is one, ".txt"; "/" becomes "-". */
+    static juce::String makeLogFileSuffix (const juce::String& branch, const juce::String& version);
+    bool hasLogger() const noexcept { return logger != nullptr; }
+    juce::String getWrapperTypeName() const;
+    juce::String getPlatformName() const { return "Linux"; }
+    juce::String getProcessorName() const { return "x86-64"; }
+    juce::String getVersionString() const;
+    /** Tells the host that latency, parameter information and the program changed. */
+    void updateHostDisplay();
+
+    //==============================================================================================
+    // Audio (called by the host bridge).
+    /** Outside processing. Absurd rates and block sizes are clamped to what the engine can run. */
+    void prepareToPlay (int blockSize, double sampleRate);
+    /** Audio thread; allocates nothing. */
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed);
+    double getHostSampleRate() const noexcept { return hostSampleRate; }
+    int getBlockSize() const noexcept { return blockSize; }
+    bool isPrepared() const noexcept { return prepared.load() != 0; }
+    void setPrepared (bool isNowPrepared) noexcept { prepared.exchange (isNowPrepared ? 1 : 0); }
+    bool isOffline() const noexcept { return offline.load() != 0; }
+    juce::CriticalSection& getCoreLock() noexcept { return coreLock; }
+
+    static constexpr double minimumSampleRate = 8000.0;
+    static constexpr double maximumSampleRate = 768000.0;
+    static constexpr int maximumBlockSize = 65536;
+
+    //==============================================================================================
+    // Host slots (any thread unless stated).
+    /** Start-up assignment of the automatable parameters in the set, in id order. Message thread. */
+    void assignHostSlotsForParameters (const juce::SparseSet<int>& ids);
+    void assignHostSlot (int slot, Parameter* parameter, bool notify);
+    void assignFirstFreeHostSlot (Parameter* parameter, bool notify);
+    void removeParameterFromHostSlots (Parameter* parameter);
+    void clearHostSlot (int slot, bool notify);
+    void clearHostAutomationMap();
+    bool isParameterHostMapped (Parameter* parameter) const;
+    bool isParameterIdHostMapped (int id) const;
+    int getHostSlotOfParameter (Parameter* parameter) const;
+    int getHostSlotOfId (int id) const;
+    int getHostSlotCount() const noexcept { return hostSlotCount; }
+
+    void loadHostAutomationMap (const juce::ValueTree& tree);
+    juce::ValueTree createHostAutomationMapTree() const;
+    bool loadHostAutomationTemplate (const juce::File& file);
+    bool saveHostAutomationTemplate (const juce::File& file) const;
+    juce::ChangeBroadcaster& getHostMapBroadcaster() noexcept { return hostMapBroadcaster; }
+
+    Parameter* getHostSlotParameter (int slot) const;
+    juce::String getHostSlotName (int slot);
+    juce::String getHostSlotText (int slot) const;
+    float getHostSlotValue (int slot) const;
+    float getHostSlotDefaultValue (int slot) const;
+    bool isHostSlotMetaParameter (int slot) const;
+    /** Host automation: applies the value with the slot's echo guard held. Any host thread. */
+    void setHostSlotValue (int slot, float value);
+
+    //==============================================================================================
+    // State (any host thread).
+    void getStateInformation (juce::MemoryBlock& destination);
+    void setStateInformation (const void* data, int sizeInBytes);
+    static bool isValidRootXml (const juce::XmlElement* element, const juce::String& tag,
+                                const juce::String& application);
+    void loadBuiltInDefaultState();
+    void loadUserDefaultState();
+    bool saveDefaultState();
+    void restoreDefaultState();
+    int getSetStateCount() const noexcept { return setStateCount.load(); }
+
+    //==============================================================================================
+    /** Optional receiver of content-change notices (slot number); message thread. */
+    std::function<void (int)> contentChangedCallback;
+
+protected:
+    std::atomic<int> setStateCount { 0 };
+    std::atomic<int> offline { 0 };
+    std::unique_ptr<EditorShell> editor;
+    juce::File pluginFile;
+    juce::File userDataFolder;
+    juce::File appDataFolder;
+    juce::File tempFolder;
+    juce::HashMap<juce::String, juce::File> namedFolders { 101 };
+    std::unique_ptr<ParameterManager> parameterManager;
+
+    // Host slots: each table has its own short lock; no operation holds both.
+    juce::CriticalSection hostSlotsLock;
+    juce::Array<Parameter*> hostSlots;
+    juce::CriticalSection hostSlotOfIdLock;
+    juce::HashMap<int, int> hostSlotOfId { 101 };
+    std::array<std::atomic<float>, numHostSlots> hostValueCache {};
+    std::array<std::atomic<int>, numHostSlots> setByHost {};
+    juce::ChangeBroadcaster hostMapBroadcaster;
+    int hostSlotCount = 0;
+
+    std::atomic<int> prepared { 0 };
+    EnumParameter* qualityParameter = nullptr;
+    Parameter* realtimeQuality = nullptr;
+    Parameter* offlineQuality = nullptr;
+    double hostSampleRate = 44100.0;
+    int blockSize = 0;
+    bool preparedOnce = false;
+    juce::CriticalSection coreLock;
+    ProcessContext processContext;
+    juce::AudioProcessor* hostProcessor = nullptr;
+    std::unique_ptr<juce::FileLogger> logger;
+
+    // Guards the editor pointer against state calls from host threads while the message thread
+    // builds or deletes the editor. An editor state set before the editor exists waits here.
+    juce::CriticalSection editorLock;
+    std::unique_ptr<juce::XmlElement> pendingEditorState;
+
+private:
+    void copyQualityFromCurrentMode();
+    void openDeveloperLog();
+    void notifyHostParameterInfoChanged();
+    std::shared_ptr<std::atomic<bool>> aliveFlag = std::make_shared<std::atomic<bool>> (true);
+
+    JUCE_DECLARE_NON_COPYABLE (BasePlugin)
+};
+
+/** Creates the product's plug-in object; defined by the product, called once by the host bridge. */
+BasePlugin* createPlugin();

@@ -1,0 +1,133 @@
+// Start-up environment of the plug-in object: named folders, developer mode and its log.
+#include "core/state/BasePlugin.h"
+
+#include <juce_cryptography/juce_cryptography.h>
+
+#include "core/parameters/ParameterManager.h"
+
+namespace
+{
+const char* const makerFolderName = "Zunt Group";
+
+// Tests and portable installs point the data folders elsewhere; the variable names the final folder.
+juce::File folderFromEnvironment (const char* variable)
+{
+    const auto value = juce::SystemStats::getEnvironmentVariable (variable, {});
+    if (value.isEmpty() || ! juce::File::isAbsolutePath (value))
+        return {};
+    return juce::File (value);
+}
+} // namespace
+
+juce::File BasePlugin::getUserDataFolderFor (const juce::String& name)
+{
+    if (auto overridden = folderFromEnvironment ("KORVALIN_USERDATA_DIR"); overridden != juce::File())
+        return overridden;
+
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile (makerFolderName)
+        .getChildFile (name);
+}
+
+juce::File BasePlugin::getCommonDataFolderFor (const juce::String& name)
+{
+    if (auto overridden = folderFromEnvironment ("KORVALIN_APPDATA_DIR"); overridden != juce::File())
+        return overridden;
+
+    return juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory)
+        .getChildFile (makerFolderName)
+        .getChildFile (name);
+}
+
+bool BasePlugin::registerFolder (const juce::String& name, const juce::File& folder, bool create)
+{
+    if (namedFolders.contains (name))
+        return false;
+
+    namedFolders.set (name, folder);
+    if (create && ! folder.isDirectory())
+        folder.createDirectory(); // a failure shows later, where the folder is used
+    return true;
+}
+
+juce::File BasePlugin::getFolder (const juce::String& name) const
+{
+    return namedFolders.contains (name) ? namedFolders[name] : juce::File();
+}
+
+void BasePlugin::initEnvironment()
+{
+    const auto name = getName();
+    appDataFolder = getCommonDataFolderFor (name);
+    userDataFolder = getUserDataFolderFor (name);
+
+    tempFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getChildFile (makerFolderName)
+                     .getChildFile (name)
+                     .getChildFile (juce::Uuid().toDashedString());
+    tempFolder.createDirectory();
+
+    // A build may keep its data apart in a folder named after its commit.
+    const auto commit = getBuildCommit();
+    if (commit.isNotEmpty())
+    {
+        if (auto child = userDataFolder.getChildFile (commit); child.isDirectory())
+            userDataFolder = child;
+        if (auto child = appDataFolder.getChildFile (commit); child.isDirectory())
+            appDataFolder = child;
+    }
+
+    registerFolder ("AppData", appDataFolder, false);
+    registerFolder ("UserData", userDataFolder, true);
+    registerFolder ("UserStore", getFolder ("UserData").getChildFile ("UserStore"), true);
+
+    if (isDeveloperModeEnabled())
+        openDeveloperLog();
+
+    parameterManager->addListenerToAll (this);
+
+    if (supportsPresets())
+        registerFolder ("UserPresets", getFolder ("UserStore").getChildFile (getPresetsName()), true);
+
+    const auto automated = getHostAutomatedParameters();
+    if (automated.getNumRanges() > 0)
+        assignHostSlotsForParameters (automated);
+    else if (supportsHostAutomationMap())
+        hostSlotCount = numHostSlots;
+}
+
+//==================================================================================================
+bool BasePlugin::isDeveloperModeEnabled() const
+{
+    if (getBuildBranch() == "master")
+        return false;
+
+    const auto passPhrase = getDeveloperPassPhrase();
+    if (passPhrase.isEmpty())
+        return false;
+
+    const auto file = getFolder ("UserData").getChildFile ("superpowers");
+    const auto text = file.existsAsFile() ? file.loadFileAsString() : juce::String();
+    return text == juce::MD5 (passPhrase.toUTF8()).toHexString();
+}
+
+juce::String BasePlugin::makeLogFileSuffix (const juce::String& branch, const juce::String& version)
+{
+    auto suffix = branch;
+    if (version.isNotEmpty())
+        suffix << "." << version;
+    suffix << ".txt";
+    return suffix.replace ("/", "-");
+}
+
+void BasePlugin::openDeveloperLog()
+{
+    const auto name = getName();
+    juce::String welcome;
+    welcome << name << " (" << getBuildCommit() << " | " << getBuildDate() << " | " << getBuildBranch() << ")\n";
+
+    logger.reset (juce::FileLogger::createDateStampedLogger (juce::String (makerFolderName) + "/" + name,
+                                                             name + "Log_",
+                                                             makeLogFileSuffix (getBuildBranch(), getVersion()),
+                                                             welcome));
+}

@@ -1,0 +1,271 @@
+// The host slots of the plug-in object: which parameter each host parameter serves, the values
+// and texts the host sees, the guard against echoing host changes, and the host automation map.
+#include "core/state/BasePlugin.h"
+
+#include "core/parameters/ParameterManager.h"
+
+namespace
+{
+bool isSlotNumber (int slot) noexcept { return slot >= 0 && slot < BasePlugin::numHostSlots; }
+} // namespace
+
+void BasePlugin::assignHostSlotsForParameters (const juce::SparseSet<int>& ids)
+{
+    for (int r = 0; r < ids.getNumRanges(); ++r)
+    {
+        const auto range = ids.getRange (r);
+        for (int id = range.getStart(); id < range.getEnd(); ++id)
+        {
+            auto* parameter = parameterManager->getParameter (id);
+            if (parameter == nullptr || ! parameter->isAutomatable)
+                continue;
+            if (hostSlotCount >= numHostSlots)
+                return;
+
+            const int slot = hostSlotCount++;
+            assignHostSlot (slot, parameter, false);
+        }
+    }
+}
+
+void BasePlugin::assignHostSlot (int slot, Parameter* parameter, bool notify)
+{
+    if (parameter == nullptr)
+        return;
+
+    hostSlotAssigning (slot, parameter, notify);
+
+    if (getHostSlotOfId (parameter->index) >= 0 || ! parameter->isAutomatable
+        || slot < 0 || slot >= hostSlotCount)
+        return;
+
+    {
+        const juce::ScopedLock lock (hostSlotsLock);
+        if (hostSlots[slot] != nullptr)
+            return;
+        hostSlots.set (slot, parameter);
+    }
+    {
+        const juce::ScopedLock lock (hostSlotOfIdLock);
+        hostSlotOfId.set (parameter->index, slot);
+    }
+
+    if (notify)
+    {
+        notifyHostParameterInfoChanged();
+        hostMapBroadcaster.sendChangeMessage();
+    }
+}
+
+void BasePlugin::assignFirstFreeHostSlot (Parameter* parameter, bool notify)
+{
+    for (int slot = 0;; ++slot)
+    {
+        {
+            const juce::ScopedLock lock (hostSlotsLock);
+            if (slot >= hostSlots.size())
+                return;
+            if (hostSlots.getUnchecked (slot) != nullptr)
+                continue;
+        }
+        assignHostSlot (slot, parameter, notify);
+        return;
+    }
+}
+
+void BasePlugin::clearHostSlot (int slot, bool notify)
+{
+    if (slot < 0 || slot >= hostSlotCount)
+        return;
+
+    Parameter* parameter = nullptr;
+    {
+        const juce::ScopedLock lock (hostSlotsLock);
+        parameter = hostSlots[slot];
+        if (parameter == nullptr)
+            return;
+        hostSlots.set (slot, nullptr);
+    }
+    {
+        const juce::ScopedLock lock (hostSlotOfIdLock);
+        hostSlotOfId.remove (parameter->index);
+    }
+
+    if (notify)
+    {
+        notifyHostParameterInfoChanged();
+        hostMapBroadcaster.sendChangeMessage();
+    }
+}
+
+void BasePlugin::removeParameterFromHostSlots (Parameter* parameter)
+{
+    const int slot = getHostSlotOfParameter (parameter);
+    if (slot >= 0)
+        clearHostSlot (slot, true);
+}
+
+void BasePlugin::clearHostAutomationMap()
+{
+    {
+        const juce::ScopedLock lock (hostSlotsLock);
+        hostSlots.clearQuick();
+        hostSlots.insertMultiple (0, nullptr, numHostSlots);
+    }
+    const juce::ScopedLock lock (hostSlotOfIdLock);
+    hostSlotOfId.clear();
+}
+
+bool BasePlugin::isParameterHostMapped (Parameter* parameter) const
+{
+    return getHostSlotOfParameter (parameter) >= 0;
+}
+
+bool BasePlugin::isParameterIdHostMapped (int id) const { return getHostSlotOfId (id) >= 0; }
+
+int BasePlugin::getHostSlotOfParameter (Parameter* parameter) const
+{
+    return parameter != nullptr ? getHostSlotOfId (parameter->index) : -1;
+}
+
+int BasePlugin::getHostSlotOfId (int id) const
+{
+    const juce::ScopedLock lock (hostSlotOfIdLock);
+    return hostSlotOfId.contains (id) ? hostSlotOfId[id] : -1;
+}
+
+void BasePlugin::notifyHostParameterInfoChanged()
+{
+    if (hostProcessor != nullptr)
+        hostProcessor->updateHostDisplay (juce::AudioProcessor::ChangeDetails().withParameterInfoChanged (true));
+}
+
+//==================================================================================================
+juce::ValueTree BasePlugin::createHostAutomationMapTree() const
+{
+    juce::ValueTree tree ("HostAutomationMap");
+    tree.setProperty ("name", getName(), nullptr);
+    tree.setProperty ("ver", getDesignationVersion(), nullptr);
+
+    for (int slot = 0; slot < hostSlotCount; ++slot)
+    {
+        if (auto* parameter = getHostSlotParameter (slot))
+        {
+            juce::ValueTree child ("Slot");
+            child.setProperty ("index", juce::String (slot + 1), nullptr);
+            child.setProperty ("param", parameter->name, nullptr);
+            tree.appendChild (child, nullptr);
+        }
+    }
+    return tree;
+}
+
+void BasePlugin::loadHostAutomationMap (const juce::ValueTree& tree)
+{
+    if (! tree.hasType ("HostAutomationMap") || tree.getProperty ("name").toString() != getName())
+        return;
+
+    clearHostAutomationMap();
+
+    for (const auto& child : tree)
+    {
+        if (! child.hasType ("Slot"))
+            continue;
+        const int slot = child.getProperty ("index").toString().getIntValue() - 1;
+        auto* parameter = parameterManager->findByName (child.getProperty ("param").toString());
+        assignHostSlot (slot, parameter, false);
+    }
+
+    notifyHostParameterInfoChanged();
+    hostMapBroadcaster.sendChangeMessage();
+}
+
+bool BasePlugin::loadHostAutomationTemplate (const juce::File& file)
+{
+    const auto tree = juce::ValueTree::fromXml (file.loadFileAsString());
+    if (! tree.isValid())
+        return false;
+    loadHostAutomationMap (tree);
+    return true;
+}
+
+bool BasePlugin::saveHostAutomationTemplate (const juce::File& file) const
+{
+    const auto xml = createHostAutomationMapTree().createXml();
+    if (xml == nullptr)
+        return false;
+    juce::XmlElement::TextFormat format;
+    format.newLineChars = "\r\n";
+    return file.replaceWithText (xml->toString (format), false, false, "\r\n");
+}
+
+//==================================================================================================
+Parameter* BasePlugin::getHostSlotParameter (int slot) const
+{
+    const juce::ScopedLock lock (hostSlotsLock);
+    return hostSlots[slot]; // out-of-range reads give null
+}
+
+juce::String BasePlugin::getHostSlotName (int slot)
+{
+    if (slot < 0 || slot >= hostSlotCount)
+        return {};
+    if (auto* parameter = getHostSlotParameter (slot))
+        return getParameterHostName (parameter->index);
+    return "Parameter " + juce::String (slot + 1);
+}
+
+juce::String BasePlugin::getHostSlotText (int slot) const
+{
+    if (slot < 0 || slot >= hostSlotCount)
+        return {};
+    if (auto* parameter = getHostSlotParameter (slot))
+        return parameter->getDisplayText();
+    return juce::String (hostValueCache[(size_t) slot].load(), 8);
+}
+
+float BasePlugin::getHostSlotValue (int slot) const
+{
+    if (slot < 0 || slot >= hostSlotCount)
+        return 0.0f;
+    if (auto* parameter = getHostSlotParameter (slot))
+        return parameter->getNormalisedValue();
+    return hostValueCache[(size_t) slot].load();
+}
+
+float BasePlugin::getHostSlotDefaultValue (int slot) const
+{
+    if (slot < 0 || slot >= hostSlotCount)
+        return 0.0f;
+    if (auto* parameter = getHostSlotParameter (slot))
+        return parameterManager->getDefaultNormalisedValue (parameter->index);
+    return 0.0f;
+}
+
+bool BasePlugin::isHostSlotMetaParameter (int slot) const
+{
+    if (slot < 0 || slot >= hostSlotCount)
+        return false;
+    auto* parameter = getHostSlotParameter (slot);
+    return parameter != nullptr && parameter->isMeta;
+}
+
+void BasePlugin::setHostSlotValue (int slot, float value)
+{
+    if (slot < 0 || slot >= hostSlotCount || ! isSlotNumber (slot))
+        return;
+
+    // A host may send anything; the parameter only ever sees a normalised number.
+    if (! std::isfinite (value))
+        return;
+    value = juce::jlimit (0.0f, 1.0f, value);
+
+    hostValueCache[(size_t) slot].exchange (value);
+
+    if (auto* parameter = getHostSlotParameter (slot))
+    {
+        setByHost[(size_t) slot].exchange (1);
+        parameter->setNormalisedValue (value, true);
+        setByHost[(size_t) slot].exchange (0);
+    }
+}

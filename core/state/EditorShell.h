@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** What the plug-in object and the host's editor window need of the persistent editor component.
+    The framework core knows the editor only through this interface; the editor layer implements it.
+    Every operation runs on the message thread unless it says otherwise. */
+class EditorShell
+{
+public:
+    virtual ~EditorShell() = default;
+
+    /** The component that the host's window embeds. */
+    virtual juce::Component& getComponent() = 0;
+
+    /** Called once, right after creation and after the host-refresh callback was set. */
+    virtual void initialize() = 0;
+
+    /** The plug-in sets this once; the editor calls it when the host must re-read latency,
+        parameter information and the program. */
+    virtual void setHostRefreshCallback (std::function<void()> callback) = 0;
+
+    /** Drives the editor's periodic work (meters); started after initialize, stopped before deletion. */
+    virtual void startEditorTimer (int intervalMs) = 0;
+    virtual void stopEditorTimer() = 0;
+
+    /** Each time a host window is built around the editor. */
+    virtual void readyForDisplay() = 0;
+
+    /** The editor's own scale (1 to 4); the host window divides the editor's size by it.
+        Any thread. */
+    virtual float getSystemScale() const = 0;
+
+    /** Tag of the editor's element in the plug-in state ("Editor"). Any thread. */
+    virtual juce::String getStateTagName() const = 0;
+
+    /** A new state element owned by the caller; never null. Any thread. */
+    virtual std::unique_ptr<juce::XmlElement> createEditorState (bool forDefaultState) = 0;
+
+    /** Applies a state element written by createEditorState. Any thread. */
+    virtual void restoreEditorState (const juce::XmlElement& state) = 0;
+};

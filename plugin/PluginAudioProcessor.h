@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class BasePlugin;
+
+/** The processor that the host talks to. It creates the product's plug-in object and one host
+    parameter per host slot, and forwards every host call to the plug-in object. */
+class PluginAudioProcessor : public juce::AudioProcessor
+{
+public:
+    /** One host parameter; its index in the processor's list is the host slot it serves. Any host
+        thread may call it. */
+    class PluginAudioProcessorParameter : public juce::AudioProcessorParameterWithID
+    {
+    public:
+        PluginAudioProcessorParameter (BasePlugin& plugin, int slot, bool isLogic);
+
+        float getValue() const override;
+        void setValue (float newValue) override;
+        float getDefaultValue() const override;
+        juce::String getName (int maximumStringLength) const override;
+        juce::String getLabel() const override { return {}; }
+        juce::String getText (float value, int maximumStringLength) const override;
+        /** Reads the text through the parameter's own text conversion without applying it. */
+        float getValueForText (const juce::String& text) const override;
+        bool isAutomatable() const override { return true; }
+        bool isMetaParameter() const override;
+
+    private:
+        BasePlugin& plugin;
+        const int slot;
+        const bool isLogic;
+    };
+
+    /** Message thread (or the host's constructing thread). */
+    PluginAudioProcessor();
+    ~PluginAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override;
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool canApplyBusCountChange (bool isInput, bool isAdding, BusProperties& properties) override;
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override;
+
+    BasePlugin& getPlugin() const noexcept { return *plugin; }
+
+private:
+    void createHostParameters();
+
+    std::unique_ptr<BasePlugin> plugin;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessor)
+};

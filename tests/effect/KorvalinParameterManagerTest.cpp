@@ -1,0 +1,180 @@
+#include "BinaryData.h"
+#include "core/parameters/FloatParameter.h"
+#include "effect/KorvalinParameterManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+struct ProductManager : ::testing::Test
+{
+    ProductManager()
+    {
+        manager.load();
+    }
+
+    Parameter& param (const char* name)
+    {
+        auto* p = manager.findByName (name);
+        EXPECT_NE (p, nullptr) << name;
+        return *p;
+    }
+
+    KorvalinParameterManager manager { KorvalinResources::KorvalinParameters_xml,
+                                       KorvalinResources::KorvalinParameters_xmlSize };
+};
+} // namespace
+
+TEST_F (ProductManager, curvedParametersMapPositionsToTheReverbsValues)
+{
+    struct Case { const char* name; float position; float value; float tolerance; };
+    const Case cases[] = {
+        { "Direct Volume", 0.5f, 0.0f, 0.01f },
+        { "Direct Volume", 1.0f, 12.0f, 0.0f }, // 12.04 dB on the curve, clamped to the range
+        { "Direct Volume", 0.0f, -320.0f, 0.0f },
+        { "Direct Volume", 0.25f, -12.0412f, 0.02f },
+        { "Output Volume", 0.5f, 0.0f, 0.01f },
+        { "Early Volume", 0.75f, 7.0437f, 0.02f },
+        { "Late Volume", 0.5f, 0.0f, 0.01f },
+        { "Predelay Early", 0.5f, 0.1f, 0.001f },
+        { "Predelay Late", 1.0f, 1.0f, 0.0f },
+        { "Predelay Late", 0.25f, 0.01f, 0.0005f },
+        { "Tilt EQ Freq", 0.5f, 1000.0f, 2.0f },
+        { "Tilt EQ Freq", 0.0f, 100.0f, 0.01f },
+        { "Tilt EQ Freq", 1.0f, 10000.0f, 0.5f },
+        { "Tilt EQ Freq", 0.25f, 316.23f, 1.0f },
+    };
+    for (const auto& c : cases)
+    {
+        auto& p = param (c.name);
+        p.setNormalisedValue (c.position, false);
+        EXPECT_NEAR (p.getValue(), c.value, c.tolerance) << c.name << " at " << c.position;
+        EXPECT_FLOAT_EQ (p.getNormalisedValue(), c.position) << c.name;
+    }
+}
+
+TEST_F (ProductManager, valuesAndTheTablesInitialValuesLandOnTheCurve)
+{
+    // Initial values straight from the table, before anything was set.
+    EXPECT_NEAR (param ("Tilt EQ Freq").getNormalisedValue(), 0.5f, 0.001f);
+    EXPECT_NEAR (param ("Direct Volume").getNormalisedValue(), 0.5f, 0.001f);
+    EXPECT_NEAR (param ("Predelay Early").getNormalisedValue(), 0.0f, 0.001f);
+
+    struct Case { const char* name; float value; float position; };
+    for (auto c : { Case { "Predelay Early", 0.1f, 0.5f }, Case { "Tilt EQ Freq", 10000.0f, 1.0f },
+                    Case { "Output Volume", -12.0412f, 0.25f }, Case { "Late Volume", -320.0f, 0.0f } })
+    {
+        auto& p = param (c.name);
+        p.setValue (c.value, false);
+        EXPECT_NEAR (p.getNormalisedValue(), c.position, 0.002f) << c.name;
+    }
+}
+
+TEST_F (ProductManager, onlyTheCurvedMixParametersGetTheProductsCurves)
+{
+    for (int index : { 0, 1, 3, 5, 7, 9, 15 })
+        EXPECT_NE (dynamic_cast<KorvalinParameterManager::CurvedParameter*> (manager.getParameter (index)), nullptr)
+            << index;
+    for (int index : { 2, 10, 13, 14, 17, 47 })
+        EXPECT_EQ (dynamic_cast<KorvalinParameterManager::CurvedParameter*> (manager.getParameter (index)), nullptr)
+            << index;
+
+    // "FX" stays linear.
+    param ("FX").setNormalisedValue (0.25f, false);
+    EXPECT_FLOAT_EQ (param ("FX").getValue(), 25.0f);
+}
+
+TEST_F (ProductManager, aCloneKeepsItsCurveAndValue)
+{
+    auto& volume = param ("Direct Volume");
+    volume.setNormalisedValue (0.25f, false);
+    std::unique_ptr<Parameter> copy (volume.clone (200, "Copy"));
+
+    ASSERT_NE (dynamic_cast<KorvalinParameterManager::OutputVolumeParameter*> (copy.get()), nullptr);
+    EXPECT_FLOAT_EQ (copy->getValue(), volume.getValue());
+    copy->setNormalisedValue (0.5f, false);
+    EXPECT_NEAR (copy->getValue(), 0.0f, 0.01f);
+
+    std::unique_ptr<Parameter> tilt (param ("Tilt EQ Freq").clone (201, "Tilt Copy"));
+    EXPECT_NE (dynamic_cast<KorvalinParameterManager::TiltFreqParameter*> (tilt.get()), nullptr);
+    std::unique_ptr<Parameter> predelay (param ("Predelay Late").clone (202, "Predelay Copy"));
+    EXPECT_NE (dynamic_cast<KorvalinParameterManager::PredelayParameter*> (predelay.get()), nullptr);
+}
+
+TEST_F (ProductManager, scatteringAndDampingTextsUseStrictThirds)
+{
+    struct Case { float position; const char* text; };
+    for (auto c : { Case { 0.0f, "Low" }, Case { 0.3f, "Low" }, Case { 0.3333333f, "Low" }, Case { 0.34f, "Medium" },
+                    Case { 0.5f, "Medium" }, Case { 0.6666666f, "Medium" }, Case { 0.7f, "High" }, Case { 1.0f, "High" } })
+    {
+        param ("Walls Scattering").setNormalisedValue (c.position, false);
+        EXPECT_EQ (manager.getScatteringText(), c.text) << c.position;
+    }
+
+    for (auto* wall : { "Front Wall Damp", "Back Wall Damp", "Left Wall Damp", "Right Wall Damp" })
+        param (wall).setValue (50.0f, false);
+    EXPECT_EQ (manager.getDampingText(), "Medium");
+
+    // The mean decides: one fully damped wall alone is still a lightly damped room.
+    for (auto* wall : { "Back Wall Damp", "Left Wall Damp", "Right Wall Damp" })
+        param (wall).setValue (0.0f, false);
+    param ("Front Wall Damp").setValue (100.0f, false);
+    EXPECT_EQ (manager.getDampingText(), "Low");
+    param ("Back Wall Damp").setValue (100.0f, false);
+    param ("Left Wall Damp").setValue (100.0f, false);
+    EXPECT_EQ (manager.getDampingText(), "High");
+}
+
+TEST_F (ProductManager, configurationTextsFollowMidSideMode)
+{
+    EXPECT_EQ (manager.getConfigLeftText() + manager.getConfigRightText(), "LR");
+    param ("MS Mode").setBoolValue (true, false);
+    EXPECT_EQ (manager.getConfigLeftText() + manager.getConfigRightText(), "MS");
+}
+
+TEST (ProductManagerWithoutTable, roomTextsFallBackWithoutTheRoomParameters)
+{
+    KorvalinParameterManager empty (nullptr, 0);
+    empty.load();
+    EXPECT_EQ (empty.getScatteringText(), "Low");
+    EXPECT_EQ (empty.getDampingText(), "Low");
+    EXPECT_EQ (empty.getConfigLeftText(), "L");
+}
+
+TEST_F (ProductManager, roomAndModelEditorParametersCannotBeMidiLearned)
+{
+    for (int index = 0; index <= 16; ++index)
+        EXPECT_TRUE (manager.isMidiLearnable (*manager.getParameter (index))) << index;
+    for (int index = 17; index <= 50; ++index)
+        EXPECT_FALSE (manager.isMidiLearnable (*manager.getParameter (index))) << index;
+
+    EXPECT_FALSE (manager.isMidiLearnable (*manager.getParameter (ParameterManager::settingsIndex)));
+    EXPECT_FALSE (manager.isMidiLearnable (*manager.getParameter (ParameterManager::presetSaveIndex)));
+    EXPECT_TRUE (manager.isMidiLearnable (*manager.getParameter (ParameterManager::presetNextIndex)));
+}
+
+TEST_F (ProductManager, aClosedFxPadlockKeepsFxWhenAPresetIsApplied)
+{
+    juce::SparseSet<int> slot;
+    slot.addRange ({ 0, 17 });
+    const juce::Array<ParameterValue> preset { ParameterValue (14, "80"), ParameterValue (2, "25") };
+
+    EXPECT_FALSE (manager.isParameterLocked (14));
+    manager.getFxPadlock().setLocked (1);
+    EXPECT_TRUE (manager.isParameterLocked (14));
+    EXPECT_FALSE (manager.isParameterLocked (13));
+
+    manager.applyParameterValues (preset, slot);
+    EXPECT_FLOAT_EQ (param ("FX").getValue(), 50.0f);
+    EXPECT_FLOAT_EQ (param ("Direct Balance").getValue(), 25.0f);
+
+    // Only presets are held back: the editor, the host and MIDI still move it.
+    param ("FX").setValue (70.0f, true);
+    EXPECT_FLOAT_EQ (param ("FX").getValue(), 70.0f);
+
+    manager.getFxPadlock().setLocked (0);
+    manager.applyParameterValues (preset, slot);
+    EXPECT_FLOAT_EQ (param ("FX").getValue(), 80.0f);
+}

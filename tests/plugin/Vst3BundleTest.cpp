@@ -1,0 +1,319 @@
+// The built bundle, loaded through JUCE's VST3 hosting exactly as a host loads it.
+#include "tests/support/Vst3TestHost.h"
+
+#include <gtest/gtest.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace
+{
+const char* const expectedHostParameterNames[] = {
+    "Predelay Early", "Predelay Late", "Direct Balance", "Direct Volume", "Early Balance", "Early Volume",
+    "Late Balance", "Late Volume", "Tilt EQ Active", "Tilt EQ Freq", "Tilt EQ Slope", "Low Cut Mid",
+    "Low Cut Side", "Low Cut Freq", "FX", "Output Volume",
+};
+constexpr int numMixParameters = 16;
+
+class Vst3BundleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        juce::String error;
+        instance = loadBuiltBundle (48000.0, 512, error);
+        ASSERT_NE (instance, nullptr) << error;
+    }
+
+    void TearDown() override
+    {
+        instance.reset();
+        pumpMessageLoop (20);
+    }
+
+    juce::AudioProcessorParameter* hostParameter (int index) const
+    {
+        return instance->getParameters()[index];
+    }
+
+    // Processes blocks with a sine on its own thread until stopped, checking every output sample.
+    struct AudioRunner
+    {
+        explicit AudioRunner (juce::AudioPluginInstance& pluginToRun, int maximumBlock = 512)
+            : plugin (pluginToRun), thread ([this, maximumBlock] { run (maximumBlock); })
+        {
+        }
+
+        ~AudioRunner()
+        {
+            stop.store (true);
+            thread.join();
+        }
+
+        void run (int maximumBlock)
+        {
+            juce::AudioBuffer<float> buffer (2, maximumBlock);
+            juce::MidiBuffer midi;
+            juce::Random random (7);
+            while (! stop.load())
+            {
+                const int size = 1 + random.nextInt (maximumBlock);
+                buffer.setSize (2, size, false, false, true);
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < size; ++i)
+                        buffer.setSample (channel, i, 0.5f * std::sin (0.01f * (float) (i + channel)));
+                plugin.processBlock (buffer, midi);
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < size; ++i)
+                        if (! std::isfinite (buffer.getSample (channel, i)))
+                            badSamples.fetch_add (1);
+                blocks.fetch_add (1);
+            }
+        }
+
+        juce::AudioPluginInstance& plugin;
+        std::atomic<bool> stop { false };
+        std::atomic<int> blocks { 0 };
+        std::atomic<int> badSamples { 0 };
+        std::thread thread;
+    };
+
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+
+struct ValueChangeCounter : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged (int, float) override { changes.fetch_add (1); }
+    void parameterGestureChanged (int, bool) override {}
+    std::atomic<int> changes { 0 };
+};
+} // namespace
+
+TEST_F (Vst3BundleTest, TheHostAutomatesTheSixteenMixParametersInIdentifierOrderPlusBypass)
+{
+    // JUCE adds non-automatable parameters that carry MIDI controllers into the plug-in (VST3 has no
+    // controller events); every automatable one must be ours.
+    juce::Array<juce::AudioProcessorParameter*> automatable;
+    for (auto* parameter : instance->getParameters())
+    {
+        if (parameter->isAutomatable())
+            automatable.add (parameter);
+        else
+            EXPECT_TRUE (parameter->getName (100).startsWith ("MIDI CC")) << parameter->getName (100);
+    }
+
+    ASSERT_EQ (automatable.size(), numMixParameters + 1);
+    for (int i = 0; i < numMixParameters; ++i)
+    {
+        EXPECT_EQ (automatable[i]->getName (100), expectedHostParameterNames[i]) << "host parameter " << i;
+        EXPECT_EQ (automatable[i]->getParameterIndex(), i);
+    }
+    EXPECT_EQ (instance->getBypassParameter(), automatable[numMixParameters]);
+}
+
+TEST_F (Vst3BundleTest, HostParametersReportValuesDefaultsAndDisplayTextsOfTheMixParameters)
+{
+    auto* fx = hostParameter (14);
+    EXPECT_NEAR (fx->getValue(), 0.5f, 1.0e-6f);
+    EXPECT_NEAR (fx->getDefaultValue(), 0.5f, 1.0e-6f);
+    EXPECT_EQ (fx->getCurrentValueAsText(), "50/50% (Dry/Wet)");
+
+    fx->setValue (0.25f);
+    pumpMessageLoop (20);
+    EXPECT_NEAR (fx->getValue(), 0.25f, 1.0e-6f);
+    EXPECT_EQ (fx->getCurrentValueAsText(), "75/25% (Dry/Wet)");
+}
+
+TEST_F (Vst3BundleTest, AHostWriteIsNotEchoedBackToTheHost)
+{
+    ValueChangeCounter counter;
+    auto* outputVolume = hostParameter (15);
+    outputVolume->addListener (&counter);
+
+    outputVolume->setValue (0.3f);
+    pumpMessageLoop (100);
+
+    EXPECT_EQ (counter.changes.load(), 0);
+    EXPECT_NEAR (outputVolume->getValue(), 0.3f, 1.0e-6f);
+    outputVolume->removeListener (&counter);
+}
+
+TEST_F (Vst3BundleTest, BlocksOfAnySizeAtAnyRateComeBackFinite)
+{
+    for (double rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        instance->prepareToPlay (rate, 8192);
+        juce::AudioBuffer<float> buffer (2, 8192);
+        juce::MidiBuffer midi;
+
+        for (int size : { 1, 2, 7, 64, 511, 8192, 3, 1024 })
+        {
+            buffer.setSize (2, size, false, false, true);
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < size; ++i)
+                    buffer.setSample (channel, i, i % 2 == 0 ? 0.25f : -0.25f);
+
+            instance->processBlock (buffer, midi);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < size; ++i)
+                {
+                    const float sample = buffer.getSample (channel, i);
+                    ASSERT_TRUE (std::isfinite (sample)) << "rate " << rate << " size " << size;
+                    ASSERT_FALSE (sample != 0.0f && std::abs (sample) < 1.0e-30f) << "denormal output";
+                }
+        }
+        instance->releaseResources();
+    }
+}
+
+TEST_F (Vst3BundleTest, AbsurdRatesAndBlockSizesDoNotBreakThePlugIn)
+{
+    // The host side allocates for the block size itself, so only the rate can be truly absurd here.
+    for (auto [rate, size] : { std::pair { 0.0, 0 }, { -44100.0, 1 }, { 1.0e12, 4096 }, { 1.0, 1 } })
+    {
+        instance->prepareToPlay (rate, size);
+        instance->releaseResources();
+    }
+
+    instance->prepareToPlay (44100.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    instance->processBlock (buffer, midi);
+    EXPECT_TRUE (std::isfinite (buffer.getSample (0, 0)));
+}
+
+TEST_F (Vst3BundleTest, TheProgramListHoldsOneNamedProgram)
+{
+    // JUCE's host side shows programs only when there are several, so ask the component directly.
+    auto* component = static_cast<Steinberg::Vst::IComponent*> (instance->getPlatformSpecificData());
+    ASSERT_NE (component, nullptr);
+
+    Steinberg::Vst::IUnitInfo* units = nullptr;
+    ASSERT_EQ (component->queryInterface (Steinberg::Vst::IUnitInfo::iid, reinterpret_cast<void**> (&units)),
+               Steinberg::kResultOk);
+    ASSERT_NE (units, nullptr);
+
+    ASSERT_EQ (units->getProgramListCount(), 1);
+    Steinberg::Vst::ProgramListInfo list {};
+    ASSERT_EQ (units->getProgramListInfo (0, list), Steinberg::kResultOk);
+    EXPECT_EQ (list.programCount, 1);
+
+    Steinberg::Vst::String128 name {};
+    ASSERT_EQ (units->getProgramName (list.id, 0, name), Steinberg::kResultOk);
+    EXPECT_NE (name[0], 0);
+    units->release();
+}
+
+TEST_F (Vst3BundleTest, StateRestoresTheParameterValuesItSaved)
+{
+    hostParameter (3)->setValue (0.2f);
+    hostParameter (14)->setValue (0.9f);
+    pumpMessageLoop (20);
+
+    juce::MemoryBlock saved;
+    instance->getStateInformation (saved);
+    ASSERT_GT (saved.getSize(), 8u);
+
+    hostParameter (3)->setValue (0.7f);
+    hostParameter (14)->setValue (0.1f);
+    pumpMessageLoop (20);
+
+    instance->setStateInformation (saved.getData(), (int) saved.getSize());
+    pumpMessageLoop (50);
+
+    EXPECT_NEAR (hostParameter (3)->getValue(), 0.2f, 1.0e-4f);
+    EXPECT_NEAR (hostParameter (14)->getValue(), 0.9f, 1.0e-4f);
+}
+
+TEST_F (Vst3BundleTest, StateCallsAndParameterWritesFromSeveralThreadsRunSafelyWhileAudioRuns)
+{
+    instance->prepareToPlay (48000.0, 512);
+    {
+        AudioRunner audio (*instance);
+
+        std::vector<std::thread> writers;
+        for (int w = 0; w < 3; ++w)
+            writers.emplace_back ([this, w]
+            {
+                juce::Random random (w + 1);
+                for (int i = 0; i < 2000; ++i)
+                    hostParameter (random.nextInt (numMixParameters))->setValue (random.nextFloat());
+            });
+
+        for (int i = 0; i < 50; ++i)
+        {
+            juce::MemoryBlock state;
+            instance->getStateInformation (state);
+            instance->setStateInformation (state.getData(), (int) state.getSize());
+        }
+
+        for (auto& writer : writers)
+            writer.join();
+
+        while (audio.blocks.load() < 10)
+            juce::Thread::sleep (1);
+        EXPECT_EQ (audio.badSamples.load(), 0);
+    }
+    instance->releaseResources();
+
+    for (int i = 0; i < numMixParameters; ++i)
+    {
+        const float value = hostParameter (i)->getValue();
+        EXPECT_TRUE (value >= 0.0f && value <= 1.0f) << i;
+    }
+}
+
+TEST_F (Vst3BundleTest, TheEditorOpensAndClosesRepeatedlyWhileAudioRuns)
+{
+    ASSERT_TRUE (instance->hasEditor());
+    instance->prepareToPlay (48000.0, 512);
+    AudioRunner audio (*instance);
+
+    for (int round = 0; round < 3; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        pumpMessageLoop (50);
+        // The host window takes the size of the plug-in's kept editor.
+        EXPECT_GT (editor->getWidth(), 100);
+        EXPECT_GT (editor->getHeight(), 100);
+        editor.reset();
+        pumpMessageLoop (20);
+    }
+    EXPECT_EQ (audio.badSamples.load(), 0);
+}
+
+TEST_F (Vst3BundleTest, BusLayoutsCanBeChangedRefusedAndRestored)
+{
+    using Set = juce::AudioChannelSet;
+    auto layout = [] (Set input, Set output)
+    {
+        juce::AudioProcessor::BusesLayout result;
+        result.inputBuses.add (input);
+        result.outputBuses.add (output);
+        return result;
+    };
+
+    const auto original = instance->getBusesLayout();
+    EXPECT_TRUE (instance->setBusesLayout (layout (Set::mono(), Set::stereo())));
+    EXPECT_FALSE (instance->checkBusesLayoutSupported (layout (Set::mono(), Set::mono())));
+    EXPECT_FALSE (instance->checkBusesLayoutSupported (layout (Set::stereo(), Set::mono())));
+
+    EXPECT_TRUE (instance->setBusesLayout (original));
+    EXPECT_TRUE (instance->disableNonMainBuses());
+    EXPECT_TRUE (instance->enableAllBuses());
+    EXPECT_EQ (instance->getBusesLayout(), original);
+
+    instance->prepareToPlay (44100.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    buffer.setSample (0, 3, 0.5f);
+    juce::MidiBuffer midi;
+    instance->processBlock (buffer, midi);
+    EXPECT_TRUE (std::isfinite (buffer.getSample (0, 3)));
+}

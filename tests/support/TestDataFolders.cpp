@@ -1,0 +1,39 @@
+#include "tests/support/TestDataFolders.h"
+
+#include <cstdlib>
+
+namespace
+{
+juce::File& testRoot()
+{
+    static juce::File root = []
+    {
+        auto folder = juce::File::createTempFile ("korvalin-tests");
+        folder.createDirectory();
+        return folder;
+    }();
+    return root;
+}
+
+// Removes the temporary folders when the test program ends.
+struct TestRootCleaner
+{
+    ~TestRootCleaner()
+    {
+        if (testRoot().isDirectory())
+            testRoot().deleteRecursively();
+    }
+};
+} // namespace
+
+void useTemporaryDataFolders()
+{
+    static TestRootCleaner cleaner;
+    ::setenv ("KORVALIN_USERDATA_DIR", getTestUserDataFolder().getFullPathName().toRawUTF8(), 1);
+    ::setenv ("KORVALIN_APPDATA_DIR", testRoot().getChildFile ("AppData").getFullPathName().toRawUTF8(), 1);
+}
+
+juce::File getTestUserDataFolder()
+{
+    return testRoot().getChildFile ("UserData");
+}

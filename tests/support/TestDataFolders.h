@@ -1,0 +1,11 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Points the plug-in's per-user and machine-wide data folders at fresh temporary folders for the
+    whole test run (through the environment, so a bundle loaded in-process sees them too). Call
+    before creating a plug-in. */
+void useTemporaryDataFolders();
+
+/** The temporary per-user data folder the plug-in uses during tests. */
+juce::File getTestUserDataFolder();

@@ -1,0 +1,39 @@
+#include "tests/support/Vst3TestHost.h"
+
+#include "tests/support/TestDataFolders.h"
+
+#include <filesystem>
+
+namespace juce
+{
+// The Linux message queue's own dispatcher; lets the test thread deliver messages without a modal loop.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+std::unique_ptr<juce::AudioPluginInstance> loadBuiltBundle (double sampleRate, int blockSize, juce::String& error)
+{
+    useTemporaryDataFolders();
+
+    std::error_code failure;
+    const auto bundle = std::filesystem::canonical (KORVALIN_VST3_BUNDLE_PATH, failure);
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    if (! failure)
+        format.findAllTypesForFile (types, juce::String (bundle.string()));
+    if (types.isEmpty())
+    {
+        error = "no plug-in found in " + juce::String (KORVALIN_VST3_BUNDLE_PATH);
+        return nullptr;
+    }
+    return format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+}
+
+void pumpMessageLoop (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (2);
+    }
+}

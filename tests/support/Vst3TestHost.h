@@ -1,0 +1,13 @@
+#pragma once
+
+#include <memory>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** Loads the built Korvalin.vst3 through JUCE's VST3 hosting, as a host would. Message thread.
+    Returns null and fills the error text when the bundle cannot be loaded. */
+std::unique_ptr<juce::AudioPluginInstance> loadBuiltBundle (double sampleRate, int blockSize,
+                                                            juce::String& error);
+
+/** Runs the message loop for a while so that asynchronous work on both sides gets delivered. */
+void pumpMessageLoop (int milliseconds);
