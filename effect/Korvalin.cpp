@@ -1,26 +1,9 @@
 #include "effect/Korvalin.h"
 
 #include "BinaryData.h"
-#include "core/parameters/ParameterManager.h"
-#include "core/state/BasePluginCore.h"
+#include "effect/KorvalinParameterManager.h"
+#include "effect/KorvalinCore.h"
 
-namespace
-{
-// Stands in for the room reverb until it lands: leaves the signal as it is, feeding a mono input
-// to both outputs.
-class PassThroughCore : public BasePluginCore
-{
-public:
-    using BasePluginCore::BasePluginCore;
-
-    void process (ProcessContext& context)
-    {
-        auto& buffer = *context.buffer;
-        if (context.numInputChannels == 1 && context.numOutputChannels == 2 && buffer.getNumChannels() >= 2)
-            buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
-    }
-};
-} // namespace
 
 BasePlugin* createPlugin()
 {
@@ -28,8 +11,8 @@ BasePlugin* createPlugin()
 }
 
 Korvalin::Korvalin()
-    : BasePlugin (new ParameterManager (KorvalinResources::KorvalinParameters_xml,
-                                        KorvalinResources::KorvalinParameters_xmlSize))
+    : BasePlugin (new KorvalinParameterManager (KorvalinResources::KorvalinParameters_xml,
+                                               KorvalinResources::KorvalinParameters_xmlSize))
 {
 }
 
@@ -67,7 +50,7 @@ bool Korvalin::isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout& 
 
 void Korvalin::initialize()
 {
-    core = std::make_unique<PassThroughCore> (parameterManager.get());
+    core = std::make_unique<KorvalinCore> (*this);
 }
 
 void Korvalin::prepare (bool rateOrFirstTime, bool blockSizeChanged)
@@ -85,9 +68,15 @@ void Korvalin::process (ProcessContext& context)
         if (channel < buffer.getNumChannels())
             buffer.clear (channel, 0, buffer.getNumSamples());
 
-    if (core != nullptr)
-    {
-        const juce::ScopedLock lock (coreLock);
-        static_cast<PassThroughCore*> (core.get())->process (context);
-    }
+    if (core == nullptr || context.numOutputChannels < 2 || buffer.getNumChannels() < 2)
+        return;
+
+    // A mono input feeds both speakers.
+    const auto* inL = buffer.getReadPointer (0);
+    const auto* inR = context.numInputChannels >= 2 ? buffer.getReadPointer (1) : inL;
+    auto* outL = buffer.getWritePointer (0);
+    auto* outR = buffer.getWritePointer (1);
+
+    const juce::ScopedLock lock (coreLock);
+    core->processStereo (inL, inR, outL, outR, buffer.getNumSamples(), context.bypassed);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/state/BasePlugin.h"
+#include "effect/KorvalinCore.h"
 
 /** The product: a stereo room reverb. It hands the embedded parameter table to the framework,
     answers the product's identity, accepts mono-to-stereo and stereo-to-stereo layouts and owns the
@@ -16,7 +17,8 @@ public:
     /** Any thread: forwards the change to the core under the core lock, then to the framework. */
     void parameterChanged (Parameter& parameter) override;
 
-    int getLatencySamples() override { return 0; }
+    /** 0 until the core exists. Any thread. */
+    int getLatencySamples() override { return core != nullptr ? core->getLatencySamples() : 0; }
     bool isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout& layout) override;
     bool supportsPresets() override { return true; }
     int getNumPresetParameters() override { return numPresetParameters; }
@@ -43,5 +45,5 @@ public:
     static constexpr int numPresetParameters = 17;
 
 private:
-    std::unique_ptr<BasePluginCore> core;
+    std::unique_ptr<KorvalinCore> core;
 };

@@ -28,6 +28,8 @@ struct TestRootCleaner
 
 void useTemporaryDataFolders()
 {
+    // The root must be built before the cleaner so that it is destroyed after it at exit.
+    testRoot();
     static TestRootCleaner cleaner;
     ::setenv ("KORVALIN_USERDATA_DIR", getTestUserDataFolder().getFullPathName().toRawUTF8(), 1);
     ::setenv ("KORVALIN_APPDATA_DIR", testRoot().getChildFile ("AppData").getFullPathName().toRawUTF8(), 1);
