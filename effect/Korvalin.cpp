@@ -1,9 +1,8 @@
 #include "effect/Korvalin.h"
 
 #include "BinaryData.h"
-#include "effect/KorvalinParameterManager.h"
 #include "effect/KorvalinCore.h"
-
+#include "effect/KorvalinParameterManager.h"
 
 BasePlugin* createPlugin()
 {
@@ -11,16 +10,18 @@ BasePlugin* createPlugin()
 }
 
 Korvalin::Korvalin()
-    : BasePlugin (new KorvalinParameterManager (KorvalinResources::KorvalinParameters_xml,
-                                               KorvalinResources::KorvalinParameters_xmlSize))
+    : Korvalin (new KorvalinParameterManager (KorvalinResources::KorvalinParameters_xml,
+                                              KorvalinResources::KorvalinParameters_xmlSize))
 {
 }
 
-Korvalin::~Korvalin()
+Korvalin::Korvalin (KorvalinParameterManager* manager)
+    : VorrandEffect (manager),
+      productParameterManager (manager)
 {
-    const juce::ScopedLock lock (coreLock);
-    core.reset();
 }
+
+Korvalin::~Korvalin() = default;
 
 juce::String Korvalin::getDeveloperPassPhrase() const
 {
@@ -31,52 +32,14 @@ juce::String Korvalin::getDeveloperPassPhrase() const
 #endif
 }
 
-void Korvalin::parameterChanged (Parameter& parameter)
+int Korvalin::getLatencySamples()
 {
-    if (core != nullptr)
-    {
-        const juce::ScopedLock lock (coreLock);
-        core->parameterChanged (parameter);
-    }
-    BasePlugin::parameterChanged (parameter);
+    if (auto* roomCore = dynamic_cast<KorvalinCore*> (getEffectCore()))
+        return roomCore->getLatencySamples();
+    return 0;
 }
 
-bool Korvalin::isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout& layout)
+VorrandEffectCore* Korvalin::createCore()
 {
-    const int inputs = layout.inputBuses.isEmpty() ? 0 : layout.getMainInputChannels();
-    const int outputs = layout.outputBuses.isEmpty() ? 0 : layout.getMainOutputChannels();
-    return (inputs == 1 || inputs == 2) && outputs == 2;
-}
-
-void Korvalin::initialize()
-{
-    core = std::make_unique<KorvalinCore> (*this);
-}
-
-void Korvalin::prepare (bool rateOrFirstTime, bool blockSizeChanged)
-{
-    if (core != nullptr)
-        core->prepare (rateOrFirstTime, blockSizeChanged);
-}
-
-void Korvalin::process (ProcessContext& context)
-{
-    auto& buffer = *context.buffer;
-
-    // Outputs without a matching input start silent.
-    for (int channel = context.numInputChannels; channel < context.numOutputChannels; ++channel)
-        if (channel < buffer.getNumChannels())
-            buffer.clear (channel, 0, buffer.getNumSamples());
-
-    if (core == nullptr || context.numOutputChannels < 2 || buffer.getNumChannels() < 2)
-        return;
-
-    // A mono input feeds both speakers.
-    const auto* inL = buffer.getReadPointer (0);
-    const auto* inR = context.numInputChannels >= 2 ? buffer.getReadPointer (1) : inL;
-    auto* outL = buffer.getWritePointer (0);
-    auto* outR = buffer.getWritePointer (1);
-
-    const juce::ScopedLock lock (coreLock);
-    core->processStereo (inL, inR, outL, outR, buffer.getNumSamples(), context.bypassed);
+    return new KorvalinCore (*this);
 }

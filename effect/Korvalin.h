@@ -1,31 +1,21 @@
 #pragma once
 
-#include <memory>
+#include "effect/VorrandEffect.h"
 
-#include "core/state/BasePlugin.h"
-#include "effect/KorvalinCore.h"
+class KorvalinParameterManager;
 
-/** The product: a stereo room reverb. It hands the embedded parameter table to the framework,
-    answers the product's identity, accepts mono-to-stereo and stereo-to-stereo layouts and owns the
-    DSP core, which it calls under the core lock. */
-class Korvalin : public BasePlugin
+/** The product: a stereo room reverb. It hands the embedded parameter table to its own parameter
+    manager, answers the product's identity, accepts mono-to-stereo and stereo-to-stereo layouts and
+    supplies the DSP core. */
+class Korvalin : public VorrandEffect
 {
 public:
     Korvalin();
     ~Korvalin() override;
 
-    /** Any thread: forwards the change to the core under the core lock, then to the framework. */
-    void parameterChanged (Parameter& parameter) override;
-
-    /** 0 until the core exists. Any thread. */
-    int getLatencySamples() override { return core != nullptr ? core->getLatencySamples() : 0; }
-    bool isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout& layout) override;
-    bool supportsPresets() override { return true; }
+    /** Host samples by which the output trails the input; 0 before the core exists. Any thread. */
+    int getLatencySamples() override;
     int getNumPresetParameters() override { return numPresetParameters; }
-    void initialize() override;
-    void prepare (bool rateOrFirstTime, bool blockSizeChanged) override;
-    void process (ProcessContext& context) override;
-    BasePluginCore* getCore() override { return core.get(); }
 
     juce::String getBuildCommit() const override { return "4b56e1d0"; }
     juce::String getBuildBranch() const override { return "master"; }
@@ -41,9 +31,17 @@ public:
     juce::String getCommitIdentifier() const override { return getBuildCommit(); }
     juce::String getBranchName() const override { return getBuildBranch(); }
 
+    bool supportsMonoToMono() override { return false; }
+    VorrandEffectCore* createCore() override;
+
+    /** The product's manager (owned by the framework). */
+    KorvalinParameterManager& getProductParameterManager() const noexcept { return *productParameterManager; }
+
     /** The mix parameters 0 to 16 travel in presets; the automatable ones among them are the host's. */
     static constexpr int numPresetParameters = 17;
 
 private:
-    std::unique_ptr<KorvalinCore> core;
+    Korvalin (KorvalinParameterManager* manager);
+
+    KorvalinParameterManager* productParameterManager;
 };

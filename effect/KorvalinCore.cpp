@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/parameters/Parameter.h"
-#include "core/state/BasePlugin.h"
+#include "effect/VorrandEffect.h"
 
 namespace
 {
@@ -12,43 +12,18 @@ constexpr double pi = 3.14159265358979323846;
 constexpr float internalRate = (float) korvalin::room::internalSampleRate;
 
 float decibelsToGain (float decibels) { return std::pow (10.0f, decibels / 20.0f); }
-
-struct MeterTable
-{
-    MeterTable()
-    {
-        for (int j = 0; j < 400; ++j)
-        {
-            const double x = (j - 200) / 100.0;
-            const double level = std::abs (x) <= 1.0e-16 ? 0.0 : 20.0 * std::log10 (std::abs (x)) / 30.0 + 0.8;
-            entries[(size_t) j] = std::abs (x) <= 1.0e-16 ? 0.0 : juce::jlimit (0.0, 1.0, level);
-        }
-    }
-
-    std::array<double, 400> entries {};
-};
-
-const MeterTable& meterTable()
-{
-    static const MeterTable table;
-    return table;
-}
 } // namespace
 
-KorvalinCore::KorvalinCore (BasePlugin& owner)
-    : BasePluginCore (&owner.getParameterManager()),
-      plugin (owner)
+KorvalinCore::KorvalinCore (VorrandEffect& owner)
+    : VorrandEffectCore (owner)
 {
-    meterTable();
-    for (auto& level : meterLevels)
-        level.store (0.0f);
 }
 
 //==================================================================================================
 void KorvalinCore::prepare (bool rateChanged, bool)
 {
-    const juce::ScopedLock lock (plugin.getCoreLock());
-    engine.prepare (plugin.getHostSampleRate(), rateChanged);
+    const juce::ScopedLock lock (getPlugin().getCoreLock());
+    engine.prepare (getPlugin().getHostSampleRate(), rateChanged);
     latency.store (engine.getLatencySamples());
 }
 
@@ -177,13 +152,7 @@ void KorvalinCore::endContentChange (int type)
 }
 
 //==================================================================================================
-double KorvalinCore::meterScale (double x) noexcept
-{
-    const auto index = juce::jlimit (0, 399, (int) (x * 100.0) + 200);
-    return meterTable().entries[(size_t) index];
-}
-
-void KorvalinCore::processStereo (const float* inL, const float* inR, float* outL, float* outR, int numSamples, bool bypass) noexcept
+void KorvalinCore::processStereo (float* inL, float* inR, float* outL, float* outR, int numSamples, bool bypass)
 {
     // The room's recursive filters decay into denormals after every sound.
     const juce::ScopedNoDenormals noDenormals;
@@ -208,6 +177,6 @@ void KorvalinCore::updateMeters (const float* outL, const float* outR, int numSa
             peak = std::max (level, peak) * decay;
         }
         peaks[(size_t) channel] = peak;
-        meterLevels[(size_t) channel].store (juce::jlimit (0.0f, 1.0f, (float) peak));
     }
+    setMeterLevels ((float) peaks[0], (float) peaks[1]);
 }

@@ -3,10 +3,8 @@
 #include <array>
 #include <atomic>
 
-#include "core/state/BasePluginCore.h"
+#include "effect/VorrandEffectCore.h"
 #include "effect/dsp/RoomEngine.h"
-
-class BasePlugin;
 
 /** The room reverb's DSP core: turns parameter values into the room engine's plain numbers,
     brackets preset and reverb-model loads, and renders stretches of host-rate audio.
@@ -14,7 +12,7 @@ class BasePlugin;
     Threads: built on the message thread (allocates every buffer). parameterChanged, the content
     brackets and processStereo come under the plug-in's core lock; prepare takes that lock itself,
     so a host that prepares while another thread changes a parameter cannot tear the engine. */
-class KorvalinCore : public BasePluginCore
+class KorvalinCore : public VorrandEffectCore
 {
 public:
     /** Parameter indices of the product's table that the core reads. */
@@ -36,8 +34,8 @@ public:
         reverbModelContent = 1
     };
 
-    /** plugin gives the host rate and the core lock; it must outlive the core. */
-    explicit KorvalinCore (BasePlugin& plugin);
+    /** Message thread. plugin gives the host rate and the core lock; it must outlive the core. */
+    explicit KorvalinCore (VorrandEffect& plugin);
 
     /** Host preparation: restarts the glides and, on a rate change, the rate conversion. Takes the
         core lock. Never during processing. */
@@ -54,16 +52,10 @@ public:
 
     /** Renders numSamples host-rate samples; input and output may be the same buffers. Audio
         thread, under the core lock. */
-    void processStereo (const float* inL, const float* inR, float* outL, float* outR, int numSamples, bool bypass) noexcept;
+    void processStereo (float* inL, float* inR, float* outL, float* outR, int numSamples, bool bypass) override;
 
     /** Host samples by which the output trails the input. Any thread. */
     int getLatencySamples() const noexcept { return latency.load(); }
-
-    /** Peak levels of the last stretch on the meter scale, 0..1. Any thread. */
-    float getMeterLevel (int channel) const noexcept { return meterLevels[(size_t) (channel & 1)].load(); }
-
-    /** Meter scale of one sample value: -24 dBFS at 0, 0 dBFS at 0.8, +6 dBFS at 1. */
-    static double meterScale (double x) noexcept;
 
     korvalin::RoomEngine& getEngine() noexcept { return engine; }
     bool isMuted() const noexcept { return muted; }
@@ -75,7 +67,6 @@ private:
     void applySpeaker (int speaker);
     void updateMeters (const float* outL, const float* outR, int numSamples, bool rendered) noexcept;
 
-    BasePlugin& plugin;
     korvalin::RoomEngine engine;
     std::atomic<int> latency { 0 };
 
@@ -87,5 +78,4 @@ private:
     std::array<korvalin::Placement, 2> speakers {};
 
     std::array<double, 2> peaks { 0.0, 0.0 };
-    std::array<std::atomic<float>, 2> meterLevels {};
 };

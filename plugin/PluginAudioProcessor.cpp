@@ -96,6 +96,7 @@ PluginAudioProcessor::PluginAudioProcessor()
 
 PluginAudioProcessor::~PluginAudioProcessor()
 {
+    plugin->saveStateDumpIfEnabled();
     plugin->deleteEditor();
     plugin.reset();
 }

@@ -7,7 +7,8 @@
 
 BasePlugin::BasePlugin (ParameterManager* manager)
     : pluginFile (juce::File::getSpecialLocation (juce::File::currentApplicationFile)),
-      parameterManager (manager)
+      parameterManager (manager),
+      midiControlMap (manager)
 {
     for (auto& value : hostValueCache)
         value.store (0.0f);
@@ -80,6 +81,9 @@ void BasePlugin::finishInit()
     loadUserDefaultState();
 
     parameterManager->storeDefaults();
+
+    if (isStateDumpEnabled() || isDebugHost())
+        loadStateDump();
 }
 
 void BasePlugin::internalCreateBasePluginEditor()

@@ -9,6 +9,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "core/parameters/Parameter.h"
+#include "core/state/MidiControlMap.h"
 #include "core/state/ProcessContext.h"
 #include "core/state/SoftwareDesignation.h"
 
@@ -128,6 +129,8 @@ public:
     void setHostProcessor (juce::AudioProcessor* processor) noexcept { hostProcessor = processor; }
     juce::AudioProcessor* getHostProcessor() const noexcept { return hostProcessor; }
     ParameterManager& getParameterManager() const noexcept { return *parameterManager; }
+    /** The map from MIDI controllers to parameters; its threads are the map's own. */
+    MidiControlMap& getMidiControlMap() noexcept { return midiControlMap; }
 
     //==============================================================================================
     // Named folders.
@@ -211,6 +214,15 @@ public:
     void restoreDefaultState();
     int getSetStateCount() const noexcept { return setStateCount.load(); }
 
+    /** The diagnostic dump: written when the plug-in goes and read at start-up, when enabled or
+        when the host application is the debug host "host.exe". */
+    static juce::File getHostApplicationFile();
+    static bool isDebugHost();
+    juce::File getStateDumpFile();
+    void loadStateDump();
+    void saveStateDump();
+    void saveStateDumpIfEnabled();
+
     //==============================================================================================
     /** Optional receiver of content-change notices (slot number); message thread. */
     std::function<void (int)> contentChangedCallback;
@@ -235,6 +247,7 @@ protected:
     std::array<std::atomic<int>, numHostSlots> setByHost {};
     juce::ChangeBroadcaster hostMapBroadcaster;
     int hostSlotCount = 0;
+    MidiControlMap midiControlMap;
 
     std::atomic<int> prepared { 0 };
     EnumParameter* qualityParameter = nullptr;

@@ -94,6 +94,9 @@ void BasePlugin::initEnvironment()
         assignHostSlotsForParameters (automated);
     else if (supportsHostAutomationMap())
         hostSlotCount = numHostSlots;
+
+    midiControlMap.setName (name);
+    midiControlMap.loadDefaultFile();
 }
 
 //==================================================================================================

@@ -168,3 +168,40 @@ void BasePlugin::restoreDefaultState()
     getDefaultStateFile().deleteFile();
     loadBuiltInDefaultState();
 }
+
+//==================================================================================================
+juce::File BasePlugin::getHostApplicationFile()
+{
+    return juce::File::getSpecialLocation (juce::File::hostApplicationPath);
+}
+
+bool BasePlugin::isDebugHost()
+{
+    return getHostApplicationFile().getFileName() == "host.exe";
+}
+
+juce::File BasePlugin::getStateDumpFile()
+{
+    return userDataFolder.getChildFile (getName() + ".dump");
+}
+
+void BasePlugin::loadStateDump()
+{
+    const auto file = getStateDumpFile();
+    if (! file.existsAsFile())
+        return;
+    if (auto xml = juce::parseXML (file))
+        setStateXml (*xml);
+}
+
+void BasePlugin::saveStateDump()
+{
+    if (auto state = createStateXml (false))
+        state->writeTo (getStateDumpFile());
+}
+
+void BasePlugin::saveStateDumpIfEnabled()
+{
+    if (isStateDumpEnabled() || isDebugHost())
+        saveStateDump();
+}

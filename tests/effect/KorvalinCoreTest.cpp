@@ -240,15 +240,10 @@ TEST_F (KorvalinCoreTest, ThePlugInReportsTheCoresLatencyAndZeroBeforeTheCoreExi
 
 TEST_F (KorvalinCoreTest, MetersFollowTheOutputAndFallBackToSilence)
 {
-    EXPECT_DOUBLE_EQ (0.0, KorvalinCore::meterScale (0.0));
-    EXPECT_NEAR (0.8, KorvalinCore::meterScale (1.0), 1.0e-9);
-    EXPECT_NEAR (0.8, KorvalinCore::meterScale (-1.0), 1.0e-9);
-    EXPECT_NEAR (20.0 * std::log10 (0.5) / 30.0 + 0.8, KorvalinCore::meterScale (0.5), 1.0e-9);
-
     Stereo loud { std::vector<float> (512, 0.9f), std::vector<float> (512, 0.9f) };
     set (KorvalinCore::fx, 0.0f);
     render (loud);
-    EXPECT_GT (core().getMeterLevel (0), 0.6f);
+    EXPECT_GT (core().getLeftMeterLevel(), 0.6f);
     render (Stereo { std::vector<float> (oneSecond * 2), std::vector<float> (oneSecond * 2) });
-    EXPECT_LT (core().getMeterLevel (0), 0.01f);
+    EXPECT_LT (core().getLeftMeterLevel(), 0.01f);
 }

@@ -92,6 +92,18 @@ struct ValueChangeCounter : juce::AudioProcessorParameter::Listener
 };
 } // namespace
 
+TEST_F (Vst3BundleTest, TheBundleDescribesAReverbEffectThatTakesMidi)
+{
+    const auto description = instance->getPluginDescription();
+    EXPECT_EQ (description.name, "Korvalin");
+    EXPECT_EQ (description.manufacturerName, "Zunt Group");
+    EXPECT_EQ (description.category, "Fx|Reverb");
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_TRUE (instance->acceptsMidi());
+    EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (instance->getLatencySamples(), 0);
+}
+
 TEST_F (Vst3BundleTest, TheHostAutomatesTheSixteenMixParametersInIdentifierOrderPlusBypass)
 {
     // JUCE adds non-automatable parameters that carry MIDI controllers into the plug-in (VST3 has no
@@ -112,6 +124,19 @@ TEST_F (Vst3BundleTest, TheHostAutomatesTheSixteenMixParametersInIdentifierOrder
         EXPECT_EQ (automatable[i]->getParameterIndex(), i);
     }
     EXPECT_EQ (instance->getBypassParameter(), automatable[numMixParameters]);
+}
+
+TEST_F (Vst3BundleTest, VST3ParameterIdsStayWhatHostsBoundAutomationTo)
+{
+    // Hosts store automation under these numbers; changing them breaks every saved project.
+    const juce::String expected[] = { "48", "49", "50", "51", "52", "53", "54", "55", "56", "57",
+                                      "1567", "1568", "1569", "1570", "1571", "1572" };
+    for (int i = 0; i < numMixParameters; ++i)
+    {
+        auto* parameter = dynamic_cast<juce::HostedAudioProcessorParameter*> (hostParameter (i));
+        ASSERT_NE (parameter, nullptr);
+        EXPECT_EQ (parameter->getParameterID(), expected[i]) << expectedHostParameterNames[i];
+    }
 }
 
 TEST_F (Vst3BundleTest, HostParametersReportValuesDefaultsAndDisplayTextsOfTheMixParameters)

@@ -4,33 +4,24 @@
 
 namespace
 {
-juce::File& testRoot()
+// One temporary folder for the whole test program, removed when the program ends.
+struct TestRoot
 {
-    static juce::File root = []
-    {
-        auto folder = juce::File::createTempFile ("korvalin-tests");
-        folder.createDirectory();
-        return folder;
-    }();
-    return root;
-}
+    TestRoot() : folder (juce::File::createTempFile ("korvalin-tests")) { folder.createDirectory(); }
+    ~TestRoot() { folder.deleteRecursively(); }
 
-// Removes the temporary folders when the test program ends.
-struct TestRootCleaner
-{
-    ~TestRootCleaner()
-    {
-        if (testRoot().isDirectory())
-            testRoot().deleteRecursively();
-    }
+    juce::File folder;
 };
+
+const juce::File& testRoot()
+{
+    static TestRoot root;
+    return root.folder;
+}
 } // namespace
 
 void useTemporaryDataFolders()
 {
-    // The root must be built before the cleaner so that it is destroyed after it at exit.
-    testRoot();
-    static TestRootCleaner cleaner;
     ::setenv ("KORVALIN_USERDATA_DIR", getTestUserDataFolder().getFullPathName().toRawUTF8(), 1);
     ::setenv ("KORVALIN_APPDATA_DIR", testRoot().getChildFile ("AppData").getFullPathName().toRawUTF8(), 1);
 }

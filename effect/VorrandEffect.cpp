@@ -1,0 +1,150 @@
+#include "effect/VorrandEffect.h"
+
+#include <cmath>
+
+VorrandEffect::VorrandEffect (ParameterManager* manager)
+    : BasePlugin (manager)
+{
+}
+
+VorrandEffect::~VorrandEffect()
+{
+    const juce::ScopedLock lock (coreLock);
+    core.reset();
+}
+
+//==================================================================================================
+void VorrandEffect::parameterChanged (Parameter& parameter)
+{
+    {
+        const juce::ScopedLock lock (coreLock);
+        if (core != nullptr)
+            core->parameterChanged (parameter);
+    }
+    BasePlugin::parameterChanged (parameter);
+}
+
+bool VorrandEffect::isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout& layout)
+{
+    const int inputs = layout.inputBuses.isEmpty() ? 0 : layout.getMainInputChannels();
+    const int outputs = layout.outputBuses.isEmpty() ? 0 : layout.getMainOutputChannels();
+
+    if (inputs == 0)
+        return false;
+    if ((inputs == 1 || inputs == 2) && outputs == 2)
+        return true;
+    return supportsMonoToMono() && inputs == 1 && outputs == 1;
+}
+
+void VorrandEffect::initialize()
+{
+    std::unique_ptr<VorrandEffectCore> newCore (createCore());
+    const juce::ScopedLock lock (coreLock);
+    core = std::move (newCore);
+}
+
+VorrandEffectCore* VorrandEffect::createCore()
+{
+    return new VorrandEffectCore (*this);
+}
+
+void VorrandEffect::prepare (bool rateOrFirstTime, bool blockSizeChanged)
+{
+    if (core != nullptr)
+        core->prepare (rateOrFirstTime, blockSizeChanged);
+    midiEventQueue.clear();
+}
+
+//==================================================================================================
+void VorrandEffect::process (ProcessContext& context)
+{
+    if (context.buffer == nullptr)
+        return;
+
+    auto& buffer = *context.buffer;
+    const int numSamples = buffer.getNumSamples();
+    const int bufferChannels = buffer.getNumChannels();
+
+    if (needsHostPosition() && context.playHead != nullptr)
+        readHostPosition (context.playHead);
+
+    // The buffer may hold fewer channels than the bus counts claim; never reach past it.
+    stereoInput = context.numInputChannels == 2 && bufferChannels >= 2;
+    stereoOutput = context.numOutputChannels == 2 && bufferChannels >= 2;
+
+    if (! buffer.hasBeenCleared())
+        for (int channel = juce::jmax (0, context.numInputChannels);
+             channel < juce::jmin (context.numOutputChannels, bufferChannels); ++channel)
+            buffer.clear (channel, 0, numSamples);
+
+    channelPointers[0] = bufferChannels > 0 ? buffer.getWritePointer (0) : nullptr;
+    channelPointers[1] = (stereoInput || stereoOutput) ? buffer.getWritePointer (1) : nullptr;
+
+    static const juce::MidiBuffer noMidi;
+    midiEventQueue.addEvents (context.midi != nullptr ? *context.midi : noMidi);
+    pendingSamples = 0;
+
+    juce::MidiMessage message;
+    for (int position = 0; position < numSamples; ++position)
+    {
+        if (midiEventQueue.getNextEvent (message, position))
+        {
+            // Samples before the event are rendered with the values they had.
+            renderPendingSamples (context.bypassed);
+
+            do
+                handleMidiEvent (message);
+            while (midiEventQueue.getNextEvent (message, position));
+        }
+        ++pendingSamples;
+    }
+
+    renderPendingSamples (context.bypassed);
+
+    midiEventQueue.endBlock (numSamples);
+}
+
+void VorrandEffect::renderPendingSamples (bool bypass)
+{
+    const int count = pendingSamples;
+    pendingSamples = 0;
+    if (count <= 0 || channelPointers[0] == nullptr)
+        return;
+
+    {
+        const juce::ScopedLock lock (coreLock);
+        if (core != nullptr)
+            core->process (channelPointers, count, stereoInput, stereoOutput, bypass);
+    }
+
+    channelPointers[0] += count;
+    if (stereoInput || stereoOutput)
+        channelPointers[1] += count;
+}
+
+void VorrandEffect::handleMidiEvent (const juce::MidiMessage& message)
+{
+    // Only controllers drive parameters; notes and everything else are ignored.
+    if (message.isController())
+        midiControlMap.handleMidiMessage (message);
+}
+
+void VorrandEffect::readHostPosition (juce::AudioPlayHead* playHead)
+{
+    const auto position = playHead->getPosition();
+    if (! position.hasValue())
+        return;
+
+    const float newTempo = (float) position->getBpm().orFallback (120.0);
+    const float oldTempo = hostTempo.exchange (newTempo);
+    if (newTempo != oldTempo || std::isnan (newTempo) || std::isnan (oldTempo))
+        hostTempoChanged (newTempo, oldTempo);
+
+    const juce::ScopedLock lock (coreLock);
+    if (core != nullptr)
+    {
+        core->setHostTempo ((double) newTempo);
+        if (position->getIsPlaying())
+            core->setHostPosition (position->getPpqPosition().orFallback (0.0));
+    }
+}

@@ -1,0 +1,68 @@
+#include "effect/VorrandEffectCore.h"
+
+#include "effect/VorrandEffect.h"
+
+#include <cmath>
+
+namespace
+{
+    float clampLevel (float level) noexcept
+    {
+        if (! (level > 0.0f)) // NaN too
+            return 0.0f;
+        return level < 1.0f ? level : 1.0f;
+    }
+}
+
+VorrandEffectCore::VorrandEffectCore (VorrandEffect& owner)
+    : BasePluginCore (&owner.getParameterManager()),
+      plugin (owner)
+{
+    // A logarithm per sample would be too dear on the audio thread; the meter resolution of 0.01 in
+    // sample value is plenty for a bar graph.
+    for (int j = 0; j < meterTableSize; ++j)
+    {
+        const double x = (double) (j - meterTableSize / 2) / 100.0;
+        const double magnitude = std::abs (x);
+        if (magnitude <= 1.0e-16)
+        {
+            meterTable[(size_t) j] = 0.0;
+            continue;
+        }
+        const double position = 20.0 * std::log10 (magnitude) / 30.0 + 0.8;
+        meterTable[(size_t) j] = position < 0.0 ? 0.0 : (position > 1.0 ? 1.0 : position);
+    }
+}
+
+VorrandEffectCore::~VorrandEffectCore() = default;
+
+void VorrandEffectCore::setHostTempo (double) {}
+void VorrandEffectCore::setHostPosition (double) {}
+void VorrandEffectCore::processStereo (float*, float*, float*, float*, int, bool) {}
+void VorrandEffectCore::processMono (float*, int, bool) {}
+
+void VorrandEffectCore::process (float* const* channels, int numSamples, bool stereoIn, bool stereoOut, bool bypass)
+{
+    if (stereoOut)
+        processStereo (channels[0], stereoIn ? channels[1] : channels[0], channels[0], channels[1], numSamples, bypass);
+    else
+        processMono (channels[0], numSamples, bypass);
+}
+
+double VorrandEffectCore::meterScale (double sampleValue) const noexcept
+{
+    if (std::isnan (sampleValue))
+        return meterTable[(size_t) (meterTableSize / 2)];
+
+    // Limit before converting so that huge values cannot overflow the integer.
+    const double limited = sampleValue < -3.0 ? -3.0 : (sampleValue > 3.0 ? 3.0 : sampleValue);
+    int index = (int) (limited * 100.0) + meterTableSize / 2;
+    index = index < 0 ? 0 : (index >= meterTableSize ? meterTableSize - 1 : index);
+    return meterTable[(size_t) index];
+}
+
+void VorrandEffectCore::setMeterLevels (float left, float right) noexcept
+{
+    leftLevel.exchange (clampLevel (left));
+    rightLevel.exchange (clampLevel (right));
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/state/BasePluginCore.h"
+
+#include <array>
+#include <atomic>
+
+class VorrandEffect;
+
+/**
+    The base of the line's DSP cores: dispatches a rendered stretch to stereo or mono processing and
+    holds the two output meter levels that the editor shows.
+
+    Everything but the meter levels and prepare is called under the plug-in's core lock, on the
+    audio thread (processing) or on whichever thread changed a parameter.
+*/
+class VorrandEffectCore : public BasePluginCore
+{
+public:
+    static constexpr int meterTableSize = 400;
+
+    /** Message thread. Builds the meter table; both levels start at 0. */
+    explicit VorrandEffectCore (VorrandEffect& plugin);
+    ~VorrandEffectCore() override;
+
+    /** Audio thread, once per block when the effect asks the host for it. */
+    virtual void setHostTempo (double beatsPerMinute);
+    /** Audio thread, once per block while the host transport plays. */
+    virtual void setHostPosition (double quarterNotes);
+    /** Audio thread. Renders a stretch in stereo, in place: the out pointers equal the in pointers,
+        except that a mono input gives inR == inL while outR is the second output channel. */
+    virtual void processStereo (float* inL, float* inR, float* outL, float* outR, int numSamples, bool bypass);
+    /** Audio thread. Renders a stretch of a mono-to-mono layout in place. */
+    virtual void processMono (float* samples, int numSamples, bool bypass);
+
+    /** Audio thread. channels[1] is read only when the input or the output is stereo. A stereo
+        output goes to processStereo (a mono input feeding both sides), anything else to
+        processMono. */
+    void process (float* const* channels, int numSamples, bool stereoIn, bool stereoOut, bool bypass);
+
+    /** Any thread. Meter position 0..1 of a sample value: -24 dBFS and below at 0, 0 dBFS at 0.8,
+        +6 dBFS at 1, read from a table in steps of 0.01 between -2 and 2. */
+    double meterScale (double sampleValue) const noexcept;
+
+    /** Audio thread. Publishes both levels, each clamped to 0..1 (NaN counts as 0). */
+    void setMeterLevels (float left, float right) noexcept;
+    /** Any thread (the editor's timer). */
+    float getLeftMeterLevel() const noexcept { return leftLevel.load(); }
+    float getRightMeterLevel() const noexcept { return rightLevel.load(); }
+
+    VorrandEffect& getPlugin() const noexcept { return plugin; }
+
+private:
+    VorrandEffect& plugin;
+    std::atomic<float> leftLevel { 0.0f };
+    std::atomic<float> rightLevel { 0.0f };
+    std::array<double, meterTableSize> meterTable {};
+};

@@ -1,0 +1,204 @@
+// The host bridge in-process: what a JUCE host sees of the processor and its host parameters.
+#include "core/parameters/ParameterManager.h"
+#include "core/state/BasePlugin.h"
+#include "core/state/EditorShell.h"
+#include "editor/BasePluginEditor.h"
+#include "plugin/PluginAudioProcessor.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/TestDataFolders.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct HostListener : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged (int index, float value) override { changes.add ({ index, value }); }
+    void parameterGestureChanged (int index, bool starting) override { gestures.add ({ index, starting }); }
+    juce::Array<std::pair<int, float>> changes;
+    juce::Array<std::pair<int, bool>> gestures;
+};
+
+class PluginAudioProcessorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        useTemporaryDataFolders();
+        processor = std::make_unique<PluginAudioProcessor>();
+    }
+
+    juce::AudioProcessorParameter& hostParameter (int index) { return *processor->getParameters()[index]; }
+    Parameter& parameter (const char* name)
+    {
+        return *processor->getPlugin().getParameterManager().findByName (name);
+    }
+
+    std::unique_ptr<PluginAudioProcessor> processor;
+};
+} // namespace
+
+TEST_F (PluginAudioProcessorTest, hostWritesAreNotEchoedWhileInternalChangesReachTheHostOnce)
+{
+    HostListener listener;
+    hostParameter (14).addListener (&listener);
+
+    hostParameter (14).setValue (0.8f);
+    EXPECT_TRUE (listener.changes.isEmpty());
+    EXPECT_NEAR (parameter ("FX").getValue(), 80.0f, 1.0e-3f);
+
+    parameter ("FX").setValue (20.0f, true);
+    ASSERT_EQ (listener.changes.size(), 1);
+    EXPECT_EQ (listener.changes[0].first, 14);
+    EXPECT_NEAR (listener.changes[0].second, 0.2f, 1.0e-6f);
+
+    parameter ("FX").beginGesture();
+    parameter ("FX").endGesture();
+    ASSERT_EQ (listener.gestures.size(), 2);
+    EXPECT_TRUE (listener.gestures[0].second);
+    EXPECT_FALSE (listener.gestures[1].second);
+
+    // A parameter without a host slot tells the host nothing.
+    parameter ("Room Width").setValue (10.0f, true);
+    EXPECT_EQ (listener.changes.size(), 1);
+    hostParameter (14).removeListener (&listener);
+}
+
+TEST_F (PluginAudioProcessorTest, textsAreParsedByTheParametersOwnConversionWithoutApplyingThem)
+{
+    // The curved volumes, predelays and tilt frequency map through lookup tables, so their value
+    // comes back within a hair of the text rather than bit for bit.
+    const struct { int slot; const char* text; float tolerance; } cases[] = {
+        { 14, "25", 0.0f }, { 8, "On", 0.0f }, { 8, "Off", 0.0f }, { 9, "2500", 0.5f }, { 15, "-6", 0.001f }, { 0, "0.25", 0.0001f },
+    };
+    for (auto c : cases)
+    {
+        auto& host = hostParameter (c.slot);
+        const float before = host.getValue();
+        const float parsed = host.getValueForText (c.text);
+        EXPECT_EQ (host.getValue(), before) << c.text;
+
+        host.setValue (parsed);
+        auto& target = parameter (host.getName (100).toRawUTF8());
+        if (c.tolerance > 0.0f)
+            EXPECT_NEAR (target.getValue(), juce::String (c.text).getFloatValue(), c.tolerance) << "slot " << c.slot;
+        else
+            EXPECT_EQ (target.getText(), c.text) << "slot " << c.slot;
+        host.setValue (before);
+    }
+}
+
+TEST_F (PluginAudioProcessorTest, hostTextsShowTheCurrentValueCutToTheAskedLength)
+{
+    auto& volume = hostParameter (15);
+    // A hair past -6 dB, so the table round trip cannot cut it to -5.9.
+    volume.setValue (volume.getValueForText ("-6.05"));
+
+    EXPECT_EQ (volume.getText (0.9f, 100), "-6.0dB") << "any asked value shows the current one";
+    EXPECT_EQ (volume.getText (0.9f, 3), "-6.");
+    EXPECT_EQ (volume.getText (0.9f, 0), "-6.0dB");
+    EXPECT_EQ (volume.getName (6), "Output");
+    EXPECT_EQ (volume.getLabel(), "");
+    EXPECT_EQ (processor->getTailLengthSeconds(), 0.0);
+}
+
+TEST_F (PluginAudioProcessorTest, withoutAProcessingQualityParameterThereAreNoQualityClones)
+{
+    auto& manager = processor->getPlugin().getParameterManager();
+    EXPECT_EQ (manager.getParameter (BasePlugin::realtimeQualityId), nullptr);
+    EXPECT_EQ (manager.getParameter (BasePlugin::offlineQualityId), nullptr);
+    EXPECT_EQ (manager.getNumParameters(), 60);
+}
+
+TEST_F (PluginAudioProcessorTest, processingAnyBlockSizeAllocatesNothing)
+{
+    {
+        ScopedAllocationCounter canary; // the counter itself must see allocations
+        auto allocated = std::make_unique<int> (1);
+        ASSERT_EQ (canary.getCount(), 1u);
+    }
+
+    processor->setPlayConfigDetails (2, 2, 48000.0, 4096);
+    processor->prepareToPlay (48000.0, 4096);
+    juce::AudioBuffer<float> buffer (2, 4096);
+    juce::MidiBuffer midi;
+    midi.ensureSize (256);
+
+    for (int size : { 1, 4096, 17, 256, 2, 4000 })
+    {
+        buffer.setSize (2, size, false, false, true);
+        buffer.clear();
+        buffer.setSample (0, 0, 1.0f);
+        midi.clear();
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 0);
+
+        ScopedAllocationCounter allocations;
+        processor->processBlock (buffer, midi);
+        processor->processBlockBypassed (buffer, midi);
+        EXPECT_EQ (allocations.getCount(), 0u) << "block of " << size;
+    }
+}
+
+TEST_F (PluginAudioProcessorTest, layoutsAcceptMonoOrStereoIntoStereoOnly)
+{
+    using Set = juce::AudioChannelSet;
+    const struct { Set input; Set output; bool supported; } cases[] = {
+        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::stereo(), true },
+        { Set::mono(), Set::mono(), false },
+        { Set::stereo(), Set::mono(), false },
+        { Set::disabled(), Set::stereo(), false },
+    };
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.input);
+        layout.outputBuses.add (c.output);
+        EXPECT_EQ (processor->checkBusesLayoutSupported (layout), c.supported)
+            << c.input.getDescription() << " -> " << c.output.getDescription();
+    }
+}
+
+TEST_F (PluginAudioProcessorTest, aMonoInputFeedsBothOutputs)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::mono());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    ASSERT_TRUE (processor->setBusesLayout (layout));
+    auto& parameters = processor->getPlugin().getParameterManager();
+    parameters.getParameter (14)->setValue (0.0f, true); // FX fully dry: the input passes at the output gain
+    const auto n = parameters.getParameter (15)->getNormalisedValue();
+    const auto gain = 4.0f * n * n;
+    processor->prepareToPlay (44100.0, 8);
+
+    juce::AudioBuffer<float> buffer (2, 8);
+    buffer.clear();
+    buffer.setSample (0, 2, 0.5f);
+    buffer.setSample (1, 5, 0.9f); // stale data in the output-only channel
+    juce::MidiBuffer midi;
+    processor->processBlock (buffer, midi);
+
+    EXPECT_FLOAT_EQ (buffer.getSample (1, 2), 0.5f * gain);
+    EXPECT_EQ (buffer.getSample (1, 5), 0.0f);
+}
+
+TEST_F (PluginAudioProcessorTest, hostWindowsWrapTheSameEditorAndScaleItDown)
+{
+    auto* shell = processor->getPlugin().getEditor();
+    ASSERT_NE (shell, nullptr);
+    auto* component = &shell->getComponent();
+
+    for (float scale : { 1.0f, 2.0f })
+    {
+        static_cast<BasePluginEditor&> (*shell).setSystemScale (scale);
+        std::unique_ptr<juce::AudioProcessorEditor> window (processor->createEditor());
+        ASSERT_NE (window, nullptr);
+        EXPECT_EQ (window->getIndexOfChildComponent (component), 0);
+        EXPECT_TRUE (component->isVisible());
+        EXPECT_EQ (window->getWidth(), (int) ((float) component->getWidth() / scale));
+        EXPECT_EQ (window->getHeight(), (int) ((float) component->getHeight() / scale));
+        window.reset();
+        EXPECT_FALSE (component->isVisible());
+        EXPECT_EQ (processor->getPlugin().getEditor(), shell) << "the editor outlives its windows";
+    }
+}
