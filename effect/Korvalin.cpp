@@ -1,28 +1,8 @@
 #include "effect/Korvalin.h"
 
 #include "BinaryData.h"
+#include "effect/KorvalinCore.h"
 #include "effect/KorvalinParameterManager.h"
-
-#include <cstring>
-
-namespace
-{
-// Stands in for the room reverb until it lands: leaves the signal as it is, a mono input feeding
-// both outputs.
-class PassThroughCore : public VorrandEffectCore
-{
-public:
-    using VorrandEffectCore::VorrandEffectCore;
-
-    void processStereo (float* inL, float* inR, float* outL, float* outR, int numSamples, bool) override
-    {
-        if (outL != inL)
-            std::memcpy (outL, inL, sizeof (float) * (size_t) numSamples);
-        if (outR != inR)
-            std::memcpy (outR, inR, sizeof (float) * (size_t) numSamples);
-    }
-};
-} // namespace
 
 BasePlugin* createPlugin()
 {
@@ -53,7 +33,14 @@ juce::String Korvalin::getDeveloperPassPhrase() const
 #endif
 }
 
+int Korvalin::getLatencySamples()
+{
+    if (auto* roomCore = dynamic_cast<KorvalinCore*> (getEffectCore()))
+        return roomCore->getLatencySamples();
+    return 0;
+}
+
 VorrandEffectCore* Korvalin::createCore()
 {
-    return new PassThroughCore (*this);
+    return new KorvalinCore (*this);
 }

@@ -13,8 +13,8 @@ public:
     Korvalin();
     ~Korvalin() override;
 
-    /** Any thread. */
-    int getLatencySamples() override { return 0; }
+    /** Host samples by which the output trails the input; 0 before the core exists. Any thread. */
+    int getLatencySamples() override;
     int getNumPresetParameters() override { return numPresetParameters; }
 
     // Content: presets (type 0) and reverb models (type 1), the built-in default state.

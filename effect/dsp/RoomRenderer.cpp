@@ -92,6 +92,8 @@ void RoomRenderer::rebuildRoom()
     applyAllpassLength (firstAllpassRight, geometry.getFirstAllpassDelay());
     applyAllpassLength (secondAllpassLeft, geometry.getSecondAllpassDelay());
     applyAllpassLength (secondAllpassRight, geometry.getSecondAllpassDelay());
+
+    updateTailLength();
 }
 
 void RoomRenderer::applyAllpassLength (InterpolatedDelay& allpass, float delay)
@@ -108,12 +110,14 @@ void RoomRenderer::setEarlyPredelay (float samples)
 {
     earlyPredelayLeft.setDelay (samples);
     earlyPredelayRight.setDelay (samples);
+    updateTailLength();
 }
 
 void RoomRenderer::setLatePredelay (float samples)
 {
     latePredelayLeft.setDelay (samples);
     latePredelayRight.setDelay (samples);
+    updateTailLength();
 }
 
 void RoomRenderer::setMicrophoneVolume (int microphone, float gain)
@@ -124,6 +128,7 @@ void RoomRenderer::setMicrophoneVolume (int microphone, float gain)
 
 void RoomRenderer::setTiltFrequency (float hertz)
 {
+    tiltFrequency = hertz;
     lowShelf.setFrequency (hertz, 0.0f);
     highShelf.setFrequency (hertz, 0.0f);
 }
@@ -132,6 +137,50 @@ void RoomRenderer::setTiltSlope (float decibels)
 {
     lowShelf.setGain (std::pow (10.0f, -decibels / 40.0f));
     highShelf.setGain (std::pow (10.0f, decibels / 40.0f));
+
+    // The shelves' coefficient folds in the gain's warping; without this retune the same settings
+    // would sound different depending on which of slope and frequency was set last.
+    if (tiltFrequency > 0.0f)
+        setTiltFrequency (tiltFrequency);
+}
+
+void RoomRenderer::updateTailLength() noexcept
+{
+    int longestReflection = 0;
+    for (int p = 0; p < room::numPaths; ++p)
+    {
+        const auto& path = geometry.getPath (p);
+        for (int t = 0; t < path.count; ++t)
+            longestReflection = std::max (longestReflection, path.taps[(size_t) t].integerDelay);
+    }
+
+    int longestEarlyRead = 0;
+    int longestLateRead = 0;
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto& set = geometry.getDiffuseTaps (channel);
+        for (int i = 0; i < set.positiveCount; ++i)
+            longestEarlyRead = std::max (longestEarlyRead, set.positiveOffsets[(size_t) i]);
+        for (int i = 0; i < set.negativeCount; ++i)
+            longestEarlyRead = std::max (longestEarlyRead, set.negativeOffsets[(size_t) i]);
+
+        for (int s = 0; s < room::numLateStages; ++s)
+        {
+            const auto& stage = geometry.getLateStage (channel, s);
+            for (int i = 0; i < stage.positiveCount; ++i)
+                longestLateRead = std::max (longestLateRead, stage.positiveOffsets[(size_t) i]);
+            for (int i = 0; i < stage.negativeCount; ++i)
+                longestLateRead = std::max (longestLateRead, stage.negativeOffsets[(size_t) i]);
+        }
+    }
+
+    const auto earlyPredelay = (int) std::ceil (std::max (earlyPredelayLeft.getTargetDelay(), earlyPredelayRight.getTargetDelay()));
+    const auto latePredelay = (int) std::ceil (std::max (latePredelayLeft.getTargetDelay(), latePredelayRight.getTargetDelay()));
+    const auto allpasses = (int) std::ceil (geometry.getFirstAllpassDelay() + geometry.getSecondAllpassDelay());
+
+    const auto earlyReach = longestEarlyRead + earlyPredelay;
+    const auto lateReach = longestLateRead + allpasses + latePredelay;
+    tailLength = longestReflection + 1 + std::max (earlyReach, lateReach);
 }
 
 //==============================================================================

@@ -91,8 +91,8 @@ public:
     void setTiltActive (bool on) noexcept { tiltActive = on; }
     void setTiltFrequency (float hertz);
 
-    /** Slope in dB: -slope below the tilt frequency, +slope above it. Takes full effect with the
-        warping of the shelves at the next setTiltFrequency. */
+    /** Slope in dB: -slope below the tilt frequency, +slope above it. The shelves are retuned at
+        once, so the sound never depends on whether slope or frequency was set last. */
     void setTiltSlope (float decibels);
 
     void setLowCutMid (bool on) noexcept { lowCutMid = on; }
@@ -136,6 +136,11 @@ public:
 
     const SampleRateContext& getContext() const noexcept { return context; }
 
+    /** How many samples at 44,100 Hz after a sound the room can still read it back: the longest
+        reflection, diffuse and late taps, both predelays and one pass through each late allpass.
+        Updated by rebuildRoom() and the predelay setters. */
+    int getTailLength() const noexcept { return tailLength; }
+
 private:
     float readTap (const std::vector<float>& history, const ReflectionTap& tap) const noexcept;
     float readDiffuse (const std::vector<float>& history, const DiffuseTaps& set) const noexcept;
@@ -143,6 +148,7 @@ private:
     float renderReflection (int path, int tap, const std::vector<float>& input) noexcept;
     void applyAllpassLength (InterpolatedDelay& allpass, float delay);
     static void write (std::vector<float>& history, int index, float value) noexcept;
+    void updateTailLength() noexcept;
 
     SampleRateContext context;
     RoomGeometry geometry;
@@ -163,6 +169,8 @@ private:
     bool midSide = false;
     bool tiltActive = false;
     StateVariableFilter lowShelf, highShelf;
+    float tiltFrequency = 0.0f; // 0 until the first frequency arrives
+    int tailLength = 0;
 
     bool lowCutMid = false, lowCutSide = false;
     OnePoleLowpass lowCut; // channel 0 mid, channel 1 side

@@ -322,3 +322,32 @@ TEST (RoomRenderer, TiltLiftsHighsAndLowersLowsWhenActive)
     EXPECT_NEAR (ratioDecibels (50.0f), -6.0, 0.5);
     EXPECT_NEAR (ratioDecibels (15000.0f), 6.0, 0.5);
 }
+
+TEST (RoomRenderer, TiltSoundsTheSameWhicheverOfSlopeAndFrequencyWasSetLast)
+{
+    const auto renderWith = [] (bool slopeLast)
+    {
+        auto renderer = makeRenderer (test::applySmallRoom, [&] (RoomRenderer& r)
+        {
+            r.setTiltActive (true);
+            r.setTiltFrequency (500.0f);
+            r.setTiltSlope (-3.0f);
+            if (slopeLast)
+            {
+                r.setTiltFrequency (1000.0f);
+                r.setTiltSlope (9.0f);
+            }
+            else
+            {
+                r.setTiltSlope (9.0f);
+                r.setTiltFrequency (1000.0f);
+            }
+        });
+        return render (*renderer, impulse (oneSecond / 4, true, true));
+    };
+
+    const auto frequencyLast = renderWith (false);
+    const auto slopeLast = renderWith (true);
+    EXPECT_EQ (frequencyLast.left, slopeLast.left);
+    EXPECT_EQ (frequencyLast.right, slopeLast.right);
+}

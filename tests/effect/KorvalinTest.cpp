@@ -99,9 +99,15 @@ TEST_F (Product, aMapOfAnotherProductIsIgnored)
     EXPECT_EQ (map.getParameterOn (7), nullptr);
 }
 
-TEST_F (Product, theStandInCoreLeavesTheSignalAndFeedsAMonoInputToBothOutputs)
+TEST_F (Product, aMonoInputFeedsBothSpeakersAndFxZeroLeavesItDryTimesTheOutputGain)
 {
     plugin.initialize();
+    plugin.getCore()->syncWithParameters();
+    plugin.getParameterManager().getParameter (14)->setValue (0.0f, true); // FX fully dry
+    plugin.prepare (true, false);
+    const auto n = plugin.getParameterManager().getParameter (15)->getNormalisedValue();
+    const auto gain = 4.0f * n * n;
+
     juce::AudioBuffer<float> buffer (2, 64);
     for (int i = 0; i < 64; ++i)
     {
@@ -116,7 +122,7 @@ TEST_F (Product, theStandInCoreLeavesTheSignalAndFeedsAMonoInputToBothOutputs)
 
     for (int i = 0; i < 64; ++i)
     {
-        EXPECT_FLOAT_EQ (buffer.getSample (0, i), std::sin ((float) i * 0.3f)) << i;
-        EXPECT_FLOAT_EQ (buffer.getSample (1, i), std::sin ((float) i * 0.3f)) << i;
+        EXPECT_FLOAT_EQ (buffer.getSample (0, i), std::sin ((float) i * 0.3f) * gain) << i;
+        EXPECT_FLOAT_EQ (buffer.getSample (1, i), std::sin ((float) i * 0.3f) * gain) << i;
     }
 }

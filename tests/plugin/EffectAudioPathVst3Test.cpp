@@ -56,6 +56,9 @@ TEST (EffectAudioPathVst3, blocksSplitAtMidiEventsKeepTheSignalInStereoAndMonoTo
         layout.inputBuses.add (numInputs == 2 ? Set::stereo() : Set::mono());
         layout.outputBuses.add (Set::stereo());
         ASSERT_TRUE (plugin->setBusesLayout (layout));
+        // Fully dry at full output gain, the room passes its input unchanged at the internal rate.
+        plugin->getParameters()[14]->setValue (0.0f);
+        plugin->getParameters()[15]->setValue (0.5f);
         plugin->prepareToPlay (44100.0, 512);
 
         int position = 0;

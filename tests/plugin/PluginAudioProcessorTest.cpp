@@ -165,6 +165,10 @@ TEST_F (PluginAudioProcessorTest, aMonoInputFeedsBothOutputs)
     layout.inputBuses.add (juce::AudioChannelSet::mono());
     layout.outputBuses.add (juce::AudioChannelSet::stereo());
     ASSERT_TRUE (processor->setBusesLayout (layout));
+    auto& parameters = processor->getPlugin().getParameterManager();
+    parameters.getParameter (14)->setValue (0.0f, true); // FX fully dry: the input passes at the output gain
+    const auto n = parameters.getParameter (15)->getNormalisedValue();
+    const auto gain = 4.0f * n * n;
     processor->prepareToPlay (44100.0, 8);
 
     juce::AudioBuffer<float> buffer (2, 8);
@@ -174,7 +178,7 @@ TEST_F (PluginAudioProcessorTest, aMonoInputFeedsBothOutputs)
     juce::MidiBuffer midi;
     processor->processBlock (buffer, midi);
 
-    EXPECT_EQ (buffer.getSample (1, 2), 0.5f);
+    EXPECT_FLOAT_EQ (buffer.getSample (1, 2), 0.5f * gain);
     EXPECT_EQ (buffer.getSample (1, 5), 0.0f);
 }
 

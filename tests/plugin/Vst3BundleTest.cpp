@@ -188,7 +188,7 @@ TEST_F (Vst3BundleTest, BlocksOfAnySizeAtAnyRateComeBackFinite)
                 {
                     const float sample = buffer.getSample (channel, i);
                     ASSERT_TRUE (std::isfinite (sample)) << "rate " << rate << " size " << size;
-                    ASSERT_FALSE (sample != 0.0f && std::abs (sample) < 1.0e-30f) << "denormal output";
+                    ASSERT_NE (FP_SUBNORMAL, std::fpclassify (sample)) << "denormal output at rate " << rate << ", block size " << size;
                 }
         }
         instance->releaseResources();

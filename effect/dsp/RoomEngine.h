@@ -1,0 +1,90 @@
+#pragma once
+
+#include "effect/dsp/Resampler.h"
+#include "effect/dsp/RoomRenderer.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace korvalin
+{
+
+/** Runs the room at the host rate: resamples to the room's fixed 44,100 Hz and back, lets the room
+    sleep while nothing it could still play back is audible, and passes the input through (delayed
+    by the reported latency, so tracks stay aligned) when asked to.
+
+    The room itself is a RoomRenderer held on the heap: its blocks point into it, so it must never
+    move, and the owner changes its settings through getRenderer().
+
+    Threads: construction and prepare() allocate (never while audio runs). process() runs on the
+    audio thread without allocating, locking or throwing; the owner serialises it with the setters.
+*/
+class RoomEngine
+{
+public:
+    /** Largest number of samples an output FIFO can hold; far above what the resamplers' pattern
+        ever leaves waiting (a handful). */
+    static constexpr int fifoCapacity = 64;
+
+    /** Samples of host-rate input kept for the delayed pass-through; covers the latency at the
+        highest host rate the framework accepts. */
+    static constexpr int passThroughCapacity = 1024;
+
+    RoomEngine();
+    RoomEngine (const RoomEngine&) = delete;
+    RoomEngine& operator= (const RoomEngine&) = delete;
+
+    RoomRenderer& getRenderer() noexcept { return *renderer; }
+    const RoomRenderer& getRenderer() const noexcept { return *renderer; }
+
+    /** Host preparation: snaps the room's glides; on a rate change builds the resamplers (none at
+        44,100 Hz) and restarts the shelves and allpasses. Resamplers, output FIFOs and the delayed
+        pass-through always restart together, so the latency is the same after every prepare.
+        Not on the audio thread (allocates on a rate change). */
+    void prepare (double hostRate, bool rateChanged);
+
+    /** Host samples by which the output trails the input: 0 at 44,100 Hz, otherwise
+        round(hostRate / 44,100 x 32 + 32). */
+    int getLatencySamples() const noexcept { return latency; }
+
+    double getHostRate() const noexcept { return hostRate; }
+
+    /** Renders numSamples host-rate samples. Input and output may be the same buffers. With
+        passThrough set the output is the input delayed by the latency and the room is left alone.
+        Audio thread. */
+    void process (const float* inL, const float* inR, float* outL, float* outR, int numSamples, bool passThrough) noexcept;
+
+    /** True while the room renders; false once input and output have stayed below the threshold
+        for as long as the room can still read a sound back. */
+    bool isAwake() const noexcept { return holdRemaining > 0; }
+
+    /** Clears the output FIFOs (used when a preset starts loading). */
+    void clearOutputFifos() noexcept;
+
+    /** The sleep threshold, about -96.3 dBFS. */
+    static constexpr double wakeThreshold = 1.5258699932019226e-5;
+
+private:
+    void renderSample (double& left, double& right) noexcept;
+    void restartRateConversion() noexcept;
+    int computeHoldSamples() const noexcept;
+    float delayForPassThrough (int channel, float x) noexcept;
+
+    std::unique_ptr<RoomRenderer> renderer;
+
+    // Input left, input right (host rate to 44,100 Hz), output left, output right (back).
+    std::array<std::unique_ptr<Resampler>, 4> resamplers;
+    double hostRate = room::internalSampleRate;
+    int latency = 0;
+
+    std::array<std::array<double, fifoCapacity>, 2> fifo {};
+    int fifoWrite = 0, fifoRead = 0;
+
+    std::array<std::vector<float>, 2> passThroughHistory;
+    int passThroughIndex = 0;
+
+    int holdRemaining = 0;
+};
+
+} // namespace korvalin

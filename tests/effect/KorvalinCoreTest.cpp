@@ -1,0 +1,249 @@
+// The room reverb core inside the real product object, driven through its parameters.
+#include "core/parameters/Parameter.h"
+#include "core/parameters/ParameterManager.h"
+#include "effect/Korvalin.h"
+#include "effect/KorvalinCore.h"
+#include "plugin/PluginAudioProcessor.h"
+#include "tests/support/TestDataFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace
+{
+constexpr int oneSecond = 44100;
+
+struct Stereo
+{
+    std::vector<float> left, right;
+};
+
+Stereo impulse (int length, float height = 1.0f)
+{
+    Stereo signal { std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
+    signal.left[0] = signal.right[0] = height;
+    return signal;
+}
+
+double energy (const std::vector<float>& x, int from, int to)
+{
+    double sum = 0.0;
+    for (int i = from; i < to && i < (int) x.size(); ++i)
+        sum += (double) x[(size_t) i] * x[(size_t) i];
+    return sum;
+}
+
+/** The product as the host creates it, with a small damped room so that renders stay short. */
+class KorvalinCoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        useTemporaryDataFolders();
+        processor = std::make_unique<PluginAudioProcessor>();
+        setSmallRoom();
+        set (KorvalinCore::fx, 100.0f);
+        processor->prepareToPlay (44100.0, 512);
+    }
+
+    void TearDown() override { processor.reset(); }
+
+    Korvalin& plugin() { return static_cast<Korvalin&> (processor->getPlugin()); }
+    KorvalinCore& core() { return *static_cast<KorvalinCore*> (plugin().getCore()); }
+    Parameter& parameter (int index) { return *plugin().getParameterManager().getParameter (index); }
+    void set (int index, float value) { parameter (index).setValue (value, true); }
+
+    void setSmallRoom()
+    {
+        const std::pair<int, float> values[] = {
+            { KorvalinCore::roomWidth, 6.0f }, { KorvalinCore::roomLength, 8.0f },
+            { KorvalinCore::frontWallDamp, 30.0f }, { KorvalinCore::backWallDamp, 30.0f },
+            { KorvalinCore::leftWallDamp, 40.0f }, { KorvalinCore::rightWallDamp, 40.0f },
+            { KorvalinCore::mic1X, 2.5f }, { KorvalinCore::mic1Y, 2.0f },
+            { KorvalinCore::mic2X, 3.5f }, { KorvalinCore::mic2Y, 2.0f },
+            { KorvalinCore::speaker1X, 2.0f }, { KorvalinCore::speaker1Y, 6.5f },
+            { KorvalinCore::speaker2X, 4.0f }, { KorvalinCore::speaker2Y, 6.5f },
+            { KorvalinCore::lateLength, 40.0f },
+        };
+        for (auto [index, value] : values)
+            set (index, value);
+    }
+
+    /** Renders the signal in host-sized blocks after snapping every glide (a prepare). */
+    Stereo render (Stereo signal, double rate = 44100.0)
+    {
+        processor->prepareToPlay (rate, 512);
+        const int length = (int) signal.left.size();
+        juce::MidiBuffer midi;
+        for (int start = 0; start < length; start += 512)
+        {
+            const int n = std::min (512, length - start);
+            float* channels[] = { signal.left.data() + start, signal.right.data() + start };
+            juce::AudioBuffer<float> buffer (channels, 2, n);
+            processor->processBlock (buffer, midi);
+        }
+        return signal;
+    }
+
+    std::unique_ptr<PluginAudioProcessor> processor;
+};
+} // namespace
+
+TEST_F (KorvalinCoreTest, AnImpulseGivesDirectSoundThenEarlyReflectionsThenADecayingTail)
+{
+    const auto out = render (impulse (oneSecond));
+
+    // Speaker 1 to microphone 1 is about 4.5 m: 593 samples at 335 m/s.
+    int first = 0;
+    while (first < oneSecond && std::abs (out.left[(size_t) first]) < 1.0e-4f)
+        ++first;
+    EXPECT_NEAR (first, 4.53 / 335.0 * 44100.0, 40.0);
+
+    const auto early = energy (out.left, first + 200, first + 4000);
+    const auto middle = energy (out.left, oneSecond / 4, oneSecond / 2);
+    const auto late = energy (out.left, oneSecond / 2, oneSecond);
+    EXPECT_GT (early, 0.0);
+    EXPECT_GT (middle, 0.0);
+    EXPECT_GT (middle, late);
+    EXPECT_GT (energy (out.right, 0, oneSecond), 0.0);
+}
+
+TEST_F (KorvalinCoreTest, TwoRebuildsFromTheSameValuesGiveIdenticalOutput)
+{
+    const auto first = render (impulse (oneSecond / 2));
+    set (KorvalinCore::roomWidth, 9.0f);
+    set (KorvalinCore::roomWidth, 6.0f);
+    processor->getPlugin().getCore()->beginContentChange (1); // clears the room's memory
+    processor->getPlugin().getCore()->endContentChange (1);
+    const auto second = render (impulse (oneSecond / 2));
+    EXPECT_EQ (first.left, second.left);
+    EXPECT_EQ (first.right, second.right);
+}
+
+TEST_F (KorvalinCoreTest, FxZeroGivesTheInputTimesTheOutputGain)
+{
+    set (KorvalinCore::fx, 0.0f);
+    set (KorvalinCore::outputVolume, -6.0f);
+    const auto gain = 4.0f * std::pow (parameter (KorvalinCore::outputVolume).getNormalisedValue(), 2.0f);
+
+    Stereo tone { std::vector<float> (2000), std::vector<float> (2000) };
+    for (size_t i = 0; i < tone.left.size(); ++i)
+    {
+        tone.left[i] = 0.5f * std::sin (0.03f * (float) i);
+        tone.right[i] = 0.25f * std::cos (0.07f * (float) i);
+    }
+    const auto out = render (tone);
+    for (size_t i = 0; i < tone.left.size(); ++i)
+    {
+        ASSERT_FLOAT_EQ (tone.left[i] * gain, out.left[i]) << i;
+        ASSERT_FLOAT_EQ (tone.right[i] * gain, out.right[i]) << i;
+    }
+    EXPECT_NEAR (gain, 0.5f, 0.05f);
+}
+
+TEST_F (KorvalinCoreTest, SilenceInGivesExactlyZeroOut)
+{
+    const auto out = render (Stereo { std::vector<float> (oneSecond), std::vector<float> (oneSecond) });
+    for (size_t i = 0; i < out.left.size(); ++i)
+    {
+        ASSERT_EQ (0.0f, out.left[i]);
+        ASSERT_EQ (0.0f, out.right[i]);
+    }
+}
+
+TEST_F (KorvalinCoreTest, MixParametersShapeTheOutputAsTheyShould)
+{
+    const auto reference = render (impulse (oneSecond / 2));
+    const auto total = [] (const Stereo& s) { return energy (s.left, 0, oneSecond) + energy (s.right, 0, oneSecond); };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool (const Stereo&)> holds;
+    };
+
+    const Case cases[] = {
+        { "volumes at -inf leave silence",
+          [&] { set (KorvalinCore::directVolume, -320.0f); set (KorvalinCore::earlyVolume, -320.0f); set (KorvalinCore::lateVolume, -320.0f); },
+          [&] (const Stereo& s) { return total (s) < 1.0e-20; } },
+        { "balances fully left leave the right channel silent",
+          [&] { set (KorvalinCore::directBalance, -100.0f); set (KorvalinCore::earlyBalance, -100.0f); set (KorvalinCore::lateBalance, -100.0f); },
+          [&] (const Stereo& s) { return energy (s.right, 0, oneSecond) < 1.0e-20 && energy (s.left, 0, oneSecond) > 0.0; } },
+        { "mid/side turns identical microphones into a silent side",
+          [&] {
+              set (KorvalinCore::msMode, 1.0f);
+              set (KorvalinCore::mic2X, 2.5f); set (KorvalinCore::mic2Angle, -30.0f); set (KorvalinCore::mic2Type, 1.0f);
+              set (KorvalinCore::mic1Volume, 100.0f); set (KorvalinCore::mic2Volume, 0.0f);
+          },
+          // Side (microphone 2) muted: left and right both carry the mid alone.
+          [&] (const Stereo& s) { return s.left == s.right && energy (s.left, 0, oneSecond) > 0.0; } },
+        { "the low cut on mid and side takes the lows out",
+          [&] { set (KorvalinCore::lowCutMid, 1.0f); set (KorvalinCore::lowCutSide, 1.0f); set (KorvalinCore::lowCutFrequency, 1000.0f); },
+          [&] (const Stereo& s) { return total (s) < 0.9 * total (reference); } },
+        { "a tilt towards the lows changes the sound",
+          [&] { set (KorvalinCore::tiltActive, 1.0f); set (KorvalinCore::tiltSlope, -12.0f); },
+          [&] (const Stereo& s) { return s.left != reference.left && total (s) > 0.0; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TearDown();
+        SetUp();
+        c.change();
+        EXPECT_TRUE (c.holds (render (impulse (oneSecond / 2))));
+    }
+}
+
+TEST_F (KorvalinCoreTest, ALoadIsHeardAsTheDryInputAndRebuildsTheRoomOnceAtItsEnd)
+{
+    auto& base = *plugin().getCore();
+    base.beginContentChange (0);
+    base.beginContentChange (1);
+    set (KorvalinCore::roomWidth, 7.0f);
+    const auto widthDuringLoad = core().getEngine().getRenderer().getGeometry().getPath (0).taps[1].delay;
+
+    Stereo tone { std::vector<float> (300, 0.3f), std::vector<float> (300, -0.2f) };
+    const auto during = [&] {
+        auto copy = tone;
+        juce::MidiBuffer midi;
+        float* channels[] = { copy.left.data(), copy.right.data() };
+        juce::AudioBuffer<float> buffer (channels, 2, 300);
+        processor->processBlock (buffer, midi);
+        return copy;
+    }();
+    EXPECT_EQ (tone.left, during.left);
+    EXPECT_EQ (tone.right, during.right);
+
+    base.endContentChange (1);
+    base.endContentChange (0);
+    EXPECT_NE (widthDuringLoad, core().getEngine().getRenderer().getGeometry().getPath (0).taps[1].delay);
+}
+
+TEST_F (KorvalinCoreTest, ThePlugInReportsTheCoresLatencyAndZeroBeforeTheCoreExists)
+{
+    for (auto [rate, latency] : { std::pair { 44100.0, 0 }, { 48000.0, 67 }, { 88200.0, 96 }, { 96000.0, 102 }, { 192000.0, 171 } })
+    {
+        processor->prepareToPlay (rate, 256);
+        EXPECT_EQ (latency, plugin().getLatencySamples());
+        EXPECT_EQ (latency, processor->getLatencySamples());
+    }
+
+    Korvalin uninitialised;
+    EXPECT_EQ (nullptr, uninitialised.getCore());
+    EXPECT_EQ (0, uninitialised.getLatencySamples());
+}
+
+TEST_F (KorvalinCoreTest, MetersFollowTheOutputAndFallBackToSilence)
+{
+    Stereo loud { std::vector<float> (512, 0.9f), std::vector<float> (512, 0.9f) };
+    set (KorvalinCore::fx, 0.0f);
+    render (loud);
+    EXPECT_GT (core().getLeftMeterLevel(), 0.6f);
+    render (Stereo { std::vector<float> (oneSecond * 2), std::vector<float> (oneSecond * 2) });
+    EXPECT_LT (core().getLeftMeterLevel(), 0.01f);
+}

@@ -1,0 +1,182 @@
+// What a host hears from the built bundle: latency, dry paths, bypass and silence.
+#include "tests/support/Vst3TestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr int fxSlot = 14;
+constexpr int outputVolumeSlot = 15;
+
+class Vst3AudioTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        juce::String error;
+        instance = loadBuiltBundle (44100.0, 512, error);
+        ASSERT_NE (instance, nullptr) << error;
+    }
+
+    void TearDown() override
+    {
+        instance.reset();
+        pumpMessageLoop (20);
+    }
+
+    void setHostParameter (int slot, float normalised)
+    {
+        instance->getParameters()[slot]->setValue (normalised);
+    }
+
+    /** Processes the two channels in blocks of 256 (the last one shorter). */
+    void process (std::vector<float>& left, std::vector<float>& right)
+    {
+        juce::MidiBuffer midi;
+        const int length = (int) left.size();
+        for (int start = 0; start < length; start += 256)
+        {
+            const int n = std::min (256, length - start);
+            juce::AudioBuffer<float> buffer (2, n);
+            buffer.copyFrom (0, 0, left.data() + start, n);
+            buffer.copyFrom (1, 0, right.data() + start, n);
+            instance->processBlock (buffer, midi);
+            std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + n, left.data() + start);
+            std::copy (buffer.getReadPointer (1), buffer.getReadPointer (1) + n, right.data() + start);
+        }
+    }
+
+    static int peakPosition (const std::vector<float>& signal)
+    {
+        int best = 0;
+        for (int i = 1; i < (int) signal.size(); ++i)
+            if (std::abs (signal[(size_t) i]) > std::abs (signal[(size_t) best]))
+                best = i;
+        return best;
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+} // namespace
+
+TEST_F (Vst3AudioTest, AnImpulseAtFxZeroComesOutExactlyTheReportedLatencyLaterEvenAfterManyPrepares)
+{
+    setHostParameter (fxSlot, 0.0f);
+
+    for (auto [rate, latency] : { std::pair { 44100.0, 0 }, { 48000.0, 67 }, { 88200.0, 96 }, { 96000.0, 102 }, { 192000.0, 171 } })
+    {
+        SCOPED_TRACE (rate);
+        for (int prepareCount = 0; prepareCount < 50; ++prepareCount)
+        {
+            // A host re-prepares only after a release; the latency reaches the host side as a
+            // message when it changes.
+            instance->releaseResources();
+            instance->prepareToPlay (rate, 256);
+            if (prepareCount == 0)
+                pumpMessageLoop (30);
+            ASSERT_EQ (latency, instance->getLatencySamples());
+
+            std::vector<float> left (600, 0.0f), right (600, 0.0f);
+            left[0] = right[0] = 1.0f;
+            process (left, right);
+            ASSERT_EQ (latency, peakPosition (left)) << "after " << prepareCount << " prepares";
+            ASSERT_EQ (latency, peakPosition (right)) << "after " << prepareCount << " prepares";
+        }
+        instance->releaseResources();
+    }
+}
+
+TEST_F (Vst3AudioTest, AtTheInternalRateFxZeroGivesTheInputTimesTheOutputGain)
+{
+    setHostParameter (fxSlot, 0.0f);
+    setHostParameter (outputVolumeSlot, 0.4f);
+    const auto gain = 4.0f * 0.4f * 0.4f;
+    instance->prepareToPlay (44100.0, 256);
+
+    std::vector<float> left (1000), right (1000);
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        left[i] = 0.5f * std::sin (0.01f * (float) i);
+        right[i] = 0.3f * std::sin (0.02f * (float) i);
+    }
+    auto outLeft = left, outRight = right;
+    process (outLeft, outRight);
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        ASSERT_FLOAT_EQ (left[i] * gain, outLeft[i]) << i;
+        ASSERT_FLOAT_EQ (right[i] * gain, outRight[i]) << i;
+    }
+}
+
+TEST_F (Vst3AudioTest, BypassGivesTheInputDelayedByTheReportedLatency)
+{
+    auto* bypass = instance->getBypassParameter();
+    ASSERT_NE (nullptr, bypass);
+
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        instance->prepareToPlay (rate, 256);
+        pumpMessageLoop (30);
+        bypass->setValue (1.0f);
+        const auto latency = instance->getLatencySamples();
+
+        std::vector<float> left (2000), right (2000);
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            left[i] = 0.5f * std::sin (0.01f * (float) i);
+            right[i] = -0.25f * std::sin (0.03f * (float) i);
+        }
+        auto outLeft = left, outRight = right;
+        process (outLeft, outRight);
+        for (int i = 0; i < (int) left.size(); ++i)
+        {
+            ASSERT_EQ (i >= latency ? left[(size_t) (i - latency)] : 0.0f, outLeft[(size_t) i]) << i;
+            ASSERT_EQ (i >= latency ? right[(size_t) (i - latency)] : 0.0f, outRight[(size_t) i]) << i;
+        }
+        bypass->setValue (0.0f);
+        instance->releaseResources();
+    }
+}
+
+TEST_F (Vst3AudioTest, SilenceInGivesExactlyZeroOutAtEveryRate)
+{
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        instance->prepareToPlay (rate, 256);
+        std::vector<float> left (20000, 0.0f), right (20000, 0.0f);
+        process (left, right);
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            ASSERT_EQ (0.0f, left[i]) << rate;
+            ASSERT_EQ (0.0f, right[i]) << rate;
+        }
+        instance->releaseResources();
+    }
+}
+
+TEST_F (Vst3AudioTest, AMonoInputFeedsBothSpeakers)
+{
+    juce::AudioProcessor::BusesLayout monoToStereo;
+    monoToStereo.inputBuses.add (juce::AudioChannelSet::mono());
+    monoToStereo.outputBuses.add (juce::AudioChannelSet::stereo());
+    ASSERT_TRUE (instance->setBusesLayout (monoToStereo));
+
+    setHostParameter (fxSlot, 1.0f);
+    instance->prepareToPlay (44100.0, 512);
+
+    juce::AudioBuffer<float> buffer (2, 44100);
+    buffer.clear();
+    buffer.setSample (0, 0, 1.0f);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < 44100; start += 441)
+    {
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start, 441);
+        instance->processBlock (block, midi);
+    }
+    EXPECT_GT (buffer.getRMSLevel (0, 0, 44100), 0.0f);
+    EXPECT_GT (buffer.getRMSLevel (1, 0, 44100), 0.0f);
+}
