@@ -1,6 +1,7 @@
 #include "effect/Korvalin.h"
 
 #include "BinaryData.h"
+#include "core/content/ContentSource.h"
 #include "effect/KorvalinCore.h"
 #include "effect/KorvalinParameterManager.h"
 
@@ -22,7 +23,11 @@ Korvalin::Korvalin (KorvalinParameterManager* manager)
 {
 }
 
-Korvalin::~Korvalin() = default;
+Korvalin::~Korvalin()
+{
+    // Its destructor saves the source's tables through this object, so it goes first.
+    factoryReverbModels.reset();
+}
 
 juce::String Korvalin::getDeveloperPassPhrase() const
 {

@@ -28,8 +28,13 @@ public:
     void applyPreset (Preset* preset, int slot, bool storeInit) override;
     const void* getDefaultStateData() override;
     int getDefaultStateSize() override;
-    /** Creates the core, then the reverb-model folder. */
+    /** Creates the core, then the reverb-model folder and the factory reverb-model source. */
     void initialize() override;
+    /** Slot 1: the factory reverb models (null without "ReverbModel.zuntpkg"); no user source and
+        no change detector, so edits of the room never mark a model as modified. */
+    ContentSource* getFactoryContent (int slot) override;
+    ContentSource* getUserContent (int slot) override;
+    PresetChangeDetector* getPresetChangeDetector (int slot) override;
 
     juce::String getBuildCommit() const override { return "4b56e1d0"; }
     juce::String getBuildBranch() const override { return "master"; }
@@ -59,8 +64,10 @@ public:
 private:
     void defineReverbModelSlot();
     void registerReverbModelFolder();
+    void createFactoryReverbModels();
 
     Korvalin (KorvalinParameterManager* manager);
 
     KorvalinParameterManager* productParameterManager;
+    std::unique_ptr<ContentSource> factoryReverbModels; // over "ReverbModel.zuntpkg"; may be null
 };

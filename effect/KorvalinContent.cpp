@@ -3,6 +3,7 @@
 #include "effect/Korvalin.h"
 
 #include "BinaryData.h"
+#include "core/content/PresetsPackageContent.h"
 
 namespace
 {
@@ -21,11 +22,37 @@ void Korvalin::initialize()
 {
     VorrandEffect::initialize();
     registerReverbModelFolder();
+    createFactoryReverbModels();
 }
 
 void Korvalin::registerReverbModelFolder()
 {
     registerFolder (getContentTypeName (reverbModelSlot), getContentFolder (reverbModelSlot), true);
+}
+
+void Korvalin::createFactoryReverbModels()
+{
+    factoryReverbModels.reset();
+
+    const auto package = getFolder ("AppData").getChildFile ("Presets").getChildFile ("ReverbModel.zuntpkg");
+    if (package.existsAsFile())
+        factoryReverbModels = std::make_unique<PresetsPackageContent<Preset>> (
+            *this, "Factory", package, reverbModelSlot, getContentFileExtension (reverbModelSlot), false, true);
+}
+
+ContentSource* Korvalin::getFactoryContent (int slot)
+{
+    return slot == reverbModelSlot ? factoryReverbModels.get() : VorrandEffect::getFactoryContent (slot);
+}
+
+ContentSource* Korvalin::getUserContent (int slot)
+{
+    return slot == reverbModelSlot ? nullptr : VorrandEffect::getUserContent (slot);
+}
+
+PresetChangeDetector* Korvalin::getPresetChangeDetector (int slot)
+{
+    return slot == reverbModelSlot ? nullptr : VorrandEffect::getPresetChangeDetector (slot);
 }
 
 juce::String Korvalin::getContentTypeName (int type)

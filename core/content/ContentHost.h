@@ -37,5 +37,5 @@ public:
     virtual void setPresetSlotInfo (const PresetInfo& info, int slot) = 0;
 
     /** The preset-format version written into presets of the slot; may be empty. */
-    virtual juce::String getPresetSlotVersion (int slot) = 0;
+    virtual juce::String getPresetSlotVersion (int slot) const = 0;
 };

@@ -1,5 +1,6 @@
 #include "core/state/BasePlugin.h"
 
+#include "core/content/ContentSource.h"
 #include "core/content/PresetChangeDetector.h"
 #include "core/parameters/EnumParameter.h"
 #include "core/parameters/ParameterManager.h"
@@ -47,7 +48,9 @@ BasePlugin::~BasePlugin()
         tempFolder.deleteRecursively (false);
 
     logger.reset();
+    factoryPresets.reset();
     presetChangeDetector.reset();
+    userPresets.reset();
     deleteEditor();
 
     if (parameterManager != nullptr)

@@ -8,6 +8,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "core/content/ContentHost.h"
 #include "core/content/Preset.h"
 #include "core/content/PresetInfo.h"
 #include "core/content/PresetSlot.h"
@@ -17,6 +18,8 @@
 #include "core/state/SoftwareDesignation.h"
 
 class BasePluginCore;
+class ContentItem;
+class ContentSource;
 class EditorShell;
 class ParameterManager;
 class EnumParameter;
@@ -29,7 +32,8 @@ class PresetChangeDetector;
     The host bridge creates exactly one per processor: construction, initEnvironment, initialize,
     finishInit and pluginReady run in this order on the constructing thread. */
 class BasePlugin : public Parameter::Listener,
-                   public SoftwareDesignation
+                   public SoftwareDesignation,
+                   public ContentHost
 {
 public:
     static constexpr int numHostSlots = 512;
@@ -75,7 +79,7 @@ public:
     /** The user folder of a content type: "UserPresets" for type 0 with presets, else none. */
     virtual juce::File getContentFolder (int type);
     /** The content folder's "settings" child; an empty File when the type has no folder. */
-    virtual juce::File getContentSettingsFolder (int type);
+    juce::File getContentSettingsFolder (int type) override;
     /** Replaces the preset's values, name, version and info with the slot's current ones. */
     virtual void capturePreset (Preset* preset, int slot);
     /** Sets the preset's values that belong to the slot (padlocked ones excepted), then the name. */
@@ -94,8 +98,17 @@ public:
     /** The preset slot whose init preset holds the parameter's reset value; -1 when none. */
     virtual int getPresetSlotOfParameter (int index);
     virtual PresetChangeDetector* getPresetChangeDetector (int slot);
-    /** Loads the named item of the slot's content sources. Until a slot has content sources no item
-        is found and nothing happens. */
+    /** The slot's read-only factory source ("Factory"); null when the slot has none. */
+    virtual ContentSource* getFactoryContent (int slot);
+    /** The slot's source over the user's folder ("User"); null when the slot has none. */
+    virtual ContentSource* getUserContent (int slot);
+    /** Where an item of that name loads from: the user source when it holds the name, otherwise
+        the factory source (not asked whether it holds it); null when the slot has neither. */
+    virtual ContentSource* findContentSource (const juce::String& name, int slot);
+    /** The named item of findContentSource's source, or null. */
+    virtual ContentItem* findContentItem (const juce::String& name, int slot);
+    /** Loads the named item of the slot's content sources; a name no source holds changes nothing.
+        Message thread, or a host thread restoring the state. */
     virtual void loadPresetByName (const juce::String& name, int slot);
     /** Called before every host slot assignment; the answer does not change the assignment. */
     virtual bool hostSlotAssigning (int slot, Parameter* parameter, bool notify);
@@ -164,7 +177,7 @@ public:
 
     void setHostProcessor (juce::AudioProcessor* processor) noexcept { hostProcessor = processor; }
     juce::AudioProcessor* getHostProcessor() const noexcept { return hostProcessor; }
-    ParameterManager& getParameterManager() const noexcept { return *parameterManager; }
+    ParameterManager& getParameterManager() const noexcept override { return *parameterManager; }
     /** The map from MIDI controllers to parameters; its threads are the map's own. */
     MidiControlMap& getMidiControlMap() noexcept { return midiControlMap; }
 
@@ -273,9 +286,17 @@ public:
     /** The slot's parameter ids; empty for undefined or out-of-range slots. */
     juce::SparseSet<int> getPresetSlotParameters (int slot) const;
     /** The version written into presets captured from the slot; may be empty. */
-    juce::String getPresetSlotVersion (int slot) const;
+    juce::String getPresetSlotVersion (int slot) const override;
     PresetInfo getPresetSlotInfo (int slot) const;
-    void setPresetSlotInfo (const PresetInfo& info, int slot);
+    void setPresetSlotInfo (const PresetInfo& info, int slot) override;
+
+    // ContentHost: how the content sources load items into the slots and read them back.
+    /** The slot's current values, as capturePreset (Preset*, int) gives them. */
+    void capturePreset (Preset& preset, int slot) override;
+    /** A content load with the init preset stored; skipped when the unmodified slot holds it. */
+    void loadPreset (const Preset& preset, int slot) override;
+    /** A content load with the init preset stored and no skipping. */
+    void restorePreset (const Preset& preset, int slot) override;
     /** The one entry for loading a content item into a slot. With skipIfLoaded, an unmodified slot
         that already holds an item of the same name and path is left as it is. */
     void loadPreset (Preset* preset, int slot, bool storeInit, bool skipIfLoaded);
@@ -348,6 +369,8 @@ protected:
     juce::CriticalSection initPresetLock; // init presets are replaced and read whole under it
     Preset initPreset;
     std::unique_ptr<PresetChangeDetector> presetChangeDetector;
+    std::unique_ptr<ContentSource> userPresets;    // "User": the "UserPresets" folder of slot 0
+    std::unique_ptr<ContentSource> factoryPresets; // "Factory": the factory package of slot 0; may be null
 
     // Guards the editor pointer against state calls from host threads while the message thread
     // builds or deletes the editor. An editor state set before the editor exists waits here.
@@ -360,6 +383,8 @@ private:
     void copyQualityFromCurrentMode();
     void openDeveloperLog();
     void notifyHostParameterInfoChanged();
+    void createPresetSources();
+    juce::File findFactoryPresetsPackage();
     std::shared_ptr<std::atomic<bool>> aliveFlag = std::make_shared<std::atomic<bool>> (true);
 
     JUCE_DECLARE_NON_COPYABLE (BasePlugin)

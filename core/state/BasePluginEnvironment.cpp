@@ -98,6 +98,7 @@ void BasePlugin::initEnvironment()
         capturePreset (&initPreset, 0);
         parameterManager->storeDefaults();
         registerFolder ("UserPresets", getFolder ("UserStore").getChildFile (getPresetsName()), true);
+        createPresetSources();
     }
 
     const auto automated = getHostAutomatedParameters();

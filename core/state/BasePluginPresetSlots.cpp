@@ -156,8 +156,6 @@ void BasePlugin::loadPreset (Preset* preset, int slot, bool storeInit, bool skip
     endContentChange (preset, slot, storeInit);
 }
 
-void BasePlugin::loadPresetByName (const juce::String&, int) {}
-
 //==================================================================================================
 Preset* BasePlugin::getInitPreset (int slot)
 {

@@ -30,3 +30,14 @@ juce::File getTestUserDataFolder()
 {
     return testRoot().getChildFile ("UserData");
 }
+
+void useFactoryContentAsAppData()
+{
+    const auto appData = juce::File (KORVALIN_FACTORY_CONTENT_DIR).getParentDirectory();
+    ::setenv ("KORVALIN_APPDATA_DIR", appData.getFullPathName().toRawUTF8(), 1);
+}
+
+void useEmptyAppData()
+{
+    ::setenv ("KORVALIN_APPDATA_DIR", testRoot().getChildFile ("AppData").getFullPathName().toRawUTF8(), 1);
+}

@@ -9,3 +9,8 @@ void useTemporaryDataFolders();
 
 /** The temporary per-user data folder the plug-in uses during tests. */
 juce::File getTestUserDataFolder();
+
+/** Points the plug-in's machine-wide data folder at this build's factory content (its "Presets"
+    folder holds "Presets.zuntpkg" and "ReverbModel.zuntpkg"), or at a fresh empty folder. */
+void useFactoryContentAsAppData();
+void useEmptyAppData();

@@ -90,6 +90,30 @@ bool BundleHost::readStateFile (const juce::File& file, juce::String& error)
     return true;
 }
 
+bool BundleHost::applyPresetFile (const juce::File& file, juce::String& error)
+{
+    auto preset = juce::parseXML (file);
+    if (preset == nullptr || ! preset->hasTagName ("Preset"))
+    {
+        error = "not a preset document: " + file.getFullPathName();
+        return false;
+    }
+    if (! preset->hasAttribute ("name"))
+        preset->setAttribute ("name", file.getFileNameWithoutExtension());
+
+    // The plug-in applies the preset under "ParametersState" of its state as its main preset, with
+    // everything it carries (the reverb model it names included); what the state leaves out stays.
+    juce::XmlElement state ("PluginState");
+    state.setAttribute ("application", instance->getName());
+    state.createNewChildElement ("ParametersState")->addChildElement (preset.release());
+
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (state, chunk);
+    const auto hostState = wrapComponentChunk (chunk);
+    instance->setStateInformation (hostState.getData(), (int) hostState.getSize());
+    return true;
+}
+
 bool BundleHost::writeStateFile (const juce::File& file) const
 {
     juce::MemoryBlock hostState;

@@ -28,6 +28,10 @@ public:
     bool readStateFile (const juce::File& file, juce::String& error);
     bool writeStateFile (const juce::File& file) const;
 
+    // Applies a preset document (root "Preset") as the plug-in's main preset, handing it over as a
+    // state that holds nothing else. A preset without a name takes its file's name.
+    bool applyPresetFile (const juce::File& file, juce::String& error);
+
     // Processes `input` (any channel count; missing channels are silent) in blocks of
     // `blockSize` at `sampleRate` and returns the plug-in's output.
     juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, double sampleRate, int blockSize,

@@ -21,11 +21,12 @@ const char* usage =
     "  --set Name=text      set a host parameter from its text (\"Name=#0.5\" for a normalised value)\n"
     "  --cc C=V@S           MIDI controller C set to V at sample S\n"
     "  --state-in FILE      restore this state before anything else\n"
+    "  --preset FILE        apply this preset document (.kvprs) after the state, before --set\n"
     "  --state-out FILE     save the state after rendering\n";
 
 struct Options
 {
-    juce::String command, bundle, out, in, stateIn, stateOut;
+    juce::String command, bundle, out, in, stateIn, stateOut, preset;
     bool impulse = false, noise = false;
     double seconds = 2.0, rate = 0.0;
     int block = 512;
@@ -55,6 +56,7 @@ bool parse (int argc, char** argv, Options& options)
         else if (arg == "--set") options.settings.add (next());
         else if (arg == "--state-in") options.stateIn = next();
         else if (arg == "--state-out") options.stateOut = next();
+        else if (arg == "--preset") options.preset = next();
         else if (arg == "--cc")
         {
             const auto text = next();
@@ -152,6 +154,16 @@ int run (const Options& options)
     {
         juce::String error;
         if (! host.readStateFile (juce::File (options.stateIn), error))
+        {
+            std::cerr << error << "\n";
+            return 1;
+        }
+    }
+
+    if (options.preset.isNotEmpty())
+    {
+        juce::String error;
+        if (! host.applyPresetFile (juce::File::getCurrentWorkingDirectory().getChildFile (options.preset), error))
         {
             std::cerr << error << "\n";
             return 1;

@@ -38,7 +38,7 @@ namespace content_test
 
         void restorePreset (const Preset& preset, int slot) override { loadPreset (preset, slot); }
         void setPresetSlotInfo (const PresetInfo& info, int) override { slotInfo = info; }
-        juce::String getPresetSlotVersion (int) override { return "2"; }
+        juce::String getPresetSlotVersion (int) const override { return "2"; }
 
         std::unique_ptr<ParameterManager> manager = makeProductParameters();
         juce::File settingsFolder;

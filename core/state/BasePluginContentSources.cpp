@@ -1,0 +1,84 @@
+// The content sources of preset slot 0 (the user's folder and the factory package), the lookups by
+// item name that the state and the product use, and the plug-in's side of the sources' ContentHost.
+#include "core/state/BasePlugin.h"
+
+#include "core/content/PresetsDirectoryContent.h"
+#include "core/content/PresetsPackageContent.h"
+
+//==================================================================================================
+void BasePlugin::createPresetSources()
+{
+    const auto extension = getContentFileExtension (0);
+    userPresets = std::make_unique<PresetsDirectoryContent<Preset>> (*this, "User", 0, getContentFolder (0), extension);
+
+    factoryPresets.reset();
+    const auto package = findFactoryPresetsPackage();
+    if (package.existsAsFile())
+        factoryPresets = std::make_unique<PresetsPackageContent<Preset>> (*this, "Factory", package, 0, extension, true, true);
+}
+
+juce::File BasePlugin::findFactoryPresetsPackage()
+{
+    const auto folder = getFolder ("AppData").getChildFile ("Presets");
+    const auto named = folder.getChildFile (getPresetsName() + ".zuntpkg");
+    if (named.existsAsFile())
+        return named;
+
+    // An installer may ship the package under a name of its own; the first match is taken.
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*Factory*.zuntpkg",
+                                                             juce::File::findFiles, juce::File::FollowSymlinks::yes))
+        return entry.getFile();
+
+    return {};
+}
+
+ContentSource* BasePlugin::getFactoryContent (int slot)
+{
+    return slot == 0 ? factoryPresets.get() : nullptr;
+}
+
+ContentSource* BasePlugin::getUserContent (int slot)
+{
+    return slot == 0 ? userPresets.get() : nullptr;
+}
+
+ContentSource* BasePlugin::findContentSource (const juce::String& name, int slot)
+{
+    if (auto* user = getUserContent (slot); user != nullptr && user->findItem (name) != nullptr)
+        return user;
+    return getFactoryContent (slot);
+}
+
+ContentItem* BasePlugin::findContentItem (const juce::String& name, int slot)
+{
+    auto* source = findContentSource (name, slot);
+    return source != nullptr ? source->findItem (name) : nullptr;
+}
+
+void BasePlugin::loadPresetByName (const juce::String& name, int slot)
+{
+    auto* source = findContentSource (name, slot);
+    if (source == nullptr)
+        return;
+
+    if (source->loadItem (name))
+        contentChangeNotificator.notifySlotChanged (slot);
+}
+
+//==================================================================================================
+void BasePlugin::capturePreset (Preset& preset, int slot)
+{
+    capturePreset (&preset, slot);
+}
+
+void BasePlugin::loadPreset (const Preset& preset, int slot)
+{
+    Preset copy (preset);
+    loadPreset (&copy, slot, true, true);
+}
+
+void BasePlugin::restorePreset (const Preset& preset, int slot)
+{
+    Preset copy (preset);
+    loadPreset (&copy, slot, true, false);
+}
