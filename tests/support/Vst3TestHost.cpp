@@ -10,10 +10,10 @@ namespace juce
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
 
-std::unique_ptr<juce::AudioPluginInstance> loadBuiltBundle (double sampleRate, int blockSize, juce::String& error)
+namespace
 {
-    useTemporaryDataFolders();
-
+std::unique_ptr<juce::AudioPluginInstance> createBundleInstance (double sampleRate, int blockSize, juce::String& error)
+{
     std::error_code failure;
     const auto bundle = std::filesystem::canonical (KORVALIN_VST3_BUNDLE_PATH, failure);
     juce::VST3PluginFormat format;
@@ -26,6 +26,23 @@ std::unique_ptr<juce::AudioPluginInstance> loadBuiltBundle (double sampleRate, i
         return nullptr;
     }
     return format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+}
+} // namespace
+
+std::unique_ptr<juce::AudioPluginInstance> loadBuiltBundle (double sampleRate, int blockSize, juce::String& error)
+{
+    useTemporaryDataFolders();
+    return createBundleInstance (sampleRate, blockSize, error);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadBuiltBundleWithFactoryContent (double sampleRate, int blockSize,
+                                                                             juce::String& error)
+{
+    useTemporaryDataFolders();
+    useFactoryContentAsAppData();
+    auto instance = createBundleInstance (sampleRate, blockSize, error);
+    useTemporaryDataFolders();
+    return instance;
 }
 
 void pumpMessageLoop (int milliseconds)
