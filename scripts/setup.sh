@@ -25,8 +25,8 @@ mkdir -p renders
 build/korvalin-host render "$vst3_dir/Korvalin.vst3" --impulse --seconds 3 --rate 48000 \
     --out renders/impulse-48k.wav
 
-# TODO: once the plug-in applies factory presets, render a few of them as well, e.g.:
-# for preset in "Clean Stage" "Concert Hall Front Row" "Tight Vocal Booth" "Cathedral Pad"; do
-#     build/korvalin-host render "$vst3_dir/Korvalin.vst3" --impulse --seconds 3 --rate 48000 \
-#         --preset "$preset" --out "renders/$preset-48k.wav"
-# done
+# A few factory presets, each applied from its preset file together with the reverb model it names.
+for preset in "Clean Stage" "Concert Hall Front Row" "Tight Vocal Booth" "Cathedral Pad"; do
+    build/korvalin-host render "$vst3_dir/Korvalin.vst3" --impulse --seconds 3 --rate 48000 \
+        --preset "content/Presets/$preset.kvprs" --out "renders/$preset-48k.wav"
+done

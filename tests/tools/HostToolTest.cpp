@@ -1,0 +1,92 @@
+// korvalin-host driving the built bundle with a factory preset file, as the setup script does.
+#include "tests/core/content/ContentTestSupport.h"
+#include "tests/support/TestDataFolders.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct HostRun
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+HostRun runHost (const juce::StringArray& arguments)
+{
+    const auto tool = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("korvalin-host");
+    juce::StringArray command { tool.getFullPathName() };
+    command.addArray (arguments);
+
+    // The child inherits the environment: factory content from this build, user data in the test folder.
+    useTemporaryDataFolders();
+    useFactoryContentAsAppData();
+    juce::ChildProcess process;
+    HostRun run;
+    if (process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    {
+        run.output = process.readAllProcessOutput();
+        process.waitForProcessToFinish (60000);
+        run.exitCode = (int) process.getExitCode();
+    }
+    useTemporaryDataFolders();
+    return run;
+}
+
+juce::File factoryPresetFile (const juce::String& name)
+{
+    const auto sourceRoot = juce::File (KORVALIN_TEST_FIXTURES).getParentDirectory().getParentDirectory();
+    return sourceRoot.getChildFile ("content/Presets").getChildFile (name + ".kvprs");
+}
+
+const juce::XmlElement* mainPreset (const juce::XmlElement& state)
+{
+    auto* parameters = state.getChildByName ("ParametersState");
+    return parameters != nullptr ? parameters->getChildByName ("Preset") : nullptr;
+}
+
+juce::String valueIn (const juce::XmlElement& preset, const juce::String& name)
+{
+    for (auto* param : preset.getChildByName ("Parameters")->getChildIterator())
+        if (param->getStringAttribute ("name") == name)
+            return param->getStringAttribute ("value");
+    return "<missing>";
+}
+} // namespace
+
+TEST (HostToolTest, APresetFileBecomesTheMainPresetWithItsModel)
+{
+    content_test::TemporaryFolder temp;
+    const auto stateFile = temp.folder.getChildFile ("state.xml");
+    const auto presetFile = factoryPresetFile ("Cathedral Pad");
+    ASSERT_TRUE (presetFile.existsAsFile());
+
+    const auto run = runHost ({ "state", KORVALIN_VST3_BUNDLE_PATH, "--preset", presetFile.getFullPathName(),
+                                "--out", stateFile.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto state = juce::parseXML (stateFile);
+    ASSERT_NE (state, nullptr);
+    const auto* preset = mainPreset (*state);
+    ASSERT_NE (preset, nullptr);
+    const auto expected = juce::parseXML (presetFile);
+    EXPECT_EQ (preset->getStringAttribute ("name"), "Cathedral Pad");
+    EXPECT_EQ (preset->getStringAttribute ("tags"), expected->getStringAttribute ("tags"));
+    for (const auto* name : { "FX", "Predelay Early", "Low Cut Freq", "Reverb Model" })
+        EXPECT_EQ (valueIn (*preset, name), valueIn (*expected, name)) << name;
+}
+
+TEST (HostToolTest, AFileThatIsNoPresetIsRefused)
+{
+    content_test::TemporaryFolder temp;
+    const auto notAPreset = temp.folder.getChildFile ("state.kvprs");
+    ASSERT_TRUE (notAPreset.replaceWithText ("<PluginState application=\"Korvalin\"/>"));
+
+    for (const auto& file : { notAPreset, temp.folder.getChildFile ("missing.kvprs") })
+    {
+        const auto run = runHost ({ "state", KORVALIN_VST3_BUNDLE_PATH, "--preset", file.getFullPathName(),
+                                    "--out", temp.folder.getChildFile ("out.xml").getFullPathName() });
+        EXPECT_EQ (run.exitCode, 1) << file.getFileName();
+        EXPECT_TRUE (run.output.contains ("not a preset document")) << run.output;
+    }
+}
