@@ -101,3 +101,18 @@ TEST_F (KorvalinContentTest, ASavedDefaultStateIsUsedByTheNextInstanceUntilResto
     EXPECT_EQ (next->getPresetSlotName (0), "Clean Stage");
     next->deleteEditor();
 }
+
+TEST_F (KorvalinContentTest, TheBuiltInDefaultStateIsOneWholeCrLfDocumentOfTheAnsweredSize)
+{
+    const auto size = plugin->getDefaultStateSize();
+    ASSERT_GT (size, 0);
+    const juce::String text (juce::CharPointer_UTF8 (static_cast<const char*> (plugin->getDefaultStateData())),
+                             (size_t) size);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+    EXPECT_TRUE (text.trimEnd().endsWith ("</PluginState>")); // the size neither cuts nor overruns it
+    EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
+
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (plugin->isValidStateXml (*xml));
+}

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
 const char* const defaultModel = "Session Room - S1 M2 L-R";
@@ -220,4 +222,25 @@ TEST (KorvalinWithoutFactoryContentTest, RunsOnTheTableDefaultsWithNoSources)
         for (int i = 0; i < audio.getNumSamples(); ++i)
             ASSERT_TRUE (std::isfinite (audio.getSample (channel, i)));
     stop (plugin);
+}
+
+TEST (KorvalinWithoutFactoryContentTest, AFactoryPresetPackageUnderAnotherNameIsFoundByItsName)
+{
+    useTemporaryDataFolders();
+    const auto appData = juce::File::createTempFile ("korvalin-appdata");
+    const auto presets = appData.getChildFile ("Presets");
+    ASSERT_TRUE (presets.createDirectory());
+    ASSERT_TRUE (juce::File (KORVALIN_FACTORY_CONTENT_DIR).getChildFile ("Presets.zuntpkg")
+                     .copyFileTo (presets.getChildFile ("Korvalin Factory Library.zuntpkg")));
+    ::setenv ("KORVALIN_APPDATA_DIR", appData.getFullPathName().toRawUTF8(), 1);
+
+    auto plugin = startKorvalin();
+    auto* factory = plugin->getFactoryContent (0);
+    ASSERT_NE (factory, nullptr);
+    EXPECT_TRUE (factory->getItemNames().contains ("Cathedral Pad"));
+    EXPECT_EQ (plugin->getFactoryContent (Korvalin::reverbModelSlot), nullptr);
+    stop (plugin);
+
+    useTemporaryDataFolders();
+    appData.deleteRecursively();
 }
