@@ -204,7 +204,7 @@ private:
     // The block form. Reflections that share a low-pass coefficient and a microphone share one
     // filter (the filters are linear), so only the groups run the recursion; lanes hold the groups
     // of microphone 1 first, then those of microphone 2.
-    static constexpr int blockLength = 64;
+    static constexpr int blockLength = 256;
     static constexpr int maxReflectionLanes = 2 * 2 * (room::maxTapsPerPath - 1);
     static constexpr int lateLanes = 2 * room::numLateStages;
 

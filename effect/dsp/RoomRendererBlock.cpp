@@ -10,28 +10,84 @@ namespace
 {
     constexpr int N = room::historyLength;
 
+// The hot loops get a wider-vector copy too, chosen at load time on processors that have it.
+#if defined(__GNUC__) && defined(__x86_64__) && ! defined(__clang__)
+ #define KORVALIN_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define KORVALIN_VECTOR_CLONES
+#endif
+
     /** The two-sample interpolation of a reflection tap, over a run: h points at the oldest
         sample the first output reads. */
-    void addInterpolatedRun (float* run, const float* h, float fraction, float gain, int n) noexcept
+    KORVALIN_VECTOR_CLONES
+    void addInterpolatedRun (float* __restrict run, const float* __restrict h, float fraction, float gain, int n) noexcept
     {
         for (int j = 0; j < n; ++j)
             run[j] += (h[j] + fraction * (h[j + 1] - h[j])) * gain;
     }
 
-    /** Sum of unit taps over a run: newest points at the newest sample of the run's first step. */
-    void sumUnitTaps (float* run, const float* newest, const int* offsets, int count, int n) noexcept
+    /** Four reflection taps of one lane at once, so the run is loaded and stored once for four. */
+    KORVALIN_VECTOR_CLONES
+    void addFourInterpolatedRuns (float* __restrict run, const float* const* h, const float* fraction, const float* gain, int n) noexcept
     {
-        std::fill (run, run + n, 0.0f);
-        for (int i = 0; i < count; ++i)
+        const float* __restrict a = h[0];
+        const float* __restrict b = h[1];
+        const float* __restrict c = h[2];
+        const float* __restrict d = h[3];
+        for (int j = 0; j < n; ++j)
+            run[j] += ((a[j] + fraction[0] * (a[j + 1] - a[j])) * gain[0] + (b[j] + fraction[1] * (b[j + 1] - b[j])) * gain[1])
+                    + ((c[j] + fraction[2] * (c[j + 1] - c[j])) * gain[2] + (d[j] + fraction[3] * (d[j + 1] - d[j])) * gain[3]);
+    }
+
+    /** Sum of unit taps over a run: newest points at the newest sample of the run's first step. */
+    KORVALIN_VECTOR_CLONES
+    void sumUnitTaps (float* __restrict run, const float* newest, const int* offsets, int count, int n) noexcept
+    {
+        for (int j = 0; j < n; ++j)
+            run[j] = 0.0f;
+
+        // Eight or four runs per pass: fewer trips through the accumulator.
+        int i = 0;
+        for (; i + 8 <= count; i += 8)
         {
-            const auto* h = newest - offsets[i];
+            const float* __restrict a = newest - offsets[i];
+            const float* __restrict b = newest - offsets[i + 1];
+            const float* __restrict c = newest - offsets[i + 2];
+            const float* __restrict d = newest - offsets[i + 3];
+            const float* __restrict e = newest - offsets[i + 4];
+            const float* __restrict f = newest - offsets[i + 5];
+            const float* __restrict g = newest - offsets[i + 6];
+            const float* __restrict k = newest - offsets[i + 7];
             for (int j = 0; j < n; ++j)
-                run[j] += h[j];
+                run[j] += ((a[j] + b[j]) + (c[j] + d[j])) + ((e[j] + f[j]) + (g[j] + k[j]));
         }
+        for (; i + 4 <= count; i += 4)
+        {
+            const float* __restrict a = newest - offsets[i];
+            const float* __restrict b = newest - offsets[i + 1];
+            const float* __restrict c = newest - offsets[i + 2];
+            const float* __restrict d = newest - offsets[i + 3];
+            for (int j = 0; j < n; ++j)
+                run[j] += (a[j] + b[j]) + (c[j] + d[j]);
+        }
+        for (; i < count; ++i)
+        {
+            const float* __restrict a = newest - offsets[i];
+            for (int j = 0; j < n; ++j)
+                run[j] += a[j];
+        }
+    }
+
+    /** Writes a run into a doubled ring at index w (the run never crosses the ring's end). */
+    void writeRun (std::vector<float>& history, int w, const float* run, int n) noexcept
+    {
+        std::copy (run, run + n, history.data() + w);
+        std::copy (run, run + n, history.data() + w + N);
     }
 
     /** Runs the one-pole recursion of every lane over n frames of `lanes` values each, in place,
         lanes side by side so that the recursions of all lanes run together. */
+    KORVALIN_VECTOR_CLONES
     void runLanes (float* frames, int lanes, const float* coefficients, float* states, int n) noexcept
     {
         for (int j = 0; j < n; ++j)
@@ -97,6 +153,17 @@ void RoomRenderer::buildTapGroups()
         lanesOfMicrophone[microphone] = lanes - firstLane;
     }
 
+    // Taps of one lane side by side (insertion sort: no allocation, and the order within a lane
+    // stays as built).
+    for (size_t i = 1; i < groupedTaps.size(); ++i)
+    {
+        const auto item = groupedTaps[i];
+        auto j = i;
+        for (; j > 0 && groupedTaps[j - 1].lane > item.lane; --j)
+            groupedTaps[j] = groupedTaps[j - 1];
+        groupedTaps[j] = item;
+    }
+
     // A rebuild restarts every reflection filter from silence, as the per-sample form does.
     std::fill (laneStates.begin(), laneStates.end(), 0.0f);
 
@@ -149,13 +216,10 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
     auto* dryLeft = blockScratch[6].data();
     auto* dryRight = blockScratch[7].data();
 
-    for (int j = 0; j < n; ++j)
-    {
-        dryLeft[j] = left[j];
-        dryRight[j] = right[j];
-        write (inputLeft, w + j, left[j]);
-        write (inputRight, w + j, right[j]);
-    }
+    std::copy (left, left + n, dryLeft);
+    std::copy (right, right + n, dryRight);
+    writeRun (inputLeft, w, dryLeft, n);
+    writeRun (inputRight, w, dryRight, n);
 
     const float* const inputOf[room::numPaths] = { inputLeft.data(), inputLeft.data(), inputRight.data(), inputRight.data() };
 
@@ -181,11 +245,34 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
     auto* frames = laneFrames.data();
     std::fill (runs, runs + lanes * blockLength, 0.0f);
 
-    for (const auto& grouped : groupedTaps)
+    // The grouped taps are sorted by lane: four of one lane go together where they can.
+    const auto numGrouped = (int) groupedTaps.size();
+    for (int g = 0; g < numGrouped;)
     {
-        const auto& tap = geometry.getPath (grouped.path).taps[(size_t) grouped.tap];
-        addInterpolatedRun (runs + grouped.lane * blockLength, inputOf[grouped.path] + w + N - tap.integerDelay,
-                            tap.fraction, tap.gain, n);
+        const auto lane = groupedTaps[(size_t) g].lane;
+        if (g + 4 <= numGrouped && groupedTaps[(size_t) (g + 3)].lane == lane)
+        {
+            const float* h[4];
+            float fraction[4], gain[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                const auto& grouped = groupedTaps[(size_t) (g + k)];
+                const auto& tap = geometry.getPath (grouped.path).taps[(size_t) grouped.tap];
+                h[k] = inputOf[grouped.path] + w + N - tap.integerDelay;
+                fraction[k] = tap.fraction;
+                gain[k] = tap.gain;
+            }
+            addFourInterpolatedRuns (runs + lane * blockLength, h, fraction, gain, n);
+            g += 4;
+        }
+        else
+        {
+            const auto& grouped = groupedTaps[(size_t) g];
+            const auto& tap = geometry.getPath (grouped.path).taps[(size_t) grouped.tap];
+            addInterpolatedRun (runs + lane * blockLength, inputOf[grouped.path] + w + N - tap.integerDelay,
+                                tap.fraction, tap.gain, n);
+            ++g;
+        }
     }
 
     for (int lane = 0; lane < lanes; ++lane)
@@ -203,9 +290,9 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
     {
         early1Run[j] *= microphoneVolume[0];
         early2Run[j] *= microphoneVolume[1];
-        write (early1, w + j, early1Run[j]);
-        write (early2, w + j, early2Run[j]);
     }
+    writeRun (early1, w, early1Run, n);
+    writeRun (early2, w, early2Run, n);
 
     // Diffuse taps thicken the early signal; they may read the samples just written.
     float positive[blockLength], negative[blockLength];
