@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -103,4 +104,28 @@ void engineRebuildSmallDampedRoom (benchmark::State& state)
     }
 }
 BENCHMARK (engineRebuildSmallDampedRoom)->Unit (benchmark::kMicrosecond);
+
+long residentBytes()
+{
+    std::ifstream statm ("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * 4096;
+}
+
+/** Memory one prepared, rendering instance of the engine keeps resident ("MB per instance"). */
+void engineMemory (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        const auto before = residentBytes();
+        auto engine = makeDefaultEngine (48000.0);
+        auto input = makeNoise (48000);
+        auto output = input;
+        engine->process (input.data(), input.data(), output.data(), output.data(), 48000, false);
+        const auto after = residentBytes();
+        state.counters["MB per instance"] = (double) (after - before - 2 * 48000 * (long) sizeof (float)) / (1024.0 * 1024.0);
+    }
+}
+BENCHMARK (engineMemory)->Iterations (1)->Unit (benchmark::kMillisecond);
 } // namespace
