@@ -372,8 +372,13 @@ void RoomRenderer::processSample (double* left, double* right) noexcept
         lateRight += filter.process (1, xRight);
     }
 
+    const auto earlyOut1 = earlyPredelayLeft.process (e1 + s1);
+    const auto earlyOut2 = earlyPredelayRight.process (e2 + s2);
+    const auto lateOut1 = latePredelayLeft.process (secondAllpassLeft.processAllpass (firstAllpassLeft.processAllpass (lateLeft)));
+    const auto lateOut2 = latePredelayRight.process (secondAllpassRight.processAllpass (firstAllpassRight.processAllpass (lateRight)));
+
     float outLeft, outRight;
-    mixSample ({ direct1, direct2, e1 + s1, e2 + s2, lateLeft, lateRight, dryLeft, dryRight }, outLeft, outRight);
+    mixSample ({ direct1, direct2, earlyOut1, earlyOut2, lateOut1, lateOut2, dryLeft, dryRight }, outLeft, outRight);
     *left = outLeft;
     *right = outRight;
 
@@ -383,11 +388,8 @@ void RoomRenderer::processSample (double* left, double* right) noexcept
 
 void RoomRenderer::mixSample (const MixInput& in, float& left, float& right) noexcept
 {
-    const auto earlyOut1 = earlyPredelayLeft.process (in.early1);
-    const auto earlyOut2 = earlyPredelayRight.process (in.early2);
-
-    const auto lateOut1 = latePredelayLeft.process (secondAllpassLeft.processAllpass (firstAllpassLeft.processAllpass (in.late1)));
-    const auto lateOut2 = latePredelayRight.process (secondAllpassRight.processAllpass (firstAllpassRight.processAllpass (in.late2)));
+    const auto earlyOut1 = in.early1, earlyOut2 = in.early2;
+    const auto lateOut1 = in.late1, lateOut2 = in.late2;
 
     const auto glide = context.glideF;
     dryWetCurrent = dryWetCurrent - (dryWetCurrent - dryWetTarget) * glide;

@@ -149,14 +149,15 @@ public:
     int getTailLength() const noexcept { return tailLength; }
 
 private:
-    /** What the mix stage takes for one sample: both microphones' direct sound, early signal
-        (reflections plus diffuse taps) and late sum, and the dry input. */
+    /** What the mix stage takes for one sample: both microphones' direct sound, predelayed early
+        signal (reflections plus diffuse taps) and late signal (after allpasses and predelay), and
+        the dry input. */
     struct MixInput
     {
         float direct1, direct2, early1, early2, late1, late2, dryLeft, dryRight;
     };
 
-    /** Predelays, allpasses, glides, balances, mid/side, tilt, low cut and dry/wet of one sample. */
+    /** Glides, balances, mid/side, tilt, low cut and dry/wet of one sample. */
     void mixSample (const MixInput& in, float& left, float& right) noexcept;
 
     void allocateBlockBuffers();

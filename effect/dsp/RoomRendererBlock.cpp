@@ -341,6 +341,15 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
     sumLanes (late1, lateFrames.data(), lateLanes, 0, room::numLateStages, n);
     sumLanes (late2, lateFrames.data(), lateLanes, room::numLateStages, room::numLateStages, n);
 
+    earlyPredelayLeft.processBlock (earlyIn1, n);
+    earlyPredelayRight.processBlock (earlyIn2, n);
+    firstAllpassLeft.processBlock (late1, n);
+    firstAllpassRight.processBlock (late2, n);
+    secondAllpassLeft.processBlock (late1, n);
+    secondAllpassRight.processBlock (late2, n);
+    latePredelayLeft.processBlock (late1, n);
+    latePredelayRight.processBlock (late2, n);
+
     for (int j = 0; j < n; ++j)
         mixSample ({ direct1[j], direct2[j], earlyIn1[j], earlyIn2[j], late1[j], late2[j], dryLeft[j], dryRight[j] },
                    left[j], right[j]);
