@@ -82,3 +82,121 @@ void InterpolatedDelay::updateEffectiveGlide()
     const float value = glide * context->kF;
     effectiveGlide = value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
 }
+
+//==============================================================================
+void InterpolatedDelay::readPosition (int writePosition, int& start, int& phase) const noexcept
+{
+    const float position = (float) (capacity + writePosition) - currentDelay - (float) taps;
+    start = (int) position;
+    phase = (int) ((float) phases * (position - (float) start));
+    start = std::min (std::max (start, 0), 2 * capacity - taps);
+    phase = std::min (std::max (phase, 0), phases - 1);
+}
+
+int InterpolatedDelay::settledStretch (int n, int& start, int& phase) const noexcept
+{
+    // A standing delay: the glide step leaves it exactly where it is.
+    if (currentDelay != targetDelay)
+        return 0;
+
+    constexpr int longestStretch = 256;
+    const int chunk = std::min ({ n, capacity - writeIndex, longestStretch });
+    if (chunk <= 1)
+        return 0;
+
+    int lastStart = 0, lastPhase = 0;
+    readPosition (writeIndex, start, phase);
+    readPosition (writeIndex + chunk - 1, lastStart, lastPhase);
+
+    // Rounding of the position could change the phase within the stretch; the two ends agree
+    // only when every step in between does too.
+    if (lastPhase != phase || lastStart != start + chunk - 1)
+        return 0;
+
+    // Samples back from the step's own write position that the reads reach, newest and oldest.
+    const int newest = capacity + writeIndex - (start + taps - 1);
+    const int oldest = capacity + writeIndex - start;
+
+    // The plain delay writes the stretch first: its reads must not reach slots the stretch
+    // overwrites before their turn. The allpass reads first: its reads must not need samples of
+    // the stretch itself.
+    if (allpassMode ? newest < chunk : newest < 1)
+        return 0;
+    if (oldest > capacity - chunk)
+        return 0;
+    return chunk;
+}
+
+namespace
+{
+#if defined(__GNUC__) && defined(__x86_64__) && ! defined(__clang__)
+ #define KORVALIN_DELAY_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define KORVALIN_DELAY_CLONES
+#endif
+
+    /** reads[i] = sum over k of c[k] h[i + k], for a stretch of n reads. */
+    KORVALIN_DELAY_CLONES
+    void convolveStretch (float* __restrict reads, const float* __restrict h, const float* __restrict c, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            reads[i] = 0.0f;
+        for (int k = 0; k < InterpolatedDelay::taps; ++k)
+        {
+            const float coefficient = c[k];
+            const float* __restrict hk = h + k;
+            for (int i = 0; i < n; ++i)
+                reads[i] += coefficient * hk[i];
+        }
+    }
+} // namespace
+
+void InterpolatedDelay::writeStretch (const float* x, int n) noexcept
+{
+    // The stretch never crosses the end of the ring (settledStretch sees to it).
+    std::copy (x, x + n, history.data() + writeIndex);
+    std::copy (x, x + n, history.data() + writeIndex + capacity);
+    writeIndex += n;
+    if (writeIndex >= capacity)
+        writeIndex = 0;
+}
+
+void InterpolatedDelay::processBlock (float* samples, int n) noexcept
+{
+    float reads[256];
+
+    for (int j = 0; j < n;)
+    {
+        int start = 0, phase = 0;
+        const int chunk = settledStretch (n - j, start, phase);
+        if (chunk == 0)
+        {
+            samples[j] = allpassMode ? processAllpass (samples[j]) : process (samples[j]);
+            ++j;
+            continue;
+        }
+
+        auto* x = samples + j;
+        if (! allpassMode)
+            writeStretch (x, chunk);
+
+        convolveStretch (reads, history.data() + start, coefficients + phase * taps, chunk);
+
+        if (allpassMode)
+        {
+            float written[256];
+            for (int i = 0; i < chunk; ++i)
+            {
+                const float y = -(allpassGain * x[i] + reads[i]);
+                written[i] = x[i] + allpassGain * y;
+                x[i] = y;
+            }
+            writeStretch (written, chunk);
+        }
+        else
+        {
+            std::copy (reads, reads + chunk, x);
+        }
+        j += chunk;
+    }
+}

@@ -67,6 +67,11 @@ public:
     }
     void processAllpass (float* out, float x) { *out = processAllpass (x); }
 
+    /** n samples in place, the same as process() (or processAllpass() in allpass mode) sample by
+        sample. While the delay stands still the reads of a stretch run as one vectorised
+        convolution. Audio thread. */
+    void processBlock (float* samples, int n) noexcept;
+
     /** Enlarges the history when maximum length x rate exceeds the capacity (zeroing it); never
         shrinks. Allocates: never during rendering. */
     void grow();
@@ -121,6 +126,12 @@ private:
             writeIndex = 0;
     }
 
+    /** Where the read of the current step starts and which phase it uses (as readInterpolated). */
+    void readPosition (int writePosition, int& start, int& phase) const noexcept;
+    /** Length of the stretch from here that can be read as one convolution: 0 when the delay is
+        moving or the reads would meet samples of the stretch itself. */
+    int settledStretch (int n, int& start, int& phase) const noexcept;
+    void writeStretch (const float* x, int n) noexcept;
     int capacityFor (float seconds) const;
     void updateEffectiveGlide();
 

@@ -18,6 +18,10 @@ RoomEngine::RoomEngine()
 {
     for (auto& history : passThroughHistory)
         history.assign ((size_t) passThroughCapacity, 0.0f);
+    for (auto& channel : fifo)
+        channel.assign ((size_t) fifoCapacity, 0.0);
+    for (auto& channel : internal)
+        channel.assign ((size_t) internalCapacity, 0.0f);
 }
 
 void RoomEngine::prepare (double newHostRate, bool rateChanged)
@@ -53,6 +57,11 @@ void RoomEngine::prepare (double newHostRate, bool rateChanged)
                                           + Resampler::latencyInInputSamples)
                       : 0;
         latency = std::min (latency, passThroughCapacity - 1);
+
+        // Keeps one run's internal samples within the buffers at low host rates.
+        const auto ratio = room::internalSampleRate / hostRate;
+        maxHostRun = resamplers[0] != nullptr ? std::clamp ((int) ((internalCapacity - 16) / (ratio + 1.0)), 1, maxRunLength)
+                                              : maxRunLength;
     }
 
     restartRateConversion();
@@ -77,7 +86,7 @@ void RoomEngine::restartRateConversion() noexcept
 void RoomEngine::clearOutputFifos() noexcept
 {
     for (auto& channel : fifo)
-        channel.fill (0.0);
+        std::fill (channel.begin(), channel.end(), 0.0);
 }
 
 int RoomEngine::computeHoldSamples() const noexcept
@@ -98,79 +107,134 @@ float RoomEngine::delayForPassThrough (int channel, float x) noexcept
     return history[(size_t) readIndex];
 }
 
-void RoomEngine::renderSample (double& left, double& right) noexcept
+void RoomEngine::renderRun (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
     if (resamplers[0] == nullptr)
     {
-        renderer->processSample (&left, &right);
+        if (outL != inL)
+            std::copy (inL, inL + n, outL);
+        if (outR != inR)
+            std::copy (inR, inR + n, outR);
+        renderer->processBlock (outL, outR, n);
         return;
     }
 
-    const auto count = resamplers[0]->process (left);
-    resamplers[1]->process (right);
-    const auto* internalLeft = resamplers[0]->getOutputs();
-    const auto* internalRight = resamplers[1]->getOutputs();
-
-    for (int j = 0; j < count; ++j)
+    // To 44,100 Hz: each push yields the same count on both sides.
+    auto* internalLeft = internal[0].data();
+    auto* internalRight = internal[1].data();
+    int count = 0;
+    for (int i = 0; i < n; ++i)
     {
-        double l = internalLeft[j], r = internalRight[j];
-        renderer->processSample (&l, &r);
-
-        const auto produced = resamplers[2]->process (l);
-        resamplers[3]->process (r);
-        const auto* outLeft = resamplers[2]->getOutputs();
-        const auto* outRight = resamplers[3]->getOutputs();
-
-        for (int k = 0; k < produced; ++k)
+        const auto produced = resamplers[0]->process ((double) inL[i]);
+        resamplers[1]->process ((double) inR[i]);
+        const auto* left = resamplers[0]->getOutputs();
+        const auto* right = resamplers[1]->getOutputs();
+        for (int k = 0; k < produced; ++k, ++count)
         {
-            fifo[0][(size_t) fifoWrite] = outLeft[k];
-            fifo[1][(size_t) fifoWrite] = outRight[k];
-            fifoWrite = (fifoWrite + 1) % fifoCapacity;
+            internalLeft[count] = (float) left[k];
+            internalRight[count] = (float) right[k];
         }
     }
 
-    left = fifo[0][(size_t) fifoRead];
-    right = fifo[1][(size_t) fifoRead];
-    fifoRead = (fifoRead + 1) % fifoCapacity;
+    renderer->processBlock (internalLeft, internalRight, count);
+
+    // Back to the host rate through the FIFO, which the reads below drain at one per host sample.
+    for (int j = 0; j < count; ++j)
+    {
+        const auto produced = resamplers[2]->process ((double) internalLeft[j]);
+        resamplers[3]->process ((double) internalRight[j]);
+        const auto* left = resamplers[2]->getOutputs();
+        const auto* right = resamplers[3]->getOutputs();
+        for (int k = 0; k < produced; ++k)
+        {
+            fifo[0][(size_t) fifoWrite] = left[k];
+            fifo[1][(size_t) fifoWrite] = right[k];
+            if (++fifoWrite == fifoCapacity)
+                fifoWrite = 0;
+        }
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        outL[i] = (float) fifo[0][(size_t) fifoRead];
+        outR[i] = (float) fifo[1][(size_t) fifoRead];
+        if (++fifoRead == fifoCapacity)
+            fifoRead = 0;
+    }
+}
+
+void RoomEngine::updateHold (const float* inL, const float* inR, const float* outL, const float* outR, int n) noexcept
+{
+    const auto loud = [] (float x) { return x > wakeThreshold || x < -wakeThreshold; };
+    const auto hold = computeHoldSamples();
+    for (int i = 0; i < n; ++i)
+    {
+        if (loud (inL[i]) || loud (inR[i]) || loud (outL[i]) || loud (outR[i]))
+            holdRemaining = hold;
+        else
+            --holdRemaining;
+    }
 }
 
 void RoomEngine::process (const float* inL, const float* inR, float* outL, float* outR, int numSamples, bool passThrough) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto xL = inL[i], xR = inR[i];
-        const auto delayedL = delayForPassThrough (0, xL);
-        const auto delayedR = delayForPassThrough (1, xR);
-        passThroughIndex = (passThroughIndex + 1) % passThroughCapacity;
+    // The input is kept for the delayed pass-through before the outputs (which may be the same
+    // buffers) are written.
+    float keptLeft[maxRunLength], keptRight[maxRunLength];
 
-        if (passThrough)
+    for (int start = 0; start < numSamples;)
+    {
+        const auto chunk = std::min (maxRunLength, numSamples - start);
+        const auto* chunkL = inL + start;
+        const auto* chunkR = inR + start;
+        std::copy (chunkL, chunkL + chunk, keptLeft);
+        std::copy (chunkR, chunkR + chunk, keptRight);
+
+        for (int i = 0; i < chunk; ++i)
         {
-            outL[i] = delayedL;
-            outR[i] = delayedR;
-            continue;
+            const auto delayedL = delayForPassThrough (0, keptLeft[i]);
+            const auto delayedR = delayForPassThrough (1, keptRight[i]);
+            passThroughIndex = (passThroughIndex + 1) % passThroughCapacity;
+            if (passThrough)
+            {
+                outL[start + i] = delayedL;
+                outR[start + i] = delayedR;
+            }
         }
 
-        double left = xL, right = xR;
+        if (! passThrough)
+            processAwakeOrAsleep (keptLeft, keptRight, outL + start, outR + start, chunk);
 
-        if (std::abs (left) > wakeThreshold || std::abs (right) > wakeThreshold)
-            holdRemaining = computeHoldSamples();
+        start += chunk;
+    }
+}
 
+void RoomEngine::processAwakeOrAsleep (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+{
+    const auto loud = [] (float x) { return x > wakeThreshold || x < -wakeThreshold; };
+
+    for (int i = 0; i < n;)
+    {
         if (holdRemaining <= 0)
         {
-            outL[i] = 0.0f;
-            outR[i] = 0.0f;
-            continue;
+            // Asleep: silence until the first loud input sample.
+            int first = i;
+            while (first < n && ! loud (inL[first]) && ! loud (inR[first]))
+                ++first;
+            std::fill (outL + i, outL + first, 0.0f);
+            std::fill (outR + i, outR + first, 0.0f);
+            i = first;
+            if (i == n)
+                break;
+            holdRemaining = computeHoldSamples();
         }
 
-        renderSample (left, right);
-
-        if (std::abs (left) > wakeThreshold || std::abs (right) > wakeThreshold)
-            holdRemaining = computeHoldSamples();
-        else
-            --holdRemaining;
-
-        outL[i] = (float) left;
-        outR[i] = (float) right;
+        // The hold falls by at most one per sample, so a run no longer than it never has to stop
+        // for sleep half way.
+        const auto run = std::min ({ n - i, holdRemaining, maxHostRun });
+        renderRun (inL + i, inR + i, outL + i, outR + i, run);
+        updateHold (inL + i, inR + i, outL + i, outR + i, run);
+        i += run;
     }
 }
 

@@ -23,9 +23,15 @@ namespace korvalin
 class RoomEngine
 {
 public:
-    /** Largest number of samples an output FIFO can hold; far above what the resamplers' pattern
-        ever leaves waiting (a handful). */
-    static constexpr int fifoCapacity = 64;
+    /** Longest stretch of host samples converted and rendered in one go. */
+    static constexpr int maxRunLength = 1024;
+
+    /** Internal-rate samples one run may produce (a host rate of 8,000 Hz yields 5.5 per sample). */
+    static constexpr int internalCapacity = 6 * maxRunLength + 16;
+
+    /** Output FIFO size: one run's output plus the few samples the resamplers' pattern leaves
+        waiting between runs. */
+    static constexpr int fifoCapacity = 2 * maxRunLength + 64;
 
     /** Samples of host-rate input kept for the delayed pass-through; covers the latency at the
         highest host rate the framework accepts. */
@@ -66,7 +72,10 @@ public:
     static constexpr double wakeThreshold = 1.5258699932019226e-5;
 
 private:
-    void renderSample (double& left, double& right) noexcept;
+    /** Renders n host samples (n at most maxRunLength) while the room is awake. */
+    void renderRun (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+    void processAwakeOrAsleep (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+    void updateHold (const float* inL, const float* inR, const float* outL, const float* outR, int n) noexcept;
     void restartRateConversion() noexcept;
     int computeHoldSamples() const noexcept;
     float delayForPassThrough (int channel, float x) noexcept;
@@ -78,8 +87,10 @@ private:
     double hostRate = room::internalSampleRate;
     int latency = 0;
 
-    std::array<std::array<double, fifoCapacity>, 2> fifo {};
+    std::array<std::vector<double>, 2> fifo;
     int fifoWrite = 0, fifoRead = 0;
+    std::array<std::vector<float>, 2> internal; // one run's samples at 44,100 Hz
+    int maxHostRun = maxRunLength;
 
     std::array<std::vector<float>, 2> passThroughHistory;
     int passThroughIndex = 0;

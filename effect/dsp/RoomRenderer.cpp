@@ -64,6 +64,8 @@ RoomRenderer::RoomRenderer()
     for (auto* allpass : { &firstAllpassLeft, &firstAllpassRight, &secondAllpassLeft, &secondAllpassRight })
         allpass->setAllpassGain (allpassGain);
 
+    allocateBlockBuffers();
+
     // The room starts with zero size: every path without taps until real values arrive.
     rebuildRoom();
 }
@@ -87,6 +89,8 @@ void RoomRenderer::rebuildRoom()
     // Late stages only retune: their filters carry the running tail across rebuilds.
     for (int s = 0; s < room::numLateStages; ++s)
         lateFilters[(size_t) s].setCutoff (geometry.getLateStage (0, s).cutoff);
+
+    buildTapGroups();
 
     applyAllpassLength (firstAllpassLeft, geometry.getFirstAllpassDelay());
     applyAllpassLength (firstAllpassRight, geometry.getFirstAllpassDelay());
@@ -233,6 +237,8 @@ void RoomRenderer::beginModelChange()
     for (auto& filter : lateFilters)
         filter.clear();
 
+    clearBlockStates();
+
     for (auto* line : { &firstAllpassLeft, &firstAllpassRight, &secondAllpassLeft, &secondAllpassRight,
                         &earlyPredelayLeft, &earlyPredelayRight, &latePredelayLeft, &latePredelayRight })
         line->clear();
@@ -353,9 +359,6 @@ void RoomRenderer::processSample (double* left, double* right) noexcept
     const auto direct1 = direct[0] * microphoneVolume[0] + direct[2] * microphoneVolume[0];
     const auto direct2 = direct[1] * microphoneVolume[1] + direct[3] * microphoneVolume[1];
 
-    const auto earlyOut1 = earlyPredelayLeft.process (e1 + s1);
-    const auto earlyOut2 = earlyPredelayRight.process (e2 + s2);
-
     // Late stages: the left stage's filter carries both channels.
     float lateLeft = 0.0f, lateRight = 0.0f;
     for (int s = 0; s < room::numLateStages; ++s)
@@ -369,8 +372,24 @@ void RoomRenderer::processSample (double* left, double* right) noexcept
         lateRight += filter.process (1, xRight);
     }
 
+    const auto earlyOut1 = earlyPredelayLeft.process (e1 + s1);
+    const auto earlyOut2 = earlyPredelayRight.process (e2 + s2);
     const auto lateOut1 = latePredelayLeft.process (secondAllpassLeft.processAllpass (firstAllpassLeft.processAllpass (lateLeft)));
     const auto lateOut2 = latePredelayRight.process (secondAllpassRight.processAllpass (firstAllpassRight.processAllpass (lateRight)));
+
+    float outLeft, outRight;
+    mixSample ({ direct1, direct2, earlyOut1, earlyOut2, lateOut1, lateOut2, dryLeft, dryRight }, outLeft, outRight);
+    *left = outLeft;
+    *right = outRight;
+
+    if (++writeIndex >= N)
+        writeIndex = 0;
+}
+
+void RoomRenderer::mixSample (const MixInput& in, float& left, float& right) noexcept
+{
+    const auto earlyOut1 = in.early1, earlyOut2 = in.early2;
+    const auto lateOut1 = in.late1, lateOut2 = in.late2;
 
     const auto glide = context.glideF;
     dryWetCurrent = dryWetCurrent - (dryWetCurrent - dryWetTarget) * glide;
@@ -385,7 +404,7 @@ void RoomRenderer::processSample (double* left, double* right) noexcept
     const auto earlyGain = v[earlyVolume] * v[earlyCompensation];
     const auto lateGain = v[lateVolume] * v[lateCompensation];
 
-    const auto d1 = direct1 * directGain, d2 = direct2 * directGain;
+    const auto d1 = in.direct1 * directGain, d2 = in.direct2 * directGain;
     const auto er1 = earlyOut1 * earlyGain, er2 = earlyOut2 * earlyGain;
     const auto l1 = lateOut1 * lateGain, l2 = lateOut2 * lateGain;
 
@@ -426,25 +445,8 @@ void RoomRenderer::processSample (double* left, double* right) noexcept
     outLeft = mid + side;
     outRight = mid - side;
 
-    outLeft = ((outLeft - dryLeft) * dryWetCurrent + dryLeft) * outputCurrent;
-    outRight = ((outRight - dryRight) * dryWetCurrent + dryRight) * outputCurrent;
-
-    *left = outLeft;
-    *right = outRight;
-
-    if (++writeIndex >= N)
-        writeIndex = 0;
-}
-
-void RoomRenderer::processBlock (float* left, float* right, int numSamples) noexcept
-{
-    for (int i = 0; i < numSamples; ++i)
-    {
-        double l = left[i], r = right[i];
-        processSample (&l, &r);
-        left[i] = (float) l;
-        right[i] = (float) r;
-    }
+    left = ((outLeft - in.dryLeft) * dryWetCurrent + in.dryLeft) * outputCurrent;
+    right = ((outRight - in.dryRight) * dryWetCurrent + in.dryRight) * outputCurrent;
 }
 
 } // namespace korvalin

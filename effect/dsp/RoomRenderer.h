@@ -131,8 +131,15 @@ public:
         Audio thread. */
     void processSample (double* left, double* right) noexcept;
 
-    /** numSamples stereo samples in place, at 44,100 Hz. Audio thread. */
+    /** numSamples stereo samples in place, at 44,100 Hz, in the fast block form: the room is
+        feed-forward apart from its filter recursions, so each block's input and early signal are
+        written first and every tap then reads one contiguous run. Equal to processSample() within
+        float rounding. Use one form per renderer: each keeps its own reflection filter states.
+        Audio thread. */
     void processBlock (float* left, float* right, int numSamples) noexcept;
+
+    /** The same through processSample(), one sample at a time (the reference). Audio thread. */
+    void processBlockPerSample (float* left, float* right, int numSamples) noexcept;
 
     const SampleRateContext& getContext() const noexcept { return context; }
 
@@ -142,6 +149,22 @@ public:
     int getTailLength() const noexcept { return tailLength; }
 
 private:
+    /** What the mix stage takes for one sample: both microphones' direct sound, predelayed early
+        signal (reflections plus diffuse taps) and late signal (after allpasses and predelay), and
+        the dry input. */
+    struct MixInput
+    {
+        float direct1, direct2, early1, early2, late1, late2, dryLeft, dryRight;
+    };
+
+    /** Glides, balances, mid/side, tilt, low cut and dry/wet of one sample. */
+    void mixSample (const MixInput& in, float& left, float& right) noexcept;
+
+    void allocateBlockBuffers();
+    void buildTapGroups();
+    void clearBlockStates() noexcept;
+    void renderRun (float* left, float* right, int numSamples) noexcept;
+
     float readTap (const std::vector<float>& history, const ReflectionTap& tap) const noexcept;
     float readDiffuse (const std::vector<float>& history, const DiffuseTaps& set) const noexcept;
     float readLateStage (const std::vector<float>& history, const LateStage& stage) const noexcept;
@@ -177,6 +200,30 @@ private:
 
     float dryWetTarget = 0.0f, dryWetCurrent = 0.0f;
     float outputTarget = 0.0f, outputCurrent = 0.0f;
+
+    //==============================================================================
+    // The block form. Reflections that share a low-pass coefficient and a microphone share one
+    // filter (the filters are linear), so only the groups run the recursion; lanes hold the groups
+    // of microphone 1 first, then those of microphone 2.
+    static constexpr int blockLength = 256;
+    static constexpr int maxReflectionLanes = 2 * 2 * (room::maxTapsPerPath - 1);
+    static constexpr int lateLanes = 2 * room::numLateStages;
+
+    struct GroupedTap
+    {
+        int path = 0, tap = 0, lane = 0;
+    };
+
+    std::vector<GroupedTap> groupedTaps;           // every reflection of the current room
+    std::vector<float> laneCoefficients;           // one per lane
+    std::vector<float> laneStates;                 // one per lane
+    int lanesOfMicrophone[2] = { 0, 0 };
+    std::vector<float> laneRuns;                   // lane-major: lane x blockLength
+    std::vector<float> laneFrames;                 // sample-major: blockLength x lanes
+    std::array<float, lateLanes> lateCoefficients {};
+    std::array<float, lateLanes> lateStates {};
+    std::vector<float> lateFrames;                 // sample-major: blockLength x lateLanes
+    std::array<std::vector<float>, 8> blockScratch; // direct 1/2, early 1/2, late 1/2, dry L/R
 };
 
 } // namespace korvalin

@@ -158,3 +158,44 @@ TEST (InterpolatedDelay, delaysMovedByAGrowingContainerKeepReadingTheirOwnTable)
     }
     EXPECT_NEAR (signalprobe::phaseDelay (impulseResponse (delays.front(), 64)), 18.75, 0.01);
 }
+
+TEST (InterpolatedDelay, BlocksGiveTheSameOutputAsSampleBySampleProcessing)
+{
+    SampleRateContext context;
+    context.forceSampleRate (44100.0);
+
+    struct Case { bool allpass; float delay; float glideTo; };
+    const Case cases[] = {
+        { false, 0.0f, 0.0f }, { false, 37.25f, 37.25f }, { false, 1000.0f, 400.0f }, { false, 48000.0f, 48000.0f },
+        { true, 20.0f, 20.0f }, { true, 517.0f, 517.0f }, { true, 900.0f, 300.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << (c.allpass ? "allpass " : "plain ") << c.delay << " -> " << c.glideTo);
+        InterpolatedDelay reference (&context, c.allpass, 1.1f), blocks (&context, c.allpass, 1.1f);
+        for (auto* line : { &reference, &blocks })
+        {
+            line->setAllpassGain (0.7f);
+            line->setDelay (c.delay);
+            line->reset();
+            line->setDelay (c.glideTo);
+        }
+
+        std::vector<float> expected (20000), actual (20000);
+        unsigned seed = 1;
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            expected[i] = actual[i] = (i % 3000 < 500) ? (float) (seed >> 8) / (float) (1u << 24) - 0.5f : 0.0f;
+        }
+
+        for (auto& x : expected)
+            x = c.allpass ? reference.processAllpass (x) : reference.process (x);
+        for (size_t start = 0, size = 1; start < actual.size(); start += size, size = size * 7 % 601 + 1)
+            blocks.processBlock (actual.data() + start, (int) std::min (size, actual.size() - start));
+
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_NEAR (expected[i], actual[i], 1.0e-5f) << i;
+    }
+}

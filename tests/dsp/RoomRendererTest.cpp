@@ -351,3 +351,80 @@ TEST (RoomRenderer, TiltSoundsTheSameWhicheverOfSlopeAndFrequencyWasSetLast)
     EXPECT_EQ (frequencyLast.left, slopeLast.left);
     EXPECT_EQ (frequencyLast.right, slopeLast.right);
 }
+
+TEST (RoomRenderer, TheBlockFormMatchesThePerSampleFormWithin100Decibels)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (RoomGeometry&)> room;
+        std::function<void (RoomRenderer&)> mix;
+    };
+
+    const Case cases[] = {
+        { "undamped default room", test::applyDefaultRoom, {} },
+        { "damped small room, every mix stage on", test::applySmallRoom, [] (RoomRenderer& r)
+          {
+              r.setTiltActive (true);
+              r.setTiltFrequency (700.0f);
+              r.setTiltSlope (5.0f);
+              r.setLowCutMid (true);
+              r.setLowCutSide (true);
+              r.setMidSide (true);
+              r.setDryWet (0.7f);
+              r.setBalance (RoomRenderer::lateComponent, 0.4f);
+              r.setMicrophoneVolume (1, 0.6f);
+          } },
+        { "predelays gliding while rendering", test::applySmallRoom, [] (RoomRenderer& r)
+          {
+              r.setEarlyPredelay (300.0f);
+              r.setLatePredelay (2000.0f);
+          } },
+    };
+
+    std::mt19937 random (11);
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+    const int length = oneSecond / 2;
+    Stereo input { std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
+    for (int i = 0; i < length; ++i)
+    {
+        // Bursts with silence between them, so the tails show too.
+        const bool loud = (i / 4000) % 2 == 0;
+        input.left[(size_t) i] = loud ? noise (random) : 0.0f;
+        input.right[(size_t) i] = loud ? noise (random) : 0.0f;
+    }
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto reference = makeRenderer (c.room, c.mix);
+        auto fast = makeRenderer (c.room, c.mix);
+        if (c.mix)
+        {
+            // Change values after the snap so that the glides run during the render.
+            reference->setEarlyPredelay (10.0f);
+            fast->setEarlyPredelay (10.0f);
+        }
+
+        auto expected = input;
+        reference->processBlockPerSample (expected.left.data(), expected.right.data(), length);
+
+        auto actual = input;
+        // Uneven block sizes, so runs start everywhere in the rings.
+        for (int start = 0, size = 1; start < length; start += size, size = size * 3 % 997 + 1)
+        {
+            const int n = std::min (size, length - start);
+            fast->processBlock (actual.left.data() + start, actual.right.data() + start, n);
+        }
+
+        float peak = 0.0f, worst = 0.0f;
+        for (int i = 0; i < length; ++i)
+        {
+            peak = std::max ({ peak, std::abs (expected.left[(size_t) i]), std::abs (expected.right[(size_t) i]) });
+            worst = std::max ({ worst, std::abs (expected.left[(size_t) i] - actual.left[(size_t) i]),
+                                std::abs (expected.right[(size_t) i] - actual.right[(size_t) i]) });
+        }
+        EXPECT_GT (peak, 0.01f);
+        EXPECT_LT (worst, peak * 1.0e-5f) << "worst difference " << worst << " of peak " << peak;
+    }
+}

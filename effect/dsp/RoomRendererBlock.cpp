@@ -1,0 +1,362 @@
+// The block form of the room renderer: same room, same mix, but every tap reads a contiguous run.
+#include "effect/dsp/RoomRenderer.h"
+
+#include <algorithm>
+
+namespace korvalin
+{
+
+namespace
+{
+    constexpr int N = room::historyLength;
+
+// The hot loops get a wider-vector copy too, chosen at load time on processors that have it.
+#if defined(__GNUC__) && defined(__x86_64__) && ! defined(__clang__)
+ #define KORVALIN_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define KORVALIN_VECTOR_CLONES
+#endif
+
+    /** The two-sample interpolation of a reflection tap, over a run: h points at the oldest
+        sample the first output reads. */
+    KORVALIN_VECTOR_CLONES
+    void addInterpolatedRun (float* __restrict run, const float* __restrict h, float fraction, float gain, int n) noexcept
+    {
+        for (int j = 0; j < n; ++j)
+            run[j] += (h[j] + fraction * (h[j + 1] - h[j])) * gain;
+    }
+
+    /** Four reflection taps of one lane at once, so the run is loaded and stored once for four. */
+    KORVALIN_VECTOR_CLONES
+    void addFourInterpolatedRuns (float* __restrict run, const float* const* h, const float* fraction, const float* gain, int n) noexcept
+    {
+        const float* __restrict a = h[0];
+        const float* __restrict b = h[1];
+        const float* __restrict c = h[2];
+        const float* __restrict d = h[3];
+        for (int j = 0; j < n; ++j)
+            run[j] += ((a[j] + fraction[0] * (a[j + 1] - a[j])) * gain[0] + (b[j] + fraction[1] * (b[j + 1] - b[j])) * gain[1])
+                    + ((c[j] + fraction[2] * (c[j + 1] - c[j])) * gain[2] + (d[j] + fraction[3] * (d[j + 1] - d[j])) * gain[3]);
+    }
+
+    /** Sum of unit taps over a run: newest points at the newest sample of the run's first step. */
+    KORVALIN_VECTOR_CLONES
+    void sumUnitTaps (float* __restrict run, const float* newest, const int* offsets, int count, int n) noexcept
+    {
+        for (int j = 0; j < n; ++j)
+            run[j] = 0.0f;
+
+        // Eight or four runs per pass: fewer trips through the accumulator.
+        int i = 0;
+        for (; i + 8 <= count; i += 8)
+        {
+            const float* __restrict a = newest - offsets[i];
+            const float* __restrict b = newest - offsets[i + 1];
+            const float* __restrict c = newest - offsets[i + 2];
+            const float* __restrict d = newest - offsets[i + 3];
+            const float* __restrict e = newest - offsets[i + 4];
+            const float* __restrict f = newest - offsets[i + 5];
+            const float* __restrict g = newest - offsets[i + 6];
+            const float* __restrict k = newest - offsets[i + 7];
+            for (int j = 0; j < n; ++j)
+                run[j] += ((a[j] + b[j]) + (c[j] + d[j])) + ((e[j] + f[j]) + (g[j] + k[j]));
+        }
+        for (; i + 4 <= count; i += 4)
+        {
+            const float* __restrict a = newest - offsets[i];
+            const float* __restrict b = newest - offsets[i + 1];
+            const float* __restrict c = newest - offsets[i + 2];
+            const float* __restrict d = newest - offsets[i + 3];
+            for (int j = 0; j < n; ++j)
+                run[j] += (a[j] + b[j]) + (c[j] + d[j]);
+        }
+        for (; i < count; ++i)
+        {
+            const float* __restrict a = newest - offsets[i];
+            for (int j = 0; j < n; ++j)
+                run[j] += a[j];
+        }
+    }
+
+    /** Writes a run into a doubled ring at index w (the run never crosses the ring's end). */
+    void writeRun (std::vector<float>& history, int w, const float* run, int n) noexcept
+    {
+        std::copy (run, run + n, history.data() + w);
+        std::copy (run, run + n, history.data() + w + N);
+    }
+
+    /** Runs the one-pole recursion of every lane over n frames of `lanes` values each, in place,
+        lanes side by side so that the recursions of all lanes run together. */
+    KORVALIN_VECTOR_CLONES
+    void runLanes (float* frames, int lanes, const float* coefficients, float* states, int n) noexcept
+    {
+        for (int j = 0; j < n; ++j)
+        {
+            auto* x = frames + j * lanes;
+            for (int lane = 0; lane < lanes; ++lane)
+            {
+                const auto v = (x[lane] - states[lane]) * coefficients[lane];
+                const auto y = states[lane] + v;
+                states[lane] = y + v;
+                x[lane] = y;
+            }
+        }
+    }
+
+    void sumLanes (float* out, const float* frames, int stride, int first, int count, int n) noexcept
+    {
+        for (int j = 0; j < n; ++j)
+        {
+            const auto* x = frames + j * stride + first;
+            float sum = 0.0f;
+            for (int lane = 0; lane < count; ++lane)
+                sum += x[lane];
+            out[j] = sum;
+        }
+    }
+} // namespace
+
+void RoomRenderer::allocateBlockBuffers()
+{
+    groupedTaps.reserve ((size_t) (room::numPaths * room::maxTapsPerPath));
+    laneCoefficients.assign ((size_t) maxReflectionLanes, 0.0f);
+    laneStates.assign ((size_t) maxReflectionLanes, 0.0f);
+    laneRuns.assign ((size_t) (maxReflectionLanes * blockLength), 0.0f);
+    laneFrames.assign ((size_t) (maxReflectionLanes * blockLength), 0.0f);
+    lateFrames.assign ((size_t) (lateLanes * blockLength), 0.0f);
+    for (auto& scratch : blockScratch)
+        scratch.assign ((size_t) blockLength, 0.0f);
+}
+
+void RoomRenderer::buildTapGroups()
+{
+    groupedTaps.clear();
+    int lanes = 0;
+
+    for (int microphone = 0; microphone < 2; ++microphone)
+    {
+        const int firstLane = lanes;
+        for (const int p : { microphone, microphone + 2 })
+        {
+            const auto& path = geometry.getPath (p);
+            for (int t = 1; t < path.count; ++t)
+            {
+                const auto coefficient = tapFilters[(size_t) p][(size_t) t].getCoefficient();
+                int lane = firstLane;
+                while (lane < lanes && laneCoefficients[(size_t) lane] != coefficient)
+                    ++lane;
+                if (lane == lanes)
+                    laneCoefficients[(size_t) lanes++] = coefficient;
+                groupedTaps.push_back ({ p, t, lane });
+            }
+        }
+        lanesOfMicrophone[microphone] = lanes - firstLane;
+    }
+
+    // Taps of one lane side by side (insertion sort: no allocation, and the order within a lane
+    // stays as built).
+    for (size_t i = 1; i < groupedTaps.size(); ++i)
+    {
+        const auto item = groupedTaps[i];
+        auto j = i;
+        for (; j > 0 && groupedTaps[j - 1].lane > item.lane; --j)
+            groupedTaps[j] = groupedTaps[j - 1];
+        groupedTaps[j] = item;
+    }
+
+    // A rebuild restarts every reflection filter from silence, as the per-sample form does.
+    std::fill (laneStates.begin(), laneStates.end(), 0.0f);
+
+    for (int s = 0; s < room::numLateStages; ++s)
+    {
+        const auto coefficient = lateFilters[(size_t) s].getCoefficient();
+        lateCoefficients[(size_t) s] = coefficient;
+        lateCoefficients[(size_t) (room::numLateStages + s)] = coefficient;
+    }
+}
+
+void RoomRenderer::clearBlockStates() noexcept
+{
+    std::fill (laneStates.begin(), laneStates.end(), 0.0f);
+    lateStates.fill (0.0f);
+}
+
+//==============================================================================
+void RoomRenderer::processBlockPerSample (float* left, float* right, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double l = left[i], r = right[i];
+        processSample (&l, &r);
+        left[i] = (float) l;
+        right[i] = (float) r;
+    }
+}
+
+void RoomRenderer::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    // Runs never cross the end of the rings, so each tap's run is one contiguous stretch.
+    for (int done = 0; done < numSamples;)
+    {
+        const auto n = std::min ({ blockLength, numSamples - done, N - writeIndex });
+        renderRun (left + done, right + done, n);
+        done += n;
+    }
+}
+
+void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
+{
+    const int w = writeIndex;
+    auto* direct1 = blockScratch[0].data();
+    auto* direct2 = blockScratch[1].data();
+    auto* earlyIn1 = blockScratch[2].data();
+    auto* earlyIn2 = blockScratch[3].data();
+    auto* late1 = blockScratch[4].data();
+    auto* late2 = blockScratch[5].data();
+    auto* dryLeft = blockScratch[6].data();
+    auto* dryRight = blockScratch[7].data();
+
+    std::copy (left, left + n, dryLeft);
+    std::copy (right, right + n, dryRight);
+    writeRun (inputLeft, w, dryLeft, n);
+    writeRun (inputRight, w, dryRight, n);
+
+    const float* const inputOf[room::numPaths] = { inputLeft.data(), inputLeft.data(), inputRight.data(), inputRight.data() };
+
+    // Direct sound: the unfiltered first tap of each path.
+    std::fill (direct1, direct1 + n, 0.0f);
+    std::fill (direct2, direct2 + n, 0.0f);
+    for (int p = 0; p < room::numPaths; ++p)
+    {
+        const auto& path = geometry.getPath (p);
+        if (path.count == 0)
+            continue;
+        const auto& tap = path.taps[0];
+        const auto volume = microphoneVolume[(size_t) (p % 2)];
+        const auto* h = inputOf[p] + w + N - tap.integerDelay;
+        auto* out = p % 2 == 0 ? direct1 : direct2;
+        for (int j = 0; j < n; ++j)
+            out[j] += (h[j] + tap.fraction * (h[j + 1] - h[j])) * tap.gain * volume;
+    }
+
+    // Reflections: each group's input is the sum of its taps' runs; then the groups' filters.
+    const int lanes = lanesOfMicrophone[0] + lanesOfMicrophone[1];
+    auto* runs = laneRuns.data();
+    auto* frames = laneFrames.data();
+    std::fill (runs, runs + lanes * blockLength, 0.0f);
+
+    // The grouped taps are sorted by lane: four of one lane go together where they can.
+    const auto numGrouped = (int) groupedTaps.size();
+    for (int g = 0; g < numGrouped;)
+    {
+        const auto lane = groupedTaps[(size_t) g].lane;
+        if (g + 4 <= numGrouped && groupedTaps[(size_t) (g + 3)].lane == lane)
+        {
+            const float* h[4];
+            float fraction[4], gain[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                const auto& grouped = groupedTaps[(size_t) (g + k)];
+                const auto& tap = geometry.getPath (grouped.path).taps[(size_t) grouped.tap];
+                h[k] = inputOf[grouped.path] + w + N - tap.integerDelay;
+                fraction[k] = tap.fraction;
+                gain[k] = tap.gain;
+            }
+            addFourInterpolatedRuns (runs + lane * blockLength, h, fraction, gain, n);
+            g += 4;
+        }
+        else
+        {
+            const auto& grouped = groupedTaps[(size_t) g];
+            const auto& tap = geometry.getPath (grouped.path).taps[(size_t) grouped.tap];
+            addInterpolatedRun (runs + lane * blockLength, inputOf[grouped.path] + w + N - tap.integerDelay,
+                                tap.fraction, tap.gain, n);
+            ++g;
+        }
+    }
+
+    for (int lane = 0; lane < lanes; ++lane)
+        for (int j = 0; j < n; ++j)
+            frames[j * lanes + lane] = runs[lane * blockLength + j];
+
+    runLanes (frames, lanes, laneCoefficients.data(), laneStates.data(), n);
+
+    auto* early1Run = earlyIn1;
+    auto* early2Run = earlyIn2;
+    sumLanes (early1Run, frames, lanes, 0, lanesOfMicrophone[0], n);
+    sumLanes (early2Run, frames, lanes, lanesOfMicrophone[0], lanesOfMicrophone[1], n);
+
+    for (int j = 0; j < n; ++j)
+    {
+        early1Run[j] *= microphoneVolume[0];
+        early2Run[j] *= microphoneVolume[1];
+    }
+    writeRun (early1, w, early1Run, n);
+    writeRun (early2, w, early2Run, n);
+
+    // Diffuse taps thicken the early signal; they may read the samples just written.
+    float positive[blockLength], negative[blockLength];
+    for (int microphone = 0; microphone < 2; ++microphone)
+    {
+        const auto& set = geometry.getDiffuseTaps (microphone);
+        const auto* newest = (microphone == 0 ? early1 : early2).data() + w + N;
+        auto* out = microphone == 0 ? earlyIn1 : earlyIn2;
+
+        std::fill (positive, positive + n, 0.0f);
+        std::fill (negative, negative + n, 0.0f);
+        for (int i = 0; i < set.positiveCount; ++i)
+        {
+            const auto* h = newest - set.positiveOffsets[(size_t) i];
+            const auto gain = set.positiveGains[(size_t) i];
+            for (int j = 0; j < n; ++j)
+                positive[j] += gain * h[j];
+        }
+        for (int i = 0; i < set.negativeCount; ++i)
+        {
+            const auto* h = newest - set.negativeOffsets[(size_t) i];
+            const auto gain = set.negativeGains[(size_t) i];
+            for (int j = 0; j < n; ++j)
+                negative[j] += gain * h[j];
+        }
+        for (int j = 0; j < n; ++j)
+            out[j] += positive[j] - negative[j];
+    }
+
+    // Late stages: 25 unit taps each, then a gain and the stage's low-pass.
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto* newest = (channel == 0 ? early1 : early2).data() + w + N;
+        for (int s = 0; s < room::numLateStages; ++s)
+        {
+            const auto& stage = geometry.getLateStage (channel, s);
+            sumUnitTaps (positive, newest, stage.positiveOffsets.data(), stage.positiveCount, n);
+            sumUnitTaps (negative, newest, stage.negativeOffsets.data(), stage.negativeCount, n);
+            const int lane = channel * room::numLateStages + s;
+            for (int j = 0; j < n; ++j)
+                lateFrames[(size_t) (j * lateLanes + lane)] = (positive[j] - negative[j]) * stage.gain;
+        }
+    }
+
+    runLanes (lateFrames.data(), lateLanes, lateCoefficients.data(), lateStates.data(), n);
+    sumLanes (late1, lateFrames.data(), lateLanes, 0, room::numLateStages, n);
+    sumLanes (late2, lateFrames.data(), lateLanes, room::numLateStages, room::numLateStages, n);
+
+    earlyPredelayLeft.processBlock (earlyIn1, n);
+    earlyPredelayRight.processBlock (earlyIn2, n);
+    firstAllpassLeft.processBlock (late1, n);
+    firstAllpassRight.processBlock (late2, n);
+    secondAllpassLeft.processBlock (late1, n);
+    secondAllpassRight.processBlock (late2, n);
+    latePredelayLeft.processBlock (late1, n);
+    latePredelayRight.processBlock (late2, n);
+
+    for (int j = 0; j < n; ++j)
+        mixSample ({ direct1[j], direct2[j], earlyIn1[j], earlyIn2[j], late1[j], late2[j], dryLeft[j], dryRight[j] },
+                   left[j], right[j]);
+
+    writeIndex += n;
+    if (writeIndex >= N)
+        writeIndex = 0;
+}
+
+} // namespace korvalin
