@@ -74,4 +74,36 @@ void roomRenderOneSecond (benchmark::State& state)
     state.counters["realtime x"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK (roomRenderOneSecond)->Unit (benchmark::kMillisecond);
+
+/** The same second through the per-sample reference form. */
+void roomRenderOneSecondPerSample (benchmark::State& state)
+{
+    auto renderer = std::make_unique<korvalin::RoomRenderer>();
+    configureDefaultMix (*renderer);
+
+    std::vector<float> noise (oneSecond);
+    unsigned seed = 12345u;
+    for (auto& x : noise)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        x = (float) (seed >> 8) / (float) (1u << 24) - 0.5f;
+    }
+
+    std::vector<float> left (oneSecond), right (oneSecond);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        left = noise;
+        right = noise;
+        state.ResumeTiming();
+
+        renderer->processBlockPerSample (left.data(), right.data(), oneSecond);
+        benchmark::DoNotOptimize (left.data());
+        benchmark::DoNotOptimize (right.data());
+    }
+
+    state.counters["realtime x"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK (roomRenderOneSecondPerSample)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -95,8 +95,9 @@ void InterpolatedDelay::readPosition (int writePosition, int& start, int& phase)
 
 int InterpolatedDelay::settledStretch (int n, int& start, int& phase) const noexcept
 {
-    // A standing delay: the glide step leaves it exactly where it is.
-    if (currentDelay != targetDelay)
+    // A standing delay: the glide step leaves it exactly where it is (at its target, or so close
+    // to it that the step rounds away).
+    if (currentDelay - (currentDelay - targetDelay) * effectiveGlide != currentDelay)
         return 0;
 
     constexpr int longestStretch = 256;

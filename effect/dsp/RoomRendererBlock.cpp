@@ -78,6 +78,20 @@ namespace
         }
     }
 
+    KORVALIN_VECTOR_CLONES
+    void addWeightedRun (float* __restrict run, const float* __restrict h, float gain, int n) noexcept
+    {
+        for (int j = 0; j < n; ++j)
+            run[j] += gain * h[j];
+    }
+
+    /** Scatters a lane's run into sample-major frames, scaled. */
+    void storeLane (float* frames, int lanes, int lane, const float* positive, const float* negative, float gain, int n) noexcept
+    {
+        for (int j = 0; j < n; ++j)
+            frames[j * lanes + lane] = (positive[j] - negative[j]) * gain;
+    }
+
     /** Writes a run into a doubled ring at index w (the run never crosses the ring's end). */
     void writeRun (std::vector<float>& history, int w, const float* run, int n) noexcept
     {
@@ -305,19 +319,9 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
         std::fill (positive, positive + n, 0.0f);
         std::fill (negative, negative + n, 0.0f);
         for (int i = 0; i < set.positiveCount; ++i)
-        {
-            const auto* h = newest - set.positiveOffsets[(size_t) i];
-            const auto gain = set.positiveGains[(size_t) i];
-            for (int j = 0; j < n; ++j)
-                positive[j] += gain * h[j];
-        }
+            addWeightedRun (positive, newest - set.positiveOffsets[(size_t) i], set.positiveGains[(size_t) i], n);
         for (int i = 0; i < set.negativeCount; ++i)
-        {
-            const auto* h = newest - set.negativeOffsets[(size_t) i];
-            const auto gain = set.negativeGains[(size_t) i];
-            for (int j = 0; j < n; ++j)
-                negative[j] += gain * h[j];
-        }
+            addWeightedRun (negative, newest - set.negativeOffsets[(size_t) i], set.negativeGains[(size_t) i], n);
         for (int j = 0; j < n; ++j)
             out[j] += positive[j] - negative[j];
     }
@@ -331,9 +335,7 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
             const auto& stage = geometry.getLateStage (channel, s);
             sumUnitTaps (positive, newest, stage.positiveOffsets.data(), stage.positiveCount, n);
             sumUnitTaps (negative, newest, stage.negativeOffsets.data(), stage.negativeCount, n);
-            const int lane = channel * room::numLateStages + s;
-            for (int j = 0; j < n; ++j)
-                lateFrames[(size_t) (j * lateLanes + lane)] = (positive[j] - negative[j]) * stage.gain;
+            storeLane (lateFrames.data(), lateLanes, channel * room::numLateStages + s, positive, negative, stage.gain, n);
         }
     }
 

@@ -167,7 +167,7 @@ TEST (InterpolatedDelay, BlocksGiveTheSameOutputAsSampleBySampleProcessing)
     struct Case { bool allpass; float delay; float glideTo; };
     const Case cases[] = {
         { false, 0.0f, 0.0f }, { false, 37.25f, 37.25f }, { false, 1000.0f, 400.0f }, { false, 48000.0f, 48000.0f },
-        { true, 20.0f, 20.0f }, { true, 517.0f, 517.0f }, { true, 900.0f, 300.0f },
+        { true, 20.0f, 20.0f }, { true, 517.0f, 517.0f }, { true, 900.0f, 300.0f }, { false, 100.0f, 100.25f },
     };
 
     for (const auto& c : cases)
@@ -182,7 +182,7 @@ TEST (InterpolatedDelay, BlocksGiveTheSameOutputAsSampleBySampleProcessing)
             line->setDelay (c.glideTo);
         }
 
-        std::vector<float> expected (20000), actual (20000);
+        std::vector<float> expected (200000), actual (200000);
         unsigned seed = 1;
         for (size_t i = 0; i < expected.size(); ++i)
         {

@@ -158,6 +158,18 @@ TEST_F (KorvalinCoreTest, MixParametersShapeTheOutputAsTheyShould)
 {
     const auto reference = render (impulse (oneSecond / 2));
     const auto total = [] (const Stereo& s) { return energy (s.left, 0, oneSecond) + energy (s.right, 0, oneSecond); };
+    // Energy of the sample-to-sample differences against the energy itself: rises with the highs.
+    const auto brightness = [] (const Stereo& s)
+    {
+        double differences = 0.0, all = 0.0;
+        for (size_t i = 1; i < s.left.size(); ++i)
+        {
+            const double d = (double) s.left[i] - s.left[i - 1];
+            differences += d * d;
+            all += (double) s.left[i] * s.left[i];
+        }
+        return differences / std::max (all, 1.0e-30);
+    };
 
     struct Case
     {
@@ -184,9 +196,12 @@ TEST_F (KorvalinCoreTest, MixParametersShapeTheOutputAsTheyShould)
         { "the low cut on mid and side takes the lows out",
           [&] { set (KorvalinCore::lowCutMid, 1.0f); set (KorvalinCore::lowCutSide, 1.0f); set (KorvalinCore::lowCutFrequency, 1000.0f); },
           [&] (const Stereo& s) { return total (s) < 0.9 * total (reference); } },
-        { "a tilt towards the lows changes the sound",
+        { "a negative tilt slope darkens the sound",
           [&] { set (KorvalinCore::tiltActive, 1.0f); set (KorvalinCore::tiltSlope, -12.0f); },
-          [&] (const Stereo& s) { return s.left != reference.left && total (s) > 0.0; } },
+          [&] (const Stereo& s) { return brightness (s) < 0.5 * brightness (reference); } },
+        { "a positive tilt slope brightens the sound",
+          [&] { set (KorvalinCore::tiltActive, 1.0f); set (KorvalinCore::tiltSlope, 12.0f); },
+          [&] (const Stereo& s) { return brightness (s) > 1.3 * brightness (reference); } },
     };
 
     for (const auto& c : cases)
