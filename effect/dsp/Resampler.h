@@ -70,8 +70,8 @@ public:
         int getInputSteps() const { return inputSteps; }       // M
         double getCutoff() const { return cutoff; }
         double getRatio() const { return ratio; }
-        int getStep (int phase) const { return steps[(size_t) phase]; }
-        const double* getPhaseCoefficients (int phase) const { return coefficients.data() + phase * filterTaps; }
+        int getStep (int phaseIndex) const { return steps[(size_t) phaseIndex]; }
+        const double* getPhaseCoefficients (int phaseIndex) const { return coefficients.data() + phaseIndex * filterTaps; }
         int getMaxOutputsPerPush() const { return maxOutputs; }
 
     protected:

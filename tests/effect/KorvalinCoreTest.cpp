@@ -45,6 +45,10 @@ protected:
         useTemporaryDataFolders();
         processor = std::make_unique<PluginAudioProcessor>();
         setSmallRoom();
+        // The default state turns the side low cut on; the cases below start from a plain mix.
+        set (KorvalinCore::lowCutMid, 0.0f);
+        set (KorvalinCore::lowCutSide, 0.0f);
+        set (KorvalinCore::tiltActive, 0.0f);
         set (KorvalinCore::fx, 100.0f);
         processor->prepareToPlay (44100.0, 512);
     }
@@ -116,8 +120,12 @@ TEST_F (KorvalinCoreTest, TwoRebuildsFromTheSameValuesGiveIdenticalOutput)
     const auto first = render (impulse (oneSecond / 2));
     set (KorvalinCore::roomWidth, 9.0f);
     set (KorvalinCore::roomWidth, 6.0f);
-    processor->getPlugin().getCore()->beginContentChange (1); // clears the room's memory
-    processor->getPlugin().getCore()->endContentChange (1);
+    // A preset load with its nested model load clears the room's memory and the mix filters.
+    auto* core = processor->getPlugin().getCore();
+    core->beginContentChange (0);
+    core->beginContentChange (1);
+    core->endContentChange (1);
+    core->endContentChange (0);
     const auto second = render (impulse (oneSecond / 2));
     EXPECT_EQ (first.left, second.left);
     EXPECT_EQ (first.right, second.right);
