@@ -1,5 +1,11 @@
 #include "BundleHost.h"
 
+namespace juce
+{
+// The Linux message queue's own dispatcher, used to deliver messages without a modal loop.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 juce::String BundleHost::load (const juce::File& bundle)
 {
     if (! bundle.exists())
@@ -124,6 +130,16 @@ bool BundleHost::writeStateFile (const juce::File& file) const
     return file.replaceWithData (chunk.getData(), chunk.getSize());
 }
 
+void BundleHost::deliverPendingMessages()
+{
+    // The plug-in reports, for example, its latency at a new rate through the host's message
+    // queue, which this tool never leaves running in the background.
+    const auto end = juce::Time::getMillisecondCounter() + 100;
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (2);
+}
+
 juce::AudioBuffer<float> BundleHost::render (const juce::AudioBuffer<float>& input, double sampleRate, int blockSize,
                                              const std::vector<ControllerEvent>& controllers)
 {
@@ -135,6 +151,7 @@ juce::AudioBuffer<float> BundleHost::render (const juce::AudioBuffer<float>& inp
     processor.setPlayConfigDetails (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels(),
                                     sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
+    deliverPendingMessages();
 
     juce::AudioBuffer<float> output (processor.getTotalNumOutputChannels(), length);
     juce::AudioBuffer<float> block (channels, blockSize);

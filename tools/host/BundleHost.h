@@ -38,6 +38,8 @@ public:
                                      const std::vector<ControllerEvent>& controllers);
 
 private:
+    static void deliverPendingMessages();
+
     juce::AudioPluginFormatManager formats;
     std::unique_ptr<juce::AudioPluginInstance> instance;
 };
