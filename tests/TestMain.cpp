@@ -2,7 +2,7 @@
 #include <juce_events/juce_events.h>
 
 // The framework needs JUCE's message manager; tests that wait for asynchronous work pump it
-// themselves (see tests/support/MessageLoop.h), never block it.
+// themselves, never block it.
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);

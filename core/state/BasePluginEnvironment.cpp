@@ -141,8 +141,9 @@ void BasePlugin::openDeveloperLog()
     juce::String welcome;
     welcome << name << " (" << getBuildCommit() << " | " << getBuildDate() << " | " << getBuildBranch() << ")\n";
 
-    logger.reset (juce::FileLogger::createDateStampedLogger (juce::String (makerFolderName) + "/" + name,
-                                                             name + "Log_",
-                                                             makeLogFileSuffix (getBuildBranch(), getVersion()),
-                                                             welcome));
+    // The log lives in UserData, so it follows that folder wherever it has been pointed.
+    const auto logFile = userDataFolder.getChildFile (name + "Log_" + juce::Time::getCurrentTime().formatted ("%Y-%m-%d_%H-%M-%S") + "."
+                                                      + makeLogFileSuffix (getBuildBranch(), getVersion()))
+                             .getNonexistentSibling();
+    logger = std::make_unique<juce::FileLogger> (logFile, welcome);
 }
