@@ -142,8 +142,8 @@ void BasePlugin::openDeveloperLog()
     welcome << name << " (" << getBuildCommit() << " | " << getBuildDate() << " | " << getBuildBranch() << ")\n";
 
     // The log lives in UserData, so it follows that folder wherever it has been pointed.
-    const auto logFile = userDataFolder.getChildFile (name + "Log_" + juce::Time::getCurrentTime().formatted ("%Y-%m-%d_%H-%M-%S") + "."
-                                                      + makeLogFileSuffix (getBuildBranch(), getVersion()))
-                             .getNonexistentSibling();
+    const auto stamp = juce::Time::getCurrentTime().formatted ("%Y-%m-%d_%H-%M-%S");
+    const auto suffix = makeLogFileSuffix (getBuildBranch(), getVersion());
+    const auto logFile = userDataFolder.getChildFile (name + "Log_" + stamp + "." + suffix).getNonexistentSibling();
     logger = std::make_unique<juce::FileLogger> (logFile, welcome);
 }
