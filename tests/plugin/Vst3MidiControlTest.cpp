@@ -63,22 +63,26 @@ void restoreControllerMap (juce::AudioPluginInstance& instance, const juce::Stri
     setComponentChunk (instance, chunk);
 }
 
-/** One block with a controller message; returns the parameter changes the plug-in reported. */
-std::vector<ReportedParameterChange> sendController (juce::AudioPluginInstance& instance, int controller, int value)
+/** One block through the VST3 process call; returns the parameter changes the plug-in reported. */
+std::vector<ReportedParameterChange> processBlock (juce::AudioPluginInstance& instance, const juce::MidiBuffer& midi)
 {
     juce::AudioBuffer<float> buffer (2, blockSize);
     buffer.clear();
-    juce::MidiBuffer midi;
-    if (controller >= 0)
-        midi.addEvent (juce::MidiMessage::controllerEvent (1, controller, value), 10);
     std::vector<ReportedParameterChange> reported;
     EXPECT_TRUE (processBlockWithControllerEvents (instance, buffer, midi, &reported));
     return reported;
 }
 
+std::vector<ReportedParameterChange> sendController (juce::AudioPluginInstance& instance, int controller, int value)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, controller, value), 10);
+    return processBlock (instance, midi);
+}
+
 std::vector<ReportedParameterChange> processWithoutMidi (juce::AudioPluginInstance& instance)
 {
-    return sendController (instance, -1, 0);
+    return processBlock (instance, {});
 }
 
 juce::String hostText (juce::AudioPluginInstance& instance, int slot)
