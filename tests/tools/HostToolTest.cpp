@@ -90,3 +90,25 @@ TEST (HostToolTest, AFileThatIsNoPresetIsRefused)
         EXPECT_TRUE (run.output.contains ("not a preset document")) << run.output;
     }
 }
+
+TEST (HostToolTest, AControllerMappedInTheRestoredStateMovesFxDuringARender)
+{
+    content_test::TemporaryFolder temp;
+    const auto stateIn = temp.folder.getChildFile ("state.xml");
+    const auto stateOut = temp.folder.getChildFile ("out.xml");
+    ASSERT_TRUE (stateIn.replaceWithText ("<PluginState application=\"Korvalin\"><MidiControlMap name=\"Korvalin\">"
+                                          "<assign CC=\"7\" param=\"FX\"/></MidiControlMap></PluginState>"));
+
+    const auto run = runHost ({ "render", KORVALIN_VST3_BUNDLE_PATH, "--seconds", "0.1", "--state-in", stateIn.getFullPathName(),
+                                "--cc", "7=127@0", "--state-out", stateOut.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto state = juce::parseXML (stateOut);
+    ASSERT_NE (state, nullptr);
+    ASSERT_NE (mainPreset (*state), nullptr);
+    EXPECT_EQ (valueIn (*mainPreset (*state), "FX"), "100");
+    const auto* map = state->getChildByName ("MidiControlMap");
+    ASSERT_NE (map, nullptr);
+    ASSERT_NE (map->getChildByName ("assign"), nullptr);
+    EXPECT_EQ (map->getChildByName ("assign")->getIntAttribute ("CC"), 7);
+}

@@ -1,5 +1,7 @@
 #include "BundleHost.h"
 
+#include "tools/host/Vst3ControllerEvents.h"
+
 namespace juce
 {
 // The Linux message queue's own dispatcher, used to deliver messages without a modal loop.
@@ -171,7 +173,9 @@ juce::AudioBuffer<float> BundleHost::render (const juce::AudioBuffer<float>& inp
                 midi.addEvent (juce::MidiMessage::controllerEvent (1, event.controller, event.value),
                                (int) (event.samplePosition - start));
 
-        processor.processBlock (block, midi);
+        // JUCE's VST3 hosting would drop the controllers, so blocks go to a VST3 plug-in directly.
+        if (! processBlockWithControllerEvents (processor, block, midi))
+            processor.processBlock (block, midi);
 
         for (int ch = 0; ch < output.getNumChannels(); ++ch)
             output.copyFrom (ch, start, block, ch, 0, count);

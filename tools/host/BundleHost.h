@@ -33,7 +33,8 @@ public:
     bool applyPresetFile (const juce::File& file, juce::String& error);
 
     // Processes `input` (any channel count; missing channels are silent) in blocks of
-    // `blockSize` at `sampleRate` and returns the plug-in's output.
+    // `blockSize` at `sampleRate` and returns the plug-in's output. The controllers reach the
+    // plug-in as VST3 controller events at their sample positions.
     juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, double sampleRate, int blockSize,
                                      const std::vector<ControllerEvent>& controllers);
 

@@ -1,0 +1,248 @@
+// MIDI controllers driving the built bundle's parameters through the controller map that its state
+// carries, and what the host hears of those changes.
+#include "tests/support/Vst3TestHost.h"
+#include "tools/host/Vst3ControllerEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+constexpr int fxSlot = 14;
+constexpr int outputVolumeSlot = 15;
+constexpr int blockSize = 256;
+
+std::unique_ptr<juce::AudioPluginInstance> loadInstance()
+{
+    juce::String error;
+    auto instance = loadBuiltBundle (44100.0, blockSize, error);
+    EXPECT_NE (instance, nullptr) << error;
+    if (instance != nullptr)
+    {
+        instance->prepareToPlay (44100.0, blockSize);
+        pumpMessageLoop (30);
+    }
+    return instance;
+}
+
+// JUCE's VST3 hosting stores the component's chunk as base 64 text in a "VST3PluginState" document.
+juce::MemoryBlock componentChunkOf (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock hostState, component;
+    instance.getStateInformation (hostState);
+    if (auto outer = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* element = outer->getChildByName ("IComponent"))
+            component.fromBase64Encoding (element->getAllSubText());
+    return component;
+}
+
+void setComponentChunk (juce::AudioPluginInstance& instance, const juce::MemoryBlock& component)
+{
+    juce::XmlElement outer ("VST3PluginState");
+    outer.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (outer, hostState);
+    instance.setStateInformation (hostState.getData(), (int) hostState.getSize());
+    pumpMessageLoop (30);
+}
+
+std::unique_ptr<juce::XmlElement> pluginStateOf (juce::AudioPluginInstance& instance)
+{
+    const auto chunk = componentChunkOf (instance);
+    return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+}
+
+/** Restores a state that holds only a controller map; the rest of the plug-in's state stays. */
+void restoreControllerMap (juce::AudioPluginInstance& instance, const juce::String& mapXml)
+{
+    const auto state = juce::parseXML ("<PluginState application=\"Korvalin\">" + mapXml + "</PluginState>");
+    ASSERT_NE (state, nullptr) << mapXml;
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (*state, chunk);
+    setComponentChunk (instance, chunk);
+}
+
+/** One block through the VST3 process call; returns the parameter changes the plug-in reported. */
+std::vector<ReportedParameterChange> processBlock (juce::AudioPluginInstance& instance, const juce::MidiBuffer& midi)
+{
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    buffer.clear();
+    std::vector<ReportedParameterChange> reported;
+    EXPECT_TRUE (processBlockWithControllerEvents (instance, buffer, midi, &reported));
+    return reported;
+}
+
+std::vector<ReportedParameterChange> sendController (juce::AudioPluginInstance& instance, int controller, int value)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, controller, value), 10);
+    return processBlock (instance, midi);
+}
+
+std::vector<ReportedParameterChange> processWithoutMidi (juce::AudioPluginInstance& instance)
+{
+    return processBlock (instance, {});
+}
+
+juce::String hostText (juce::AudioPluginInstance& instance, int slot)
+{
+    return instance.getParameters()[slot]->getCurrentValueAsText();
+}
+
+/** The controller map as the plug-in stores it: "CC=param" per assignment. */
+juce::StringArray storedAssignments (juce::AudioPluginInstance& instance)
+{
+    juce::StringArray assignments;
+    if (auto state = pluginStateOf (instance))
+        if (auto* map = state->getChildByName ("MidiControlMap"))
+            for (auto* assign : map->getChildWithTagNameIterator ("assign"))
+                assignments.add (assign->getStringAttribute ("CC") + "=" + assign->getStringAttribute ("param"));
+    return assignments;
+}
+
+const char* const fxOnController7 = "<MidiControlMap name=\"Korvalin\"><assign CC=\"7\" param=\"FX\"/></MidiControlMap>";
+
+/** Counts the value changes the host hears for one host parameter. */
+struct ChangeCounter : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged (int, float) override { ++count; }
+    void parameterGestureChanged (int, bool) override {}
+
+    int count = 0;
+};
+
+class Vst3MidiControlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        instance = loadInstance();
+        ASSERT_NE (instance, nullptr);
+    }
+
+    void TearDown() override
+    {
+        instance.reset();
+        pumpMessageLoop (20);
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+} // namespace
+
+TEST_F (Vst3MidiControlTest, AControllerMappedInTheStateDrivesFxFromDryToWet)
+{
+    restoreControllerMap (*instance, fxOnController7);
+
+    const auto atZero = sendController (*instance, 7, 0);
+    EXPECT_EQ (hostText (*instance, fxSlot), "100/0% (Dry/Wet)");
+    ASSERT_EQ (atZero.size(), 1u);
+    EXPECT_EQ (atZero[0].parameterIndex, fxSlot);
+    EXPECT_FLOAT_EQ (atZero[0].value, 0.0f);
+
+    const auto atFull = sendController (*instance, 7, 127);
+    EXPECT_EQ (hostText (*instance, fxSlot), "0/100% (Dry/Wet)");
+    ASSERT_EQ (atFull.size(), 1u);
+    EXPECT_FLOAT_EQ (atFull[0].value, 1.0f);
+}
+
+TEST_F (Vst3MidiControlTest, MapEntriesThatCannotBeFollowedAreSkipped)
+{
+    struct Case
+    {
+        const char* what;
+        const char* map;
+        juce::StringArray stored;
+    };
+    const Case cases[] = {
+        { "parameters outside the mix never move",
+          "<MidiControlMap name=\"Korvalin\"><assign CC=\"20\" param=\"Room Width\"/><assign CC=\"21\" param=\"Quality\"/>"
+          "<assign CC=\"22\" param=\"Reverb Model Save\"/><assign CC=\"7\" param=\"FX\"/></MidiControlMap>",
+          { "7=FX" } },
+        { "a controller above 127 is refused, a missing one means 0",
+          "<MidiControlMap name=\"Korvalin\"><assign CC=\"200\" param=\"FX\"/><assign param=\"Output Volume\"/></MidiControlMap>",
+          { "0=Output Volume" } },
+        { "unknown parameters are skipped",
+          "<MidiControlMap name=\"Korvalin\"><assign CC=\"3\" param=\"Room Depth Extra\"/></MidiControlMap>",
+          {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        restoreControllerMap (*instance, c.map);
+        EXPECT_EQ (storedAssignments (*instance), c.stored);
+
+        // Controllers the map does not hold change nothing at all, wherever the refused entries point.
+        const auto before = pluginStateOf (*instance)->toString();
+        for (int controller : { 20, 21, 22, 200 & 0x7f, 3 })
+            EXPECT_TRUE (sendController (*instance, controller, 127).empty()) << controller;
+        EXPECT_EQ (pluginStateOf (*instance)->toString(), before);
+    }
+
+    const auto onZero = sendController (*instance, 0, 0);
+    EXPECT_TRUE (onZero.empty()) << "the last map holds no assignment";
+    restoreControllerMap (*instance, cases[1].map);
+    const auto outputVolume = sendController (*instance, 0, 0);
+    ASSERT_EQ (outputVolume.size(), 1u);
+    EXPECT_EQ (outputVolume[0].parameterIndex, outputVolumeSlot);
+}
+
+TEST_F (Vst3MidiControlTest, AMapNamingAnotherPlugInIsIgnored)
+{
+    restoreControllerMap (*instance, fxOnController7);
+    restoreControllerMap (*instance, "<MidiControlMap name=\"Otherverb\"><assign CC=\"8\" param=\"FX\"/></MidiControlMap>");
+
+    EXPECT_EQ (storedAssignments (*instance), juce::StringArray ({ "7=FX" }));
+    EXPECT_TRUE (sendController (*instance, 8, 127).empty());
+    EXPECT_EQ (sendController (*instance, 7, 127).size(), 1u);
+    EXPECT_EQ (hostText (*instance, fxSlot), "0/100% (Dry/Wet)");
+}
+
+TEST_F (Vst3MidiControlTest, AControllerChangeReachesTheHostOnceAndAHostWriteIsNotEchoed)
+{
+    restoreControllerMap (*instance, fxOnController7);
+    auto* fx = instance->getParameters()[fxSlot];
+    ChangeCounter heard;
+    fx->addListener (&heard);
+
+    // The plug-in reports its own change in the block that made it; the host learns of it there
+    // and nowhere else.
+    const auto reported = sendController (*instance, 7, 127);
+    pumpMessageLoop (50);
+    ASSERT_EQ (reported.size(), 1u);
+    EXPECT_EQ (reported[0].parameterIndex, fxSlot);
+    EXPECT_FLOAT_EQ (reported[0].value, 1.0f);
+    EXPECT_EQ (heard.count, 0);
+    EXPECT_TRUE (processWithoutMidi (*instance).empty());
+
+    // A host write is heard once, by the host's own notification, and never comes back.
+    fx->setValueNotifyingHost (0.25f);
+    EXPECT_EQ (heard.count, 1);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer noMidi;
+    instance->processBlock (buffer, noMidi);
+    EXPECT_TRUE (processWithoutMidi (*instance).empty());
+    pumpMessageLoop (50);
+    EXPECT_EQ (heard.count, 1);
+    EXPECT_EQ (hostText (*instance, fxSlot), "75/25% (Dry/Wet)");
+
+    fx->removeListener (&heard);
+}
+
+TEST_F (Vst3MidiControlTest, TheMapSurvivesAStateRoundTripIntoANewInstance)
+{
+    restoreControllerMap (*instance, fxOnController7);
+    const auto saved = componentChunkOf (*instance);
+    instance.reset();
+
+    instance = loadInstance();
+    ASSERT_NE (instance, nullptr);
+    EXPECT_TRUE (storedAssignments (*instance).isEmpty()) << "a new instance starts without assignments";
+    setComponentChunk (*instance, saved);
+
+    EXPECT_EQ (storedAssignments (*instance), juce::StringArray ({ "7=FX" }));
+    sendController (*instance, 7, 0);
+    EXPECT_EQ (hostText (*instance, fxSlot), "100/0% (Dry/Wet)");
+}
