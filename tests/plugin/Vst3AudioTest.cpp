@@ -1,4 +1,5 @@
 // What a host hears from the built bundle: latency, dry paths, bypass and silence.
+#include "tests/support/MessagePump.h"
 #include "tests/support/Vst3TestHost.h"
 
 #include <gtest/gtest.h>

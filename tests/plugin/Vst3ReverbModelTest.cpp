@@ -1,5 +1,6 @@
 // The reverb model a host's instance runs on, heard through the built bundle: the room parameters
 // are not host parameters, so the model shows in the state's model name and in the sound.
+#include "tests/support/MessagePump.h"
 #include "tests/support/Vst3TestHost.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // The plug-in state as a host sees it: the chunk that JUCE's VST3 hosting stores and restores.
+#include "tests/support/MessagePump.h"
 #include "tests/support/TestDataFolders.h"
 #include "tests/support/Vst3TestHost.h"
 

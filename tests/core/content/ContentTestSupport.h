@@ -1,36 +1,9 @@
 #pragma once
 
 #include <juce_cryptography/juce_cryptography.h>
-#include <juce_events/juce_events.h>
-
-#include <functional>
-
-namespace juce
-{
-    // JUCE's own message-loop step; the loops that wrap it are not compiled in this build.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace content_test
 {
-    /** Runs the message loop until condition holds or timeoutMs passes; returns the condition. */
-    inline bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs = 2000)
-    {
-        auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (! condition() && juce::Time::getMillisecondCounter() < end)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-
-        return condition();
-    }
-
-    /** Delivers whatever is pending on the message loop right now. */
-    inline void pumpPendingMessages()
-    {
-        for (int i = 0; i < 100 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
-    }
-
     struct KeyPair
     {
         juce::RSAKey publicKey, privateKey;

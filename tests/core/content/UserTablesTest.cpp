@@ -3,9 +3,7 @@
 #include "core/content/UserAttributes.h"
 #include "core/content/UserTagging.h"
 #include "tests/core/content/ContentTestSupport.h"
-
-using content_test::pumpMessagesUntil;
-using content_test::pumpPendingMessages;
+#include "tests/support/MessagePump.h"
 
 namespace
 {

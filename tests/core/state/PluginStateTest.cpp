@@ -1,6 +1,6 @@
 // The "PluginState" document: writing, reading, refusing bad input, default state files, threads.
 #include "core/content/PresetChangeDetector.h"
-#include "tests/core/parameters/PumpMessages.h"
+#include "tests/support/MessagePump.h"
 #include "tests/core/state/StateTestPlugin.h"
 
 #include <gtest/gtest.h>
