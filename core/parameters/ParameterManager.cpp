@@ -23,6 +23,16 @@ constexpr int maxTableDepth = 32; // a real table is three levels deep
 constexpr int emptyGroupStart = std::numeric_limits<int>::max();
 } // namespace
 
+ParameterIndexRanges toIndexRanges (const juce::SparseSet<int>& indices)
+{
+    ParameterIndexRanges ranges;
+
+    for (int i = 0; i < indices.getNumRanges(); ++i)
+        ranges.add (indices.getRange (i));
+
+    return ranges;
+}
+
 ParameterManager::ParameterManager (const void* data, int size) : tableData (data), tableSize (size)
 {
     byIndex.reserve (lookupBuckets);
