@@ -1,4 +1,5 @@
 // The plug-in state as a host sees it: the chunk that JUCE's VST3 hosting stores and restores.
+#include "tests/support/CleanStageValues.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestDataFolders.h"
 #include "tests/support/Vst3TestHost.h"
@@ -9,16 +10,6 @@
 
 namespace
 {
-// What a fresh instance starts with: the built-in default preset "Clean Stage".
-const std::pair<const char*, const char*> cleanStage[] = {
-    { "Predelay Early", "0" },    { "Predelay Late", "0" },     { "Direct Balance", "0" },
-    { "Direct Volume", "-11.3599" }, { "Early Balance", "-37.6" }, { "Early Volume", "-1.60021" },
-    { "Late Balance", "36" },     { "Late Volume", "3.73687" }, { "Tilt EQ Active", "Off" },
-    { "Tilt EQ Freq", "1000" },   { "Tilt EQ Slope", "0" },     { "Low Cut Mid", "Off" },
-    { "Low Cut Side", "On" },     { "Low Cut Freq", "389.12" }, { "FX", "26.8" },
-    { "Output Volume", "0" },     { "Reverb Model", "Session Room - S1 M2 L-R" },
-};
-
 std::unique_ptr<juce::AudioPluginInstance> loadInstance()
 {
     juce::String error;
@@ -106,7 +97,7 @@ TEST (Vst3StateTest, AFreshInstanceStoresTheCleanStagePresetInAPluginStateDocume
     EXPECT_EQ (preset->getStringAttribute ("tags"), "Midsize|Medium");
     EXPECT_EQ (preset->getChildByName ("Parameters")->getNumChildElements(), 17);
 
-    for (const auto& [name, expected] : cleanStage)
+    for (const auto& [name, expected] : cleanStageValues())
     {
         const auto actual = valueIn (*preset, name);
         const bool isNumber = juce::String (expected).containsOnly ("-0123456789.");
