@@ -54,6 +54,20 @@ inline void applySmallRoom (RoomGeometry& geometry)
     geometry.setLateLength (40);
 }
 
+/** A 1 m x 1 m version of the small room with speaker 2 far outside it, so that speaker 2's
+    paths keep fewer images than speaker 1's. */
+inline void applySmallRoomWithDistantSpeaker (RoomGeometry& geometry)
+{
+    applySmallRoom (geometry);
+    auto room = geometry.getRoom();
+    room.width = room.length = 1.0;
+    geometry.setRoom (room);
+    geometry.setMicrophone (0, { { 0.3, 0.3, 0.0 }, omniMicrophone });
+    geometry.setMicrophone (1, { { 0.7, 0.3, 0.0 }, omniMicrophone });
+    geometry.setSpeaker (0, { 0.5, 0.8, 0.0 });
+    geometry.setSpeaker (1, { 60.0, 60.0, 0.0 });
+}
+
 inline double distance (const Placement& a, const Placement& b)
 {
     return std::hypot (a.x - b.x, a.y - b.y);

@@ -173,21 +173,9 @@ TEST (RoomRenderer, EachPathSoundsOnlyItsOwnTaps)
 {
     // Speaker 2 far outside a small room keeps fewer images than speaker 1. A renderer that held a
     // full room before must sound exactly like one that only ever knew the small one.
-    const auto smallRoomWithDistantSpeaker = [] (RoomGeometry& geometry)
-    {
-        test::applySmallRoom (geometry);
-        auto room = geometry.getRoom();
-        room.width = room.length = 1.0;
-        geometry.setRoom (room);
-        geometry.setMicrophone (0, { { 0.3, 0.3, 0.0 }, omniMicrophone });
-        geometry.setMicrophone (1, { { 0.7, 0.3, 0.0 }, omniMicrophone });
-        geometry.setSpeaker (0, { 0.5, 0.8, 0.0 });
-        geometry.setSpeaker (1, { 60.0, 60.0, 0.0 });
-    };
-
-    auto fresh = makeRenderer (smallRoomWithDistantSpeaker);
+    auto fresh = makeRenderer (test::applySmallRoomWithDistantSpeaker);
     auto reused = makeRenderer (test::applySmallRoom);
-    smallRoomWithDistantSpeaker (reused->getGeometry());
+    test::applySmallRoomWithDistantSpeaker (reused->getGeometry());
     reused->rebuildRoom();
 
     ASSERT_LT (fresh->getGeometry().getPath (2).count, fresh->getGeometry().getPath (0).count);
