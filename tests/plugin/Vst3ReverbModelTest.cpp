@@ -2,6 +2,7 @@
 // are not host parameters, so the model shows in the state's model name and in the sound.
 #include "tests/support/HostedState.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/StateDocument.h"
 #include "tests/support/Vst3TestHost.h"
 
 #include <gtest/gtest.h>

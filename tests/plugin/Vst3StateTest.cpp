@@ -2,6 +2,7 @@
 #include "tests/support/CleanStageValues.h"
 #include "tests/support/HostedState.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/StateDocument.h"
 #include "tests/support/TestDataFolders.h"
 #include "tests/support/Vst3TestHost.h"
 

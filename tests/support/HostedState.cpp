@@ -27,25 +27,3 @@ std::unique_ptr<juce::XmlElement> pluginStateOf (juce::AudioPluginInstance& inst
     const auto chunk = componentChunkOf (instance);
     return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
 }
-
-juce::MemoryBlock chunkOfText (const juce::String& xml)
-{
-    juce::MemoryBlock chunk;
-    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xml), chunk);
-    return chunk;
-}
-
-const juce::XmlElement* mainPreset (const juce::XmlElement& state)
-{
-    auto* parameters = state.getChildByName ("ParametersState");
-    return parameters != nullptr ? parameters->getChildByName ("Preset") : nullptr;
-}
-
-juce::String valueIn (const juce::XmlElement& preset, const juce::String& name)
-{
-    if (auto* list = preset.getChildByName ("Parameters"))
-        for (auto* param : list->getChildIterator())
-            if (param->getStringAttribute ("name") == name)
-                return param->getStringAttribute ("value");
-    return "<missing>";
-}

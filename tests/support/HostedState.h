@@ -15,12 +15,3 @@ void setComponentChunk (juce::AudioPluginInstance& instance, const juce::MemoryB
 
 /** The instance's "PluginState" document; null when the chunk holds no XML. */
 std::unique_ptr<juce::XmlElement> pluginStateOf (juce::AudioPluginInstance& instance);
-
-/** A component chunk holding the XML text in the plug-in's binary XML form. */
-juce::MemoryBlock chunkOfText (const juce::String& xml);
-
-/** The main preset element of a "PluginState" document; null when it has none. */
-const juce::XmlElement* mainPreset (const juce::XmlElement& state);
-
-/** The text value the preset element holds for the named parameter; "<missing>" when absent. */
-juce::String valueIn (const juce::XmlElement& preset, const juce::String& name);
