@@ -18,10 +18,7 @@ void configureDefaultMix (korvalin::RoomRenderer& renderer)
     korvalin::test::applyDefaultRoom (renderer.getGeometry());
     renderer.rebuildRoom();
 
-    for (int slot = 0; slot < 6; ++slot)
-        renderer.setVolume (slot, 1.0f);
-    for (int component = 0; component < 3; ++component)
-        renderer.setBalance (component, 1.0f);
+    korvalin::test::setUnityVolumesAndBalances (renderer);
 
     renderer.setTiltActive (true);
     renderer.setTiltFrequency (1000.0f);

@@ -17,10 +17,7 @@ namespace
         auto& renderer = engine->getRenderer();
         test::applySmallRoom (renderer.getGeometry());
         renderer.rebuildRoom();
-        for (int slot = 0; slot < 6; ++slot)
-            renderer.setVolume (slot, 1.0f);
-        for (int component = 0; component < 3; ++component)
-            renderer.setBalance (component, 1.0f);
+        test::setUnityVolumesAndBalances (renderer);
         renderer.setDryWet (dryWet);
         renderer.setOutputGain (1.0f);
         engine->prepare (hostRate, true);
@@ -119,10 +116,7 @@ TEST (RoomEngine, aShortSoundInALongRoomIsHeardToTheEndOfItsTailAtHighRates)
         auto& renderer = engine->getRenderer();
         test::applyDefaultRoom (renderer.getGeometry());
         renderer.rebuildRoom();
-        for (int slot = 0; slot < 6; ++slot)
-            renderer.setVolume (slot, 1.0f);
-        for (int component = 0; component < 3; ++component)
-            renderer.setBalance (component, 1.0f);
+        test::setUnityVolumesAndBalances (renderer);
         renderer.setVolume (RoomRenderer::directVolume, 0.0f);
         renderer.setVolume (RoomRenderer::earlyVolume, 0.0f);
         renderer.setDryWet (1.0f);

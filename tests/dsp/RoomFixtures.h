@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effect/dsp/RoomGeometry.h"
+#include "effect/dsp/RoomRenderer.h"
 
 #include <cmath>
 
@@ -66,6 +67,15 @@ inline void applySmallRoomWithDistantSpeaker (RoomGeometry& geometry)
     geometry.setMicrophone (1, { { 0.7, 0.3, 0.0 }, omniMicrophone });
     geometry.setSpeaker (0, { 0.5, 0.8, 0.0 });
     geometry.setSpeaker (1, { 60.0, 60.0, 0.0 });
+}
+
+/** Every volume slot at unity gain and every balance at 1. */
+inline void setUnityVolumesAndBalances (RoomRenderer& renderer)
+{
+    for (int slot = 0; slot < 6; ++slot)
+        renderer.setVolume (slot, 1.0f);
+    for (int component = 0; component < 3; ++component)
+        renderer.setBalance (component, 1.0f);
 }
 
 inline double distance (const Placement& a, const Placement& b)

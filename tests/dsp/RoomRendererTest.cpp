@@ -29,10 +29,7 @@ namespace
         room (renderer->getGeometry());
         renderer->rebuildRoom();
 
-        for (int slot = 0; slot < 6; ++slot)
-            renderer->setVolume (slot, 1.0f);
-        for (int component = 0; component < 3; ++component)
-            renderer->setBalance (component, 1.0f);
+        test::setUnityVolumesAndBalances (*renderer);
 
         renderer->setLowCutFrequency (100.0f);
         renderer->setDryWet (1.0f);
