@@ -1,5 +1,6 @@
 #include "effect/dsp/RoomEngine.h"
 #include "tests/dsp/RoomFixtures.h"
+#include "tests/support/SignalMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -35,15 +36,6 @@ namespace
             engine.process (left.data() + start, right.data() + start, left.data() + start, right.data() + start, n, passThrough);
         }
         return left;
-    }
-
-    int peakPosition (const std::vector<float>& signal)
-    {
-        int best = 0;
-        for (int i = 1; i < (int) signal.size(); ++i)
-            if (std::abs (signal[(size_t) i]) > std::abs (signal[(size_t) best]))
-                best = i;
-        return best;
     }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "effect/dsp/RoomRenderer.h"
 #include "tests/dsp/RoomFixtures.h"
+#include "tests/support/SignalMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -67,14 +68,6 @@ namespace
             signal.right[(size_t) i] = uniform (generator);
         }
         return signal;
-    }
-
-    double energy (const std::vector<float>& x, int from, int to)
-    {
-        double sum = 0.0;
-        for (int i = from; i < to; ++i)
-            sum += (double) x[(size_t) i] * x[(size_t) i];
-        return sum;
     }
 
     int firstNonZero (const std::vector<float>& x)
