@@ -1,6 +1,6 @@
 // korvalin-host driving the built bundle with a factory preset file, as the setup script does.
-#include "tests/core/content/ContentTestSupport.h"
 #include "tests/support/StateDocument.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestDataFolders.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +43,7 @@ juce::File factoryPresetFile (const juce::String& name)
 
 TEST (HostToolTest, APresetFileBecomesTheMainPresetWithItsModel)
 {
-    content_test::TemporaryFolder temp;
+    TemporaryFolder temp;
     const auto stateFile = temp.folder.getChildFile ("state.xml");
     const auto presetFile = factoryPresetFile ("Cathedral Pad");
     ASSERT_TRUE (presetFile.existsAsFile());
@@ -65,7 +65,7 @@ TEST (HostToolTest, APresetFileBecomesTheMainPresetWithItsModel)
 
 TEST (HostToolTest, AFileThatIsNoPresetIsRefused)
 {
-    content_test::TemporaryFolder temp;
+    TemporaryFolder temp;
     const auto notAPreset = temp.folder.getChildFile ("state.kvprs");
     ASSERT_TRUE (notAPreset.replaceWithText ("<PluginState application=\"Korvalin\"/>"));
 

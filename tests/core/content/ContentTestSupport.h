@@ -28,13 +28,4 @@ namespace content_test
         static const KeyPair pairs[2] = { [] { return makeKeyPair (1); }(), [] { return makeKeyPair (2); }() };
         return pairs[index];
     }
-
-    /** A fresh empty folder, deleted with the object. */
-    struct TemporaryFolder
-    {
-        TemporaryFolder()  { folder.createDirectory(); }
-        ~TemporaryFolder() { folder.deleteRecursively(); }
-
-        juce::File folder { juce::File::createTempFile ("korvalin-test") };
-    };
 }
