@@ -1,4 +1,5 @@
 // Per-sample cost of the hot DSP blocks. Run: build/korvalin_bench
+#include "benchmarks/BenchmarkNoise.h"
 #include "effect/dsp/InterpolatedDelay.h"
 #include "effect/dsp/Resampler.h"
 
@@ -11,18 +12,6 @@ namespace
 {
 constexpr int blockSize = 4096;
 
-std::vector<float> noiseBlock()
-{
-    std::vector<float> block (blockSize);
-    unsigned state = 12345u;
-    for (auto& x : block)
-    {
-        state = state * 1664525u + 1013904223u;
-        x = (float) (state >> 8) / (float) (1u << 24) - 0.5f;
-    }
-    return block;
-}
-
 void interpolatedDelay (benchmark::State& state)
 {
     SampleRateContext context;
@@ -32,7 +21,7 @@ void interpolatedDelay (benchmark::State& state)
     delay.setAllpassGain (0.7f);
     delay.setGlide (0.001f);
     delay.setDelay (12345.5f);
-    const auto input = noiseBlock();
+    const auto input = makeNoise (blockSize);
 
     for (auto _ : state)
     {
@@ -54,7 +43,7 @@ void resamplerRoundTrip (benchmark::State& state)
 {
     const int hostRate = (int) state.range (0);
     Resampler down (hostRate, 44100), up (44100, hostRate);
-    const auto input = noiseBlock();
+    const auto input = makeNoise (blockSize);
 
     for (auto _ : state)
     {
@@ -79,7 +68,7 @@ void resamplerOneWay (benchmark::State& state)
 {
     const int inputRate = (int) state.range (0), outputRate = (int) state.range (1);
     Resampler resampler (inputRate, outputRate);
-    const auto input = noiseBlock();
+    const auto input = makeNoise (blockSize);
 
     for (auto _ : state)
     {

@@ -1,5 +1,6 @@
 // Cost of one room rebuild and of one second of room rendering at the default room.
 // Run: build/korvalin_bench --benchmark_filter=Room
+#include "benchmarks/BenchmarkNoise.h"
 #include "effect/dsp/RoomRenderer.h"
 #include "tests/dsp/RoomFixtures.h"
 
@@ -17,10 +18,7 @@ void configureDefaultMix (korvalin::RoomRenderer& renderer)
     korvalin::test::applyDefaultRoom (renderer.getGeometry());
     renderer.rebuildRoom();
 
-    for (int slot = 0; slot < 6; ++slot)
-        renderer.setVolume (slot, 1.0f);
-    for (int component = 0; component < 3; ++component)
-        renderer.setBalance (component, 1.0f);
+    korvalin::test::setUnityVolumesAndBalances (renderer);
 
     renderer.setTiltActive (true);
     renderer.setTiltFrequency (1000.0f);
@@ -44,19 +42,13 @@ void roomRebuild (benchmark::State& state)
 }
 BENCHMARK (roomRebuild)->Unit (benchmark::kMicrosecond);
 
-void roomRenderOneSecond (benchmark::State& state)
+/** One second of noise through the renderer, in one call of the given processing form. */
+void renderOneSecond (benchmark::State& state, void (korvalin::RoomRenderer::*process) (float*, float*, int))
 {
     auto renderer = std::make_unique<korvalin::RoomRenderer>();
     configureDefaultMix (*renderer);
 
-    std::vector<float> noise (oneSecond);
-    unsigned seed = 12345u;
-    for (auto& x : noise)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        x = (float) (seed >> 8) / (float) (1u << 24) - 0.5f;
-    }
-
+    const auto noise = makeNoise (oneSecond);
     std::vector<float> left (oneSecond), right (oneSecond);
 
     for (auto _ : state)
@@ -66,44 +58,24 @@ void roomRenderOneSecond (benchmark::State& state)
         right = noise;
         state.ResumeTiming();
 
-        renderer->processBlock (left.data(), right.data(), oneSecond);
+        ((*renderer).*process) (left.data(), right.data(), oneSecond);
         benchmark::DoNotOptimize (left.data());
         benchmark::DoNotOptimize (right.data());
     }
 
     state.counters["realtime x"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
 }
+
+void roomRenderOneSecond (benchmark::State& state)
+{
+    renderOneSecond (state, &korvalin::RoomRenderer::processBlock);
+}
 BENCHMARK (roomRenderOneSecond)->Unit (benchmark::kMillisecond);
 
 /** The same second through the per-sample reference form. */
 void roomRenderOneSecondPerSample (benchmark::State& state)
 {
-    auto renderer = std::make_unique<korvalin::RoomRenderer>();
-    configureDefaultMix (*renderer);
-
-    std::vector<float> noise (oneSecond);
-    unsigned seed = 12345u;
-    for (auto& x : noise)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        x = (float) (seed >> 8) / (float) (1u << 24) - 0.5f;
-    }
-
-    std::vector<float> left (oneSecond), right (oneSecond);
-
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        left = noise;
-        right = noise;
-        state.ResumeTiming();
-
-        renderer->processBlockPerSample (left.data(), right.data(), oneSecond);
-        benchmark::DoNotOptimize (left.data());
-        benchmark::DoNotOptimize (right.data());
-    }
-
-    state.counters["realtime x"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
+    renderOneSecond (state, &korvalin::RoomRenderer::processBlockPerSample);
 }
 BENCHMARK (roomRenderOneSecondPerSample)->Unit (benchmark::kMillisecond);
 } // namespace

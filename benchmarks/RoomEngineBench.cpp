@@ -1,6 +1,7 @@
 // Real-time factor of the whole room engine at the host rate, in the state a new instance starts
 // with, fully wet; asleep; and the cost of a rebuild. "realtime x" is seconds of audio per second.
 // Run: build/korvalin_bench --benchmark_filter=engine
+#include "benchmarks/BenchmarkNoise.h"
 #include "effect/dsp/RoomEngine.h"
 #include "tests/dsp/RoomFixtures.h"
 
@@ -38,18 +39,6 @@ std::unique_ptr<korvalin::RoomEngine> makeDefaultEngine (double hostRate)
     renderer.setOutputGain (1.0f);
     engine->prepare (hostRate, true);
     return engine;
-}
-
-std::vector<float> makeNoise (int length)
-{
-    std::vector<float> noise ((size_t) length);
-    unsigned seed = 12345u;
-    for (auto& x : noise)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        x = (float) (seed >> 8) / (float) (1u << 24) - 0.5f;
-    }
-    return noise;
 }
 
 /** One second of host-rate audio in blocks of 512; args: host rate, 1 for noise or 0 for silence. */

@@ -16,6 +16,15 @@ namespace
     {
         builder.addEntry (new juce::MemoryInputStream (data, true), compressionLevel, name, time);
     }
+
+    juce::MemoryBlock archiveBytes (juce::ZipFile::Builder& builder)
+    {
+        juce::MemoryBlock archive;
+        juce::MemoryOutputStream out (archive, false);
+        builder.writeToStream (out, nullptr);
+        out.flush();
+        return archive;
+    }
 }
 
 bool PackageBuilder::fail (const juce::String& message)
@@ -76,11 +85,7 @@ juce::MemoryBlock PackageBuilder::createContentArchive() const
     for (auto& entry : entries)
         addToArchive (builder, entry.name, entry.data, 9, entry.time);
 
-    juce::MemoryBlock archive;
-    juce::MemoryOutputStream out (archive, false);
-    builder.writeToStream (out, nullptr);
-    out.flush();
-    return archive;
+    return archiveBytes (builder);
 }
 
 juce::MemoryBlock PackageBuilder::createOuterArchive (const juce::String& signatureText,
@@ -97,11 +102,7 @@ juce::MemoryBlock PackageBuilder::createOuterArchive (const juce::String& signat
     if (includeContent)
         addToArchive (builder, "content", content, 0, now);
 
-    juce::MemoryBlock archive;
-    juce::MemoryOutputStream out (archive, false);
-    builder.writeToStream (out, nullptr);
-    out.flush();
-    return archive;
+    return archiveBytes (builder);
 }
 
 bool PackageBuilder::writePackage (const juce::File& target, const juce::RSAKey& privateKey)

@@ -3,24 +3,11 @@
 #include "core/parameters/ParameterManager.h"
 #include "core/parameters/StringParameter.h"
 
-namespace
-{
-ParameterIndexRanges rangesOf (const juce::SparseSet<int>& set)
-{
-    ParameterIndexRanges ranges;
-
-    for (int i = 0; i < set.getNumRanges(); ++i)
-        ranges.add (set.getRange (i));
-
-    return ranges;
-}
-} // namespace
-
 PresetChangeDetector::PresetChangeDetector (const PresetSlot& slot, ParameterManager& managerToUse)
     : manager (managerToUse)
 {
     nameParameter = dynamic_cast<StringParameter*> (manager.getParameter (slot.presetNameParameterId));
-    manager.addListenerToRanges (rangesOf (slot.parameters), this, true);
+    manager.addListenerToRanges (toIndexRanges (slot.parameters), this, true);
 }
 
 PresetChangeDetector::~PresetChangeDetector()

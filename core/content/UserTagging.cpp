@@ -114,13 +114,27 @@ juce::StringArray UserTagging::getNames() const
 
 juce::ValueTree UserTagging::createTree() const
 {
-    juce::ValueTree root (rootType);
+    Entries entries;
 
-    for (auto& name : getNames())
+    for (auto it = table.begin(); it != table.end(); ++it)
+        entries[it.getKey()] = it.getValue();
+
+    return createTreeFor (entries);
+}
+
+juce::ValueTree UserTagging::createTreeFor (const Entries& entries)
+{
+    juce::ValueTree root (rootType);
+    juce::StringArray names;
+
+    for (auto& entry : entries)
+        names.add (entry.first);
+
+    for (auto& name : sortedInNaturalOrder (names))
     {
         juce::ValueTree item (itemType);
         item.setProperty (nameProperty, name, nullptr);
-        item.setProperty (tagsProperty, table[name].joinIntoString ("|"), nullptr);
+        item.setProperty (tagsProperty, entries.at (name).joinIntoString ("|"), nullptr);
         root.appendChild (item, nullptr);
     }
 
@@ -141,21 +155,7 @@ bool UserTagging::save()
 
     applyUnsavedChanges (entries);
 
-    juce::ValueTree root (rootType);
-    juce::StringArray names;
-
-    for (auto& entry : entries)
-        names.add (entry.first);
-
-    for (auto& name : sortedInNaturalOrder (names))
-    {
-        juce::ValueTree item (itemType);
-        item.setProperty (nameProperty, name, nullptr);
-        item.setProperty (tagsProperty, entries[name].joinIntoString ("|"), nullptr);
-        root.appendChild (item, nullptr);
-    }
-
-    if (! XmlFiles::writeTree (file, root))
+    if (! XmlFiles::writeTree (file, createTreeFor (entries)))
         return false;
 
     unsavedChanges.clear();

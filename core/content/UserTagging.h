@@ -52,6 +52,7 @@ private:
     using Entries = std::map<juce::String, juce::StringArray>;
 
     void handleAsyncUpdate() override;
+    static juce::ValueTree createTreeFor (const Entries& entries);
     Entries readFile() const;
     void applyUnsavedChanges (Entries& entries) const;
 

@@ -1,96 +1,18 @@
 #include "core/content/XmlFiles.h"
 
-#include <cstring>
+#include "core/parameters/XmlNesting.h"
 
 namespace
 {
-// Skips past the first occurrence of terminator; false when the text ends first.
-bool skipPast (juce::String::CharPointerType& p, const char* terminator)
+bool nestsWithinLimit (const juce::String& text)
 {
-    const int index = p.indexOf (juce::CharPointer_ASCII (terminator));
-
-    if (index < 0)
-        return false;
-
-    p += index + (int) std::strlen (terminator);
-    return true;
-}
-
-// A light scan of the markup that only follows element nesting: enough to tell whether the
-// recursive parser would go deeper than the limit. Markup it cannot follow ends the scan; the
-// parser then judges the text on its own.
-bool nestsWithin (const juce::String& text, int maxDepth)
-{
-    auto p = text.getCharPointer();
-    int depth = 0;
-
-    while (! p.isEmpty())
-    {
-        if (p.getAndAdvance() != '<')
-            continue;
-
-        const auto next = *p;
-
-        if (next == '?')
-        {
-            if (! skipPast (p, "?>"))
-                return true;
-        }
-        else if (next == '!')
-        {
-            const char* end = p.compareUpTo (juce::CharPointer_ASCII ("!--"), 3) == 0         ? "-->"
-                              : p.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0 ? "]]>"
-                                                                                                : ">";
-            if (! skipPast (p, end))
-                return true;
-        }
-        else if (next == '/')
-        {
-            --depth;
-
-            if (! skipPast (p, ">"))
-                return true;
-        }
-        else
-        {
-            juce::juce_wchar quote = 0, previous = 0;
-
-            for (;;)
-            {
-                const auto c = p.getAndAdvance();
-
-                if (c == 0)
-                    return true;
-
-                if (quote != 0)
-                {
-                    if (c == quote)
-                        quote = 0;
-                }
-                else if (c == '"' || c == '\'')
-                {
-                    quote = c;
-                }
-                else if (c == '>')
-                {
-                    break;
-                }
-
-                previous = c;
-            }
-
-            if (previous != '/' && ++depth > maxDepth)
-                return false;
-        }
-    }
-
-    return true;
+    return xmlNestsWithin ({ text.toRawUTF8(), text.getNumBytesAsUTF8() }, maxXmlNesting);
 }
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseXmlDocument (const juce::String& text, bool onlyOuterElement)
 {
-    if (! onlyOuterElement && ! nestsWithin (text, maxXmlNesting))
+    if (! onlyOuterElement && ! nestsWithinLimit (text))
         return nullptr;
 
     juce::XmlDocument document (text);
@@ -144,7 +66,7 @@ namespace XmlFiles
     {
         // Tagging and favourites files come from outside like any other document: too deep a
         // nesting would exhaust the parser's stack.
-        if (! nestsWithin (text, maxXmlNesting))
+        if (! nestsWithinLimit (text))
             return {};
 
         juce::XmlDocument document (text);

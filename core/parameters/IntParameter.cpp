@@ -96,13 +96,7 @@ void IntParameter::setMinimum (int m)
     if (m > maximum || m == minimum)
         return;
     minimum = m;
-    const int old = value.load();
-    const int clamped = clampToRange (old);
-    if (clamped != old)
-    {
-        value.store (clamped);
-        notifyValueChanged();
-    }
+    store (value.load(), true); // re-clamps into the new range
 }
 
 void IntParameter::setMaximum (int m)
@@ -110,13 +104,7 @@ void IntParameter::setMaximum (int m)
     if (m < minimum || m == maximum)
         return;
     maximum = m;
-    const int old = value.load();
-    const int clamped = clampToRange (old);
-    if (clamped != old)
-    {
-        value.store (clamped);
-        notifyValueChanged();
-    }
+    store (value.load(), true);
 }
 
 void IntParameter::store (int newValue, bool notify)

@@ -8,6 +8,7 @@
 #include "core/parameters/NoteParameter.h"
 #include "core/parameters/ParameterTableReading.h"
 #include "core/parameters/StringParameter.h"
+#include "core/parameters/XmlNesting.h"
 
 #include <algorithm>
 #include <limits>
@@ -18,9 +19,19 @@ namespace
 {
 constexpr int lookupBuckets = 10000;
 constexpr int defaultBuckets = 101;
-constexpr int maxTableDepth = 32;
+constexpr int maxTableDepth = 32; // a real table is three levels deep
 constexpr int emptyGroupStart = std::numeric_limits<int>::max();
 } // namespace
+
+ParameterIndexRanges toIndexRanges (const juce::SparseSet<int>& indices)
+{
+    ParameterIndexRanges ranges;
+
+    for (int i = 0; i < indices.getNumRanges(); ++i)
+        ranges.add (indices.getRange (i));
+
+    return ranges;
+}
 
 ParameterManager::ParameterManager (const void* data, int size) : tableData (data), tableSize (size)
 {
@@ -57,7 +68,7 @@ void ParameterManager::load()
         return;
 
     const auto* bytes = static_cast<const char*> (tableData);
-    if (! juce::CharPointer_UTF8::isValidString (bytes, tableSize) || ! nestingDepthWithin (bytes, tableSize, maxTableDepth))
+    if (! juce::CharPointer_UTF8::isValidString (bytes, tableSize) || ! xmlNestsWithin ({ bytes, (size_t) tableSize }, maxTableDepth))
         return;
 
     if (auto root = juce::parseXML (juce::String::fromUTF8 (bytes, tableSize)))

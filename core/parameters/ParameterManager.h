@@ -17,6 +17,9 @@ struct ParameterGroup
 /** Half-open index ranges, as slots and listeners name the parameters they care about. */
 using ParameterIndexRanges = juce::Array<juce::Range<int>>;
 
+/** The ranges of a set of indices (a preset slot's parameters), in ascending order. Any thread. */
+ParameterIndexRanges toIndexRanges (const juce::SparseSet<int>& indices);
+
 /** Owns every parameter of the plug-in and is the registry through which the host bridge, the DSP
     core, presets, state, the MIDI map and the widgets find them. Built from nine built-in commands
     (indices 100000-100008) and a "PluginParameters" table; after start-up the set never changes,

@@ -30,11 +30,6 @@ int intFromText (const juce::String& text);
 /** The display-format code of a "format" name (1..20); 0 for an unknown name. */
 int valueFormatFromName (const juce::String& name);
 
-/** True when no element of the UTF-8 document text is nested deeper than maxDepth. The XML
-    parser recurses once per level, so an absurdly deep document would exhaust the stack of the
-    thread that builds the plug-in; a real table is three levels deep. */
-bool nestingDepthWithin (const char* text, int size, int maxDepth);
-
 /** Element names of the table are matched without regard to letter case. */
 bool hasTag (const juce::XmlElement& element, const char* tag);
 } // namespace ParameterTableReading

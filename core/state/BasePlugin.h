@@ -37,7 +37,6 @@ class BasePlugin : public Parameter::Listener,
 {
 public:
     static constexpr int numHostSlots = 512;
-    static constexpr int builtInPresetNameId = 100000;
     static constexpr int realtimeQualityId = 100009;
     static constexpr int offlineQualityId = 100010;
     static constexpr int numPresetSlots = 32;

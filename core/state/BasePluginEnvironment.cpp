@@ -18,26 +18,24 @@ juce::File folderFromEnvironment (const char* variable)
         return {};
     return juce::File (value);
 }
+
+juce::File dataFolderFor (const char* variable, juce::File::SpecialLocationType location, const juce::String& name)
+{
+    if (auto overridden = folderFromEnvironment (variable); overridden != juce::File())
+        return overridden;
+
+    return juce::File::getSpecialLocation (location).getChildFile (makerFolderName).getChildFile (name);
+}
 } // namespace
 
 juce::File BasePlugin::getUserDataFolderFor (const juce::String& name)
 {
-    if (auto overridden = folderFromEnvironment ("KORVALIN_USERDATA_DIR"); overridden != juce::File())
-        return overridden;
-
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile (makerFolderName)
-        .getChildFile (name);
+    return dataFolderFor ("KORVALIN_USERDATA_DIR", juce::File::userApplicationDataDirectory, name);
 }
 
 juce::File BasePlugin::getCommonDataFolderFor (const juce::String& name)
 {
-    if (auto overridden = folderFromEnvironment ("KORVALIN_APPDATA_DIR"); overridden != juce::File())
-        return overridden;
-
-    return juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory)
-        .getChildFile (makerFolderName)
-        .getChildFile (name);
+    return dataFolderFor ("KORVALIN_APPDATA_DIR", juce::File::commonApplicationDataDirectory, name);
 }
 
 bool BasePlugin::registerFolder (const juce::String& name, const juce::File& folder, bool create)
@@ -93,7 +91,7 @@ void BasePlugin::initEnvironment()
         const int count = juce::jmax (0, getNumPresetParameters());
         if (count > 0)
             presetParameters.addRange ({ 0, count });
-        definePresetSlot (presetParameters, builtInPresetNameId, 0, getPresetVersion());
+        definePresetSlot (presetParameters, ParameterManager::presetNameIndex, 0, getPresetVersion());
         presetChangeDetector = std::make_unique<PresetChangeDetector> (presetSlots[0], *parameterManager);
         capturePreset (&initPreset, 0);
         parameterManager->storeDefaults();

@@ -6,17 +6,6 @@
 #include "core/parameters/ParameterManager.h"
 #include "core/state/BasePluginCore.h"
 
-namespace
-{
-ParameterIndexRanges rangesOf (const juce::SparseSet<int>& set)
-{
-    ParameterIndexRanges ranges;
-    for (int i = 0; i < set.getNumRanges(); ++i)
-        ranges.add (set.getRange (i));
-    return ranges;
-}
-} // namespace
-
 //==================================================================================================
 void BasePlugin::definePresetSlot (const juce::SparseSet<int>& parameters, int presetNameParameterId, int slot,
                                    const juce::String& version)
@@ -74,7 +63,7 @@ void BasePlugin::capturePreset (Preset* preset, int slot)
         return;
 
     const auto& record = presetSlots[(size_t) slot];
-    preset->setValues (parameterManager->collectParameters (rangesOf (record.parameters)));
+    preset->setValues (parameterManager->collectParameters (toIndexRanges (record.parameters)));
     preset->name = getPresetSlotName (slot);
     if (record.presetVersion.isNotEmpty())
         preset->version = record.presetVersion;

@@ -33,6 +33,17 @@ std::unique_ptr<juce::XmlElement> parseChunk (const void* data, int sizeInBytes)
     return parseXmlDocument (juce::String::fromUTF8 (bytes + 8, (int) length), false);
 }
 
+// A missing file gives null, like a damaged one.
+std::unique_ptr<juce::XmlElement> readStateFile (const juce::File& file)
+{
+    return file.existsAsFile() ? parseXmlDocument (file.loadFileAsString(), false) : nullptr;
+}
+
+bool writeStateFile (const juce::File& file, const std::unique_ptr<juce::XmlElement>& state)
+{
+    return state != nullptr && replaceFileContent (file, formatXmlDocument (*state));
+}
+
 bool isMessageThread()
 {
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
@@ -238,11 +249,7 @@ void BasePlugin::loadBuiltInDefaultState()
 
 void BasePlugin::loadUserDefaultState()
 {
-    const auto file = getDefaultStateFile();
-    if (! file.existsAsFile())
-        return;
-
-    if (auto xml = parseXmlDocument (file.loadFileAsString(), false))
+    if (auto xml = readStateFile (getDefaultStateFile()))
     {
         setStateXml (*xml);
         userDefaultStateLoaded();
@@ -251,8 +258,7 @@ void BasePlugin::loadUserDefaultState()
 
 bool BasePlugin::saveDefaultState()
 {
-    auto state = createStateXml (true);
-    return state != nullptr && replaceFileContent (getDefaultStateFile(), formatXmlDocument (*state));
+    return writeStateFile (getDefaultStateFile(), createStateXml (true));
 }
 
 void BasePlugin::restoreDefaultState()
@@ -279,18 +285,13 @@ juce::File BasePlugin::getStateDumpFile() const
 
 void BasePlugin::loadStateDump()
 {
-    const auto file = getStateDumpFile();
-    if (! file.existsAsFile())
-        return;
-
-    if (auto xml = parseXmlDocument (file.loadFileAsString(), false))
+    if (auto xml = readStateFile (getStateDumpFile()))
         setStateXml (*xml);
 }
 
 bool BasePlugin::saveStateDump()
 {
-    auto state = createStateXml (false);
-    return state != nullptr && replaceFileContent (getStateDumpFile(), formatXmlDocument (*state));
+    return writeStateFile (getStateDumpFile(), createStateXml (false));
 }
 
 void BasePlugin::saveStateDumpIfEnabled()

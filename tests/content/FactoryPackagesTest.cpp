@@ -4,6 +4,7 @@
 #include "core/content/Package.h"
 #include "core/parameters/Parameter.h"
 #include "core/parameters/ParameterManager.h"
+#include "tests/support/CleanStageValues.h"
 
 #include <algorithm>
 #include <map>
@@ -190,22 +191,12 @@ TEST_F (FactoryPackagesTest, EveryPresetSetsTheMixParametersAndNamesAModelThatEx
 
 TEST_F (FactoryPackagesTest, CleanStageHoldsTheValuesOfTheDefaultState)
 {
-    const std::map<juce::String, juce::String> expected
-    {
-        { "Predelay Early", "0" }, { "Predelay Late", "0" }, { "Direct Balance", "0" },
-        { "Direct Volume", "-11.3599" }, { "Early Balance", "-37.6" }, { "Early Volume", "-1.60021" },
-        { "Late Balance", "36" }, { "Late Volume", "3.73687" }, { "Tilt EQ Active", "Off" },
-        { "Tilt EQ Freq", "1000" }, { "Tilt EQ Slope", "0" }, { "Low Cut Mid", "Off" },
-        { "Low Cut Side", "On" }, { "Low Cut Freq", "389.12" }, { "FX", "26.8" },
-        { "Output Volume", "0" }, { "Reverb Model", "Session Room - S1 M2 L-R" },
-    };
-
     for (auto& item : readItems (*presets, ".kvprs"))
     {
         if (item.name != "Clean Stage")
             continue;
 
-        EXPECT_EQ (readValues (item), expected);
+        EXPECT_EQ (readValues (item), cleanStageValues());
         EXPECT_EQ (item.document->getStringAttribute ("tags"), "Midsize|Medium");
         return;
     }

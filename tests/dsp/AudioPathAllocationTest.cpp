@@ -7,30 +7,12 @@
 #include "effect/dsp/StateVariableFilter.h"
 
 #include "tests/dsp/RoomFixtures.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <new>
-
-// Every allocation of this test binary is counted, so a block that allocates while rendering shows up.
-namespace
-{
-std::atomic<long> allocationCount { 0 };
-}
-
-void* operator new (std::size_t size)
-{
-    ++allocationCount;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 
 TEST (AudioPath, preparedBlocksRenderAndChangeSettingsWithoutAllocating)
 {
@@ -47,7 +29,7 @@ TEST (AudioPath, preparedBlocksRenderAndChangeSettingsWithoutAllocating)
     SignalDetector detector (&host);
     Resampler down (48000, 44100), up (44100, 48000);
 
-    const long before = allocationCount.load();
+    const ScopedAllocationCounter allocations;
     float sum = 0.0f;
     for (int n = 0; n < 20000; ++n)
     {
@@ -82,7 +64,7 @@ TEST (AudioPath, preparedBlocksRenderAndChangeSettingsWithoutAllocating)
     down.reset();
     up.skip();
 
-    EXPECT_EQ (allocationCount.load() - before, 0);
+    EXPECT_EQ (allocations.getCount(), 0u);
     EXPECT_TRUE (std::isfinite (sum));
 }
 
@@ -99,7 +81,7 @@ TEST (AudioPath, roomRendersRebuildsAndReloadsWithoutAllocating)
     renderer->setOutputGain (1.0f);
     renderer->prepare (true);
 
-    const long before = allocationCount.load();
+    const ScopedAllocationCounter allocations;
     double sum = 0.0;
     for (int n = 0; n < 4000; ++n)
     {
@@ -121,6 +103,6 @@ TEST (AudioPath, roomRendersRebuildsAndReloadsWithoutAllocating)
         }
     }
 
-    EXPECT_EQ (allocationCount.load() - before, 0);
+    EXPECT_EQ (allocations.getCount(), 0u);
     EXPECT_TRUE (std::isfinite (sum));
 }

@@ -1,5 +1,6 @@
 #include "effect/dsp/RoomEngine.h"
 #include "tests/dsp/RoomFixtures.h"
+#include "tests/support/SignalMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,7 @@ namespace
         auto& renderer = engine->getRenderer();
         test::applySmallRoom (renderer.getGeometry());
         renderer.rebuildRoom();
-        for (int slot = 0; slot < 6; ++slot)
-            renderer.setVolume (slot, 1.0f);
-        for (int component = 0; component < 3; ++component)
-            renderer.setBalance (component, 1.0f);
+        test::setUnityVolumesAndBalances (renderer);
         renderer.setDryWet (dryWet);
         renderer.setOutputGain (1.0f);
         engine->prepare (hostRate, true);
@@ -38,15 +36,6 @@ namespace
             engine.process (left.data() + start, right.data() + start, left.data() + start, right.data() + start, n, passThrough);
         }
         return left;
-    }
-
-    int peakPosition (const std::vector<float>& signal)
-    {
-        int best = 0;
-        for (int i = 1; i < (int) signal.size(); ++i)
-            if (std::abs (signal[(size_t) i]) > std::abs (signal[(size_t) best]))
-                best = i;
-        return best;
     }
 } // namespace
 
@@ -119,10 +108,7 @@ TEST (RoomEngine, aShortSoundInALongRoomIsHeardToTheEndOfItsTailAtHighRates)
         auto& renderer = engine->getRenderer();
         test::applyDefaultRoom (renderer.getGeometry());
         renderer.rebuildRoom();
-        for (int slot = 0; slot < 6; ++slot)
-            renderer.setVolume (slot, 1.0f);
-        for (int component = 0; component < 3; ++component)
-            renderer.setBalance (component, 1.0f);
+        test::setUnityVolumesAndBalances (renderer);
         renderer.setVolume (RoomRenderer::directVolume, 0.0f);
         renderer.setVolume (RoomRenderer::earlyVolume, 0.0f);
         renderer.setDryWet (1.0f);

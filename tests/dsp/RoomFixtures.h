@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effect/dsp/RoomGeometry.h"
+#include "effect/dsp/RoomRenderer.h"
 
 #include <cmath>
 
@@ -52,6 +53,29 @@ inline void applySmallRoom (RoomGeometry& geometry)
     geometry.setSpeaker (1, { 4.0, 6.5, speakerAngleFromDegrees (-10.0) });
     geometry.setEarlyLength (0.5f);
     geometry.setLateLength (40);
+}
+
+/** A 1 m x 1 m version of the small room with speaker 2 far outside it, so that speaker 2's
+    paths keep fewer images than speaker 1's. */
+inline void applySmallRoomWithDistantSpeaker (RoomGeometry& geometry)
+{
+    applySmallRoom (geometry);
+    auto room = geometry.getRoom();
+    room.width = room.length = 1.0;
+    geometry.setRoom (room);
+    geometry.setMicrophone (0, { { 0.3, 0.3, 0.0 }, omniMicrophone });
+    geometry.setMicrophone (1, { { 0.7, 0.3, 0.0 }, omniMicrophone });
+    geometry.setSpeaker (0, { 0.5, 0.8, 0.0 });
+    geometry.setSpeaker (1, { 60.0, 60.0, 0.0 });
+}
+
+/** Every volume slot at unity gain and every balance at 1. */
+inline void setUnityVolumesAndBalances (RoomRenderer& renderer)
+{
+    for (int slot = 0; slot < 6; ++slot)
+        renderer.setVolume (slot, 1.0f);
+    for (int component = 0; component < 3; ++component)
+        renderer.setBalance (component, 1.0f);
 }
 
 inline double distance (const Placement& a, const Placement& b)

@@ -339,14 +339,7 @@ TEST (RoomGeometry, RoomOfZeroSizeBuildsNothingAndStaysFinite)
 TEST (RoomGeometry, SpeakerFarOutsideASmallRoomKeepsFewerImagesOnItsOwnPaths)
 {
     RoomGeometry geometry;
-    test::applySmallRoom (geometry);
-    auto room = geometry.getRoom();
-    room.width = room.length = 1.0;
-    geometry.setRoom (room);
-    geometry.setMicrophone (0, { { 0.3, 0.3, 0.0 }, omniMicrophone });
-    geometry.setMicrophone (1, { { 0.7, 0.3, 0.0 }, omniMicrophone });
-    geometry.setSpeaker (0, { 0.5, 0.8, 0.0 });
-    geometry.setSpeaker (1, { 60.0, 60.0, 0.0 });
+    test::applySmallRoomWithDistantSpeaker (geometry);
     geometry.rebuild();
 
     EXPECT_EQ (geometry.getPath (0).count, 100);

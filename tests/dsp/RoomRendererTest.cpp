@@ -1,5 +1,6 @@
 #include "effect/dsp/RoomRenderer.h"
 #include "tests/dsp/RoomFixtures.h"
+#include "tests/support/SignalMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +30,7 @@ namespace
         room (renderer->getGeometry());
         renderer->rebuildRoom();
 
-        for (int slot = 0; slot < 6; ++slot)
-            renderer->setVolume (slot, 1.0f);
-        for (int component = 0; component < 3; ++component)
-            renderer->setBalance (component, 1.0f);
+        test::setUnityVolumesAndBalances (*renderer);
 
         renderer->setLowCutFrequency (100.0f);
         renderer->setDryWet (1.0f);
@@ -70,14 +68,6 @@ namespace
             signal.right[(size_t) i] = uniform (generator);
         }
         return signal;
-    }
-
-    double energy (const std::vector<float>& x, int from, int to)
-    {
-        double sum = 0.0;
-        for (int i = from; i < to; ++i)
-            sum += (double) x[(size_t) i] * x[(size_t) i];
-        return sum;
     }
 
     int firstNonZero (const std::vector<float>& x)
@@ -173,21 +163,9 @@ TEST (RoomRenderer, EachPathSoundsOnlyItsOwnTaps)
 {
     // Speaker 2 far outside a small room keeps fewer images than speaker 1. A renderer that held a
     // full room before must sound exactly like one that only ever knew the small one.
-    const auto smallRoomWithDistantSpeaker = [] (RoomGeometry& geometry)
-    {
-        test::applySmallRoom (geometry);
-        auto room = geometry.getRoom();
-        room.width = room.length = 1.0;
-        geometry.setRoom (room);
-        geometry.setMicrophone (0, { { 0.3, 0.3, 0.0 }, omniMicrophone });
-        geometry.setMicrophone (1, { { 0.7, 0.3, 0.0 }, omniMicrophone });
-        geometry.setSpeaker (0, { 0.5, 0.8, 0.0 });
-        geometry.setSpeaker (1, { 60.0, 60.0, 0.0 });
-    };
-
-    auto fresh = makeRenderer (smallRoomWithDistantSpeaker);
+    auto fresh = makeRenderer (test::applySmallRoomWithDistantSpeaker);
     auto reused = makeRenderer (test::applySmallRoom);
-    smallRoomWithDistantSpeaker (reused->getGeometry());
+    test::applySmallRoomWithDistantSpeaker (reused->getGeometry());
     reused->rebuildRoom();
 
     ASSERT_LT (fresh->getGeometry().getPath (2).count, fresh->getGeometry().getPath (0).count);

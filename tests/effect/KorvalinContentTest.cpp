@@ -2,7 +2,7 @@
 #include "core/content/PresetChangeDetector.h"
 #include "core/parameters/ParameterManager.h"
 #include "effect/Korvalin.h"
-#include "tests/core/parameters/PumpMessages.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/TestDataFolders.h"
 
 #include <gtest/gtest.h>

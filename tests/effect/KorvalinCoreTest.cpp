@@ -4,6 +4,7 @@
 #include "effect/Korvalin.h"
 #include "effect/KorvalinCore.h"
 #include "plugin/PluginAudioProcessor.h"
+#include "tests/support/SignalMeasures.h"
 #include "tests/support/TestDataFolders.h"
 
 #include <gtest/gtest.h>
@@ -26,14 +27,6 @@ Stereo impulse (int length, float height = 1.0f)
     Stereo signal { std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
     signal.left[0] = signal.right[0] = height;
     return signal;
-}
-
-double energy (const std::vector<float>& x, int from, int to)
-{
-    double sum = 0.0;
-    for (int i = from; i < to && i < (int) x.size(); ++i)
-        sum += (double) x[(size_t) i] * x[(size_t) i];
-    return sum;
 }
 
 /** The product as the host creates it, with a small damped room so that renders stay short. */

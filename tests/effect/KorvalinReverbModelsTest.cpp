@@ -4,7 +4,8 @@
 #include "core/content/PresetChangeDetector.h"
 #include "core/parameters/ParameterManager.h"
 #include "effect/Korvalin.h"
-#include "tests/core/parameters/PumpMessages.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestDataFolders.h"
 
 #include <gtest/gtest.h>
@@ -227,7 +228,8 @@ TEST (KorvalinWithoutFactoryContentTest, RunsOnTheTableDefaultsWithNoSources)
 TEST (KorvalinWithoutFactoryContentTest, AFactoryPresetPackageUnderAnotherNameIsFoundByItsName)
 {
     useTemporaryDataFolders();
-    const auto appData = juce::File::createTempFile ("korvalin-appdata");
+    TemporaryFolder appDataFolder;
+    const auto appData = appDataFolder.folder;
     const auto presets = appData.getChildFile ("Presets");
     ASSERT_TRUE (presets.createDirectory());
     ASSERT_TRUE (juce::File (KORVALIN_FACTORY_CONTENT_DIR).getChildFile ("Presets.zuntpkg")
@@ -242,5 +244,4 @@ TEST (KorvalinWithoutFactoryContentTest, AFactoryPresetPackageUnderAnotherNameIs
     stop (plugin);
 
     useTemporaryDataFolders();
-    appData.deleteRecursively();
 }

@@ -1,5 +1,6 @@
 // The effect's audio path as a host drives it through the built bundle: blocks split at MIDI events
 // must not disturb the signal, whatever the layout.
+#include "tests/support/MessagePump.h"
 #include "tests/support/Vst3TestHost.h"
 
 #include <gtest/gtest.h>

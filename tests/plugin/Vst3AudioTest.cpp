@@ -1,4 +1,6 @@
 // What a host hears from the built bundle: latency, dry paths, bypass and silence.
+#include "tests/support/MessagePump.h"
+#include "tests/support/SignalMeasures.h"
 #include "tests/support/Vst3TestHost.h"
 
 #include <gtest/gtest.h>
@@ -47,15 +49,6 @@ protected:
             std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + n, left.data() + start);
             std::copy (buffer.getReadPointer (1), buffer.getReadPointer (1) + n, right.data() + start);
         }
-    }
-
-    static int peakPosition (const std::vector<float>& signal)
-    {
-        int best = 0;
-        for (int i = 1; i < (int) signal.size(); ++i)
-            if (std::abs (signal[(size_t) i]) > std::abs (signal[(size_t) best]))
-                best = i;
-        return best;
     }
 
     std::unique_ptr<juce::AudioPluginInstance> instance;

@@ -1,4 +1,5 @@
 // The built bundle, loaded through JUCE's VST3 hosting exactly as a host loads it.
+#include "tests/support/MessagePump.h"
 #include "tests/support/Vst3TestHost.h"
 
 #include <gtest/gtest.h>

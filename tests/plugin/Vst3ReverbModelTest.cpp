@@ -1,5 +1,8 @@
 // The reverb model a host's instance runs on, heard through the built bundle: the room parameters
 // are not host parameters, so the model shows in the state's model name and in the sound.
+#include "tests/support/HostedState.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/StateDocument.h"
 #include "tests/support/Vst3TestHost.h"
 
 #include <gtest/gtest.h>
@@ -69,34 +72,17 @@ double magnitude (const std::vector<float>& a)
 
 juce::String modelNameInState (juce::AudioPluginInstance& instance)
 {
-    juce::MemoryBlock hostState, chunk;
-    instance.getStateInformation (hostState);
-    if (auto outer = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
-        if (auto* component = outer->getChildByName ("IComponent"))
-            chunk.fromBase64Encoding (component->getAllSubText());
-
-    if (auto state = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize()))
-        if (auto* preset = state->getChildByName ("ParametersState")->getChildByName ("Preset"))
-            for (auto* param : preset->getChildByName ("Parameters")->getChildIterator())
-                if (param->getStringAttribute ("name") == "Reverb Model")
-                    return param->getStringAttribute ("value");
-    return "<missing>";
+    const auto state = pluginStateOf (instance);
+    const auto* preset = state != nullptr ? mainPreset (*state) : nullptr;
+    return preset != nullptr ? valueIn (*preset, "Reverb Model") : juce::String ("<missing>");
 }
 
 void setStateNamingModel (juce::AudioPluginInstance& instance, const juce::String& model)
 {
-    const auto xml = juce::parseXML ("<PluginState application=\"Korvalin\"><ParametersState><Preset name=\"Named\">"
-                                     "<Parameters><param name=\"Reverb Model\" value=\"" + model + "\"/></Parameters>"
-                                     "</Preset></ParametersState></PluginState>");
-    juce::MemoryBlock chunk;
-    juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
-
-    juce::XmlElement outer ("VST3PluginState");
-    outer.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
-    juce::MemoryBlock hostState;
-    juce::AudioProcessor::copyXmlToBinary (outer, hostState);
-    instance.setStateInformation (hostState.getData(), (int) hostState.getSize());
-    pumpMessageLoop (30);
+    setComponentChunk (instance,
+                       chunkOfText ("<PluginState application=\"Korvalin\"><ParametersState><Preset name=\"Named\">"
+                                    "<Parameters><param name=\"Reverb Model\" value=\"" + model + "\"/></Parameters>"
+                                    "</Preset></ParametersState></PluginState>"));
 }
 } // namespace
 

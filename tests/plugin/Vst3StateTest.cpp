@@ -1,4 +1,8 @@
 // The plug-in state as a host sees it: the chunk that JUCE's VST3 hosting stores and restores.
+#include "tests/support/CleanStageValues.h"
+#include "tests/support/HostedState.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/StateDocument.h"
 #include "tests/support/TestDataFolders.h"
 #include "tests/support/Vst3TestHost.h"
 
@@ -8,16 +12,6 @@
 
 namespace
 {
-// What a fresh instance starts with: the built-in default preset "Clean Stage".
-const std::pair<const char*, const char*> cleanStage[] = {
-    { "Predelay Early", "0" },    { "Predelay Late", "0" },     { "Direct Balance", "0" },
-    { "Direct Volume", "-11.3599" }, { "Early Balance", "-37.6" }, { "Early Volume", "-1.60021" },
-    { "Late Balance", "36" },     { "Late Volume", "3.73687" }, { "Tilt EQ Active", "Off" },
-    { "Tilt EQ Freq", "1000" },   { "Tilt EQ Slope", "0" },     { "Low Cut Mid", "Off" },
-    { "Low Cut Side", "On" },     { "Low Cut Freq", "389.12" }, { "FX", "26.8" },
-    { "Output Volume", "0" },     { "Reverb Model", "Session Room - S1 M2 L-R" },
-};
-
 std::unique_ptr<juce::AudioPluginInstance> loadInstance()
 {
     juce::String error;
@@ -25,55 +19,6 @@ std::unique_ptr<juce::AudioPluginInstance> loadInstance()
     EXPECT_NE (instance, nullptr) << error;
     pumpMessageLoop (30);
     return instance;
-}
-
-// JUCE's VST3 hosting wraps the component's chunk as base64 text in a "VST3PluginState" document.
-juce::MemoryBlock componentChunkOf (juce::AudioPluginInstance& instance)
-{
-    juce::MemoryBlock hostState, component;
-    instance.getStateInformation (hostState);
-    if (auto outer = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
-        if (auto* element = outer->getChildByName ("IComponent"))
-            component.fromBase64Encoding (element->getAllSubText());
-    return component;
-}
-
-std::unique_ptr<juce::XmlElement> pluginStateOf (juce::AudioPluginInstance& instance)
-{
-    const auto chunk = componentChunkOf (instance);
-    return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
-}
-
-void setComponentChunk (juce::AudioPluginInstance& instance, const juce::MemoryBlock& component)
-{
-    juce::XmlElement outer ("VST3PluginState");
-    outer.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
-    juce::MemoryBlock hostState;
-    juce::AudioProcessor::copyXmlToBinary (outer, hostState);
-    instance.setStateInformation (hostState.getData(), (int) hostState.getSize());
-    pumpMessageLoop (30);
-}
-
-juce::MemoryBlock chunkOfText (const juce::String& xml)
-{
-    juce::MemoryBlock chunk;
-    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xml), chunk);
-    return chunk;
-}
-
-const juce::XmlElement* mainPreset (const juce::XmlElement& state)
-{
-    auto* parameters = state.getChildByName ("ParametersState");
-    return parameters != nullptr ? parameters->getChildByName ("Preset") : nullptr;
-}
-
-juce::String valueIn (const juce::XmlElement& preset, const juce::String& name)
-{
-    if (auto* list = preset.getChildByName ("Parameters"))
-        for (auto* param : list->getChildIterator())
-            if (param->getStringAttribute ("name") == name)
-                return param->getStringAttribute ("value");
-    return "<missing>";
 }
 
 std::vector<float> hostValues (juce::AudioPluginInstance& instance)
@@ -105,7 +50,7 @@ TEST (Vst3StateTest, AFreshInstanceStoresTheCleanStagePresetInAPluginStateDocume
     EXPECT_EQ (preset->getStringAttribute ("tags"), "Midsize|Medium");
     EXPECT_EQ (preset->getChildByName ("Parameters")->getNumChildElements(), 17);
 
-    for (const auto& [name, expected] : cleanStage)
+    for (const auto& [name, expected] : cleanStageValues())
     {
         const auto actual = valueIn (*preset, name);
         const bool isNumber = juce::String (expected).containsOnly ("-0123456789.");

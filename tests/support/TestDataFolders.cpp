@@ -1,21 +1,15 @@
 #include "tests/support/TestDataFolders.h"
 
+#include "tests/support/TemporaryFolder.h"
+
 #include <cstdlib>
 
 namespace
 {
 // One temporary folder for the whole test program, removed when the program ends.
-struct TestRoot
-{
-    TestRoot() : folder (juce::File::createTempFile ("korvalin-tests")) { folder.createDirectory(); }
-    ~TestRoot() { folder.deleteRecursively(); }
-
-    juce::File folder;
-};
-
 const juce::File& testRoot()
 {
-    static TestRoot root;
+    static TemporaryFolder root;
     return root.folder;
 }
 } // namespace

@@ -4,12 +4,6 @@
 
 #include <filesystem>
 
-namespace juce
-{
-// The Linux message queue's own dispatcher; lets the test thread deliver messages without a modal loop.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
 std::unique_ptr<juce::AudioPluginInstance> createBundleInstance (double sampleRate, int blockSize, juce::String& error)
@@ -43,14 +37,4 @@ std::unique_ptr<juce::AudioPluginInstance> loadBuiltBundleWithFactoryContent (do
     auto instance = createBundleInstance (sampleRate, blockSize, error);
     useTemporaryDataFolders();
     return instance;
-}
-
-void pumpMessageLoop (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-    {
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (2);
-    }
 }

@@ -12,6 +12,3 @@ std::unique_ptr<juce::AudioPluginInstance> loadBuiltBundle (double sampleRate, i
 /** As loadBuiltBundle, with the plug-in's machine-wide data folder at this build's factory content. */
 std::unique_ptr<juce::AudioPluginInstance> loadBuiltBundleWithFactoryContent (double sampleRate, int blockSize,
                                                                              juce::String& error);
-
-/** Runs the message loop for a while so that asynchronous work on both sides gets delivered. */
-void pumpMessageLoop (int milliseconds);

@@ -1,5 +1,6 @@
 // korvalin-host driving the built bundle with a factory preset file, as the setup script does.
-#include "tests/core/content/ContentTestSupport.h"
+#include "tests/support/StateDocument.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestDataFolders.h"
 
 #include <gtest/gtest.h>
@@ -38,25 +39,11 @@ juce::File factoryPresetFile (const juce::String& name)
     const auto sourceRoot = juce::File (KORVALIN_TEST_FIXTURES).getParentDirectory().getParentDirectory();
     return sourceRoot.getChildFile ("content/Presets").getChildFile (name + ".kvprs");
 }
-
-const juce::XmlElement* mainPreset (const juce::XmlElement& state)
-{
-    auto* parameters = state.getChildByName ("ParametersState");
-    return parameters != nullptr ? parameters->getChildByName ("Preset") : nullptr;
-}
-
-juce::String valueIn (const juce::XmlElement& preset, const juce::String& name)
-{
-    for (auto* param : preset.getChildByName ("Parameters")->getChildIterator())
-        if (param->getStringAttribute ("name") == name)
-            return param->getStringAttribute ("value");
-    return "<missing>";
-}
 } // namespace
 
 TEST (HostToolTest, APresetFileBecomesTheMainPresetWithItsModel)
 {
-    content_test::TemporaryFolder temp;
+    TemporaryFolder temp;
     const auto stateFile = temp.folder.getChildFile ("state.xml");
     const auto presetFile = factoryPresetFile ("Cathedral Pad");
     ASSERT_TRUE (presetFile.existsAsFile());
@@ -78,7 +65,7 @@ TEST (HostToolTest, APresetFileBecomesTheMainPresetWithItsModel)
 
 TEST (HostToolTest, AFileThatIsNoPresetIsRefused)
 {
-    content_test::TemporaryFolder temp;
+    TemporaryFolder temp;
     const auto notAPreset = temp.folder.getChildFile ("state.kvprs");
     ASSERT_TRUE (notAPreset.replaceWithText ("<PluginState application=\"Korvalin\"/>"));
 

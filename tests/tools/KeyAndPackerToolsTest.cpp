@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/content/Package.h"
-#include "tests/core/content/ContentTestSupport.h"
+#include "tests/support/TemporaryFolder.h"
 
 // The tools are built next to the test runner; these tests drive them as the build does.
 namespace
@@ -33,7 +33,7 @@ namespace
 
 TEST (KeyAndPackerToolsTest, AGeneratedKeyPairSignsAPackageThatItsPublicKeyAccepts)
 {
-    content_test::TemporaryFolder temp;
+    TemporaryFolder temp;
     auto privateKey = temp.folder.getChildFile ("package.key");
     auto publicKey = temp.folder.getChildFile ("package.pub");
 
@@ -76,7 +76,7 @@ TEST (KeyAndPackerToolsTest, BadArgumentsPrintTheUsageAndFail)
         EXPECT_TRUE (run.output.contains ("Usage:")) << run.output;
     }
 
-    content_test::TemporaryFolder temp;
+    TemporaryFolder temp;
     auto run = runTool ("korvalin-packer", { temp.folder.getChildFile ("missing").getFullPathName(),
                                              temp.folder.getChildFile ("out.zuntpkg").getFullPathName(),
                                              temp.folder.getChildFile ("missing.key").getFullPathName() });

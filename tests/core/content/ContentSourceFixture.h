@@ -5,6 +5,7 @@
 #include "core/parameters/ParameterManager.h"
 #include "tests/core/content/ContentTestSupport.h"
 #include "tests/core/content/ProductParameters.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,36 +1,9 @@
 #pragma once
 
 #include <juce_cryptography/juce_cryptography.h>
-#include <juce_events/juce_events.h>
-
-#include <functional>
-
-namespace juce
-{
-    // JUCE's own message-loop step; the loops that wrap it are not compiled in this build.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace content_test
 {
-    /** Runs the message loop until condition holds or timeoutMs passes; returns the condition. */
-    inline bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs = 2000)
-    {
-        auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (! condition() && juce::Time::getMillisecondCounter() < end)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-
-        return condition();
-    }
-
-    /** Delivers whatever is pending on the message loop right now. */
-    inline void pumpPendingMessages()
-    {
-        for (int i = 0; i < 100 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
-    }
-
     struct KeyPair
     {
         juce::RSAKey publicKey, privateKey;
@@ -55,13 +28,4 @@ namespace content_test
         static const KeyPair pairs[2] = { [] { return makeKeyPair (1); }(), [] { return makeKeyPair (2); }() };
         return pairs[index];
     }
-
-    /** A fresh empty folder, deleted with the object. */
-    struct TemporaryFolder
-    {
-        TemporaryFolder()  { folder.createDirectory(); }
-        ~TemporaryFolder() { folder.deleteRecursively(); }
-
-        juce::File folder { juce::File::createTempFile ("korvalin-test") };
-    };
 }

@@ -1,5 +1,6 @@
 #include "core/content/PresetsDirectoryContent.h"
 #include "tests/core/content/ContentSourceFixture.h"
+#include "tests/support/MessagePump.h"
 
 using namespace content_test;
 

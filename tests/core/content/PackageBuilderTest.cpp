@@ -3,12 +3,13 @@
 #include "core/content/Package.h"
 #include "core/content/PackageBuilder.h"
 #include "tests/core/content/ContentTestSupport.h"
+#include "tests/support/TemporaryFolder.h"
 
 using content_test::testKeys;
 
 TEST (PackageBuilderTest, AFolderIsPackedWithItsItemsFilterAndDescriptorButNoOtherHiddenFiles)
 {
-    content_test::TemporaryFolder temp;
+    TemporaryFolder temp;
     auto source = temp.folder.getChildFile ("source");
     source.createDirectory();
     source.getChildFile ("Hall.kvprs").replaceWithText ("<Preset name=\"Hall\"/>");
@@ -52,7 +53,7 @@ TEST (PackageBuilderTest, NamesThatCouldLeaveTheContentFolderAndSubFoldersAreRef
     EXPECT_FALSE (builder.addEntry ("HALL.kvprs", data)) << "names equal but for case would collide on extraction";
     EXPECT_EQ (builder.getNumEntries(), 1);
 
-    content_test::TemporaryFolder temp;
+    TemporaryFolder temp;
     temp.folder.getChildFile ("nested").createDirectory();
     PackageBuilder fromFolder;
     EXPECT_FALSE (fromFolder.addFolder (temp.folder));
@@ -61,7 +62,7 @@ TEST (PackageBuilderTest, NamesThatCouldLeaveTheContentFolderAndSubFoldersAreRef
 
 TEST (PackageBuilderTest, AnUnusableKeyWritesNoPackage)
 {
-    content_test::TemporaryFolder temp;
+    TemporaryFolder temp;
     auto target = temp.folder.getChildFile ("Factory.zuntpkg");
     target.replaceWithText ("previous");
 

@@ -2,6 +2,7 @@
 #include "core/content/PresetsDirectoryContent.h"
 #include "core/content/PresetsPackageContent.h"
 #include "tests/core/content/ContentSourceFixture.h"
+#include "tests/support/MessagePump.h"
 
 #include <thread>
 

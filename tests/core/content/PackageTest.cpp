@@ -4,6 +4,7 @@
 #include "core/content/PackageBuilder.h"
 #include "core/content/PackageSignature.h"
 #include "tests/core/content/ContentTestSupport.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <atomic>
 #include <thread>
@@ -58,7 +59,7 @@ namespace
             return file;
         }
 
-        content_test::TemporaryFolder temp;
+        TemporaryFolder temp;
     };
 
     void expectBehavesAsEmpty (const Package& package)

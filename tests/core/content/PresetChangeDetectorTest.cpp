@@ -1,7 +1,7 @@
 #include "core/content/PresetChangeDetector.h"
 #include "core/parameters/ParameterManager.h"
 #include "tests/core/content/ProductParameters.h"
-#include "tests/core/parameters/PumpMessages.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 

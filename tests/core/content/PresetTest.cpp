@@ -1,6 +1,7 @@
 #include "core/content/Preset.h"
 #include "core/parameters/ParameterManager.h"
 #include "tests/core/content/ProductParameters.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +11,6 @@
 
 namespace
 {
-struct TemporaryFolder
-{
-    TemporaryFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("korvalin-preset-test", {}, false))
-    {
-        folder.createDirectory();
-    }
-    ~TemporaryFolder() { folder.deleteRecursively(); }
-
-    juce::File folder;
-};
-
 class PresetDocument : public ::testing::Test
 {
 protected:

@@ -2,10 +2,8 @@
 
 #include "core/content/UserAttributes.h"
 #include "core/content/UserTagging.h"
-#include "tests/core/content/ContentTestSupport.h"
-
-using content_test::pumpMessagesUntil;
-using content_test::pumpPendingMessages;
+#include "tests/support/MessagePump.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace
 {
@@ -14,7 +12,7 @@ namespace
     protected:
         juce::File settingsFile (const juce::String& name) const { return temp.folder.getChildFile (name); }
 
-        content_test::TemporaryFolder temp;
+        TemporaryFolder temp;
     };
 
     void expectWrittenAsXmlWithCrLf (const juce::File& file)

@@ -1,19 +1,11 @@
 #include "core/parameters/BoolParameter.h"
 #include "core/parameters/EnumParameter.h"
 #include "core/parameters/NoteParameter.h"
+#include "tests/core/parameters/CountingListener.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
-
-namespace
-{
-    struct CountingListener : Parameter::Listener
-    {
-        void parameterChanged (Parameter&) override { ++changes; }
-        int changes = 0;
-    };
-}
 
 TEST (TwoStateParameters, each_kind_reads_its_own_words_and_falls_back_to_a_number)
 {

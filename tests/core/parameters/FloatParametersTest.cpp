@@ -1,5 +1,6 @@
 #include "core/parameters/CommonFloatParameters.h"
 #include "core/parameters/InterpolatedFloatParameterWrapper.h"
+#include "tests/core/parameters/CountingListener.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,6 @@
 
 namespace
 {
-    struct CountingListener : Parameter::Listener
-    {
-        void parameterChanged (Parameter&) override { ++changes; }
-        int changes = 0;
-    };
-
     constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 }
 

@@ -1,20 +1,11 @@
 #include "core/parameters/BoolParameter.h"
 #include "core/parameters/FloatParameter.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
-
 namespace
 {
-    /** Runs every message already posted to the message thread (the test runs on it). */
-    void pumpMessages()
-    {
-        for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-        {
-        }
-    }
-
     struct RecordingListener : Parameter::Listener
     {
         void parameterChanged (Parameter& p) override
@@ -48,7 +39,7 @@ namespace
             parameter.addAsyncListener (&async);
         }
 
-        void TearDown() override { pumpMessages(); }
+        void TearDown() override { pumpPendingMessages(); }
 
         FloatParameter parameter { 7, "Gain", 0.0f, 100.0f, 0.0f };
         RecordingListener sync, async;
@@ -61,7 +52,7 @@ TEST_F (ListenerFixture, a_change_reaches_sync_listeners_at_once_and_async_liste
     EXPECT_EQ (sync.events, juce::StringArray ("changed"));
     EXPECT_TRUE (async.events.isEmpty());
 
-    pumpMessages();
+    pumpPendingMessages();
     EXPECT_EQ (async.events, juce::StringArray ("changed"));
 }
 
@@ -69,7 +60,7 @@ TEST_F (ListenerFixture, setting_the_current_value_or_setting_without_notify_ann
 {
     parameter.setValue (0.0f, true);
     parameter.setValue (42.0f, false);
-    pumpMessages();
+    pumpPendingMessages();
 
     EXPECT_FLOAT_EQ (parameter.getValue(), 42.0f);
     EXPECT_TRUE (sync.events.isEmpty());
@@ -83,7 +74,7 @@ TEST_F (ListenerFixture, a_burst_of_changes_reaches_async_listeners_once_with_th
         parameter.setValue ((float) i, true);
 
     EXPECT_EQ (sync.count ("changed"), 10);
-    pumpMessages();
+    pumpPendingMessages();
     EXPECT_EQ (async.count ("changed"), 1);
     EXPECT_FLOAT_EQ (async.lastSeenValue, 10.0f);
 }
@@ -97,7 +88,7 @@ TEST_F (ListenerFixture, a_gesture_is_announced_once_and_arrives_after_the_value
     parameter.endGesture();
 
     EXPECT_EQ (sync.events, juce::StringArray ({ "begin", "changed", "end" }));
-    pumpMessages();
+    pumpPendingMessages();
     EXPECT_EQ (async.events, juce::StringArray ({ "changed", "begin", "end" }));
 }
 
@@ -109,7 +100,7 @@ TEST (ParameterListeners, without_async_listeners_a_change_posts_nothing_but_a_g
 
     parameter.beginGesture();
     EXPECT_TRUE (parameter.isUpdatePending());
-    pumpMessages();
+    pumpPendingMessages();
     EXPECT_FALSE (parameter.isUpdatePending());
 }
 
@@ -156,7 +147,7 @@ TEST (ParameterListeners, a_destroyed_parameter_never_reaches_its_async_listener
         parameter.addAsyncListener (&async);
         parameter.setValue (0.5f, true);
     }
-    pumpMessages();
+    pumpPendingMessages();
     EXPECT_TRUE (async.events.isEmpty());
 }
 

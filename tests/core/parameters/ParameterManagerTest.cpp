@@ -6,7 +6,7 @@
 #include "core/parameters/NoteParameter.h"
 #include "core/parameters/ParameterManager.h"
 #include "core/parameters/StringParameter.h"
-#include "tests/core/parameters/PumpMessages.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 

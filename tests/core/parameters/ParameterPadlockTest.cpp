@@ -1,6 +1,6 @@
 #include "core/parameters/ParameterPadlockRange.h"
 #include "core/parameters/FloatParameter.h"
-#include "tests/core/parameters/PumpMessages.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 

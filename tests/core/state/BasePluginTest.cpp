@@ -1,6 +1,6 @@
 #include "core/parameters/ParameterManager.h"
 #include "core/state/EditorShell.h"
-#include "tests/core/parameters/PumpMessages.h"
+#include "tests/support/MessagePump.h"
 #include "tests/core/state/TestPlugin.h"
 
 #include <juce_cryptography/juce_cryptography.h>

@@ -1,15 +1,13 @@
 #include "tests/core/state/MidiControlMapFixture.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace
 {
 class MidiControlMapFileTest : public MidiControlMapFixture
 {
 protected:
-    MidiControlMapFileTest() { folder.createDirectory(); }
-    ~MidiControlMapFileTest() override { folder.deleteRecursively(); }
-
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("MidiControlMapFileTest", {}, false);
+    TemporaryFolder temp;
+    const juce::File folder = temp.folder;
 };
 
 TEST_F (MidiControlMapFileTest, ASavedMapFileLoadsIntoAnotherInstance)

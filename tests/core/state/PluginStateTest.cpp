@@ -1,7 +1,8 @@
 // The "PluginState" document: writing, reading, refusing bad input, default state files, threads.
 #include "core/content/PresetChangeDetector.h"
-#include "tests/core/parameters/PumpMessages.h"
 #include "tests/core/state/StateTestPlugin.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/StateDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +27,6 @@ protected:
         plugin->getDefaultStateFile().deleteFile();
         plugin.reset();
         pumpPendingMessages();
-    }
-
-    static juce::MemoryBlock chunkOf (const juce::String& xmlText)
-    {
-        juce::MemoryBlock chunk;
-        juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xmlText), chunk);
-        return chunk;
     }
 
     static juce::String stateWith (const juce::String& presetValues, const juce::String& application = "StateTestPlugin")
@@ -121,7 +115,7 @@ TEST_F (PluginStateTest, BadChunksChangeNothingAndStillCountAsSet)
     // Deep enough to overflow a host thread's stack in a recursive parser.
     const auto deeplyNested = juce::String::repeatedString ("<a>", 100000);
 
-    const juce::MemoryBlock valid = chunkOf (stateWith ("<param name=\"Gain\" value=\"3\"/>"));
+    const juce::MemoryBlock valid = chunkOfText (stateWith ("<param name=\"Gain\" value=\"3\"/>"));
     juce::MemoryBlock wrongLength (valid);
     reinterpret_cast<juce::uint32*> (wrongLength.getData())[1] = 0xfffffff0u;
 
@@ -130,9 +124,9 @@ TEST_F (PluginStateTest, BadChunksChangeNothingAndStillCountAsSet)
         juce::MemoryBlock ("x", 1),
         juce::MemoryBlock ("not a chunk at all", 18),
         juce::MemoryBlock (valid.getData(), valid.getSize() / 2),                             // truncated
-        chunkOf (stateWith ("<param name=\"Gain\" value=\"3\"/>", "statetestplugin")),        // letter case
-        chunkOf (stateWith ("<param name=\"Gain\" value=\"3\"/>", "Other")),                  // foreign
-        chunkOf ("<Preset application=\"StateTestPlugin\"/>"),                                 // wrong root
+        chunkOfText (stateWith ("<param name=\"Gain\" value=\"3\"/>", "statetestplugin")),        // letter case
+        chunkOfText (stateWith ("<param name=\"Gain\" value=\"3\"/>", "Other")),                  // foreign
+        chunkOfText ("<Preset application=\"StateTestPlugin\"/>"),                                 // wrong root
     };
     {
         juce::MemoryBlock nested;
@@ -162,7 +156,7 @@ TEST_F (PluginStateTest, BadChunksChangeNothingAndStillCountAsSet)
 TEST_F (PluginStateTest, AbsurdValuesAreClampedOrIgnoredAndNeverReachTheAudioPathAsNaN)
 {
     plugin->set (2, "On");
-    const auto chunk = chunkOf (stateWith ("<param name=\"Gain\" value=\"nan\"/>"
+    const auto chunk = chunkOfText (stateWith ("<param name=\"Gain\" value=\"nan\"/>"
                                            "<param name=\"Mix\" value=\"1e300\"/>"
                                            "<param name=\"Mode\" value=\"banana\"/>"
                                            "<param name=\"Room\" value=\"-inf\"/>"
@@ -203,7 +197,7 @@ TEST_F (PluginStateTest, TheEditorElementIsAppliedOnTheMessageThreadWhenAHostThr
     EXPECT_EQ (editor->scale.load(), 1.5); // from the built-in default state
     const int restoresBefore = editor->restoreCount.load();
 
-    const auto chunk = chunkOf ("<PluginState application=\"StateTestPlugin\"><Editor systemScale=\"3\"/></PluginState>");
+    const auto chunk = chunkOfText ("<PluginState application=\"StateTestPlugin\"><Editor systemScale=\"3\"/></PluginState>");
     std::thread host ([&] { plugin->setStateInformation (chunk.getData(), (int) chunk.getSize()); });
     host.join();
 

@@ -1,6 +1,6 @@
 // Preset slots: capture, apply, the content-change bracket, skipping, init values and notices.
 #include "core/content/PresetChangeDetector.h"
-#include "tests/core/parameters/PumpMessages.h"
+#include "tests/support/MessagePump.h"
 #include "tests/core/state/StateTestPlugin.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The plug-in's "PluginState" document as tests write and read it.
+
+/** A state chunk holding the XML text in the plug-in's binary XML form. */
+juce::MemoryBlock chunkOfText (const juce::String& xml);
+
+/** The main preset element of a "PluginState" document; null when it has none. */
+const juce::XmlElement* mainPreset (const juce::XmlElement& state);
+
+/** The text value the preset element holds for the named parameter; "<missing>" when absent. */
+juce::String valueIn (const juce::XmlElement& preset, const juce::String& name);
