@@ -1,5 +1,6 @@
 // MIDI controllers driving the built bundle's parameters through the controller map that its state
 // carries, and what the host hears of those changes.
+#include "tests/support/MessagePump.h"
 #include "tests/support/Vst3TestHost.h"
 #include "tools/host/Vst3ControllerEvents.h"
 
