@@ -80,7 +80,7 @@ TEST (HostToolTest, AFileThatIsNoPresetIsRefused)
 
 TEST (HostToolTest, AControllerMappedInTheRestoredStateMovesFxDuringARender)
 {
-    content_test::TemporaryFolder temp;
+    TemporaryFolder temp;
     const auto stateIn = temp.folder.getChildFile ("state.xml");
     const auto stateOut = temp.folder.getChildFile ("out.xml");
     ASSERT_TRUE (stateIn.replaceWithText ("<PluginState application=\"Korvalin\"><MidiControlMap name=\"Korvalin\">"
