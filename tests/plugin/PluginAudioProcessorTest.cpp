@@ -64,6 +64,38 @@ TEST_F (PluginAudioProcessorTest, hostWritesAreNotEchoedWhileInternalChangesReac
     hostParameter (14).removeListener (&listener);
 }
 
+TEST_F (PluginAudioProcessorTest, aMappedControllerInProcessBlockReachesTheHostOnceAndHostWritesStayUnechoed)
+{
+    processor->getPlugin().getMidiControlMap().assign (&parameter ("FX"), 7);
+    processor->setPlayConfigDetails (2, 2, 44100.0, 256);
+    processor->prepareToPlay (44100.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    HostListener listener;
+    hostParameter (14).addListener (&listener);
+
+    auto process = [&] (juce::MidiBuffer midi)
+    {
+        buffer.clear();
+        processor->processBlock (buffer, midi);
+    };
+    juce::MidiBuffer controller;
+    controller.addEvent (juce::MidiMessage::controllerEvent (1, 7, 127), 10);
+
+    process (controller);
+    ASSERT_EQ (listener.changes.size(), 1);
+    EXPECT_EQ (listener.changes[0].first, 14);
+    EXPECT_FLOAT_EQ (listener.changes[0].second, 1.0f);
+    process ({});
+    EXPECT_EQ (listener.changes.size(), 1) << "a block without controllers reports nothing";
+
+    hostParameter (14).setValue (0.25f);
+    process ({});
+    process ({});
+    EXPECT_EQ (listener.changes.size(), 1) << "the host's own write comes back";
+    EXPECT_NEAR (parameter ("FX").getValue(), 25.0f, 1.0e-3f);
+    hostParameter (14).removeListener (&listener);
+}
+
 TEST_F (PluginAudioProcessorTest, textsAreParsedByTheParametersOwnConversionWithoutApplyingThem)
 {
     // The curved volumes, predelays and tilt frequency map through lookup tables, so their value

@@ -1,11 +1,11 @@
-// MIDI controllers driving the built bundle's parameters through the controller map that its state
-// carries, and what the host hears of those changes.
+// MIDI controllers, given to the built bundle in the MidiBuffer of a plain processBlock, driving its
+// parameters through the controller map that its state carries, and what the host hears of those changes.
 #include "tests/support/MessagePump.h"
 #include "tests/support/Vst3TestHost.h"
-#include "tools/host/Vst3ControllerEvents.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -64,26 +64,80 @@ void restoreControllerMap (juce::AudioPluginInstance& instance, const juce::Stri
     setComponentChunk (instance, chunk);
 }
 
-/** One block through the VST3 process call; returns the parameter changes the plug-in reported. */
-std::vector<ReportedParameterChange> processBlock (juce::AudioPluginInstance& instance, const juce::MidiBuffer& midi)
+/** A value change the host heard on one of its automatable parameters. */
+struct HeardChange
 {
+    int parameterIndex = -1;
+    float value = 0.0f;
+};
+
+/** Listens to every automatable host parameter, as a host's automation does, and keeps what it hears. */
+class HostChangeRecorder final : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit HostChangeRecorder (juce::AudioPluginInstance& instanceToWatch)
+    {
+        for (auto* parameter : instanceToWatch.getParameters())
+            if (parameter->isAutomatable())
+                watched.add (parameter);
+        for (auto* parameter : watched)
+            parameter->addListener (this);
+    }
+
+    ~HostChangeRecorder() override
+    {
+        for (auto* parameter : watched)
+            parameter->removeListener (this);
+    }
+
+    /** What was heard since the last call. */
+    std::vector<HeardChange> take() { return std::exchange (heard, {}); }
+
+private:
+    void parameterValueChanged (int index, float value) override { heard.push_back ({ index, value }); }
+    void parameterGestureChanged (int, bool) override {}
+
+    juce::Array<juce::AudioProcessorParameter*> watched;
+    std::vector<HeardChange> heard;
+};
+
+/** One block through the hosted instance's processBlock; returns the parameter changes the host's
+    automatable parameters announced for it once the message loop has run. */
+std::vector<HeardChange> processBlock (juce::AudioPluginInstance& instance, const juce::MidiBuffer& midi)
+{
+    HostChangeRecorder recorder (instance);
     juce::AudioBuffer<float> buffer (2, blockSize);
     buffer.clear();
-    std::vector<ReportedParameterChange> reported;
-    EXPECT_TRUE (processBlockWithControllerEvents (instance, buffer, midi, &reported));
-    return reported;
+    juce::MidiBuffer messages (midi);
+    instance.processBlock (buffer, messages);
+    pumpMessageLoop (50);
+    return recorder.take();
 }
 
-std::vector<ReportedParameterChange> sendController (juce::AudioPluginInstance& instance, int controller, int value)
+std::vector<HeardChange> sendController (juce::AudioPluginInstance& instance, int controller, int value)
 {
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::controllerEvent (1, controller, value), 10);
     return processBlock (instance, midi);
 }
 
-std::vector<ReportedParameterChange> processWithoutMidi (juce::AudioPluginInstance& instance)
+std::vector<HeardChange> processWithoutMidi (juce::AudioPluginInstance& instance)
 {
     return processBlock (instance, {});
+}
+
+/** A change the plug-in makes itself reaches a host at most once, on the parameter that moved.
+    JUCE's VST3 hosting hands the changes a plug-in reports from its process call to the plug-in's
+    own controller and not to its host parameters, so that host hears none; a host that applies
+    them hears exactly one. */
+void expectHeardAtMostOnce (const std::vector<HeardChange>& heard, int slot, float value)
+{
+    EXPECT_LE (heard.size(), 1u);
+    for (const auto& change : heard)
+    {
+        EXPECT_EQ (change.parameterIndex, slot);
+        EXPECT_FLOAT_EQ (change.value, value);
+    }
 }
 
 juce::String hostText (juce::AudioPluginInstance& instance, int slot)
@@ -103,15 +157,6 @@ juce::StringArray storedAssignments (juce::AudioPluginInstance& instance)
 }
 
 const char* const fxOnController7 = "<MidiControlMap name=\"Korvalin\"><assign CC=\"7\" param=\"FX\"/></MidiControlMap>";
-
-/** Counts the value changes the host hears for one host parameter. */
-struct ChangeCounter : juce::AudioProcessorParameter::Listener
-{
-    void parameterValueChanged (int, float) override { ++count; }
-    void parameterGestureChanged (int, bool) override {}
-
-    int count = 0;
-};
 
 class Vst3MidiControlTest : public ::testing::Test
 {
@@ -138,14 +183,11 @@ TEST_F (Vst3MidiControlTest, AControllerMappedInTheStateDrivesFxFromDryToWet)
 
     const auto atZero = sendController (*instance, 7, 0);
     EXPECT_EQ (hostText (*instance, fxSlot), "100/0% (Dry/Wet)");
-    ASSERT_EQ (atZero.size(), 1u);
-    EXPECT_EQ (atZero[0].parameterIndex, fxSlot);
-    EXPECT_FLOAT_EQ (atZero[0].value, 0.0f);
+    expectHeardAtMostOnce (atZero, fxSlot, 0.0f);
 
     const auto atFull = sendController (*instance, 7, 127);
     EXPECT_EQ (hostText (*instance, fxSlot), "0/100% (Dry/Wet)");
-    ASSERT_EQ (atFull.size(), 1u);
-    EXPECT_FLOAT_EQ (atFull[0].value, 1.0f);
+    expectHeardAtMostOnce (atFull, fxSlot, 1.0f);
 }
 
 TEST_F (Vst3MidiControlTest, MapEntriesThatCannotBeFollowedAreSkipped)
@@ -182,12 +224,16 @@ TEST_F (Vst3MidiControlTest, MapEntriesThatCannotBeFollowedAreSkipped)
         EXPECT_EQ (pluginStateOf (*instance)->toString(), before);
     }
 
-    const auto onZero = sendController (*instance, 0, 0);
-    EXPECT_TRUE (onZero.empty()) << "the last map holds no assignment";
+    const auto stateBefore = pluginStateOf (*instance)->toString();
+    EXPECT_TRUE (sendController (*instance, 0, 0).empty());
+    EXPECT_EQ (pluginStateOf (*instance)->toString(), stateBefore) << "the last map holds no assignment";
+
     restoreControllerMap (*instance, cases[1].map);
-    const auto outputVolume = sendController (*instance, 0, 0);
-    ASSERT_EQ (outputVolume.size(), 1u);
-    EXPECT_EQ (outputVolume[0].parameterIndex, outputVolumeSlot);
+    const auto volumeBefore = hostText (*instance, outputVolumeSlot);
+    const auto fxBefore = hostText (*instance, fxSlot);
+    expectHeardAtMostOnce (sendController (*instance, 0, 0), outputVolumeSlot, 0.0f);
+    EXPECT_NE (hostText (*instance, outputVolumeSlot), volumeBefore);
+    EXPECT_EQ (hostText (*instance, fxSlot), fxBefore);
 }
 
 TEST_F (Vst3MidiControlTest, AMapNamingAnotherPlugInIsIgnored)
@@ -196,8 +242,11 @@ TEST_F (Vst3MidiControlTest, AMapNamingAnotherPlugInIsIgnored)
     restoreControllerMap (*instance, "<MidiControlMap name=\"Otherverb\"><assign CC=\"8\" param=\"FX\"/></MidiControlMap>");
 
     EXPECT_EQ (storedAssignments (*instance), juce::StringArray ({ "7=FX" }));
+    const auto before = pluginStateOf (*instance)->toString();
     EXPECT_TRUE (sendController (*instance, 8, 127).empty());
-    EXPECT_EQ (sendController (*instance, 7, 127).size(), 1u);
+    EXPECT_EQ (pluginStateOf (*instance)->toString(), before);
+
+    expectHeardAtMostOnce (sendController (*instance, 7, 127), fxSlot, 1.0f);
     EXPECT_EQ (hostText (*instance, fxSlot), "0/100% (Dry/Wet)");
 }
 
@@ -205,31 +254,24 @@ TEST_F (Vst3MidiControlTest, AControllerChangeReachesTheHostOnceAndAHostWriteIsN
 {
     restoreControllerMap (*instance, fxOnController7);
     auto* fx = instance->getParameters()[fxSlot];
-    ChangeCounter heard;
-    fx->addListener (&heard);
 
-    // The plug-in reports its own change in the block that made it; the host learns of it there
-    // and nowhere else.
-    const auto reported = sendController (*instance, 7, 127);
-    pumpMessageLoop (50);
-    ASSERT_EQ (reported.size(), 1u);
-    EXPECT_EQ (reported[0].parameterIndex, fxSlot);
-    EXPECT_FLOAT_EQ (reported[0].value, 1.0f);
-    EXPECT_EQ (heard.count, 0);
+    // The plug-in's own change comes with the block that made it; the blocks after it bring nothing.
+    expectHeardAtMostOnce (sendController (*instance, 7, 127), fxSlot, 1.0f);
+    EXPECT_EQ (hostText (*instance, fxSlot), "0/100% (Dry/Wet)");
     EXPECT_TRUE (processWithoutMidi (*instance).empty());
 
     // A host write is heard once, by the host's own notification, and never comes back.
+    HostChangeRecorder recorder (*instance);
     fx->setValueNotifyingHost (0.25f);
-    EXPECT_EQ (heard.count, 1);
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer noMidi;
-    instance->processBlock (buffer, noMidi);
+    const auto written = recorder.take();
+    ASSERT_EQ (written.size(), 1u);
+    EXPECT_EQ (written[0].parameterIndex, fxSlot);
+    EXPECT_FLOAT_EQ (written[0].value, 0.25f);
+    EXPECT_TRUE (processWithoutMidi (*instance).empty());
     EXPECT_TRUE (processWithoutMidi (*instance).empty());
     pumpMessageLoop (50);
-    EXPECT_EQ (heard.count, 1);
+    EXPECT_TRUE (recorder.take().empty());
     EXPECT_EQ (hostText (*instance, fxSlot), "75/25% (Dry/Wet)");
-
-    fx->removeListener (&heard);
 }
 
 TEST_F (Vst3MidiControlTest, TheMapSurvivesAStateRoundTripIntoANewInstance)

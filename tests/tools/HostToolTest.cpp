@@ -99,3 +99,19 @@ TEST (HostToolTest, AControllerMappedInTheRestoredStateMovesFxDuringARender)
     ASSERT_NE (map->getChildByName ("assign"), nullptr);
     EXPECT_EQ (map->getChildByName ("assign")->getIntAttribute ("CC"), 7);
 }
+
+TEST (HostToolTest, ListingShowsOnlyTheAutomatableParametersAndSetFindsThemByName)
+{
+    const auto run = runHost ({ "list", KORVALIN_VST3_BUNDLE_PATH, "--set", "FX=#0.5" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    auto lines = juce::StringArray::fromLines (run.output.trim());
+    ASSERT_FALSE (lines.isEmpty());
+    EXPECT_EQ (lines[0], "loaded Korvalin (17 automatable parameters)");
+    lines.remove (0);
+    ASSERT_EQ (lines.size(), 17) << run.output;
+    EXPECT_TRUE (lines[0].startsWith ("0\tPredelay Early\t"));
+    EXPECT_TRUE (lines[14].startsWith ("14\tFX\t50/50% (Dry/Wet)")) << lines[14];
+    EXPECT_TRUE (lines[16].startsWith ("16\tBypass\t"));
+    EXPECT_FALSE (run.output.contains ("MIDI CC"));
+}

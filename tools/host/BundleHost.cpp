@@ -1,7 +1,5 @@
 #include "BundleHost.h"
 
-#include "tools/host/Vst3ControllerEvents.h"
-
 namespace juce
 {
 // The Linux message queue's own dispatcher, used to deliver messages without a modal loop.
@@ -35,6 +33,15 @@ juce::AudioProcessorParameter* BundleHost::findParameter (const juce::String& na
         if (parameter->getName (256) == name)
             return parameter;
     return nullptr;
+}
+
+juce::Array<juce::AudioProcessorParameter*> BundleHost::automatableParameters() const
+{
+    juce::Array<juce::AudioProcessorParameter*> automatable;
+    for (auto* parameter : instance->getParameters())
+        if (parameter->isAutomatable())
+            automatable.add (parameter);
+    return automatable;
 }
 
 juce::String BundleHost::applySetting (const juce::String& assignment)
@@ -173,9 +180,9 @@ juce::AudioBuffer<float> BundleHost::render (const juce::AudioBuffer<float>& inp
                 midi.addEvent (juce::MidiMessage::controllerEvent (1, event.controller, event.value),
                                (int) (event.samplePosition - start));
 
-        // JUCE's VST3 hosting would drop the controllers, so blocks go to a VST3 plug-in directly.
-        if (! processBlockWithControllerEvents (processor, block, midi))
-            processor.processBlock (block, midi);
+        // A VST3 plug-in gets the controllers through its own controller assignment, which JUCE's
+        // hosting applies to the MIDI it is given here.
+        processor.processBlock (block, midi);
 
         for (int ch = 0; ch < output.getNumChannels(); ++ch)
             output.copyFrom (ch, start, block, ch, 0, count);

@@ -19,7 +19,12 @@ public:
 
     juce::AudioPluginInstance* plugin() const { return instance.get(); }
 
+    // Any of the plug-in's host parameters, automatable or not; null when none has this name.
     juce::AudioProcessorParameter* findParameter (const juce::String& name) const;
+
+    // The parameters a host may automate: the plug-in's own and its bypass, without the
+    // parameters a VST3 plug-in adds to receive MIDI controllers.
+    juce::Array<juce::AudioProcessorParameter*> automatableParameters() const;
 
     // "Name=text" goes through the parameter's own text conversion; "Name=#0.25" sets the
     // normalised value directly.
@@ -33,8 +38,10 @@ public:
     bool applyPresetFile (const juce::File& file, juce::String& error);
 
     // Processes `input` (any channel count; missing channels are silent) in blocks of
-    // `blockSize` at `sampleRate` and returns the plug-in's output. The controllers reach the
-    // plug-in as VST3 controller events at their sample positions.
+    // `blockSize` at `sampleRate` and returns the plug-in's output. The controllers go to the
+    // plug-in as MIDI with the block that holds their sample position; JUCE's VST3 hosting turns
+    // them into changes of the plug-in's controller parameters, which act from the block's start,
+    // the last value of a controller in a block winning.
     juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, double sampleRate, int blockSize,
                                      const std::vector<ControllerEvent>& controllers);
 

@@ -1,6 +1,6 @@
 // korvalin-host: a command-line VST3 host for the Korvalin bundle (and any other VST3 effect).
-// It lists parameters, sets them, saves and restores state, sends MIDI controllers and renders
-// audio offline to a WAV file.
+// It lists the automatable parameters, sets them, saves and restores state, sends MIDI controllers
+// and renders audio offline to a WAV file.
 
 #include "BundleHost.h"
 
@@ -148,7 +148,8 @@ int run (const Options& options)
         return 1;
     }
     auto& plugin = *host.plugin();
-    std::cout << "loaded " << plugin.getName() << " (" << plugin.getParameters().size() << " host parameters)\n";
+    const auto automatable = host.automatableParameters();
+    std::cout << "loaded " << plugin.getName() << " (" << automatable.size() << " automatable parameters)\n";
 
     if (options.stateIn.isNotEmpty())
     {
@@ -179,7 +180,7 @@ int run (const Options& options)
 
     if (options.command == "list")
     {
-        for (auto* parameter : plugin.getParameters())
+        for (auto* parameter : automatable)
             std::cout << parameter->getParameterIndex() << "\t" << parameter->getName (256) << "\t"
                       << parameter->getCurrentValueAsText() << "\t" << parameter->getLabel() << "\n";
         return 0;
