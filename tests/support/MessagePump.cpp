@@ -23,6 +23,9 @@ void pumpMessageLoop (int milliseconds)
     while (juce::Time::getMillisecondCounter() < end)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (2);
+
+    // A test thread descheduled past the deadline still gets what is waiting delivered.
+    pumpPendingMessages();
 }
 
 bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs)
