@@ -1,5 +1,7 @@
 #include "effect/dsp/RoomEngine.h"
 
+#include "effect/dsp/Resampler.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,7 +21,7 @@ RoomEngine::RoomEngine()
     for (auto& history : passThroughHistory)
         history.assign ((size_t) passThroughCapacity, 0.0f);
     for (auto& channel : fifo)
-        channel.assign ((size_t) fifoCapacity, 0.0);
+        channel.assign ((size_t) fifoCapacity, 0.0f);
     for (auto& channel : internal)
         channel.assign ((size_t) internalCapacity, 0.0f);
 }
@@ -35,24 +37,28 @@ void RoomEngine::prepare (double newHostRate, bool rateChanged)
         hostRate = newHostRate > 0.0 ? newHostRate : room::internalSampleRate;
         const auto rate = (int) hostRate;
 
-        for (auto& r : resamplers)
-            r.reset();
+        toInternal.reset();
+        toHost.reset();
 
         if (hostRate != room::internalSampleRate && Resampler::isSupportedRate (rate))
         {
             const auto internalRate = (int) room::internalSampleRate;
-            resamplers[0] = std::make_unique<Resampler> (rate, internalRate);
-            resamplers[1] = std::make_unique<Resampler> (rate, internalRate);
-            resamplers[2] = std::make_unique<Resampler> (internalRate, rate);
-            resamplers[3] = std::make_unique<Resampler> (internalRate, rate);
+            toInternal = std::make_unique<StereoResampler> (rate, internalRate);
+            toHost = std::make_unique<StereoResampler> (internalRate, rate);
 
-            for (auto& r : resamplers)
-                if (! r->isValid())
-                    for (auto& s : resamplers)
-                        s.reset();
+            if (! toInternal->isValid() || ! toHost->isValid())
+            {
+                toInternal.reset();
+                toHost.reset();
+            }
         }
 
-        latency = resamplers[0] != nullptr
+        // A run's internal samples can each yield the most outputs the pair allows.
+        const auto convertedCapacity = toHost != nullptr ? internalCapacity * toHost->getMaxOutputsPerInput() : 0;
+        for (auto& channel : converted)
+            channel.assign ((size_t) convertedCapacity, 0.0f);
+
+        latency = toInternal != nullptr
                       ? (int) std::round (hostRate / room::internalSampleRate * Resampler::latencyInInputSamples
                                           + Resampler::latencyInInputSamples)
                       : 0;
@@ -60,7 +66,7 @@ void RoomEngine::prepare (double newHostRate, bool rateChanged)
 
         // Keeps one run's internal samples within the buffers at low host rates.
         const auto ratio = room::internalSampleRate / hostRate;
-        maxHostRun = resamplers[0] != nullptr ? std::clamp ((int) ((internalCapacity - 16) / (ratio + 1.0)), 1, maxRunLength)
+        maxHostRun = toInternal != nullptr ? std::clamp ((int) ((internalCapacity - 16) / (ratio + 1.0)), 1, maxRunLength)
                                               : maxRunLength;
     }
 
@@ -71,9 +77,9 @@ void RoomEngine::restartRateConversion() noexcept
 {
     // The converters and the FIFO between them restart as one: a FIFO that kept its fill across a
     // converter reset would shift the output by the samples left in it, every prepare again.
-    for (auto& r : resamplers)
-        if (r != nullptr)
-            r->reset();
+    for (auto* converter : { toInternal.get(), toHost.get() })
+        if (converter != nullptr)
+            converter->reset();
 
     clearOutputFifos();
     fifoWrite = fifoRead = 0;
@@ -86,7 +92,7 @@ void RoomEngine::restartRateConversion() noexcept
 void RoomEngine::clearOutputFifos() noexcept
 {
     for (auto& channel : fifo)
-        std::fill (channel.begin(), channel.end(), 0.0);
+        std::fill (channel.begin(), channel.end(), 0.0f);
 }
 
 int RoomEngine::computeHoldSamples() const noexcept
@@ -109,7 +115,7 @@ float RoomEngine::delayForPassThrough (int channel, float x) noexcept
 
 void RoomEngine::renderRun (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
-    if (resamplers[0] == nullptr)
+    if (toInternal == nullptr)
     {
         if (outL != inL)
             std::copy (inL, inL + n, outL);
@@ -119,45 +125,27 @@ void RoomEngine::renderRun (const float* inL, const float* inR, float* outL, flo
         return;
     }
 
-    // To 44,100 Hz: each push yields the same count on both sides.
     auto* internalLeft = internal[0].data();
     auto* internalRight = internal[1].data();
-    int count = 0;
-    for (int i = 0; i < n; ++i)
-    {
-        const auto produced = resamplers[0]->process ((double) inL[i]);
-        resamplers[1]->process ((double) inR[i]);
-        const auto* left = resamplers[0]->getOutputs();
-        const auto* right = resamplers[1]->getOutputs();
-        for (int k = 0; k < produced; ++k, ++count)
-        {
-            internalLeft[count] = (float) left[k];
-            internalRight[count] = (float) right[k];
-        }
-    }
+    const auto count = toInternal->process (inL, inR, n, internalLeft, internalRight);
 
     renderer->processBlock (internalLeft, internalRight, count);
 
     // Back to the host rate through the FIFO, which the reads below drain at one per host sample.
-    for (int j = 0; j < count; ++j)
+    const auto produced = toHost->process (internalLeft, internalRight, count, converted[0].data(), converted[1].data());
+    for (int k = 0; k < produced;)
     {
-        const auto produced = resamplers[2]->process ((double) internalLeft[j]);
-        resamplers[3]->process ((double) internalRight[j]);
-        const auto* left = resamplers[2]->getOutputs();
-        const auto* right = resamplers[3]->getOutputs();
-        for (int k = 0; k < produced; ++k)
-        {
-            fifo[0][(size_t) fifoWrite] = left[k];
-            fifo[1][(size_t) fifoWrite] = right[k];
-            if (++fifoWrite == fifoCapacity)
-                fifoWrite = 0;
-        }
+        const auto stretch = std::min (produced - k, fifoCapacity - fifoWrite);
+        for (size_t channel = 0; channel < 2; ++channel)
+            std::copy (converted[channel].data() + k, converted[channel].data() + k + stretch, fifo[channel].data() + fifoWrite);
+        k += stretch;
+        fifoWrite = (fifoWrite + stretch) % fifoCapacity;
     }
 
     for (int i = 0; i < n; ++i)
     {
-        outL[i] = (float) fifo[0][(size_t) fifoRead];
-        outR[i] = (float) fifo[1][(size_t) fifoRead];
+        outL[i] = fifo[0][(size_t) fifoRead];
+        outR[i] = fifo[1][(size_t) fifoRead];
         if (++fifoRead == fifoCapacity)
             fifoRead = 0;
     }

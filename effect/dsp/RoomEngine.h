@@ -1,7 +1,7 @@
 #pragma once
 
-#include "effect/dsp/Resampler.h"
 #include "effect/dsp/RoomRenderer.h"
+#include "effect/dsp/StereoResampler.h"
 
 #include <array>
 #include <memory>
@@ -82,12 +82,13 @@ private:
 
     std::unique_ptr<RoomRenderer> renderer;
 
-    // Input left, input right (host rate to 44,100 Hz), output left, output right (back).
-    std::array<std::unique_ptr<Resampler>, 4> resamplers;
+    // Host rate to 44,100 Hz and back; both null at 44,100 Hz.
+    std::unique_ptr<StereoResampler> toInternal, toHost;
     double hostRate = room::internalSampleRate;
     int latency = 0;
 
-    std::array<std::vector<double>, 2> fifo;
+    std::array<std::vector<float>, 2> fifo;
+    std::array<std::vector<float>, 2> converted; // one run's outputs of toHost, before the FIFO
     int fifoWrite = 0, fifoRead = 0;
     std::array<std::vector<float>, 2> internal; // one run's samples at 44,100 Hz
     int maxHostRun = maxRunLength;

@@ -1,5 +1,6 @@
 // The block form of the room renderer: same room, same mix, but every tap reads a contiguous run.
 #include "effect/dsp/RoomRenderer.h"
+#include "effect/dsp/VectorClones.h"
 
 #include <algorithm>
 
@@ -9,13 +10,6 @@ namespace korvalin
 namespace
 {
     constexpr int N = room::historyLength;
-
-// The hot loops get a wider-vector copy too, chosen at load time on processors that have it.
-#if defined(__GNUC__) && defined(__x86_64__) && ! defined(__clang__)
- #define KORVALIN_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
-#else
- #define KORVALIN_VECTOR_CLONES
-#endif
 
     /** The two-sample interpolation of a reflection tap, over a run: h points at the oldest
         sample the first output reads. */
