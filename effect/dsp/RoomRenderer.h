@@ -209,9 +209,13 @@ private:
     static constexpr int maxReflectionLanes = 2 * 2 * (room::maxTapsPerPath - 1);
     static constexpr int lateLanes = 2 * room::numLateStages;
 
+    /** A reflection as the block form reads it: (1 - f) g on delay I and f g on delay I - 1. */
     struct GroupedTap
     {
-        int path = 0, tap = 0, lane = 0;
+        int source = 0; // 0 left input, 1 right input
+        int integerDelay = 0;
+        int lane = 0;
+        float earlierWeight = 0.0f, laterWeight = 0.0f;
     };
 
     std::vector<GroupedTap> groupedTaps;           // every reflection of the current room
@@ -220,6 +224,10 @@ private:
     int lanesOfMicrophone[2] = { 0, 0 };
     std::vector<float> laneRuns;                   // lane-major: lane x blockLength
     std::vector<float> laneFrames;                 // sample-major: blockLength x lanes
+    // Each late stage's taps as one signed list: +gain on a positive tap, -gain on a negative one.
+    std::array<std::array<int, room::tapsPerLateStage>, lateLanes> lateTapOffsets {};
+    std::array<std::array<float, room::tapsPerLateStage>, lateLanes> lateTapWeights {};
+    std::array<int, lateLanes> lateTapCounts {};
     std::array<float, lateLanes> lateCoefficients {};
     std::array<float, lateLanes> lateStates {};
     std::vector<float> lateFrames;                 // sample-major: blockLength x lateLanes

@@ -11,49 +11,49 @@ namespace
 {
     constexpr int N = room::historyLength;
 
-    /** The two-sample interpolation of a reflection tap, over a run: h points at the oldest
-        sample the first output reads. */
+    /** One reflection tap over a run, already split into the weights of its two neighbouring
+        samples: h points at the oldest sample the first output reads. */
     KORVALIN_VECTOR_CLONES
-    void addInterpolatedRun (float* __restrict run, const float* __restrict h, float fraction, float gain, int n) noexcept
+    void addInterpolatedRun (float* __restrict run, const float* __restrict h, float earlier, float later, int n) noexcept
     {
         for (int j = 0; j < n; ++j)
-            run[j] += (h[j] + fraction * (h[j + 1] - h[j])) * gain;
+            run[j] += h[j] * earlier + h[j + 1] * later;
     }
 
     /** Four reflection taps of one lane at once, so the run is loaded and stored once for four. */
     KORVALIN_VECTOR_CLONES
-    void addFourInterpolatedRuns (float* __restrict run, const float* const* h, const float* fraction, const float* gain, int n) noexcept
+    void addFourInterpolatedRuns (float* __restrict run, const float* const* h, const float* earlier, const float* later, int n) noexcept
     {
         const float* __restrict a = h[0];
         const float* __restrict b = h[1];
         const float* __restrict c = h[2];
         const float* __restrict d = h[3];
         for (int j = 0; j < n; ++j)
-            run[j] += ((a[j] + fraction[0] * (a[j + 1] - a[j])) * gain[0] + (b[j] + fraction[1] * (b[j + 1] - b[j])) * gain[1])
-                    + ((c[j] + fraction[2] * (c[j + 1] - c[j])) * gain[2] + (d[j] + fraction[3] * (d[j + 1] - d[j])) * gain[3]);
+            run[j] += ((a[j] * earlier[0] + a[j + 1] * later[0]) + (b[j] * earlier[1] + b[j + 1] * later[1]))
+                    + ((c[j] * earlier[2] + c[j + 1] * later[2]) + (d[j] * earlier[3] + d[j + 1] * later[3]));
     }
 
-    /** Sum of unit taps over a run: newest points at the newest sample of the run's first step. */
+    /** Sum of weighted taps over a run: newest points at the newest sample of the run's first step.
+        Eight or four taps per pass: fewer trips through the run. */
     KORVALIN_VECTOR_CLONES
-    void sumUnitTaps (float* __restrict run, const float* newest, const int* offsets, int count, int n) noexcept
+    void sumWeightedTaps (float* __restrict run, const float* newest, const int* offsets, const float* weights, int count, int n) noexcept
     {
         for (int j = 0; j < n; ++j)
             run[j] = 0.0f;
 
-        // Eight or four runs per pass: fewer trips through the accumulator.
         int i = 0;
         for (; i + 8 <= count; i += 8)
         {
-            const float* __restrict a = newest - offsets[i];
-            const float* __restrict b = newest - offsets[i + 1];
-            const float* __restrict c = newest - offsets[i + 2];
-            const float* __restrict d = newest - offsets[i + 3];
-            const float* __restrict e = newest - offsets[i + 4];
-            const float* __restrict f = newest - offsets[i + 5];
-            const float* __restrict g = newest - offsets[i + 6];
-            const float* __restrict k = newest - offsets[i + 7];
+            const float* __restrict h[8];
+            float w[8];
+            for (int k = 0; k < 8; ++k)
+            {
+                h[k] = newest - offsets[i + k];
+                w[k] = weights[i + k];
+            }
             for (int j = 0; j < n; ++j)
-                run[j] += ((a[j] + b[j]) + (c[j] + d[j])) + ((e[j] + f[j]) + (g[j] + k[j]));
+                run[j] += ((h[0][j] * w[0] + h[1][j] * w[1]) + (h[2][j] * w[2] + h[3][j] * w[3]))
+                        + ((h[4][j] * w[4] + h[5][j] * w[5]) + (h[6][j] * w[6] + h[7][j] * w[7]));
         }
         for (; i + 4 <= count; i += 4)
         {
@@ -62,13 +62,13 @@ namespace
             const float* __restrict c = newest - offsets[i + 2];
             const float* __restrict d = newest - offsets[i + 3];
             for (int j = 0; j < n; ++j)
-                run[j] += (a[j] + b[j]) + (c[j] + d[j]);
+                run[j] += (a[j] * weights[i] + b[j] * weights[i + 1]) + (c[j] * weights[i + 2] + d[j] * weights[i + 3]);
         }
         for (; i < count; ++i)
         {
             const float* __restrict a = newest - offsets[i];
             for (int j = 0; j < n; ++j)
-                run[j] += a[j];
+                run[j] += a[j] * weights[i];
         }
     }
 
@@ -79,11 +79,11 @@ namespace
             run[j] += gain * h[j];
     }
 
-    /** Scatters a lane's run into sample-major frames, scaled. */
-    void storeLane (float* frames, int lanes, int lane, const float* positive, const float* negative, float gain, int n) noexcept
+    /** Scatters a lane's run into sample-major frames. */
+    void storeLane (float* frames, int lanes, int lane, const float* run, int n) noexcept
     {
         for (int j = 0; j < n; ++j)
-            frames[j * lanes + lane] = (positive[j] - negative[j]) * gain;
+            frames[j * lanes + lane] = run[j];
     }
 
     /** Writes a run into a doubled ring at index w (the run never crosses the ring's end). */
@@ -155,7 +155,9 @@ void RoomRenderer::buildTapGroups()
                     ++lane;
                 if (lane == lanes)
                     laneCoefficients[(size_t) lanes++] = coefficient;
-                groupedTaps.push_back ({ p, t, lane });
+                const auto& tap = path.taps[(size_t) t];
+                const auto source = p < 2 ? 0 : 1;
+                groupedTaps.push_back ({ source, tap.integerDelay, lane, tap.gain * (1.0f - tap.fraction), tap.gain * tap.fraction });
             }
         }
         lanesOfMicrophone[microphone] = lanes - firstLane;
@@ -180,6 +182,24 @@ void RoomRenderer::buildTapGroups()
         const auto coefficient = lateFilters[(size_t) s].getCoefficient();
         lateCoefficients[(size_t) s] = coefficient;
         lateCoefficients[(size_t) (room::numLateStages + s)] = coefficient;
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const auto& stage = geometry.getLateStage (channel, s);
+            const auto lane = (size_t) (channel * room::numLateStages + s);
+            int count = 0;
+            for (int i = 0; i < stage.positiveCount; ++i, ++count)
+            {
+                lateTapOffsets[lane][(size_t) count] = stage.positiveOffsets[(size_t) i];
+                lateTapWeights[lane][(size_t) count] = stage.gain;
+            }
+            for (int i = 0; i < stage.negativeCount; ++i, ++count)
+            {
+                lateTapOffsets[lane][(size_t) count] = stage.negativeOffsets[(size_t) i];
+                lateTapWeights[lane][(size_t) count] = -stage.gain;
+            }
+            lateTapCounts[lane] = count;
+        }
     }
 }
 
@@ -255,30 +275,29 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
 
     // The grouped taps are sorted by lane: four of one lane go together where they can.
     const auto numGrouped = (int) groupedTaps.size();
+    const float* const sources[2] = { inputLeft.data(), inputRight.data() };
+    const auto oldestRead = [&] (const GroupedTap& tap) { return sources[tap.source] + w + N - tap.integerDelay; };
     for (int g = 0; g < numGrouped;)
     {
         const auto lane = groupedTaps[(size_t) g].lane;
         if (g + 4 <= numGrouped && groupedTaps[(size_t) (g + 3)].lane == lane)
         {
             const float* h[4];
-            float fraction[4], gain[4];
+            float earlier[4], later[4];
             for (int k = 0; k < 4; ++k)
             {
-                const auto& grouped = groupedTaps[(size_t) (g + k)];
-                const auto& tap = geometry.getPath (grouped.path).taps[(size_t) grouped.tap];
-                h[k] = inputOf[grouped.path] + w + N - tap.integerDelay;
-                fraction[k] = tap.fraction;
-                gain[k] = tap.gain;
+                const auto& tap = groupedTaps[(size_t) (g + k)];
+                h[k] = oldestRead (tap);
+                earlier[k] = tap.earlierWeight;
+                later[k] = tap.laterWeight;
             }
-            addFourInterpolatedRuns (runs + lane * blockLength, h, fraction, gain, n);
+            addFourInterpolatedRuns (runs + lane * blockLength, h, earlier, later, n);
             g += 4;
         }
         else
         {
-            const auto& grouped = groupedTaps[(size_t) g];
-            const auto& tap = geometry.getPath (grouped.path).taps[(size_t) grouped.tap];
-            addInterpolatedRun (runs + lane * blockLength, inputOf[grouped.path] + w + N - tap.integerDelay,
-                                tap.fraction, tap.gain, n);
+            const auto& tap = groupedTaps[(size_t) g];
+            addInterpolatedRun (runs + lane * blockLength, oldestRead (tap), tap.earlierWeight, tap.laterWeight, n);
             ++g;
         }
     }
@@ -320,17 +339,13 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
             out[j] += positive[j] - negative[j];
     }
 
-    // Late stages: 25 unit taps each, then a gain and the stage's low-pass.
-    for (int channel = 0; channel < 2; ++channel)
+    // Late stages: 25 signed unit taps each, scaled by the stage gain, then the stage's low-pass.
+    for (int lane = 0; lane < lateLanes; ++lane)
     {
-        const auto* newest = (channel == 0 ? early1 : early2).data() + w + N;
-        for (int s = 0; s < room::numLateStages; ++s)
-        {
-            const auto& stage = geometry.getLateStage (channel, s);
-            sumUnitTaps (positive, newest, stage.positiveOffsets.data(), stage.positiveCount, n);
-            sumUnitTaps (negative, newest, stage.negativeOffsets.data(), stage.negativeCount, n);
-            storeLane (lateFrames.data(), lateLanes, channel * room::numLateStages + s, positive, negative, stage.gain, n);
-        }
+        const auto* newest = (lane < room::numLateStages ? early1 : early2).data() + w + N;
+        sumWeightedTaps (positive, newest, lateTapOffsets[(size_t) lane].data(), lateTapWeights[(size_t) lane].data(),
+                         lateTapCounts[(size_t) lane], n);
+        storeLane (lateFrames.data(), lateLanes, lane, positive, n);
     }
 
     runLanes (lateFrames.data(), lateLanes, lateCoefficients.data(), lateStates.data(), n);
