@@ -19,7 +19,7 @@ RoomEngine::RoomEngine()
     : renderer (std::make_unique<RoomRenderer>())
 {
     for (auto& history : passThroughHistory)
-        history.assign ((size_t) passThroughCapacity, 0.0f);
+        history.assign ((size_t) passThroughRing, 0.0f);
     for (auto& channel : fifo)
         channel.assign ((size_t) fifoCapacity, 0.0f);
     for (auto& channel : internal)
@@ -103,14 +103,33 @@ int RoomEngine::computeHoldSamples() const noexcept
     return (int) hostSamples + latency + conversionSettle;
 }
 
-float RoomEngine::delayForPassThrough (int channel, float x) noexcept
+void RoomEngine::keepForPassThrough (const float* inL, const float* inR, int n) noexcept
 {
-    auto& history = passThroughHistory[(size_t) channel];
-    history[(size_t) passThroughIndex] = x;
-    auto readIndex = passThroughIndex - latency;
-    if (readIndex < 0)
-        readIndex += passThroughCapacity;
-    return history[(size_t) readIndex];
+    for (int done = 0; done < n;)
+    {
+        const auto stretch = std::min (n - done, passThroughRing - passThroughIndex);
+        std::copy (inL + done, inL + done + stretch, passThroughHistory[0].data() + passThroughIndex);
+        std::copy (inR + done, inR + done + stretch, passThroughHistory[1].data() + passThroughIndex);
+        passThroughIndex = (passThroughIndex + stretch) % passThroughRing;
+        done += stretch;
+    }
+}
+
+void RoomEngine::readPassThrough (float* outL, float* outR, int n) const noexcept
+{
+    // The newest n kept samples end at passThroughIndex; the output trails them by the latency.
+    auto readIndex = passThroughIndex - n - latency;
+    while (readIndex < 0)
+        readIndex += passThroughRing;
+
+    for (int done = 0; done < n;)
+    {
+        const auto stretch = std::min (n - done, passThroughRing - readIndex);
+        std::copy (passThroughHistory[0].data() + readIndex, passThroughHistory[0].data() + readIndex + stretch, outL + done);
+        std::copy (passThroughHistory[1].data() + readIndex, passThroughHistory[1].data() + readIndex + stretch, outR + done);
+        readIndex = (readIndex + stretch) % passThroughRing;
+        done += stretch;
+    }
 }
 
 void RoomEngine::renderRun (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
@@ -153,15 +172,16 @@ void RoomEngine::renderRun (const float* inL, const float* inR, float* outL, flo
 
 void RoomEngine::updateHold (const float* inL, const float* inR, const float* outL, const float* outR, int n) noexcept
 {
+    // Only the last loud sample matters: the hold restarts there and falls by one per sample after it.
     const auto loud = [] (float x) { return x > wakeThreshold || x < -wakeThreshold; };
-    const auto hold = computeHoldSamples();
-    for (int i = 0; i < n; ++i)
-    {
-        if (loud (inL[i]) || loud (inR[i]) || loud (outL[i]) || loud (outR[i]))
-            holdRemaining = hold;
-        else
-            --holdRemaining;
-    }
+    int last = n - 1;
+    while (last >= 0 && ! (loud (inL[last]) || loud (inR[last]) || loud (outL[last]) || loud (outR[last])))
+        --last;
+
+    if (last >= 0)
+        holdRemaining = computeHoldSamples() - (n - 1 - last);
+    else
+        holdRemaining -= n;
 }
 
 void RoomEngine::process (const float* inL, const float* inR, float* outL, float* outR, int numSamples, bool passThrough) noexcept
@@ -178,19 +198,11 @@ void RoomEngine::process (const float* inL, const float* inR, float* outL, float
         std::copy (chunkL, chunkL + chunk, keptLeft);
         std::copy (chunkR, chunkR + chunk, keptRight);
 
-        for (int i = 0; i < chunk; ++i)
-        {
-            const auto delayedL = delayForPassThrough (0, keptLeft[i]);
-            const auto delayedR = delayForPassThrough (1, keptRight[i]);
-            passThroughIndex = (passThroughIndex + 1) % passThroughCapacity;
-            if (passThrough)
-            {
-                outL[start + i] = delayedL;
-                outR[start + i] = delayedR;
-            }
-        }
+        keepForPassThrough (keptLeft, keptRight, chunk);
 
-        if (! passThrough)
+        if (passThrough)
+            readPassThrough (outL + start, outR + start, chunk);
+        else
             processAwakeOrAsleep (keptLeft, keptRight, outL + start, outR + start, chunk);
 
         start += chunk;
