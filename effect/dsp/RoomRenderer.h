@@ -207,6 +207,7 @@ private:
     // of microphone 1 first, then those of microphone 2.
     static constexpr int blockLength = 256;
     static constexpr int maxReflectionLanes = 2 * 2 * (room::maxTapsPerPath - 1);
+    static constexpr int maxTapsPerLane = 2 * (room::maxTapsPerPath - 1);
     static constexpr int lateLanes = 2 * room::numLateStages;
 
     /** A reflection as the block form reads it: (1 - f) g on delay I and f g on delay I - 1. */

@@ -1,5 +1,6 @@
 // The block form of the room renderer: same room, same mix, but every tap reads a contiguous run.
 #include "effect/dsp/RoomRenderer.h"
+#include "effect/dsp/TapRuns.h"
 #include "effect/dsp/VectorClones.h"
 
 #include <algorithm>
@@ -10,74 +11,6 @@ namespace korvalin
 namespace
 {
     constexpr int N = room::historyLength;
-
-    /** One reflection tap over a run, already split into the weights of its two neighbouring
-        samples: h points at the oldest sample the first output reads. */
-    KORVALIN_VECTOR_CLONES
-    void addInterpolatedRun (float* __restrict run, const float* __restrict h, float earlier, float later, int n) noexcept
-    {
-        for (int j = 0; j < n; ++j)
-            run[j] += h[j] * earlier + h[j + 1] * later;
-    }
-
-    /** Four reflection taps of one lane at once, so the run is loaded and stored once for four. */
-    KORVALIN_VECTOR_CLONES
-    void addFourInterpolatedRuns (float* __restrict run, const float* const* h, const float* earlier, const float* later, int n) noexcept
-    {
-        const float* __restrict a = h[0];
-        const float* __restrict b = h[1];
-        const float* __restrict c = h[2];
-        const float* __restrict d = h[3];
-        for (int j = 0; j < n; ++j)
-            run[j] += ((a[j] * earlier[0] + a[j + 1] * later[0]) + (b[j] * earlier[1] + b[j + 1] * later[1]))
-                    + ((c[j] * earlier[2] + c[j + 1] * later[2]) + (d[j] * earlier[3] + d[j + 1] * later[3]));
-    }
-
-    /** Sum of weighted taps over a run: newest points at the newest sample of the run's first step.
-        Eight or four taps per pass: fewer trips through the run. */
-    KORVALIN_VECTOR_CLONES
-    void sumWeightedTaps (float* __restrict run, const float* newest, const int* offsets, const float* weights, int count, int n) noexcept
-    {
-        for (int j = 0; j < n; ++j)
-            run[j] = 0.0f;
-
-        int i = 0;
-        for (; i + 8 <= count; i += 8)
-        {
-            const float* __restrict h[8];
-            float w[8];
-            for (int k = 0; k < 8; ++k)
-            {
-                h[k] = newest - offsets[i + k];
-                w[k] = weights[i + k];
-            }
-            for (int j = 0; j < n; ++j)
-                run[j] += ((h[0][j] * w[0] + h[1][j] * w[1]) + (h[2][j] * w[2] + h[3][j] * w[3]))
-                        + ((h[4][j] * w[4] + h[5][j] * w[5]) + (h[6][j] * w[6] + h[7][j] * w[7]));
-        }
-        for (; i + 4 <= count; i += 4)
-        {
-            const float* __restrict a = newest - offsets[i];
-            const float* __restrict b = newest - offsets[i + 1];
-            const float* __restrict c = newest - offsets[i + 2];
-            const float* __restrict d = newest - offsets[i + 3];
-            for (int j = 0; j < n; ++j)
-                run[j] += (a[j] * weights[i] + b[j] * weights[i + 1]) + (c[j] * weights[i + 2] + d[j] * weights[i + 3]);
-        }
-        for (; i < count; ++i)
-        {
-            const float* __restrict a = newest - offsets[i];
-            for (int j = 0; j < n; ++j)
-                run[j] += a[j] * weights[i];
-        }
-    }
-
-    KORVALIN_VECTOR_CLONES
-    void addWeightedRun (float* __restrict run, const float* __restrict h, float gain, int n) noexcept
-    {
-        for (int j = 0; j < n; ++j)
-            run[j] += gain * h[j];
-    }
 
     /** Scatters a lane's run into sample-major frames. */
     void storeLane (float* frames, int lanes, int lane, const float* run, int n) noexcept
@@ -273,33 +206,23 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
     auto* frames = laneFrames.data();
     std::fill (runs, runs + lanes * blockLength, 0.0f);
 
-    // The grouped taps are sorted by lane: four of one lane go together where they can.
+    // The grouped taps are sorted by lane, so each lane's taps are one stretch of the list.
     const auto numGrouped = (int) groupedTaps.size();
     const float* const sources[2] = { inputLeft.data(), inputRight.data() };
-    const auto oldestRead = [&] (const GroupedTap& tap) { return sources[tap.source] + w + N - tap.integerDelay; };
+    const float* h[maxTapsPerLane];
+    float earlier[maxTapsPerLane], later[maxTapsPerLane];
     for (int g = 0; g < numGrouped;)
     {
         const auto lane = groupedTaps[(size_t) g].lane;
-        if (g + 4 <= numGrouped && groupedTaps[(size_t) (g + 3)].lane == lane)
-        {
-            const float* h[4];
-            float earlier[4], later[4];
-            for (int k = 0; k < 4; ++k)
-            {
-                const auto& tap = groupedTaps[(size_t) (g + k)];
-                h[k] = oldestRead (tap);
-                earlier[k] = tap.earlierWeight;
-                later[k] = tap.laterWeight;
-            }
-            addFourInterpolatedRuns (runs + lane * blockLength, h, earlier, later, n);
-            g += 4;
-        }
-        else
+        int count = 0;
+        for (; g < numGrouped && groupedTaps[(size_t) g].lane == lane && count < maxTapsPerLane; ++g, ++count)
         {
             const auto& tap = groupedTaps[(size_t) g];
-            addInterpolatedRun (runs + lane * blockLength, oldestRead (tap), tap.earlierWeight, tap.laterWeight, n);
-            ++g;
+            h[count] = sources[tap.source] + w + N - tap.integerDelay;
+            earlier[count] = tap.earlierWeight;
+            later[count] = tap.laterWeight;
         }
+        tapruns::addInterpolated (runs + lane * blockLength, h, earlier, later, count, n);
     }
 
     for (int lane = 0; lane < lanes; ++lane)
@@ -322,30 +245,38 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
     writeRun (early2, w, early2Run, n);
 
     // Diffuse taps thicken the early signal; they may read the samples just written.
-    float positive[blockLength], negative[blockLength];
+    float run[blockLength];
     for (int microphone = 0; microphone < 2; ++microphone)
     {
         const auto& set = geometry.getDiffuseTaps (microphone);
         const auto* newest = (microphone == 0 ? early1 : early2).data() + w + N;
-        auto* out = microphone == 0 ? earlyIn1 : earlyIn2;
+        int count = 0;
+        for (int i = 0; i < set.positiveCount; ++i, ++count)
+        {
+            h[count] = newest - set.positiveOffsets[(size_t) i];
+            earlier[count] = set.positiveGains[(size_t) i];
+        }
+        for (int i = 0; i < set.negativeCount; ++i, ++count)
+        {
+            h[count] = newest - set.negativeOffsets[(size_t) i];
+            earlier[count] = -set.negativeGains[(size_t) i];
+        }
+        tapruns::sumWeighted (run, h, earlier, count, n);
 
-        std::fill (positive, positive + n, 0.0f);
-        std::fill (negative, negative + n, 0.0f);
-        for (int i = 0; i < set.positiveCount; ++i)
-            addWeightedRun (positive, newest - set.positiveOffsets[(size_t) i], set.positiveGains[(size_t) i], n);
-        for (int i = 0; i < set.negativeCount; ++i)
-            addWeightedRun (negative, newest - set.negativeOffsets[(size_t) i], set.negativeGains[(size_t) i], n);
+        auto* out = microphone == 0 ? earlyIn1 : earlyIn2;
         for (int j = 0; j < n; ++j)
-            out[j] += positive[j] - negative[j];
+            out[j] += run[j];
     }
 
     // Late stages: 25 signed unit taps each, scaled by the stage gain, then the stage's low-pass.
     for (int lane = 0; lane < lateLanes; ++lane)
     {
         const auto* newest = (lane < room::numLateStages ? early1 : early2).data() + w + N;
-        sumWeightedTaps (positive, newest, lateTapOffsets[(size_t) lane].data(), lateTapWeights[(size_t) lane].data(),
-                         lateTapCounts[(size_t) lane], n);
-        storeLane (lateFrames.data(), lateLanes, lane, positive, n);
+        const auto count = lateTapCounts[(size_t) lane];
+        for (int k = 0; k < count; ++k)
+            h[k] = newest - lateTapOffsets[(size_t) lane][(size_t) k];
+        tapruns::sumWeighted (run, h, lateTapWeights[(size_t) lane].data(), count, n);
+        storeLane (lateFrames.data(), lateLanes, lane, run, n);
     }
 
     runLanes (lateFrames.data(), lateLanes, lateCoefficients.data(), lateStates.data(), n);
