@@ -160,6 +160,11 @@ private:
     /** Glides, balances, mid/side, tilt, low cut and dry/wet of one sample. */
     void mixSample (const MixInput& in, float& left, float& right) noexcept;
 
+    /** mixSample over a run while no glide moves: the gains are worked out once and the run's
+        mix is vectorised; only the filter recursions stay per sample. Gives exactly what mixSample
+        gives. Returns false (and does nothing) while any glide still moves. */
+    bool mixRunAtRest (const float* const* in, float* left, float* right, int n) noexcept;
+
     void allocateBlockBuffers();
     void buildTapGroups();
     void clearBlockStates() noexcept;

@@ -292,13 +292,83 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
     latePredelayLeft.processBlock (late1, n);
     latePredelayRight.processBlock (late2, n);
 
-    for (int j = 0; j < n; ++j)
-        mixSample ({ direct1[j], direct2[j], earlyIn1[j], earlyIn2[j], late1[j], late2[j], dryLeft[j], dryRight[j] },
-                   left[j], right[j]);
+    const float* const mixInputs[8] = { direct1, direct2, earlyIn1, earlyIn2, late1, late2, dryLeft, dryRight };
+    if (! mixRunAtRest (mixInputs, left, right, n))
+        for (int j = 0; j < n; ++j)
+            mixSample ({ direct1[j], direct2[j], earlyIn1[j], earlyIn2[j], late1[j], late2[j], dryLeft[j], dryRight[j] },
+                       left[j], right[j]);
 
     writeIndex += n;
     if (writeIndex >= N)
         writeIndex = 0;
+}
+
+bool RoomRenderer::mixRunAtRest (const float* const* in, float* left, float* right, int n) noexcept
+{
+    const auto glide = context.glideF;
+    const auto resting = [glide] (float current, float target) { return current - (current - target) * glide == current; };
+    if (! resting (dryWetCurrent, dryWetTarget) || ! resting (outputCurrent, outputTarget) || ! volumes.isAtRest()
+        || ! balances.isAtRest() || ! lowCutFrequency.isAtRest())
+        return false;
+
+    // The same expressions as mixSample, in the same order, so the result is bit for bit the same.
+    const auto* v = volumes.getCurrentValues();
+    const auto* b = balances.getCurrentValues();
+    const auto directGain = v[directVolume] * v[directSoundGain];
+    const auto earlyGain = v[earlyVolume] * v[earlyCompensation];
+    const auto lateGain = v[lateVolume] * v[lateCompensation];
+    const auto directLeft = std::min (1.0f, 2.0f - b[directComponent]), directRight = std::min (1.0f, b[directComponent]);
+    const auto earlyLeft = std::min (1.0f, 2.0f - b[earlyComponent]), earlyRight = std::min (1.0f, b[earlyComponent]);
+    const auto lateLeft = std::min (1.0f, 2.0f - b[lateComponent]), lateRight = std::min (1.0f, b[lateComponent]);
+
+    const float* __restrict direct1 = in[0];
+    const float* __restrict direct2 = in[1];
+    const float* __restrict early1In = in[2];
+    const float* __restrict early2In = in[3];
+    const float* __restrict late1In = in[4];
+    const float* __restrict late2In = in[5];
+    const bool decodeMidSide = midSide;
+    for (int j = 0; j < n; ++j)
+    {
+        auto outLeft = directLeft * (direct1[j] * directGain) + earlyLeft * (early1In[j] * earlyGain) + lateLeft * (late1In[j] * lateGain);
+        auto outRight = directRight * (direct2[j] * directGain) + earlyRight * (early2In[j] * earlyGain) + lateRight * (late2In[j] * lateGain);
+        if (decodeMidSide)
+        {
+            const auto mid = outLeft, side = outRight;
+            outLeft = mid + side;
+            outRight = mid - side;
+        }
+        left[j] = outLeft;
+        right[j] = outRight;
+    }
+
+    lowCut.setCutoff (lowCutFrequency.getCurrent (0));
+    const auto* dryLeft = in[6];
+    const auto* dryRight = in[7];
+    for (int j = 0; j < n; ++j)
+    {
+        auto outLeft = left[j], outRight = right[j];
+        if (tiltActive)
+        {
+            highShelf.processStereo (&outLeft, &outRight);
+            lowShelf.processStereo (&outLeft, &outRight);
+        }
+
+        auto mid = (outLeft + outRight) * 0.5f;
+        auto side = (outLeft - outRight) * 0.5f;
+        const auto lowMid = lowCut.process (0, mid);
+        const auto lowSide = lowCut.process (1, side);
+        if (lowCutMid)
+            mid = mid - lowMid;
+        if (lowCutSide)
+            side = side - lowSide;
+
+        outLeft = mid + side;
+        outRight = mid - side;
+        left[j] = ((outLeft - dryLeft[j]) * dryWetCurrent + dryLeft[j]) * outputCurrent;
+        right[j] = ((outRight - dryRight[j]) * dryWetCurrent + dryRight[j]) * outputCurrent;
+    }
+    return true;
 }
 
 } // namespace korvalin
