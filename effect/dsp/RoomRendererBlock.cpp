@@ -13,6 +13,7 @@ namespace
     constexpr int N = room::historyLength;
 
     /** Scatters a lane's run into sample-major frames. */
+    KORVALIN_VECTOR_CLONES
     void storeLane (float* frames, int lanes, int lane, const float* run, int n) noexcept
     {
         for (int j = 0; j < n; ++j)
@@ -44,6 +45,7 @@ namespace
         }
     }
 
+    KORVALIN_VECTOR_CLONES
     void sumLanes (float* out, const float* frames, int stride, int first, int count, int n) noexcept
     {
         for (int j = 0; j < n; ++j)
@@ -184,20 +186,28 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
 
     const float* const inputOf[room::numPaths] = { inputLeft.data(), inputLeft.data(), inputRight.data(), inputRight.data() };
 
-    // Direct sound: the unfiltered first tap of each path.
-    std::fill (direct1, direct1 + n, 0.0f);
-    std::fill (direct2, direct2 + n, 0.0f);
-    for (int p = 0; p < room::numPaths; ++p)
+    // Direct sound: the unfiltered first tap of each path, paths 0 and 2 to microphone 1 and
+    // paths 1 and 3 to microphone 2.
+    for (int microphone = 0; microphone < 2; ++microphone)
     {
-        const auto& path = geometry.getPath (p);
-        if (path.count == 0)
-            continue;
-        const auto& tap = path.taps[0];
-        const auto volume = microphoneVolume[(size_t) (p % 2)];
-        const auto* h = inputOf[p] + w + N - tap.integerDelay;
-        auto* out = p % 2 == 0 ? direct1 : direct2;
-        for (int j = 0; j < n; ++j)
-            out[j] += (h[j] + tap.fraction * (h[j + 1] - h[j])) * tap.gain * volume;
+        const float* h[2];
+        float earlier[2], later[2];
+        int count = 0;
+        for (const int p : { microphone, microphone + 2 })
+        {
+            const auto& path = geometry.getPath (p);
+            if (path.count == 0)
+                continue;
+            const auto& tap = path.taps[0];
+            const auto gain = tap.gain * microphoneVolume[(size_t) microphone];
+            h[count] = inputOf[p] + w + N - tap.integerDelay;
+            earlier[count] = gain * (1.0f - tap.fraction);
+            later[count] = gain * tap.fraction;
+            ++count;
+        }
+        auto* out = microphone == 0 ? direct1 : direct2;
+        std::fill (out, out + n, 0.0f);
+        tapruns::addInterpolated (out, h, earlier, later, count, n);
     }
 
     // Reflections: each group's input is the sum of its taps' runs; then the groups' filters.
