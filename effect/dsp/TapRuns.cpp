@@ -28,18 +28,29 @@ namespace
         if (overwrite)
             for (int j = 0; j < n; ++j)
             {
-                float sum = 0.0f;
-                for (int k = 0; k < K; ++k)
-                    sum += tap[k][j] * w[k];
-                run[j] = sum;
+                // Two partial sums halve the chain of dependent multiply-adds.
+                float even = 0.0f, odd = 0.0f;
+                for (int k = 0; k + 1 < K; k += 2)
+                {
+                    even += tap[k][j] * w[k];
+                    odd += tap[k + 1][j] * w[k + 1];
+                }
+                if constexpr (K % 2 == 1)
+                    even += tap[K - 1][j] * w[K - 1];
+                run[j] = even + odd;
             }
         else
             for (int j = 0; j < n; ++j)
             {
-                float sum = run[j];
-                for (int k = 0; k < K; ++k)
-                    sum += tap[k][j] * w[k];
-                run[j] = sum;
+                float even = run[j], odd = 0.0f;
+                for (int k = 0; k + 1 < K; k += 2)
+                {
+                    even += tap[k][j] * w[k];
+                    odd += tap[k + 1][j] * w[k + 1];
+                }
+                if constexpr (K % 2 == 1)
+                    even += tap[K - 1][j] * w[K - 1];
+                run[j] = even + odd;
             }
     }
 
@@ -57,10 +68,14 @@ namespace
         }
         for (int j = 0; j < n; ++j)
         {
-            float sum = run[j];
+            // The two neighbours in two partial sums, so the multiply-adds form two short chains.
+            float earlierSum = run[j], laterSum = 0.0f;
             for (int k = 0; k < K; ++k)
-                sum += tap[k][j] * e[k] + tap[k][j + 1] * l[k];
-            run[j] = sum;
+            {
+                earlierSum += tap[k][j] * e[k];
+                laterSum += tap[k][j + 1] * l[k];
+            }
+            run[j] = earlierSum + laterSum;
         }
     }
 
