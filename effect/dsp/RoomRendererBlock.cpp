@@ -13,11 +13,14 @@ namespace
     constexpr int N = room::historyLength;
 
     /** Scatters a lane's run into sample-major frames. */
+    /** Scatters eight lanes' runs (runStride apart) into sample-major frames; frames points at
+        the first of the eight lanes. */
     KORVALIN_VECTOR_CLONES
-    void storeLane (float* frames, int lanes, int lane, const float* run, int n) noexcept
+    void storeEightLanes (float* __restrict frames, int lanes, const float* __restrict runs, int runStride, int n) noexcept
     {
         for (int j = 0; j < n; ++j)
-            frames[j * lanes + lane] = run[j];
+            for (int k = 0; k < 8; ++k)
+                frames[j * lanes + k] = runs[k * runStride + j];
     }
 
     /** Writes a run into a doubled ring at index w (the run never crosses the ring's end). */
@@ -279,14 +282,22 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
     }
 
     // Late stages: 25 signed unit taps each, scaled by the stage gain, then the stage's low-pass.
-    for (int lane = 0; lane < lateLanes; ++lane)
+    // Eight lanes' runs are stored into the frames together: one short contiguous store per sample
+    // instead of eight scattered ones.
+    static_assert (lateLanes % 8 == 0, "the late lanes go in groups of eight");
+    float eightRuns[8][blockLength];
+    for (int first = 0; first < lateLanes; first += 8)
     {
-        const auto* newest = (lane < room::numLateStages ? early1 : early2).data() + w + N;
-        const auto count = lateTapCounts[(size_t) lane];
-        for (int k = 0; k < count; ++k)
-            h[k] = newest - lateTapOffsets[(size_t) lane][(size_t) k];
-        tapruns::sumWeighted (run, h, lateTapWeights[(size_t) lane].data(), count, n);
-        storeLane (lateFrames.data(), lateLanes, lane, run, n);
+        for (int k = 0; k < 8; ++k)
+        {
+            const auto lane = first + k;
+            const auto* newest = (lane < room::numLateStages ? early1 : early2).data() + w + N;
+            const auto count = lateTapCounts[(size_t) lane];
+            for (int t = 0; t < count; ++t)
+                h[t] = newest - lateTapOffsets[(size_t) lane][(size_t) t];
+            tapruns::sumWeighted (eightRuns[k], h, lateTapWeights[(size_t) lane].data(), count, n);
+        }
+        storeEightLanes (lateFrames.data() + first, lateLanes, eightRuns[0], blockLength, n);
     }
 
     runLanes (lateFrames.data(), lateLanes, lateCoefficients.data(), lateStates.data(), n);
