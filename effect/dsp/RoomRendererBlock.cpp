@@ -12,7 +12,6 @@ namespace
 {
     constexpr int N = room::historyLength;
 
-    /** Scatters a lane's run into sample-major frames. */
     /** Scatters eight lanes' runs (runStride apart) into sample-major frames; frames points at
         the first of the eight lanes. */
     KORVALIN_VECTOR_CLONES
@@ -258,6 +257,8 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
     writeRun (early2, w, early2Run, n);
 
     // Diffuse taps thicken the early signal; they may read the samples just written.
+    static_assert (maxTapsPerLane >= 2 * room::maxDiffuseTaps && maxTapsPerLane >= room::tapsPerLateStage,
+                   "the tap lists above also hold the diffuse and late taps");
     float run[blockLength];
     for (int microphone = 0; microphone < 2; ++microphone)
     {
