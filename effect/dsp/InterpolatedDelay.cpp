@@ -1,5 +1,7 @@
 #include "effect/dsp/InterpolatedDelay.h"
 
+#include "effect/dsp/TapRuns.h"
+
 #include <cmath>
 
 namespace
@@ -130,25 +132,14 @@ int InterpolatedDelay::settledStretch (int n, int& start, int& phase) const noex
 
 namespace
 {
-#if defined(__GNUC__) && defined(__x86_64__) && ! defined(__clang__)
- #define KORVALIN_DELAY_CLONES __attribute__ ((target_clones ("avx2", "default")))
-#else
- #define KORVALIN_DELAY_CLONES
-#endif
-
-    /** reads[i] = sum over k of c[k] h[i + k], for a stretch of n reads. */
-    KORVALIN_DELAY_CLONES
-    void convolveStretch (float* __restrict reads, const float* __restrict h, const float* __restrict c, int n) noexcept
+    /** reads[i] = sum over k of c[k] h[i + k], for a stretch of n reads: all taps in one pass over
+        the reads. */
+    void convolveStretch (float* reads, const float* h, const float* c, int n) noexcept
     {
-        for (int i = 0; i < n; ++i)
-            reads[i] = 0.0f;
+        const float* shifted[InterpolatedDelay::taps];
         for (int k = 0; k < InterpolatedDelay::taps; ++k)
-        {
-            const float coefficient = c[k];
-            const float* __restrict hk = h + k;
-            for (int i = 0; i < n; ++i)
-                reads[i] += coefficient * hk[i];
-        }
+            shifted[k] = h + k;
+        korvalin::tapruns::sumWeighted (reads, shifted, c, InterpolatedDelay::taps, n);
     }
 } // namespace
 

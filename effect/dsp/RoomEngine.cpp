@@ -1,5 +1,7 @@
 #include "effect/dsp/RoomEngine.h"
 
+#include "effect/dsp/Resampler.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,9 +19,9 @@ RoomEngine::RoomEngine()
     : renderer (std::make_unique<RoomRenderer>())
 {
     for (auto& history : passThroughHistory)
-        history.assign ((size_t) passThroughCapacity, 0.0f);
+        history.assign ((size_t) passThroughRing, 0.0f);
     for (auto& channel : fifo)
-        channel.assign ((size_t) fifoCapacity, 0.0);
+        channel.assign ((size_t) fifoCapacity, 0.0f);
     for (auto& channel : internal)
         channel.assign ((size_t) internalCapacity, 0.0f);
 }
@@ -35,24 +37,28 @@ void RoomEngine::prepare (double newHostRate, bool rateChanged)
         hostRate = newHostRate > 0.0 ? newHostRate : room::internalSampleRate;
         const auto rate = (int) hostRate;
 
-        for (auto& r : resamplers)
-            r.reset();
+        toInternal.reset();
+        toHost.reset();
 
         if (hostRate != room::internalSampleRate && Resampler::isSupportedRate (rate))
         {
             const auto internalRate = (int) room::internalSampleRate;
-            resamplers[0] = std::make_unique<Resampler> (rate, internalRate);
-            resamplers[1] = std::make_unique<Resampler> (rate, internalRate);
-            resamplers[2] = std::make_unique<Resampler> (internalRate, rate);
-            resamplers[3] = std::make_unique<Resampler> (internalRate, rate);
+            toInternal = std::make_unique<StereoResampler> (rate, internalRate);
+            toHost = std::make_unique<StereoResampler> (internalRate, rate);
 
-            for (auto& r : resamplers)
-                if (! r->isValid())
-                    for (auto& s : resamplers)
-                        s.reset();
+            if (! toInternal->isValid() || ! toHost->isValid())
+            {
+                toInternal.reset();
+                toHost.reset();
+            }
         }
 
-        latency = resamplers[0] != nullptr
+        // A run's internal samples can each yield the most outputs the pair allows.
+        const auto convertedCapacity = toHost != nullptr ? internalCapacity * toHost->getMaxOutputsPerInput() : 0;
+        for (auto& channel : converted)
+            channel.assign ((size_t) convertedCapacity, 0.0f);
+
+        latency = toInternal != nullptr
                       ? (int) std::round (hostRate / room::internalSampleRate * Resampler::latencyInInputSamples
                                           + Resampler::latencyInInputSamples)
                       : 0;
@@ -60,7 +66,7 @@ void RoomEngine::prepare (double newHostRate, bool rateChanged)
 
         // Keeps one run's internal samples within the buffers at low host rates.
         const auto ratio = room::internalSampleRate / hostRate;
-        maxHostRun = resamplers[0] != nullptr ? std::clamp ((int) ((internalCapacity - 16) / (ratio + 1.0)), 1, maxRunLength)
+        maxHostRun = toInternal != nullptr ? std::clamp ((int) ((internalCapacity - 16) / (ratio + 1.0)), 1, maxRunLength)
                                               : maxRunLength;
     }
 
@@ -71,9 +77,9 @@ void RoomEngine::restartRateConversion() noexcept
 {
     // The converters and the FIFO between them restart as one: a FIFO that kept its fill across a
     // converter reset would shift the output by the samples left in it, every prepare again.
-    for (auto& r : resamplers)
-        if (r != nullptr)
-            r->reset();
+    for (auto* converter : { toInternal.get(), toHost.get() })
+        if (converter != nullptr)
+            converter->reset();
 
     clearOutputFifos();
     fifoWrite = fifoRead = 0;
@@ -86,7 +92,7 @@ void RoomEngine::restartRateConversion() noexcept
 void RoomEngine::clearOutputFifos() noexcept
 {
     for (auto& channel : fifo)
-        std::fill (channel.begin(), channel.end(), 0.0);
+        std::fill (channel.begin(), channel.end(), 0.0f);
 }
 
 int RoomEngine::computeHoldSamples() const noexcept
@@ -97,19 +103,38 @@ int RoomEngine::computeHoldSamples() const noexcept
     return (int) hostSamples + latency + conversionSettle;
 }
 
-float RoomEngine::delayForPassThrough (int channel, float x) noexcept
+void RoomEngine::keepForPassThrough (const float* inL, const float* inR, int n) noexcept
 {
-    auto& history = passThroughHistory[(size_t) channel];
-    history[(size_t) passThroughIndex] = x;
-    auto readIndex = passThroughIndex - latency;
-    if (readIndex < 0)
-        readIndex += passThroughCapacity;
-    return history[(size_t) readIndex];
+    for (int done = 0; done < n;)
+    {
+        const auto stretch = std::min (n - done, passThroughRing - passThroughIndex);
+        std::copy (inL + done, inL + done + stretch, passThroughHistory[0].data() + passThroughIndex);
+        std::copy (inR + done, inR + done + stretch, passThroughHistory[1].data() + passThroughIndex);
+        passThroughIndex = (passThroughIndex + stretch) % passThroughRing;
+        done += stretch;
+    }
+}
+
+void RoomEngine::readPassThrough (float* outL, float* outR, int n) const noexcept
+{
+    // The newest n kept samples end at passThroughIndex; the output trails them by the latency.
+    auto readIndex = passThroughIndex - n - latency;
+    while (readIndex < 0)
+        readIndex += passThroughRing;
+
+    for (int done = 0; done < n;)
+    {
+        const auto stretch = std::min (n - done, passThroughRing - readIndex);
+        std::copy (passThroughHistory[0].data() + readIndex, passThroughHistory[0].data() + readIndex + stretch, outL + done);
+        std::copy (passThroughHistory[1].data() + readIndex, passThroughHistory[1].data() + readIndex + stretch, outR + done);
+        readIndex = (readIndex + stretch) % passThroughRing;
+        done += stretch;
+    }
 }
 
 void RoomEngine::renderRun (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
-    if (resamplers[0] == nullptr)
+    if (toInternal == nullptr)
     {
         if (outL != inL)
             std::copy (inL, inL + n, outL);
@@ -119,45 +144,27 @@ void RoomEngine::renderRun (const float* inL, const float* inR, float* outL, flo
         return;
     }
 
-    // To 44,100 Hz: each push yields the same count on both sides.
     auto* internalLeft = internal[0].data();
     auto* internalRight = internal[1].data();
-    int count = 0;
-    for (int i = 0; i < n; ++i)
-    {
-        const auto produced = resamplers[0]->process ((double) inL[i]);
-        resamplers[1]->process ((double) inR[i]);
-        const auto* left = resamplers[0]->getOutputs();
-        const auto* right = resamplers[1]->getOutputs();
-        for (int k = 0; k < produced; ++k, ++count)
-        {
-            internalLeft[count] = (float) left[k];
-            internalRight[count] = (float) right[k];
-        }
-    }
+    const auto count = toInternal->process (inL, inR, n, internalLeft, internalRight);
 
     renderer->processBlock (internalLeft, internalRight, count);
 
     // Back to the host rate through the FIFO, which the reads below drain at one per host sample.
-    for (int j = 0; j < count; ++j)
+    const auto produced = toHost->process (internalLeft, internalRight, count, converted[0].data(), converted[1].data());
+    for (int k = 0; k < produced;)
     {
-        const auto produced = resamplers[2]->process ((double) internalLeft[j]);
-        resamplers[3]->process ((double) internalRight[j]);
-        const auto* left = resamplers[2]->getOutputs();
-        const auto* right = resamplers[3]->getOutputs();
-        for (int k = 0; k < produced; ++k)
-        {
-            fifo[0][(size_t) fifoWrite] = left[k];
-            fifo[1][(size_t) fifoWrite] = right[k];
-            if (++fifoWrite == fifoCapacity)
-                fifoWrite = 0;
-        }
+        const auto stretch = std::min (produced - k, fifoCapacity - fifoWrite);
+        for (size_t channel = 0; channel < 2; ++channel)
+            std::copy (converted[channel].data() + k, converted[channel].data() + k + stretch, fifo[channel].data() + fifoWrite);
+        k += stretch;
+        fifoWrite = (fifoWrite + stretch) % fifoCapacity;
     }
 
     for (int i = 0; i < n; ++i)
     {
-        outL[i] = (float) fifo[0][(size_t) fifoRead];
-        outR[i] = (float) fifo[1][(size_t) fifoRead];
+        outL[i] = fifo[0][(size_t) fifoRead];
+        outR[i] = fifo[1][(size_t) fifoRead];
         if (++fifoRead == fifoCapacity)
             fifoRead = 0;
     }
@@ -165,15 +172,16 @@ void RoomEngine::renderRun (const float* inL, const float* inR, float* outL, flo
 
 void RoomEngine::updateHold (const float* inL, const float* inR, const float* outL, const float* outR, int n) noexcept
 {
+    // Only the last loud sample matters: the hold restarts there and falls by one per sample after it.
     const auto loud = [] (float x) { return x > wakeThreshold || x < -wakeThreshold; };
-    const auto hold = computeHoldSamples();
-    for (int i = 0; i < n; ++i)
-    {
-        if (loud (inL[i]) || loud (inR[i]) || loud (outL[i]) || loud (outR[i]))
-            holdRemaining = hold;
-        else
-            --holdRemaining;
-    }
+    int last = n - 1;
+    while (last >= 0 && ! (loud (inL[last]) || loud (inR[last]) || loud (outL[last]) || loud (outR[last])))
+        --last;
+
+    if (last >= 0)
+        holdRemaining = computeHoldSamples() - (n - 1 - last);
+    else
+        holdRemaining -= n;
 }
 
 void RoomEngine::process (const float* inL, const float* inR, float* outL, float* outR, int numSamples, bool passThrough) noexcept
@@ -190,19 +198,11 @@ void RoomEngine::process (const float* inL, const float* inR, float* outL, float
         std::copy (chunkL, chunkL + chunk, keptLeft);
         std::copy (chunkR, chunkR + chunk, keptRight);
 
-        for (int i = 0; i < chunk; ++i)
-        {
-            const auto delayedL = delayForPassThrough (0, keptLeft[i]);
-            const auto delayedR = delayForPassThrough (1, keptRight[i]);
-            passThroughIndex = (passThroughIndex + 1) % passThroughCapacity;
-            if (passThrough)
-            {
-                outL[start + i] = delayedL;
-                outR[start + i] = delayedR;
-            }
-        }
+        keepForPassThrough (keptLeft, keptRight, chunk);
 
-        if (! passThrough)
+        if (passThrough)
+            readPassThrough (outL + start, outR + start, chunk);
+        else
             processAwakeOrAsleep (keptLeft, keptRight, outL + start, outR + start, chunk);
 
         start += chunk;

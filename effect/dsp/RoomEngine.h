@@ -1,7 +1,7 @@
 #pragma once
 
-#include "effect/dsp/Resampler.h"
 #include "effect/dsp/RoomRenderer.h"
+#include "effect/dsp/StereoResampler.h"
 
 #include <array>
 #include <memory>
@@ -33,7 +33,7 @@ public:
         waiting between runs. */
     static constexpr int fifoCapacity = 2 * maxRunLength + 64;
 
-    /** Samples of host-rate input kept for the delayed pass-through; covers the latency at the
+    /** The longest latency (in host samples) the delayed pass-through covers; enough for the
         highest host rate the framework accepts. */
     static constexpr int passThroughCapacity = 1024;
 
@@ -72,22 +72,28 @@ public:
     static constexpr double wakeThreshold = 1.5258699932019226e-5;
 
 private:
+    /** The kept input: a whole chunk is written before it is read back, so the ring holds the
+        longest latency plus one chunk. */
+    static constexpr int passThroughRing = passThroughCapacity + maxRunLength;
+
     /** Renders n host samples (n at most maxRunLength) while the room is awake. */
     void renderRun (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
     void processAwakeOrAsleep (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
     void updateHold (const float* inL, const float* inR, const float* outL, const float* outR, int n) noexcept;
     void restartRateConversion() noexcept;
     int computeHoldSamples() const noexcept;
-    float delayForPassThrough (int channel, float x) noexcept;
+    void keepForPassThrough (const float* inL, const float* inR, int n) noexcept;
+    void readPassThrough (float* outL, float* outR, int n) const noexcept;
 
     std::unique_ptr<RoomRenderer> renderer;
 
-    // Input left, input right (host rate to 44,100 Hz), output left, output right (back).
-    std::array<std::unique_ptr<Resampler>, 4> resamplers;
+    // Host rate to 44,100 Hz and back; both null at 44,100 Hz.
+    std::unique_ptr<StereoResampler> toInternal, toHost;
     double hostRate = room::internalSampleRate;
     int latency = 0;
 
-    std::array<std::vector<double>, 2> fifo;
+    std::array<std::vector<float>, 2> fifo;
+    std::array<std::vector<float>, 2> converted; // one run's outputs of toHost, before the FIFO
     int fifoWrite = 0, fifoRead = 0;
     std::array<std::vector<float>, 2> internal; // one run's samples at 44,100 Hz
     int maxHostRun = maxRunLength;

@@ -160,6 +160,11 @@ private:
     /** Glides, balances, mid/side, tilt, low cut and dry/wet of one sample. */
     void mixSample (const MixInput& in, float& left, float& right) noexcept;
 
+    /** mixSample over a run while no glide moves: the gains are worked out once and the run's
+        mix is vectorised; only the filter recursions stay per sample. Gives exactly what mixSample
+        gives. Returns false (and does nothing) while any glide still moves. */
+    bool mixRunAtRest (const float* const* in, float* left, float* right, int n) noexcept;
+
     void allocateBlockBuffers();
     void buildTapGroups();
     void clearBlockStates() noexcept;
@@ -207,11 +212,16 @@ private:
     // of microphone 1 first, then those of microphone 2.
     static constexpr int blockLength = 256;
     static constexpr int maxReflectionLanes = 2 * 2 * (room::maxTapsPerPath - 1);
+    static constexpr int maxTapsPerLane = 2 * (room::maxTapsPerPath - 1);
     static constexpr int lateLanes = 2 * room::numLateStages;
 
+    /** A reflection as the block form reads it: (1 - f) g on delay I and f g on delay I - 1. */
     struct GroupedTap
     {
-        int path = 0, tap = 0, lane = 0;
+        int source = 0; // 0 left input, 1 right input
+        int integerDelay = 0;
+        int lane = 0;
+        float earlierWeight = 0.0f, laterWeight = 0.0f;
     };
 
     std::vector<GroupedTap> groupedTaps;           // every reflection of the current room
@@ -220,6 +230,10 @@ private:
     int lanesOfMicrophone[2] = { 0, 0 };
     std::vector<float> laneRuns;                   // lane-major: lane x blockLength
     std::vector<float> laneFrames;                 // sample-major: blockLength x lanes
+    // Each late stage's taps as one signed list: +gain on a positive tap, -gain on a negative one.
+    std::array<std::array<int, room::tapsPerLateStage>, lateLanes> lateTapOffsets {};
+    std::array<std::array<float, room::tapsPerLateStage>, lateLanes> lateTapWeights {};
+    std::array<int, lateLanes> lateTapCounts {};
     std::array<float, lateLanes> lateCoefficients {};
     std::array<float, lateLanes> lateStates {};
     std::vector<float> lateFrames;                 // sample-major: blockLength x lateLanes

@@ -1,5 +1,7 @@
 // The block form of the room renderer: same room, same mix, but every tap reads a contiguous run.
 #include "effect/dsp/RoomRenderer.h"
+#include "effect/dsp/TapRuns.h"
+#include "effect/dsp/VectorClones.h"
 
 #include <algorithm>
 
@@ -10,86 +12,14 @@ namespace
 {
     constexpr int N = room::historyLength;
 
-// The hot loops get a wider-vector copy too, chosen at load time on processors that have it.
-#if defined(__GNUC__) && defined(__x86_64__) && ! defined(__clang__)
- #define KORVALIN_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
-#else
- #define KORVALIN_VECTOR_CLONES
-#endif
-
-    /** The two-sample interpolation of a reflection tap, over a run: h points at the oldest
-        sample the first output reads. */
+    /** Scatters eight lanes' runs (runStride apart) into sample-major frames; frames points at
+        the first of the eight lanes. */
     KORVALIN_VECTOR_CLONES
-    void addInterpolatedRun (float* __restrict run, const float* __restrict h, float fraction, float gain, int n) noexcept
+    void storeEightLanes (float* __restrict frames, int lanes, const float* __restrict runs, int runStride, int n) noexcept
     {
         for (int j = 0; j < n; ++j)
-            run[j] += (h[j] + fraction * (h[j + 1] - h[j])) * gain;
-    }
-
-    /** Four reflection taps of one lane at once, so the run is loaded and stored once for four. */
-    KORVALIN_VECTOR_CLONES
-    void addFourInterpolatedRuns (float* __restrict run, const float* const* h, const float* fraction, const float* gain, int n) noexcept
-    {
-        const float* __restrict a = h[0];
-        const float* __restrict b = h[1];
-        const float* __restrict c = h[2];
-        const float* __restrict d = h[3];
-        for (int j = 0; j < n; ++j)
-            run[j] += ((a[j] + fraction[0] * (a[j + 1] - a[j])) * gain[0] + (b[j] + fraction[1] * (b[j + 1] - b[j])) * gain[1])
-                    + ((c[j] + fraction[2] * (c[j + 1] - c[j])) * gain[2] + (d[j] + fraction[3] * (d[j + 1] - d[j])) * gain[3]);
-    }
-
-    /** Sum of unit taps over a run: newest points at the newest sample of the run's first step. */
-    KORVALIN_VECTOR_CLONES
-    void sumUnitTaps (float* __restrict run, const float* newest, const int* offsets, int count, int n) noexcept
-    {
-        for (int j = 0; j < n; ++j)
-            run[j] = 0.0f;
-
-        // Eight or four runs per pass: fewer trips through the accumulator.
-        int i = 0;
-        for (; i + 8 <= count; i += 8)
-        {
-            const float* __restrict a = newest - offsets[i];
-            const float* __restrict b = newest - offsets[i + 1];
-            const float* __restrict c = newest - offsets[i + 2];
-            const float* __restrict d = newest - offsets[i + 3];
-            const float* __restrict e = newest - offsets[i + 4];
-            const float* __restrict f = newest - offsets[i + 5];
-            const float* __restrict g = newest - offsets[i + 6];
-            const float* __restrict k = newest - offsets[i + 7];
-            for (int j = 0; j < n; ++j)
-                run[j] += ((a[j] + b[j]) + (c[j] + d[j])) + ((e[j] + f[j]) + (g[j] + k[j]));
-        }
-        for (; i + 4 <= count; i += 4)
-        {
-            const float* __restrict a = newest - offsets[i];
-            const float* __restrict b = newest - offsets[i + 1];
-            const float* __restrict c = newest - offsets[i + 2];
-            const float* __restrict d = newest - offsets[i + 3];
-            for (int j = 0; j < n; ++j)
-                run[j] += (a[j] + b[j]) + (c[j] + d[j]);
-        }
-        for (; i < count; ++i)
-        {
-            const float* __restrict a = newest - offsets[i];
-            for (int j = 0; j < n; ++j)
-                run[j] += a[j];
-        }
-    }
-
-    KORVALIN_VECTOR_CLONES
-    void addWeightedRun (float* __restrict run, const float* __restrict h, float gain, int n) noexcept
-    {
-        for (int j = 0; j < n; ++j)
-            run[j] += gain * h[j];
-    }
-
-    /** Scatters a lane's run into sample-major frames, scaled. */
-    void storeLane (float* frames, int lanes, int lane, const float* positive, const float* negative, float gain, int n) noexcept
-    {
-        for (int j = 0; j < n; ++j)
-            frames[j * lanes + lane] = (positive[j] - negative[j]) * gain;
+            for (int k = 0; k < 8; ++k)
+                frames[j * lanes + k] = runs[k * runStride + j];
     }
 
     /** Writes a run into a doubled ring at index w (the run never crosses the ring's end). */
@@ -117,6 +47,7 @@ namespace
         }
     }
 
+    KORVALIN_VECTOR_CLONES
     void sumLanes (float* out, const float* frames, int stride, int first, int count, int n) noexcept
     {
         for (int j = 0; j < n; ++j)
@@ -161,7 +92,9 @@ void RoomRenderer::buildTapGroups()
                     ++lane;
                 if (lane == lanes)
                     laneCoefficients[(size_t) lanes++] = coefficient;
-                groupedTaps.push_back ({ p, t, lane });
+                const auto& tap = path.taps[(size_t) t];
+                const auto source = p < 2 ? 0 : 1;
+                groupedTaps.push_back ({ source, tap.integerDelay, lane, tap.gain * (1.0f - tap.fraction), tap.gain * tap.fraction });
             }
         }
         lanesOfMicrophone[microphone] = lanes - firstLane;
@@ -186,6 +119,24 @@ void RoomRenderer::buildTapGroups()
         const auto coefficient = lateFilters[(size_t) s].getCoefficient();
         lateCoefficients[(size_t) s] = coefficient;
         lateCoefficients[(size_t) (room::numLateStages + s)] = coefficient;
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const auto& stage = geometry.getLateStage (channel, s);
+            const auto lane = (size_t) (channel * room::numLateStages + s);
+            int count = 0;
+            for (int i = 0; i < stage.positiveCount; ++i, ++count)
+            {
+                lateTapOffsets[lane][(size_t) count] = stage.positiveOffsets[(size_t) i];
+                lateTapWeights[lane][(size_t) count] = stage.gain;
+            }
+            for (int i = 0; i < stage.negativeCount; ++i, ++count)
+            {
+                lateTapOffsets[lane][(size_t) count] = stage.negativeOffsets[(size_t) i];
+                lateTapWeights[lane][(size_t) count] = -stage.gain;
+            }
+            lateTapCounts[lane] = count;
+        }
     }
 }
 
@@ -237,20 +188,28 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
 
     const float* const inputOf[room::numPaths] = { inputLeft.data(), inputLeft.data(), inputRight.data(), inputRight.data() };
 
-    // Direct sound: the unfiltered first tap of each path.
-    std::fill (direct1, direct1 + n, 0.0f);
-    std::fill (direct2, direct2 + n, 0.0f);
-    for (int p = 0; p < room::numPaths; ++p)
+    // Direct sound: the unfiltered first tap of each path, paths 0 and 2 to microphone 1 and
+    // paths 1 and 3 to microphone 2.
+    for (int microphone = 0; microphone < 2; ++microphone)
     {
-        const auto& path = geometry.getPath (p);
-        if (path.count == 0)
-            continue;
-        const auto& tap = path.taps[0];
-        const auto volume = microphoneVolume[(size_t) (p % 2)];
-        const auto* h = inputOf[p] + w + N - tap.integerDelay;
-        auto* out = p % 2 == 0 ? direct1 : direct2;
-        for (int j = 0; j < n; ++j)
-            out[j] += (h[j] + tap.fraction * (h[j + 1] - h[j])) * tap.gain * volume;
+        const float* h[2];
+        float earlier[2], later[2];
+        int count = 0;
+        for (const int p : { microphone, microphone + 2 })
+        {
+            const auto& path = geometry.getPath (p);
+            if (path.count == 0)
+                continue;
+            const auto& tap = path.taps[0];
+            const auto gain = tap.gain * microphoneVolume[(size_t) microphone];
+            h[count] = inputOf[p] + w + N - tap.integerDelay;
+            earlier[count] = gain * (1.0f - tap.fraction);
+            later[count] = gain * tap.fraction;
+            ++count;
+        }
+        auto* out = microphone == 0 ? direct1 : direct2;
+        std::fill (out, out + n, 0.0f);
+        tapruns::addInterpolated (out, h, earlier, later, count, n);
     }
 
     // Reflections: each group's input is the sum of its taps' runs; then the groups' filters.
@@ -259,34 +218,23 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
     auto* frames = laneFrames.data();
     std::fill (runs, runs + lanes * blockLength, 0.0f);
 
-    // The grouped taps are sorted by lane: four of one lane go together where they can.
+    // The grouped taps are sorted by lane, so each lane's taps are one stretch of the list.
     const auto numGrouped = (int) groupedTaps.size();
+    const float* const sources[2] = { inputLeft.data(), inputRight.data() };
+    const float* h[maxTapsPerLane];
+    float earlier[maxTapsPerLane], later[maxTapsPerLane];
     for (int g = 0; g < numGrouped;)
     {
         const auto lane = groupedTaps[(size_t) g].lane;
-        if (g + 4 <= numGrouped && groupedTaps[(size_t) (g + 3)].lane == lane)
+        int count = 0;
+        for (; g < numGrouped && groupedTaps[(size_t) g].lane == lane && count < maxTapsPerLane; ++g, ++count)
         {
-            const float* h[4];
-            float fraction[4], gain[4];
-            for (int k = 0; k < 4; ++k)
-            {
-                const auto& grouped = groupedTaps[(size_t) (g + k)];
-                const auto& tap = geometry.getPath (grouped.path).taps[(size_t) grouped.tap];
-                h[k] = inputOf[grouped.path] + w + N - tap.integerDelay;
-                fraction[k] = tap.fraction;
-                gain[k] = tap.gain;
-            }
-            addFourInterpolatedRuns (runs + lane * blockLength, h, fraction, gain, n);
-            g += 4;
+            const auto& tap = groupedTaps[(size_t) g];
+            h[count] = sources[tap.source] + w + N - tap.integerDelay;
+            earlier[count] = tap.earlierWeight;
+            later[count] = tap.laterWeight;
         }
-        else
-        {
-            const auto& grouped = groupedTaps[(size_t) g];
-            const auto& tap = geometry.getPath (grouped.path).taps[(size_t) grouped.tap];
-            addInterpolatedRun (runs + lane * blockLength, inputOf[grouped.path] + w + N - tap.integerDelay,
-                                tap.fraction, tap.gain, n);
-            ++g;
-        }
+        tapruns::addInterpolated (runs + lane * blockLength, h, earlier, later, count, n);
     }
 
     for (int lane = 0; lane < lanes; ++lane)
@@ -309,34 +257,48 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
     writeRun (early2, w, early2Run, n);
 
     // Diffuse taps thicken the early signal; they may read the samples just written.
-    float positive[blockLength], negative[blockLength];
+    static_assert (maxTapsPerLane >= 2 * room::maxDiffuseTaps && maxTapsPerLane >= room::tapsPerLateStage,
+                   "the tap lists above also hold the diffuse and late taps");
+    float run[blockLength];
     for (int microphone = 0; microphone < 2; ++microphone)
     {
         const auto& set = geometry.getDiffuseTaps (microphone);
         const auto* newest = (microphone == 0 ? early1 : early2).data() + w + N;
-        auto* out = microphone == 0 ? earlyIn1 : earlyIn2;
+        int count = 0;
+        for (int i = 0; i < set.positiveCount; ++i, ++count)
+        {
+            h[count] = newest - set.positiveOffsets[(size_t) i];
+            earlier[count] = set.positiveGains[(size_t) i];
+        }
+        for (int i = 0; i < set.negativeCount; ++i, ++count)
+        {
+            h[count] = newest - set.negativeOffsets[(size_t) i];
+            earlier[count] = -set.negativeGains[(size_t) i];
+        }
+        tapruns::sumWeighted (run, h, earlier, count, n);
 
-        std::fill (positive, positive + n, 0.0f);
-        std::fill (negative, negative + n, 0.0f);
-        for (int i = 0; i < set.positiveCount; ++i)
-            addWeightedRun (positive, newest - set.positiveOffsets[(size_t) i], set.positiveGains[(size_t) i], n);
-        for (int i = 0; i < set.negativeCount; ++i)
-            addWeightedRun (negative, newest - set.negativeOffsets[(size_t) i], set.negativeGains[(size_t) i], n);
+        auto* out = microphone == 0 ? earlyIn1 : earlyIn2;
         for (int j = 0; j < n; ++j)
-            out[j] += positive[j] - negative[j];
+            out[j] += run[j];
     }
 
-    // Late stages: 25 unit taps each, then a gain and the stage's low-pass.
-    for (int channel = 0; channel < 2; ++channel)
+    // Late stages: 25 signed unit taps each, scaled by the stage gain, then the stage's low-pass.
+    // Eight lanes' runs are stored into the frames together: one short contiguous store per sample
+    // instead of eight scattered ones.
+    static_assert (lateLanes % 8 == 0, "the late lanes go in groups of eight");
+    float eightRuns[8][blockLength];
+    for (int first = 0; first < lateLanes; first += 8)
     {
-        const auto* newest = (channel == 0 ? early1 : early2).data() + w + N;
-        for (int s = 0; s < room::numLateStages; ++s)
+        for (int k = 0; k < 8; ++k)
         {
-            const auto& stage = geometry.getLateStage (channel, s);
-            sumUnitTaps (positive, newest, stage.positiveOffsets.data(), stage.positiveCount, n);
-            sumUnitTaps (negative, newest, stage.negativeOffsets.data(), stage.negativeCount, n);
-            storeLane (lateFrames.data(), lateLanes, channel * room::numLateStages + s, positive, negative, stage.gain, n);
+            const auto lane = first + k;
+            const auto* newest = (lane < room::numLateStages ? early1 : early2).data() + w + N;
+            const auto count = lateTapCounts[(size_t) lane];
+            for (int t = 0; t < count; ++t)
+                h[t] = newest - lateTapOffsets[(size_t) lane][(size_t) t];
+            tapruns::sumWeighted (eightRuns[k], h, lateTapWeights[(size_t) lane].data(), count, n);
         }
+        storeEightLanes (lateFrames.data() + first, lateLanes, eightRuns[0], blockLength, n);
     }
 
     runLanes (lateFrames.data(), lateLanes, lateCoefficients.data(), lateStates.data(), n);
@@ -352,13 +314,83 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
     latePredelayLeft.processBlock (late1, n);
     latePredelayRight.processBlock (late2, n);
 
-    for (int j = 0; j < n; ++j)
-        mixSample ({ direct1[j], direct2[j], earlyIn1[j], earlyIn2[j], late1[j], late2[j], dryLeft[j], dryRight[j] },
-                   left[j], right[j]);
+    const float* const mixInputs[8] = { direct1, direct2, earlyIn1, earlyIn2, late1, late2, dryLeft, dryRight };
+    if (! mixRunAtRest (mixInputs, left, right, n))
+        for (int j = 0; j < n; ++j)
+            mixSample ({ direct1[j], direct2[j], earlyIn1[j], earlyIn2[j], late1[j], late2[j], dryLeft[j], dryRight[j] },
+                       left[j], right[j]);
 
     writeIndex += n;
     if (writeIndex >= N)
         writeIndex = 0;
+}
+
+bool RoomRenderer::mixRunAtRest (const float* const* in, float* left, float* right, int n) noexcept
+{
+    const auto glide = context.glideF;
+    const auto resting = [glide] (float current, float target) { return current - (current - target) * glide == current; };
+    if (! resting (dryWetCurrent, dryWetTarget) || ! resting (outputCurrent, outputTarget) || ! volumes.isAtRest()
+        || ! balances.isAtRest() || ! lowCutFrequency.isAtRest())
+        return false;
+
+    // The same expressions as mixSample, in the same order, so the result is bit for bit the same.
+    const auto* v = volumes.getCurrentValues();
+    const auto* b = balances.getCurrentValues();
+    const auto directGain = v[directVolume] * v[directSoundGain];
+    const auto earlyGain = v[earlyVolume] * v[earlyCompensation];
+    const auto lateGain = v[lateVolume] * v[lateCompensation];
+    const auto directLeft = std::min (1.0f, 2.0f - b[directComponent]), directRight = std::min (1.0f, b[directComponent]);
+    const auto earlyLeft = std::min (1.0f, 2.0f - b[earlyComponent]), earlyRight = std::min (1.0f, b[earlyComponent]);
+    const auto lateLeft = std::min (1.0f, 2.0f - b[lateComponent]), lateRight = std::min (1.0f, b[lateComponent]);
+
+    const float* __restrict direct1 = in[0];
+    const float* __restrict direct2 = in[1];
+    const float* __restrict early1In = in[2];
+    const float* __restrict early2In = in[3];
+    const float* __restrict late1In = in[4];
+    const float* __restrict late2In = in[5];
+    const bool decodeMidSide = midSide;
+    for (int j = 0; j < n; ++j)
+    {
+        auto outLeft = directLeft * (direct1[j] * directGain) + earlyLeft * (early1In[j] * earlyGain) + lateLeft * (late1In[j] * lateGain);
+        auto outRight = directRight * (direct2[j] * directGain) + earlyRight * (early2In[j] * earlyGain) + lateRight * (late2In[j] * lateGain);
+        if (decodeMidSide)
+        {
+            const auto mid = outLeft, side = outRight;
+            outLeft = mid + side;
+            outRight = mid - side;
+        }
+        left[j] = outLeft;
+        right[j] = outRight;
+    }
+
+    lowCut.setCutoff (lowCutFrequency.getCurrent (0));
+    const auto* dryLeft = in[6];
+    const auto* dryRight = in[7];
+    for (int j = 0; j < n; ++j)
+    {
+        auto outLeft = left[j], outRight = right[j];
+        if (tiltActive)
+        {
+            highShelf.processStereo (&outLeft, &outRight);
+            lowShelf.processStereo (&outLeft, &outRight);
+        }
+
+        auto mid = (outLeft + outRight) * 0.5f;
+        auto side = (outLeft - outRight) * 0.5f;
+        const auto lowMid = lowCut.process (0, mid);
+        const auto lowSide = lowCut.process (1, side);
+        if (lowCutMid)
+            mid = mid - lowMid;
+        if (lowCutSide)
+            side = side - lowSide;
+
+        outLeft = mid + side;
+        outRight = mid - side;
+        left[j] = ((outLeft - dryLeft[j]) * dryWetCurrent + dryLeft[j]) * outputCurrent;
+        right[j] = ((outRight - dryRight[j]) * dryWetCurrent + dryRight[j]) * outputCurrent;
+    }
+    return true;
 }
 
 } // namespace korvalin

@@ -38,6 +38,16 @@ public:
             current[(size_t) i] -= (current[(size_t) i] - targets[(size_t) i]) * effectiveGlide;
     }
 
+    /** True when a step() would change no value: every slot has reached the point where its glide
+        rounds away (which need not be the target itself). Audio thread. */
+    bool isAtRest() const
+    {
+        for (int i = 0; i < count; ++i)
+            if (current[(size_t) i] - (current[(size_t) i] - targets[(size_t) i]) * effectiveGlide != current[(size_t) i])
+                return false;
+        return true;
+    }
+
     /** Recomputes the effective glide from the context and jumps every slot to its target. */
     void snap();
 

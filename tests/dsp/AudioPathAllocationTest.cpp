@@ -1,6 +1,7 @@
 #include "effect/dsp/InterpolatedDelay.h"
 #include "effect/dsp/OnePoleLowpass.h"
 #include "effect/dsp/Resampler.h"
+#include "effect/dsp/RoomEngine.h"
 #include "effect/dsp/RoomRenderer.h"
 #include "effect/dsp/SignalDetector.h"
 #include "effect/dsp/SmoothedValueSet.h"
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 TEST (AudioPath, preparedBlocksRenderAndChangeSettingsWithoutAllocating)
 {
@@ -105,4 +107,31 @@ TEST (AudioPath, roomRendersRebuildsAndReloadsWithoutAllocating)
 
     EXPECT_EQ (allocations.getCount(), 0u);
     EXPECT_TRUE (std::isfinite (sum));
+}
+
+TEST (AudioPath, engineConvertsRendersAndPassesThroughWithoutAllocating)
+{
+    for (const double rate : { 48000.0, 96000.0, 44100.0 })
+    {
+        korvalin::RoomEngine engine;
+        korvalin::test::applyDefaultRoom (engine.getRenderer().getGeometry());
+        engine.getRenderer().rebuildRoom();
+        engine.getRenderer().setDryWet (1.0f);
+        engine.getRenderer().setOutputGain (1.0f);
+        engine.prepare (rate, true);
+
+        std::vector<float> left (3000), right (3000);
+        const ScopedAllocationCounter allocations;
+        float sum = 0.0f;
+        int block = 0;
+        for (const int n : { 512, 1, 3000, 77, 1024 })
+        {
+            for (int i = 0; i < n; ++i)
+                left[(size_t) i] = right[(size_t) i] = (float) (((i + block) * 7919) % 200 - 100) / 100.0f;
+            engine.process (left.data(), right.data(), left.data(), right.data(), n, ++block == 4);
+            sum += left[0] + right[(size_t) n - 1];
+        }
+        EXPECT_EQ (allocations.getCount(), 0u) << rate;
+        EXPECT_TRUE (std::isfinite (sum));
+    }
 }

@@ -62,24 +62,37 @@ TEST (RoomEngine, dryImpulseArrivesExactlyAtTheReportedLatencyAtEveryRateAndAfte
     }
 }
 
+// Blocks of every size, longer than one internal run too, and a switch from rendering to
+// pass-through: the kept input must still line up sample for sample.
 TEST (RoomEngine, passThroughIsTheInputDelayedByTheLatency)
 {
-    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    const int blockSizes[] = { 300, 1, 1024, 2500, 17, 700 };
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
     {
         auto engine = makeEngine (rate, 1.0f);
         const auto latency = engine->getLatencySamples();
-        std::vector<float> left (300), right (300), outL (300), outR (300);
-        for (int i = 0; i < 300; ++i)
+        const int length = 12000;
+        std::vector<float> left ((size_t) length), right ((size_t) length), outL ((size_t) length), outR ((size_t) length);
+        for (int i = 0; i < length; ++i)
         {
             left[(size_t) i] = std::sin (0.05f * (float) i);
             right[(size_t) i] = -left[(size_t) i];
         }
-        engine->process (left.data(), right.data(), outL.data(), outR.data(), 300, true);
-        for (int i = 0; i < 300; ++i)
+
+        int start = 0;
+        for (int b = 0; start < length; ++b)
         {
-            const auto expected = i >= latency ? left[(size_t) (i - latency)] : 0.0f;
-            ASSERT_EQ (expected, outL[(size_t) i]) << rate << " at " << i;
-            ASSERT_EQ (-expected, outR[(size_t) i]) << rate << " at " << i;
+            const int n = std::min (blockSizes[b % (int) std::size (blockSizes)], length - start);
+            const bool passThrough = start > 0 || rate != 48000.0; // 48 kHz renders its first block
+            engine->process (left.data() + start, right.data() + start, outL.data() + start, outR.data() + start, n, passThrough);
+
+            for (int i = start; passThrough && i < start + n; ++i)
+            {
+                const auto expected = i >= latency ? left[(size_t) (i - latency)] : 0.0f;
+                ASSERT_EQ (expected, outL[(size_t) i]) << rate << " at " << i;
+                ASSERT_EQ (-expected, outR[(size_t) i]) << rate << " at " << i;
+            }
+            start += n;
         }
     }
 }

@@ -337,6 +337,7 @@ TEST (RoomRenderer, TheBlockFormMatchesThePerSampleFormWithin100Decibels)
         const char* what;
         std::function<void (RoomGeometry&)> room;
         std::function<void (RoomRenderer&)> mix;
+        std::function<void (RoomRenderer&)> glide = {}; // set after the snap, so it glides while rendering
     };
 
     const Case cases[] = {
@@ -357,6 +358,15 @@ TEST (RoomRenderer, TheBlockFormMatchesThePerSampleFormWithin100Decibels)
           {
               r.setEarlyPredelay (300.0f);
               r.setLatePredelay (2000.0f);
+          } },
+        { "mix values gliding to rest while rendering", test::applyDefaultRoom, {}, [] (RoomRenderer& r)
+          {
+              r.setDryWet (0.3f);
+              r.setOutputGain (0.8f);
+              r.setVolume (RoomRenderer::lateVolume, 0.5f);
+              r.setBalance (RoomRenderer::directComponent, 1.5f);
+              r.setLowCutMid (true);
+              r.setLowCutFrequency (200.0f);
           } },
     };
 
@@ -382,6 +392,11 @@ TEST (RoomRenderer, TheBlockFormMatchesThePerSampleFormWithin100Decibels)
             // Change values after the snap so that the glides run during the render.
             reference->setEarlyPredelay (10.0f);
             fast->setEarlyPredelay (10.0f);
+        }
+        if (c.glide)
+        {
+            c.glide (*reference);
+            c.glide (*fast);
         }
 
         auto expected = input;

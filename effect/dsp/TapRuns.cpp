@@ -1,0 +1,140 @@
+#include "effect/dsp/TapRuns.h"
+
+#include "effect/dsp/VectorClones.h"
+
+namespace korvalin::tapruns
+{
+
+namespace
+{
+    // Largest passes: beyond these the weights and pointers no longer fit the registers.
+    constexpr int maxWeightedPass = 16;
+    constexpr int maxInterpolatedPass = 8;
+
+    /** One pass of K taps. The tap count is a constant so the tap loop unrolls and the run loop
+        vectorises; inlined into the caller so it takes the caller's vector width. */
+    template <int K>
+    __attribute__ ((always_inline)) inline void weightedPass (float* __restrict run, const float* const* h, const float* weights,
+                                                              int n, bool overwrite) noexcept
+    {
+        const float* __restrict tap[K];
+        float w[K];
+        for (int k = 0; k < K; ++k)
+        {
+            tap[k] = h[k];
+            w[k] = weights[k];
+        }
+        // Two loops rather than a choice per sample, which would keep the loop from vectorising.
+        if (overwrite)
+            for (int j = 0; j < n; ++j)
+            {
+                // Two partial sums halve the chain of dependent multiply-adds.
+                float even = 0.0f, odd = 0.0f;
+                for (int k = 0; k + 1 < K; k += 2)
+                {
+                    even += tap[k][j] * w[k];
+                    odd += tap[k + 1][j] * w[k + 1];
+                }
+                if constexpr (K % 2 == 1)
+                    even += tap[K - 1][j] * w[K - 1];
+                run[j] = even + odd;
+            }
+        else
+            for (int j = 0; j < n; ++j)
+            {
+                float even = run[j], odd = 0.0f;
+                for (int k = 0; k + 1 < K; k += 2)
+                {
+                    even += tap[k][j] * w[k];
+                    odd += tap[k + 1][j] * w[k + 1];
+                }
+                if constexpr (K % 2 == 1)
+                    even += tap[K - 1][j] * w[K - 1];
+                run[j] = even + odd;
+            }
+    }
+
+    template <int K>
+    __attribute__ ((always_inline)) inline void interpolatedPass (float* __restrict run, const float* const* h, const float* earlier,
+                                                                  const float* later, int n) noexcept
+    {
+        const float* __restrict tap[K];
+        float e[K], l[K];
+        for (int k = 0; k < K; ++k)
+        {
+            tap[k] = h[k];
+            e[k] = earlier[k];
+            l[k] = later[k];
+        }
+        for (int j = 0; j < n; ++j)
+        {
+            // The two neighbours in two partial sums, so the multiply-adds form two short chains.
+            float earlierSum = run[j], laterSum = 0.0f;
+            for (int k = 0; k < K; ++k)
+            {
+                earlierSum += tap[k][j] * e[k];
+                laterSum += tap[k][j + 1] * l[k];
+            }
+            run[j] = earlierSum + laterSum;
+        }
+    }
+
+    /** Calls the pass for a tap count known only at run time. */
+    template <int K>
+    __attribute__ ((always_inline)) inline void weightedPassOf (int size, float* run, const float* const* h, const float* weights,
+                                                                int n, bool overwrite) noexcept
+    {
+        if (size == K)
+            weightedPass<K> (run, h, weights, n, overwrite);
+        else if constexpr (K > 1)
+            weightedPassOf<K - 1> (size, run, h, weights, n, overwrite);
+    }
+
+    template <int K>
+    __attribute__ ((always_inline)) inline void interpolatedPassOf (int size, float* run, const float* const* h, const float* earlier,
+                                                                    const float* later, int n) noexcept
+    {
+        if (size == K)
+            interpolatedPass<K> (run, h, earlier, later, n);
+        else if constexpr (K > 1)
+            interpolatedPassOf<K - 1> (size, run, h, earlier, later, n);
+    }
+
+    /** Size of the next pass: the taps left, spread evenly over as few passes as the limit allows. */
+    int nextPassSize (int remaining, int limit) noexcept
+    {
+        const int passes = (remaining + limit - 1) / limit;
+        return (remaining + passes - 1) / passes;
+    }
+} // namespace
+
+KORVALIN_VECTOR_CLONES
+void sumWeighted (float* run, const float* const* h, const float* weights, int count, int n) noexcept
+{
+    if (count <= 0)
+    {
+        for (int j = 0; j < n; ++j)
+            run[j] = 0.0f;
+        return;
+    }
+
+    for (int done = 0; done < count;)
+    {
+        const int size = nextPassSize (count - done, maxWeightedPass);
+        weightedPassOf<maxWeightedPass> (size, run, h + done, weights + done, n, done == 0);
+        done += size;
+    }
+}
+
+KORVALIN_VECTOR_CLONES
+void addInterpolated (float* run, const float* const* h, const float* earlier, const float* later, int count, int n) noexcept
+{
+    for (int done = 0; done < count;)
+    {
+        const int size = nextPassSize (count - done, maxInterpolatedPass);
+        interpolatedPassOf<maxInterpolatedPass> (size, run, h + done, earlier + done, later + done, n);
+        done += size;
+    }
+}
+
+} // namespace korvalin::tapruns
