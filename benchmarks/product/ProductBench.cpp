@@ -1,0 +1,124 @@
+// The product as a host runs it: a fresh instance with its built-in default state and the factory
+// reverb models, rendering noise at FX 100 %, asleep on silence, rebuilding its room, and the memory
+// one instance holds. Run: build/korvalin_product_bench
+#include "core/parameters/Parameter.h"
+#include "core/parameters/ParameterManager.h"
+#include "core/state/BasePlugin.h"
+#include "effect/KorvalinCore.h"
+#include "plugin/PluginAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+#include <malloc.h>
+#include <random>
+
+namespace
+{
+struct ProductInstance
+{
+    ProductInstance()
+    {
+        // The build's signed factory content stands in for the installed AppData folder; user
+        // settings go to a throw-away folder.
+        ::setenv ("KORVALIN_APPDATA_DIR", juce::File (KORVALIN_FACTORY_CONTENT_DIR).getParentDirectory().getFullPathName().toRawUTF8(), 1);
+        ::setenv ("KORVALIN_USERDATA_DIR", userData.getFullPathName().toRawUTF8(), 1);
+        processor = std::make_unique<PluginAudioProcessor>();
+    }
+
+    ~ProductInstance()
+    {
+        processor.reset();
+        userData.deleteRecursively();
+    }
+
+    Parameter& parameter (int index) { return *processor->getPlugin().getParameterManager().getParameter (index); }
+
+    juce::File userData { juce::File::createTempFile ("korvalin-bench") };
+    std::unique_ptr<PluginAudioProcessor> processor;
+};
+
+juce::AudioBuffer<float> makeInput (int length, bool loud)
+{
+    juce::AudioBuffer<float> input (2, length);
+    input.clear();
+    if (loud)
+    {
+        std::mt19937 random (7);
+        std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                input.setSample (ch, i, noise (random));
+    }
+    return input;
+}
+
+/** Seconds of stereo audio rendered per CPU second ("realtime x"), in host blocks of 512. */
+void productOneSecond (benchmark::State& state)
+{
+    const double rate = (double) state.range (0);
+    const bool loud = state.range (1) != 0;
+    ProductInstance product;
+    product.parameter (KorvalinCore::fx).setValue (100.0f, true);
+    product.processor->prepareToPlay (rate, 512);
+
+    const int length = (int) rate;
+    const auto input = makeInput (length, loud);
+    juce::AudioBuffer<float> buffer (2, length);
+    juce::MidiBuffer midi;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        buffer.makeCopyOf (input);
+        state.ResumeTiming();
+
+        for (int start = 0; start < length; start += 512)
+        {
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start, std::min (512, length - start));
+            product.processor->processBlock (block, midi);
+        }
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    state.counters["realtime x"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK (productOneSecond)->ArgsProduct ({ { 44100, 48000 }, { 1, 0 } })->Unit (benchmark::kMillisecond);
+
+/** One room rebuild, as a change of the room width from the message thread causes it. */
+void productRoomRebuild (benchmark::State& state)
+{
+    ProductInstance product;
+    product.processor->prepareToPlay (48000.0, 512);
+    auto& width = product.parameter (KorvalinCore::roomWidth);
+    const float widths[] = { 7.0f, 7.5f };
+    int i = 0;
+    for (auto _ : state)
+        width.setValue (widths[i++ & 1], true);
+}
+BENCHMARK (productRoomRebuild)->Unit (benchmark::kMicrosecond);
+
+/** Heap bytes one prepared instance holds, from glibc's allocator statistics. */
+void productMemory (benchmark::State& state)
+{
+    const auto heapInUse = [] { const auto info = mallinfo2(); return (double) (info.uordblks + info.hblkhd); };
+    for (auto _ : state)
+    {
+        const auto before = heapInUse();
+        {
+            ProductInstance product;
+            product.processor->prepareToPlay (48000.0, 512);
+            state.counters["MB per instance"] = (heapInUse() - before) / (1024.0 * 1024.0);
+        }
+    }
+}
+BENCHMARK (productMemory)->Iterations (1)->Unit (benchmark::kMillisecond);
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
