@@ -211,7 +211,10 @@ private:
     // filter (the filters are linear), so only the groups run the recursion; lanes hold the groups
     // of microphone 1 first, then those of microphone 2.
     static constexpr int blockLength = 256;
-    static constexpr int maxReflectionLanes = 2 * 2 * (room::maxTapsPerPath - 1);
+    // Each microphone's lanes are padded with silent ones to whole groups of eight, which the
+    // filter loops and the frame stores take at once.
+    static constexpr int maxLanesPerMicrophone = (2 * (room::maxTapsPerPath - 1) + 7) / 8 * 8;
+    static constexpr int maxReflectionLanes = 2 * maxLanesPerMicrophone;
     static constexpr int maxTapsPerLane = 2 * (room::maxTapsPerPath - 1);
     static constexpr int lateLanes = 2 * room::numLateStages;
 
@@ -227,7 +230,7 @@ private:
     std::vector<GroupedTap> groupedTaps;           // every reflection of the current room
     std::vector<float> laneCoefficients;           // one per lane
     std::vector<float> laneStates;                 // one per lane
-    int lanesOfMicrophone[2] = { 0, 0 };
+    int lanesOfMicrophone[2] = { 0, 0 };           // padded counts, multiples of eight
     std::vector<float> laneRuns;                   // lane-major: lane x blockLength
     std::vector<float> laneFrames;                 // sample-major: blockLength x lanes
     // Each late stage's taps as one signed list: +gain on a positive tap, -gain on a negative one.

@@ -4,6 +4,7 @@
 #include "effect/dsp/VectorClones.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace korvalin
 {
@@ -29,34 +30,54 @@ namespace
         std::copy (run, run + n, history.data() + w + N);
     }
 
-    /** Runs the one-pole recursion of every lane over n frames of `lanes` values each, in place,
-        lanes side by side so that the recursions of all lanes run together. */
-    KORVALIN_VECTOR_CLONES
-    void runLanes (float* frames, int lanes, const float* coefficients, float* states, int n) noexcept
+    /** Eight lanes side by side; the compiler's vector extension keeps a group in one register
+        (two on processors without 256-bit vectors). */
+    typedef float EightLanes __attribute__ ((vector_size (8 * sizeof (float))));
+
+    /** Runs the one-pole recursion of `count` lanes of one frame (x) and returns the sum of their
+        outputs. Whole groups of eight run as vectors with a partial sum per lane position, so the
+        sum is no long chain of scalar adds; lanes past the last whole group run one by one. */
+    __attribute__ ((always_inline)) inline float runAndSumFrame (const float* __restrict x, const float* __restrict coefficients,
+                                                                 float* __restrict states, int count) noexcept
     {
-        for (int j = 0; j < n; ++j)
+        EightLanes partial = {};
+        const int whole = count / 8 * 8;
+        for (int group = 0; group < whole; group += 8)
         {
-            auto* x = frames + j * lanes;
-            for (int lane = 0; lane < lanes; ++lane)
-            {
-                const auto v = (x[lane] - states[lane]) * coefficients[lane];
-                const auto y = states[lane] + v;
-                states[lane] = y + v;
-                x[lane] = y;
-            }
+            EightLanes in, state, coefficient;
+            std::memcpy (&in, x + group, sizeof (in));
+            std::memcpy (&state, states + group, sizeof (state));
+            std::memcpy (&coefficient, coefficients + group, sizeof (coefficient));
+            const auto v = (in - state) * coefficient;
+            const auto y = state + v;
+            const EightLanes next = y + v;
+            std::memcpy (states + group, &next, sizeof (next));
+            partial += y;
         }
+        float rest = 0.0f;
+        for (int lane = whole; lane < count; ++lane)
+        {
+            const auto v = (x[lane] - states[lane]) * coefficients[lane];
+            const auto y = states[lane] + v;
+            states[lane] = y + v;
+            rest += y;
+        }
+        return (((partial[0] + partial[4]) + (partial[1] + partial[5])) + ((partial[2] + partial[6]) + (partial[3] + partial[7]))) + rest;
     }
 
+    /** Runs the one-pole recursion of every lane over n frames of firstCount + secondCount lanes;
+        firstSum gets each frame's sum of the first firstCount lanes' outputs, secondSum that of the
+        rest. The frames themselves are only read. */
     KORVALIN_VECTOR_CLONES
-    void sumLanes (float* out, const float* frames, int stride, int first, int count, int n) noexcept
+    void runAndSumLanes (const float* frames, int firstCount, int secondCount, const float* coefficients, float* states,
+                         float* firstSum, float* secondSum, int n) noexcept
     {
+        const int lanes = firstCount + secondCount;
         for (int j = 0; j < n; ++j)
         {
-            const auto* x = frames + j * stride + first;
-            float sum = 0.0f;
-            for (int lane = 0; lane < count; ++lane)
-                sum += x[lane];
-            out[j] = sum;
+            const auto* x = frames + j * lanes;
+            firstSum[j] = runAndSumFrame (x, coefficients, states, firstCount);
+            secondSum[j] = runAndSumFrame (x + firstCount, coefficients + firstCount, states + firstCount, secondCount);
         }
     }
 } // namespace
@@ -97,6 +118,10 @@ void RoomRenderer::buildTapGroups()
                 groupedTaps.push_back ({ source, tap.integerDelay, lane, tap.gain * (1.0f - tap.fraction), tap.gain * tap.fraction });
             }
         }
+        // Silent lanes (no taps, no input, no state) fill the microphone's last group of eight.
+        const int paddedEnd = firstLane + (lanes - firstLane + 7) / 8 * 8;
+        for (; lanes < paddedEnd; ++lanes)
+            laneCoefficients[(size_t) lanes] = 0.0f;
         lanesOfMicrophone[microphone] = lanes - firstLane;
     }
 
@@ -237,16 +262,13 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
         tapruns::addInterpolated (runs + lane * blockLength, h, earlier, later, count, n);
     }
 
-    for (int lane = 0; lane < lanes; ++lane)
-        for (int j = 0; j < n; ++j)
-            frames[j * lanes + lane] = runs[lane * blockLength + j];
-
-    runLanes (frames, lanes, laneCoefficients.data(), laneStates.data(), n);
+    for (int first = 0; first < lanes; first += 8)
+        storeEightLanes (frames + first, lanes, runs + first * blockLength, blockLength, n);
 
     auto* early1Run = earlyIn1;
     auto* early2Run = earlyIn2;
-    sumLanes (early1Run, frames, lanes, 0, lanesOfMicrophone[0], n);
-    sumLanes (early2Run, frames, lanes, lanesOfMicrophone[0], lanesOfMicrophone[1], n);
+    runAndSumLanes (frames, lanesOfMicrophone[0], lanesOfMicrophone[1], laneCoefficients.data(), laneStates.data(),
+                    early1Run, early2Run, n);
 
     for (int j = 0; j < n; ++j)
     {
@@ -301,9 +323,8 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
         storeEightLanes (lateFrames.data() + first, lateLanes, eightRuns[0], blockLength, n);
     }
 
-    runLanes (lateFrames.data(), lateLanes, lateCoefficients.data(), lateStates.data(), n);
-    sumLanes (late1, lateFrames.data(), lateLanes, 0, room::numLateStages, n);
-    sumLanes (late2, lateFrames.data(), lateLanes, room::numLateStages, room::numLateStages, n);
+    runAndSumLanes (lateFrames.data(), room::numLateStages, room::numLateStages, lateCoefficients.data(), lateStates.data(),
+                    late1, late2, n);
 
     earlyPredelayLeft.processBlock (earlyIn1, n);
     earlyPredelayRight.processBlock (earlyIn2, n);
