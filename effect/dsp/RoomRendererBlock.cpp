@@ -13,12 +13,45 @@ namespace
 {
     constexpr int N = room::historyLength;
 
+    /** Eight lanes side by side; the compiler's vector extension keeps a group in one register
+        (two on processors without 256-bit vectors). */
+    typedef float EightLanes __attribute__ ((vector_size (8 * sizeof (float))));
+
     /** Scatters eight lanes' runs (runStride apart) into sample-major frames; frames points at
-        the first of the eight lanes. */
+        the first of the eight lanes. Eight samples at a time go through an 8 x 8 transposition
+        in registers instead of 64 scalar moves. */
     KORVALIN_VECTOR_CLONES
     void storeEightLanes (float* __restrict frames, int lanes, const float* __restrict runs, int runStride, int n) noexcept
     {
-        for (int j = 0; j < n; ++j)
+        typedef int EightIndices __attribute__ ((vector_size (8 * sizeof (int))));
+        const EightIndices lowHalves { 0, 8, 1, 9, 2, 10, 3, 11 };
+        const EightIndices highHalves { 4, 12, 5, 13, 6, 14, 7, 15 };
+
+        int j = 0;
+        for (; j + 8 <= n; j += 8)
+        {
+            EightLanes rows[8];
+            for (int k = 0; k < 8; ++k)
+                std::memcpy (&rows[k], runs + k * runStride + j, sizeof (EightLanes));
+
+            // Three rounds of interleaving row i with row i + 4 turn rows into columns.
+            for (int round = 0; round < 3; ++round)
+            {
+                EightLanes interleaved[8];
+                for (int i = 0; i < 4; ++i)
+                {
+                    interleaved[2 * i] = __builtin_shuffle (rows[i], rows[i + 4], lowHalves);
+                    interleaved[2 * i + 1] = __builtin_shuffle (rows[i], rows[i + 4], highHalves);
+                }
+                for (int i = 0; i < 8; ++i)
+                    rows[i] = interleaved[i];
+            }
+
+            for (int m = 0; m < 8; ++m)
+                std::memcpy (frames + (j + m) * lanes, &rows[m], sizeof (EightLanes));
+        }
+
+        for (; j < n; ++j)
             for (int k = 0; k < 8; ++k)
                 frames[j * lanes + k] = runs[k * runStride + j];
     }
@@ -29,10 +62,6 @@ namespace
         std::copy (run, run + n, history.data() + w);
         std::copy (run, run + n, history.data() + w + N);
     }
-
-    /** Eight lanes side by side; the compiler's vector extension keeps a group in one register
-        (two on processors without 256-bit vectors). */
-    typedef float EightLanes __attribute__ ((vector_size (8 * sizeof (float))));
 
     /** Runs the one-pole recursion of `count` lanes of one frame (x) and returns the sum of their
         outputs. Whole groups of eight run as vectors with a partial sum per lane position, so the
