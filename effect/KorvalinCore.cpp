@@ -166,17 +166,23 @@ void KorvalinCore::updateMeters (const float* outL, const float* outR, int numSa
 {
     const auto hostRate = engine.getHostRate();
     const auto decay = 1.0 - 1.0e-4 * (hostRate > 0.0 ? korvalin::room::internalSampleRate / hostRate : 1.0);
-    const float* outputs[2] = { outL, outR };
 
-    for (int channel = 0; channel < 2; ++channel)
-    {
-        auto peak = peaks[(size_t) channel];
+    // Both channels in one loop: each peak is a chain of dependent steps, and two chains side by
+    // side take the time of one.
+    auto peakLeft = peaks[0], peakRight = peaks[1];
+    if (rendered)
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto level = rendered ? (double) (float) meterScale (outputs[channel][i]) : 0.0;
-            peak = std::max (level, peak) * decay;
+            peakLeft = std::max ((double) (float) meterScale (outL[i]), peakLeft) * decay;
+            peakRight = std::max ((double) (float) meterScale (outR[i]), peakRight) * decay;
         }
-        peaks[(size_t) channel] = peak;
-    }
-    setMeterLevels ((float) peaks[0], (float) peaks[1]);
+    else
+        for (int i = 0; i < numSamples; ++i)
+        {
+            peakLeft = std::max (0.0, peakLeft) * decay;
+            peakRight = std::max (0.0, peakRight) * decay;
+        }
+    peaks[0] = peakLeft;
+    peaks[1] = peakRight;
+    setMeterLevels ((float) peakLeft, (float) peakRight);
 }

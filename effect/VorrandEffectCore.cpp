@@ -49,18 +49,6 @@ void VorrandEffectCore::process (float* const* channels, int numSamples, bool st
         processMono (channels[0], numSamples, bypass);
 }
 
-double VorrandEffectCore::meterScale (double sampleValue) const noexcept
-{
-    if (std::isnan (sampleValue))
-        return meterTable[(size_t) (meterTableSize / 2)];
-
-    // Limit before converting so that huge values cannot overflow the integer.
-    const double limited = sampleValue < -3.0 ? -3.0 : (sampleValue > 3.0 ? 3.0 : sampleValue);
-    int index = (int) (limited * 100.0) + meterTableSize / 2;
-    index = index < 0 ? 0 : (index >= meterTableSize ? meterTableSize - 1 : index);
-    return meterTable[(size_t) index];
-}
-
 void VorrandEffectCore::setMeterLevels (float left, float right) noexcept
 {
     leftLevel.exchange (clampLevel (left));

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 
 class VorrandEffect;
 
@@ -40,7 +41,18 @@ public:
 
     /** Any thread. Meter position 0..1 of a sample value: -24 dBFS and below at 0, 0 dBFS at 0.8,
         +6 dBFS at 1, read from a table in steps of 0.01 between -2 and 2. */
-    double meterScale (double sampleValue) const noexcept;
+    double meterScale (double sampleValue) const noexcept
+    {
+        // Inline: the meters read it for every output sample.
+        if (std::isnan (sampleValue))
+            return meterTable[(size_t) (meterTableSize / 2)];
+
+        // Limit before converting so that huge values cannot overflow the integer.
+        const double limited = sampleValue < -3.0 ? -3.0 : (sampleValue > 3.0 ? 3.0 : sampleValue);
+        int index = (int) (limited * 100.0) + meterTableSize / 2;
+        index = index < 0 ? 0 : (index >= meterTableSize ? meterTableSize - 1 : index);
+        return meterTable[(size_t) index];
+    }
 
     /** Audio thread. Publishes both levels, each clamped to 0..1 (NaN counts as 0). */
     void setMeterLevels (float left, float right) noexcept;
