@@ -167,6 +167,8 @@ void RoomRenderer::buildTapGroups()
 
     // A rebuild restarts every reflection filter from silence, as the per-sample form does.
     std::fill (laneStates.begin(), laneStates.end(), 0.0f);
+    // Only lanes with taps write their runs; the silent padding lanes read these zeros.
+    std::fill (laneRuns.begin(), laneRuns.end(), 0.0f);
 
     for (int s = 0; s < room::numLateStages; ++s)
     {
@@ -261,16 +263,13 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
             later[count] = gain * tap.fraction;
             ++count;
         }
-        auto* out = microphone == 0 ? direct1 : direct2;
-        std::fill (out, out + n, 0.0f);
-        tapruns::addInterpolated (out, h, earlier, later, count, n);
+        tapruns::sumInterpolated (microphone == 0 ? direct1 : direct2, h, earlier, later, count, n);
     }
 
     // Reflections: each group's input is the sum of its taps' runs; then the groups' filters.
     const int lanes = lanesOfMicrophone[0] + lanesOfMicrophone[1];
     auto* runs = laneRuns.data();
     auto* frames = laneFrames.data();
-    std::fill (runs, runs + lanes * blockLength, 0.0f);
 
     // The grouped taps are sorted by lane, so each lane's taps are one stretch of the list.
     const auto numGrouped = (int) groupedTaps.size();
@@ -288,7 +287,7 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
             earlier[count] = tap.earlierWeight;
             later[count] = tap.laterWeight;
         }
-        tapruns::addInterpolated (runs + lane * blockLength, h, earlier, later, count, n);
+        tapruns::sumInterpolated (runs + lane * blockLength, h, earlier, later, count, n);
     }
 
     for (int first = 0; first < lanes; first += 8)

@@ -56,7 +56,7 @@ namespace
 
     template <int K>
     __attribute__ ((always_inline)) inline void interpolatedPass (float* __restrict run, const float* const* h, const float* earlier,
-                                                                  const float* later, int n) noexcept
+                                                                  const float* later, int n, bool overwrite) noexcept
     {
         const float* __restrict tap[K];
         float e[K], l[K];
@@ -66,17 +66,30 @@ namespace
             e[k] = earlier[k];
             l[k] = later[k];
         }
-        for (int j = 0; j < n; ++j)
-        {
-            // The two neighbours in two partial sums, so the multiply-adds form two short chains.
-            float earlierSum = run[j], laterSum = 0.0f;
-            for (int k = 0; k < K; ++k)
+        // The two neighbours in two partial sums, so the multiply-adds form two short chains.
+        // Two loops rather than a choice per sample, which would keep the loop from vectorising.
+        if (overwrite)
+            for (int j = 0; j < n; ++j)
             {
-                earlierSum += tap[k][j] * e[k];
-                laterSum += tap[k][j + 1] * l[k];
+                float earlierSum = 0.0f, laterSum = 0.0f;
+                for (int k = 0; k < K; ++k)
+                {
+                    earlierSum += tap[k][j] * e[k];
+                    laterSum += tap[k][j + 1] * l[k];
+                }
+                run[j] = earlierSum + laterSum;
             }
-            run[j] = earlierSum + laterSum;
-        }
+        else
+            for (int j = 0; j < n; ++j)
+            {
+                float earlierSum = run[j], laterSum = 0.0f;
+                for (int k = 0; k < K; ++k)
+                {
+                    earlierSum += tap[k][j] * e[k];
+                    laterSum += tap[k][j + 1] * l[k];
+                }
+                run[j] = earlierSum + laterSum;
+            }
     }
 
     /** Calls the pass for a tap count known only at run time. */
@@ -92,12 +105,12 @@ namespace
 
     template <int K>
     __attribute__ ((always_inline)) inline void interpolatedPassOf (int size, float* run, const float* const* h, const float* earlier,
-                                                                    const float* later, int n) noexcept
+                                                                    const float* later, int n, bool overwrite) noexcept
     {
         if (size == K)
-            interpolatedPass<K> (run, h, earlier, later, n);
+            interpolatedPass<K> (run, h, earlier, later, n, overwrite);
         else if constexpr (K > 1)
-            interpolatedPassOf<K - 1> (size, run, h, earlier, later, n);
+            interpolatedPassOf<K - 1> (size, run, h, earlier, later, n, overwrite);
     }
 
     /** Size of the next pass: the taps left, spread evenly over as few passes as the limit allows. */
@@ -127,12 +140,20 @@ void sumWeighted (float* run, const float* const* h, const float* weights, int c
 }
 
 KORVALIN_VECTOR_CLONES
-void addInterpolated (float* run, const float* const* h, const float* earlier, const float* later, int count, int n) noexcept
+void sumInterpolated (float* run, const float* const* h, const float* earlier, const float* later, int count, int n) noexcept
 {
+    if (count <= 0)
+    {
+        for (int j = 0; j < n; ++j)
+            run[j] = 0.0f;
+        return;
+    }
+
+    // The first pass writes the run, so no clearing pass goes before it.
     for (int done = 0; done < count;)
     {
         const int size = nextPassSize (count - done, maxInterpolatedPass);
-        interpolatedPassOf<maxInterpolatedPass> (size, run, h + done, earlier + done, later + done, n);
+        interpolatedPassOf<maxInterpolatedPass> (size, run, h + done, earlier + done, later + done, n, done == 0);
         done += size;
     }
 }

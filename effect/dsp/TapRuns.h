@@ -14,8 +14,8 @@ namespace korvalin::tapruns
 /** run[j] = sum over k of h[k][j] * weights[k], for j < n. */
 void sumWeighted (float* run, const float* const* h, const float* weights, int count, int n) noexcept;
 
-/** run[j] += sum over k of h[k][j] * earlier[k] + h[k][j + 1] * later[k], for j < n: taps between
+/** run[j] = sum over k of h[k][j] * earlier[k] + h[k][j + 1] * later[k], for j < n: taps between
     two samples, each split into the weights of its two neighbours. */
-void addInterpolated (float* run, const float* const* h, const float* earlier, const float* later, int count, int n) noexcept;
+void sumInterpolated (float* run, const float* const* h, const float* earlier, const float* later, int count, int n) noexcept;
 
 } // namespace korvalin::tapruns
