@@ -211,12 +211,13 @@ private:
     // filter (the filters are linear), so only the groups run the recursion; lanes hold the groups
     // of microphone 1 first, then those of microphone 2.
     static constexpr int blockLength = 256;
-    // Each microphone's lanes are padded with silent ones to whole groups of eight, which the
-    // filter loops and the frame stores take at once.
+    // Each microphone's (and each late channel's) lanes are padded with silent ones to whole
+    // groups of eight, which the lane filters take at once.
     static constexpr int maxLanesPerMicrophone = (2 * (room::maxTapsPerPath - 1) + 7) / 8 * 8;
     static constexpr int maxReflectionLanes = 2 * maxLanesPerMicrophone;
     static constexpr int maxTapsPerLane = 2 * (room::maxTapsPerPath - 1);
-    static constexpr int lateLanes = 2 * room::numLateStages;
+    static constexpr int lateLanesPerChannel = (room::numLateStages + 7) / 8 * 8;
+    static constexpr int lateLanes = 2 * lateLanesPerChannel;
 
     /** A reflection as the block form reads it: (1 - f) g on delay I and f g on delay I - 1. */
     struct GroupedTap
@@ -232,14 +233,13 @@ private:
     std::vector<float> laneStates;                 // one per lane
     int lanesOfMicrophone[2] = { 0, 0 };           // padded counts, multiples of eight
     std::vector<float> laneRuns;                   // lane-major: lane x blockLength
-    std::vector<float> laneFrames;                 // sample-major: blockLength x lanes
     // Each late stage's taps as one signed list: +gain on a positive tap, -gain on a negative one.
     std::array<std::array<int, room::tapsPerLateStage>, lateLanes> lateTapOffsets {};
     std::array<std::array<float, room::tapsPerLateStage>, lateLanes> lateTapWeights {};
     std::array<int, lateLanes> lateTapCounts {};
     std::array<float, lateLanes> lateCoefficients {};
     std::array<float, lateLanes> lateStates {};
-    std::vector<float> lateFrames;                 // sample-major: blockLength x lateLanes
+    std::vector<float> lateRuns;                   // lane-major: lateLanes x blockLength; channel 1 from lateLanesPerChannel
     std::array<std::vector<float>, 8> blockScratch; // direct 1/2, early 1/2, late 1/2, dry L/R
 };
 

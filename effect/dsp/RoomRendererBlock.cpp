@@ -1,10 +1,9 @@
 // The block form of the room renderer: same room, same mix, but every tap reads a contiguous run.
 #include "effect/dsp/RoomRenderer.h"
+#include "effect/dsp/LaneFilters.h"
 #include "effect/dsp/TapRuns.h"
-#include "effect/dsp/VectorClones.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace korvalin
 {
@@ -13,49 +12,6 @@ namespace
 {
     constexpr int N = room::historyLength;
 
-    /** Eight lanes side by side; the compiler's vector extension keeps a group in one register
-        (two on processors without 256-bit vectors). */
-    typedef float EightLanes __attribute__ ((vector_size (8 * sizeof (float))));
-
-    /** Scatters eight lanes' runs (runStride apart) into sample-major frames; frames points at
-        the first of the eight lanes. Eight samples at a time go through an 8 x 8 transposition
-        in registers instead of 64 scalar moves. */
-    KORVALIN_VECTOR_CLONES
-    void storeEightLanes (float* __restrict frames, int lanes, const float* __restrict runs, int runStride, int n) noexcept
-    {
-        typedef int EightIndices __attribute__ ((vector_size (8 * sizeof (int))));
-        const EightIndices lowHalves { 0, 8, 1, 9, 2, 10, 3, 11 };
-        const EightIndices highHalves { 4, 12, 5, 13, 6, 14, 7, 15 };
-
-        int j = 0;
-        for (; j + 8 <= n; j += 8)
-        {
-            EightLanes rows[8];
-            for (int k = 0; k < 8; ++k)
-                std::memcpy (&rows[k], runs + k * runStride + j, sizeof (EightLanes));
-
-            // Three rounds of interleaving row i with row i + 4 turn rows into columns.
-            for (int round = 0; round < 3; ++round)
-            {
-                EightLanes interleaved[8];
-                for (int i = 0; i < 4; ++i)
-                {
-                    interleaved[2 * i] = __builtin_shuffle (rows[i], rows[i + 4], lowHalves);
-                    interleaved[2 * i + 1] = __builtin_shuffle (rows[i], rows[i + 4], highHalves);
-                }
-                for (int i = 0; i < 8; ++i)
-                    rows[i] = interleaved[i];
-            }
-
-            for (int m = 0; m < 8; ++m)
-                std::memcpy (frames + (j + m) * lanes, &rows[m], sizeof (EightLanes));
-        }
-
-        for (; j < n; ++j)
-            for (int k = 0; k < 8; ++k)
-                frames[j * lanes + k] = runs[k * runStride + j];
-    }
-
     /** Writes a run into a doubled ring at index w (the run never crosses the ring's end). */
     void writeRun (std::vector<float>& history, int w, const float* run, int n) noexcept
     {
@@ -63,52 +19,6 @@ namespace
         std::copy (run, run + n, history.data() + w + N);
     }
 
-    /** Runs the one-pole recursion of `count` lanes of one frame (x) and returns the sum of their
-        outputs. Whole groups of eight run as vectors with a partial sum per lane position, so the
-        sum is no long chain of scalar adds; lanes past the last whole group run one by one. */
-    __attribute__ ((always_inline)) inline float runAndSumFrame (const float* __restrict x, const float* __restrict coefficients,
-                                                                 float* __restrict states, int count) noexcept
-    {
-        EightLanes partial = {};
-        const int whole = count / 8 * 8;
-        for (int group = 0; group < whole; group += 8)
-        {
-            EightLanes in, state, coefficient;
-            std::memcpy (&in, x + group, sizeof (in));
-            std::memcpy (&state, states + group, sizeof (state));
-            std::memcpy (&coefficient, coefficients + group, sizeof (coefficient));
-            const auto v = (in - state) * coefficient;
-            const auto y = state + v;
-            const EightLanes next = y + v;
-            std::memcpy (states + group, &next, sizeof (next));
-            partial += y;
-        }
-        float rest = 0.0f;
-        for (int lane = whole; lane < count; ++lane)
-        {
-            const auto v = (x[lane] - states[lane]) * coefficients[lane];
-            const auto y = states[lane] + v;
-            states[lane] = y + v;
-            rest += y;
-        }
-        return (((partial[0] + partial[4]) + (partial[1] + partial[5])) + ((partial[2] + partial[6]) + (partial[3] + partial[7]))) + rest;
-    }
-
-    /** Runs the one-pole recursion of every lane over n frames of firstCount + secondCount lanes;
-        firstSum gets each frame's sum of the first firstCount lanes' outputs, secondSum that of the
-        rest. The frames themselves are only read. */
-    KORVALIN_VECTOR_CLONES
-    void runAndSumLanes (const float* frames, int firstCount, int secondCount, const float* coefficients, float* states,
-                         float* firstSum, float* secondSum, int n) noexcept
-    {
-        const int lanes = firstCount + secondCount;
-        for (int j = 0; j < n; ++j)
-        {
-            const auto* x = frames + j * lanes;
-            firstSum[j] = runAndSumFrame (x, coefficients, states, firstCount);
-            secondSum[j] = runAndSumFrame (x + firstCount, coefficients + firstCount, states + firstCount, secondCount);
-        }
-    }
 } // namespace
 
 void RoomRenderer::allocateBlockBuffers()
@@ -117,8 +27,7 @@ void RoomRenderer::allocateBlockBuffers()
     laneCoefficients.assign ((size_t) maxReflectionLanes, 0.0f);
     laneStates.assign ((size_t) maxReflectionLanes, 0.0f);
     laneRuns.assign ((size_t) (maxReflectionLanes * blockLength), 0.0f);
-    laneFrames.assign ((size_t) (maxReflectionLanes * blockLength), 0.0f);
-    lateFrames.assign ((size_t) (lateLanes * blockLength), 0.0f);
+    lateRuns.assign ((size_t) (lateLanes * blockLength), 0.0f);
     for (auto& scratch : blockScratch)
         scratch.assign ((size_t) blockLength, 0.0f);
 }
@@ -174,12 +83,12 @@ void RoomRenderer::buildTapGroups()
     {
         const auto coefficient = lateFilters[(size_t) s].getCoefficient();
         lateCoefficients[(size_t) s] = coefficient;
-        lateCoefficients[(size_t) (room::numLateStages + s)] = coefficient;
+        lateCoefficients[(size_t) (lateLanesPerChannel + s)] = coefficient;
 
         for (int channel = 0; channel < 2; ++channel)
         {
             const auto& stage = geometry.getLateStage (channel, s);
-            const auto lane = (size_t) (channel * room::numLateStages + s);
+            const auto lane = (size_t) (channel * lateLanesPerChannel + s);
             int count = 0;
             for (int i = 0; i < stage.positiveCount; ++i, ++count)
             {
@@ -267,9 +176,7 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
     }
 
     // Reflections: each group's input is the sum of its taps' runs; then the groups' filters.
-    const int lanes = lanesOfMicrophone[0] + lanesOfMicrophone[1];
     auto* runs = laneRuns.data();
-    auto* frames = laneFrames.data();
 
     // The grouped taps are sorted by lane, so each lane's taps are one stretch of the list.
     const auto numGrouped = (int) groupedTaps.size();
@@ -290,13 +197,11 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
         tapruns::sumInterpolated (runs + lane * blockLength, h, earlier, later, count, n);
     }
 
-    for (int first = 0; first < lanes; first += 8)
-        storeEightLanes (frames + first, lanes, runs + first * blockLength, blockLength, n);
-
     auto* early1Run = earlyIn1;
     auto* early2Run = earlyIn2;
-    runAndSumLanes (frames, lanesOfMicrophone[0], lanesOfMicrophone[1], laneCoefficients.data(), laneStates.data(),
-                    early1Run, early2Run, n);
+    lanefilters::runAndSum (runs, blockLength, lanesOfMicrophone[0], laneCoefficients.data(), laneStates.data(), early1Run, n);
+    lanefilters::runAndSum (runs + lanesOfMicrophone[0] * blockLength, blockLength, lanesOfMicrophone[1],
+                            laneCoefficients.data() + lanesOfMicrophone[0], laneStates.data() + lanesOfMicrophone[0], early2Run, n);
 
     for (int j = 0; j < n; ++j)
     {
@@ -333,26 +238,23 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
     }
 
     // Late stages: 25 signed unit taps each, scaled by the stage gain, then the stage's low-pass.
-    // Eight lanes' runs are stored into the frames together: one short contiguous store per sample
-    // instead of eight scattered ones.
-    static_assert (lateLanes % 8 == 0, "the late lanes go in groups of eight");
-    float eightRuns[8][blockLength];
-    for (int first = 0; first < lateLanes; first += 8)
+    // The padding lanes past each channel's stages keep the zero runs they were given.
+    for (int channel = 0; channel < 2; ++channel)
     {
-        for (int k = 0; k < 8; ++k)
+        const auto* newest = (channel == 0 ? early1 : early2).data() + w + N;
+        for (int s = 0; s < room::numLateStages; ++s)
         {
-            const auto lane = first + k;
-            const auto* newest = (lane < room::numLateStages ? early1 : early2).data() + w + N;
+            const auto lane = channel * lateLanesPerChannel + s;
             const auto count = lateTapCounts[(size_t) lane];
             for (int t = 0; t < count; ++t)
                 h[t] = newest - lateTapOffsets[(size_t) lane][(size_t) t];
-            tapruns::sumWeighted (eightRuns[k], h, lateTapWeights[(size_t) lane].data(), count, n);
+            tapruns::sumWeighted (lateRuns.data() + lane * blockLength, h, lateTapWeights[(size_t) lane].data(), count, n);
         }
-        storeEightLanes (lateFrames.data() + first, lateLanes, eightRuns[0], blockLength, n);
     }
 
-    runAndSumLanes (lateFrames.data(), room::numLateStages, room::numLateStages, lateCoefficients.data(), lateStates.data(),
-                    late1, late2, n);
+    lanefilters::runAndSum (lateRuns.data(), blockLength, lateLanesPerChannel, lateCoefficients.data(), lateStates.data(), late1, n);
+    lanefilters::runAndSum (lateRuns.data() + lateLanesPerChannel * blockLength, blockLength, lateLanesPerChannel,
+                            lateCoefficients.data() + lateLanesPerChannel, lateStates.data() + lateLanesPerChannel, late2, n);
 
     earlyPredelayLeft.processBlock (earlyIn1, n);
     earlyPredelayRight.processBlock (earlyIn2, n);

@@ -1,0 +1,93 @@
+#include "effect/dsp/LaneFilters.h"
+
+#include "effect/dsp/VectorClones.h"
+
+#include <cstring>
+
+namespace korvalin::lanefilters
+{
+
+namespace
+{
+    /** Eight lanes (or eight samples) side by side; the compiler's vector extension keeps them in
+        one register (two on processors without 256-bit vectors). */
+    typedef float Eight __attribute__ ((vector_size (8 * sizeof (float))));
+    typedef int EightIndices __attribute__ ((vector_size (8 * sizeof (int))));
+
+    /** Rows become columns: three rounds of interleaving row i with row i + 4. */
+    __attribute__ ((always_inline)) inline void transpose (Eight (&rows)[8]) noexcept
+    {
+        const EightIndices lowHalves { 0, 8, 1, 9, 2, 10, 3, 11 };
+        const EightIndices highHalves { 4, 12, 5, 13, 6, 14, 7, 15 };
+        for (int round = 0; round < 3; ++round)
+        {
+            Eight interleaved[8];
+            for (int i = 0; i < 4; ++i)
+            {
+                interleaved[2 * i] = __builtin_shuffle (rows[i], rows[i + 4], lowHalves);
+                interleaved[2 * i + 1] = __builtin_shuffle (rows[i], rows[i + 4], highHalves);
+            }
+            for (int i = 0; i < 8; ++i)
+                rows[i] = interleaved[i];
+        }
+    }
+
+    __attribute__ ((always_inline)) inline float sumOfEight (const Eight& x) noexcept
+    {
+        return ((x[0] + x[4]) + (x[1] + x[5])) + ((x[2] + x[6]) + (x[3] + x[7]));
+    }
+} // namespace
+
+KORVALIN_VECTOR_CLONES
+void runAndSum (const float* runs, int runStride, int count, const float* coefficients, float* states, float* sum, int n) noexcept
+{
+    int j = 0;
+    for (; j + 8 <= n; j += 8)
+    {
+        // One partial sum per sample of the eight, each holding the eight lane positions.
+        Eight partial[8] = {};
+        for (int group = 0; group < count; group += 8)
+        {
+            Eight x[8];
+            for (int k = 0; k < 8; ++k)
+                std::memcpy (&x[k], runs + (group + k) * runStride + j, sizeof (Eight));
+            transpose (x); // x[m] now holds the eight lanes' inputs at sample j + m
+
+            Eight state, coefficient;
+            std::memcpy (&state, states + group, sizeof (Eight));
+            std::memcpy (&coefficient, coefficients + group, sizeof (Eight));
+            for (int m = 0; m < 8; ++m)
+            {
+                const auto v = (x[m] - state) * coefficient;
+                const auto y = state + v;
+                state = y + v;
+                partial[m] += y;
+            }
+            std::memcpy (states + group, &state, sizeof (Eight));
+        }
+        for (int m = 0; m < 8; ++m)
+            sum[j + m] = sumOfEight (partial[m]);
+    }
+
+    // The last few samples one at a time.
+    for (; j < n; ++j)
+    {
+        Eight partial = {};
+        for (int group = 0; group < count; group += 8)
+        {
+            Eight x, state, coefficient;
+            for (int k = 0; k < 8; ++k)
+                x[k] = runs[(group + k) * runStride + j];
+            std::memcpy (&state, states + group, sizeof (Eight));
+            std::memcpy (&coefficient, coefficients + group, sizeof (Eight));
+            const auto v = (x - state) * coefficient;
+            const auto y = state + v;
+            const Eight next = y + v;
+            std::memcpy (states + group, &next, sizeof (Eight));
+            partial += y;
+        }
+        sum[j] = sumOfEight (partial);
+    }
+}
+
+} // namespace korvalin::lanefilters
