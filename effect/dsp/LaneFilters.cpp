@@ -56,12 +56,14 @@ void runAndSum (const float* runs, int runStride, int count, const float* coeffi
             Eight state, coefficient;
             std::memcpy (&state, states + group, sizeof (Eight));
             std::memcpy (&coefficient, coefficients + group, sizeof (Eight));
+            // state + 2v in one step: the chain from one sample's state to the next is then a
+            // subtraction and a multiply-add, and y branches off it.
+            const auto twice = coefficient + coefficient;
             for (int m = 0; m < 8; ++m)
             {
-                const auto v = (x[m] - state) * coefficient;
-                const auto y = state + v;
-                state = y + v;
-                partial[m] += y;
+                const auto difference = x[m] - state;
+                partial[m] += state + difference * coefficient;
+                state = state + difference * twice;
             }
             std::memcpy (states + group, &state, sizeof (Eight));
         }

@@ -15,7 +15,8 @@ namespace korvalin::lanefilters
 /** For j < n: runs each of `count` lanes' one-pole recursion
         v = (x - state) * coefficient;  y = state + v;  state = y + v
     over its input run (lane k reads runs[k * runStride + j]) and writes the sum of the lanes' y
-    to sum[j]. count must be a multiple of eight (silent lanes pad a group: zero input, zero state). */
+    to sum[j], within float rounding of that order. count must be a multiple of eight (silent lanes
+    pad a group: zero input, zero state). */
 void runAndSum (const float* runs, int runStride, int count, const float* coefficients, float* states, float* sum, int n) noexcept;
 
 } // namespace korvalin::lanefilters
