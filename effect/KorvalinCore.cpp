@@ -170,13 +170,21 @@ void KorvalinCore::updateMeters (const float* outL, const float* outR, int numSa
     // Both channels in one loop: each peak is a chain of dependent steps, and two chains side by
     // side take the time of one.
     auto peakLeft = peaks[0], peakRight = peaks[1];
+
+    // Samples below 0.01 in size (and NaN) read the meter curve's zero, so a block of them, like
+    // one not rendered, only lets the peaks fall; a fallen peak stays at zero.
+    int audible = 0;
     if (rendered)
+        for (int i = 0; i < numSamples; ++i)
+            audible += (std::abs (outL[i]) >= 0.01f) | (std::abs (outR[i]) >= 0.01f);
+
+    if (audible > 0)
         for (int i = 0; i < numSamples; ++i)
         {
             peakLeft = std::max ((double) (float) meterScale (outL[i]), peakLeft) * decay;
             peakRight = std::max ((double) (float) meterScale (outR[i]), peakRight) * decay;
         }
-    else
+    else if (peakLeft > 0.0 || peakRight > 0.0)
         for (int i = 0; i < numSamples; ++i)
         {
             peakLeft = std::max (0.0, peakLeft) * decay;
