@@ -21,6 +21,10 @@ public:
     // `samplePosition`. Callers ask for every position of the block in ascending order.
     bool getNextEvent (juce::MidiMessage& out, int samplePosition);
 
+    // True once every event of the block has been handed out: getNextEvent() would answer false
+    // for every later position, so the caller can stop asking.
+    bool isDrained() const noexcept { return ! hasMore; }
+
     // Carries the events at or after `blockSize` into the next block.
     void endBlock (int blockSize);
 

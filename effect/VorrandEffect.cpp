@@ -87,6 +87,12 @@ void VorrandEffect::process (ProcessContext& context)
     juce::MidiMessage message;
     for (int position = 0; position < numSamples; ++position)
     {
+        if (midiEventQueue.isDrained())
+        {
+            pendingSamples += numSamples - position;
+            break;
+        }
+
         if (midiEventQueue.getNextEvent (message, position))
         {
             // Samples before the event are rendered with the values they had.
