@@ -1,5 +1,6 @@
 // MIDI controllers, given to the built bundle in the MidiBuffer of a plain processBlock, driving its
 // parameters through the controller map that its state carries, and what the host hears of those changes.
+#include "tests/support/HostedState.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/Vst3TestHost.h"
 
@@ -25,33 +26,6 @@ std::unique_ptr<juce::AudioPluginInstance> loadInstance()
         pumpMessageLoop (30);
     }
     return instance;
-}
-
-// JUCE's VST3 hosting stores the component's chunk as base 64 text in a "VST3PluginState" document.
-juce::MemoryBlock componentChunkOf (juce::AudioPluginInstance& instance)
-{
-    juce::MemoryBlock hostState, component;
-    instance.getStateInformation (hostState);
-    if (auto outer = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
-        if (auto* element = outer->getChildByName ("IComponent"))
-            component.fromBase64Encoding (element->getAllSubText());
-    return component;
-}
-
-void setComponentChunk (juce::AudioPluginInstance& instance, const juce::MemoryBlock& component)
-{
-    juce::XmlElement outer ("VST3PluginState");
-    outer.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
-    juce::MemoryBlock hostState;
-    juce::AudioProcessor::copyXmlToBinary (outer, hostState);
-    instance.setStateInformation (hostState.getData(), (int) hostState.getSize());
-    pumpMessageLoop (30);
-}
-
-std::unique_ptr<juce::XmlElement> pluginStateOf (juce::AudioPluginInstance& instance)
-{
-    const auto chunk = componentChunkOf (instance);
-    return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
 }
 
 /** Restores a state that holds only a controller map; the rest of the plug-in's state stays. */
