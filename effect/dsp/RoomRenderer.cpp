@@ -432,21 +432,7 @@ void RoomRenderer::mixSample (const MixInput& in, float& left, float& right) noe
     lowCut.setCutoff (lowCutFrequency.getCurrent (0));
     lowCutFrequency.step();
 
-    auto mid = (outLeft + outRight) * 0.5f;
-    auto side = (outLeft - outRight) * 0.5f;
-    const auto lowMid = lowCut.process (0, mid);
-    const auto lowSide = lowCut.process (1, side);
-
-    if (lowCutMid)
-        mid = mid - lowMid;
-    if (lowCutSide)
-        side = side - lowSide;
-
-    outLeft = mid + side;
-    outRight = mid - side;
-
-    left = ((outLeft - in.dryLeft) * dryWetCurrent + in.dryLeft) * outputCurrent;
-    right = ((outRight - in.dryRight) * dryWetCurrent + in.dryRight) * outputCurrent;
+    finishSample (outLeft, outRight, in.dryLeft, in.dryRight, left, right);
 }
 
 } // namespace korvalin

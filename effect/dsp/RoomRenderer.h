@@ -165,6 +165,23 @@ private:
         gives. Returns false (and does nothing) while any glide still moves. */
     bool mixRunAtRest (const float* const* in, float* left, float* right, int n) noexcept;
 
+    /** The last steps of every sample, alike in both render forms: the low cut on mid and side,
+        then the dry/wet crossfade and the output gain. */
+    void finishSample (float outLeft, float outRight, float dryLeft, float dryRight, float& left, float& right) noexcept
+    {
+        auto mid = (outLeft + outRight) * 0.5f;
+        auto side = (outLeft - outRight) * 0.5f;
+        const auto lowMid = lowCut.process (0, mid);
+        const auto lowSide = lowCut.process (1, side);
+        if (lowCutMid)
+            mid = mid - lowMid;
+        if (lowCutSide)
+            side = side - lowSide;
+
+        left = ((mid + side - dryLeft) * dryWetCurrent + dryLeft) * outputCurrent;
+        right = ((mid - side - dryRight) * dryWetCurrent + dryRight) * outputCurrent;
+    }
+
     void allocateBlockBuffers();
     void buildTapGroups();
     void clearBlockStates() noexcept;

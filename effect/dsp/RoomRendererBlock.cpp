@@ -327,19 +327,7 @@ bool RoomRenderer::mixRunAtRest (const float* const* in, float* left, float* rig
             lowShelf.processStereo (&outLeft, &outRight);
         }
 
-        auto mid = (outLeft + outRight) * 0.5f;
-        auto side = (outLeft - outRight) * 0.5f;
-        const auto lowMid = lowCut.process (0, mid);
-        const auto lowSide = lowCut.process (1, side);
-        if (lowCutMid)
-            mid = mid - lowMid;
-        if (lowCutSide)
-            side = side - lowSide;
-
-        outLeft = mid + side;
-        outRight = mid - side;
-        left[j] = ((outLeft - dryLeft[j]) * dryWetCurrent + dryLeft[j]) * outputCurrent;
-        right[j] = ((outRight - dryRight[j]) * dryWetCurrent + dryRight[j]) * outputCurrent;
+        finishSample (outLeft, outRight, dryLeft[j], dryRight[j], left[j], right[j]);
     }
     return true;
 }
