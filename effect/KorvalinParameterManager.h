@@ -86,32 +86,31 @@ public:
         const InterpolatedFloatParameterWrapper& curve;
     };
 
-    class PredelayParameter : public CurvedParameter
+    /** A curved parameter tied to one kind of curve, so a clone keeps its class and its curve. */
+    template <typename Curve>
+    class CurvedParameterOf : public CurvedParameter
     {
     public:
-        PredelayParameter (const PredelayParameterWrapper& curve, int index, const juce::String& name,
-                           float min, float max, float initial);
-        PredelayParameter (const PredelayParameter& source, int newIndex, const juce::String& newName);
-        Parameter* clone (int newIndex, const juce::String& newName) const override;
+        CurvedParameterOf (const Curve& curveToUse, int indexToUse, const juce::String& nameToUse, float min, float max,
+                           float initial)
+            : CurvedParameter (curveToUse, indexToUse, nameToUse, min, max, initial)
+        {
+        }
+
+        CurvedParameterOf (const CurvedParameterOf& source, int newIndex, const juce::String& newName)
+            : CurvedParameter (source, newIndex, newName)
+        {
+        }
+
+        Parameter* clone (int newIndex, const juce::String& newName) const override
+        {
+            return new CurvedParameterOf (*this, newIndex, newName);
+        }
     };
 
-    class OutputVolumeParameter : public CurvedParameter
-    {
-    public:
-        OutputVolumeParameter (const OutputVolumeParameterWrapper& curve, int index, const juce::String& name,
-                               float min, float max, float initial);
-        OutputVolumeParameter (const OutputVolumeParameter& source, int newIndex, const juce::String& newName);
-        Parameter* clone (int newIndex, const juce::String& newName) const override;
-    };
-
-    class TiltFreqParameter : public CurvedParameter
-    {
-    public:
-        TiltFreqParameter (const TiltFreqParameterWrapper& curve, int index, const juce::String& name,
-                           float min, float max, float initial);
-        TiltFreqParameter (const TiltFreqParameter& source, int newIndex, const juce::String& newName);
-        Parameter* clone (int newIndex, const juce::String& newName) const override;
-    };
+    using PredelayParameter = CurvedParameterOf<PredelayParameterWrapper>;
+    using OutputVolumeParameter = CurvedParameterOf<OutputVolumeParameterWrapper>;
+    using TiltFreqParameter = CurvedParameterOf<TiltFreqParameterWrapper>;
 
     //==============================================================================================
     /** Message thread. Builds the curves' tables; the table bytes are read later by load() and must
