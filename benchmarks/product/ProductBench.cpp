@@ -141,9 +141,11 @@ void productCreate (benchmark::State& state)
 }
 BENCHMARK (productCreate)->Unit (benchmark::kMillisecond)->UseRealTime();
 
-/** The longest time the audio thread waits while the room rebuilds: an audio thread renders
-    blocks of 32 at 96 kHz back to back while this thread changes the room width 200 times. The
-    longest block minus the median block is the wait a rebuild adds to one block. */
+/** How long the audio thread waits for the core while the room rebuilds: an audio thread renders
+    blocks of 32 at 96 kHz back to back while this thread changes the room width 200 times. Before
+    each block the audio thread takes and drops the core lock and times that: the wait a rebuild
+    adds to a block. A loaded machine adds its own pauses (the thread is preempted), so the count
+    of waits over 50 us and the 99.9th percentile say more than the single longest. */
 void productRebuildWait (benchmark::State& state)
 {
     ProductInstance product;
@@ -151,12 +153,13 @@ void productRebuildWait (benchmark::State& state)
     constexpr int blockSize = 32;
     product.processor->prepareToPlay (96000.0, blockSize);
     auto& width = product.parameter (KorvalinCore::roomWidth);
+    auto& coreLock = product.processor->getPlugin().getCoreLock();
 
     for (auto _ : state)
     {
         std::atomic<bool> stop { false };
-        std::vector<double> blockMicroseconds;
-        blockMicroseconds.reserve (1 << 20);
+        std::vector<double> waits;
+        waits.reserve (1 << 20);
 
         std::thread audio ([&]
         {
@@ -167,10 +170,12 @@ void productRebuildWait (benchmark::State& state)
             {
                 buffer.makeCopyOf (input, true);
                 const auto start = std::chrono::steady_clock::now();
-                product.processor->processBlock (buffer, midi);
+                coreLock.enter();
                 const auto end = std::chrono::steady_clock::now();
-                if (blockMicroseconds.size() < blockMicroseconds.capacity())
-                    blockMicroseconds.push_back (std::chrono::duration<double, std::micro> (end - start).count());
+                coreLock.exit();
+                product.processor->processBlock (buffer, midi);
+                if (waits.size() < waits.capacity())
+                    waits.push_back (std::chrono::duration<double, std::micro> (end - start).count());
             }
         });
 
@@ -184,10 +189,10 @@ void productRebuildWait (benchmark::State& state)
         stop = true;
         audio.join();
 
-        std::sort (blockMicroseconds.begin(), blockMicroseconds.end());
-        const auto median = blockMicroseconds[blockMicroseconds.size() / 2];
-        state.counters["median block us"] = median;
-        state.counters["longest wait us"] = blockMicroseconds.back() - median;
+        std::sort (waits.begin(), waits.end());
+        state.counters["longest wait us"] = waits.back();
+        state.counters["99.9% wait us"] = waits[waits.size() * 999 / 1000];
+        state.counters["waits over 50 us"] = (double) (waits.end() - std::upper_bound (waits.begin(), waits.end(), 50.0));
     }
 }
 BENCHMARK (productRebuildWait)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
