@@ -1,6 +1,7 @@
 #include "skin/Skin.h"
 
 #include "core/content/XmlFiles.h"
+#include "skin/SkinAttributes.h"
 #include "skin/WidgetFactory.h"
 
 #include <ft2build.h>
@@ -70,11 +71,11 @@ juce::ValueTree Skin::loadGuiTree (const juce::String& guiName)
     guiVersion = tree.getProperty ("gui_ver").toString().getHexValue32();
     application = tree.getProperty ("application").toString();
 
-    if (guiVersion == 0x10101)
+    if (guiVersion == getCurrentGuiVersion())
         return tree;
 
     fail (juce::String ("Skin is not compatible. ")
-          + (guiVersion < 0x10101 ? "Skin is older than current code."
+          + (guiVersion < getCurrentGuiVersion() ? "Skin is older than current code."
                                                  : "Current code is older than skin."));
     return {};
 }

@@ -8,15 +8,14 @@ void WidgetIcon::showPlaceholder (juce::Component* widget, std::unique_ptr<juce:
 
     placeholder = std::move (icon);
 
-    if (widget->getWidth() < 1 || widget->getHeight() < 1)
-        widget->setSize (widget->getWidth() < 1 ? defaultWidth : widget->getWidth(),
-                         widget->getHeight() < 1 ? defaultHeight : widget->getHeight());
+    const auto width = widget->getWidth() >= 1 ? widget->getWidth() : defaultWidth;
+    const auto height = widget->getHeight() >= 1 ? widget->getHeight() : defaultHeight;
+    widget->setSize (width, height);
 
     if (placeholder == nullptr)
         return;
 
     placeholder->setTransformToFit (widget->getLocalBounds().toFloat(),
-                                    juce::RectanglePlacement (juce::RectanglePlacement::xLeft
-                                                              | juce::RectanglePlacement::yTop));
+                                    juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yTop);
     widget->addAndMakeVisible (*placeholder);
 }

@@ -4,29 +4,23 @@
 
 #include <memory>
 
-/** The mix-in that owns a widget's placeholder icon: the pictogram a widget shows in place of the
-    images or document its skin element names but the skin cannot supply, so the skin's author
-    sees where and what failed. */
+/**
+    Holds the placeholder a widget shows when its skin images are missing, so that a broken skin
+    shows where the widget would be instead of an invisible hole. The icon is a child of the
+    widget and lives as long as the holder. Message thread.
+*/
 class WidgetIcon
 {
 public:
-    WidgetIcon() = default;
-    ~WidgetIcon() = default;
-
-    /** Shows icon in widget in place of the current placeholder (which is deleted). Nothing when
-        widget is null. A widget narrower or lower than 1 pixel takes defaultWidth or
-        defaultHeight; the icon is fitted into the widget at its top left, keeping its
-        proportions, and added as a visible child. */
+    /** Adopts the icon (deleting one held before), gives a widget without a size the default
+        size, and fits the icon into it at the top left, keeping its proportions. Nothing happens
+        for a null widget. */
     void showPlaceholder (juce::Component* widget, std::unique_ptr<juce::Drawable> icon,
                           int defaultWidth, int defaultHeight);
 
-    /** Removes and deletes the placeholder. */
-    void hidePlaceholder() { placeholder.reset(); }
-
+    bool isShowingPlaceholder() const noexcept { return placeholder != nullptr; }
     juce::Drawable* getPlaceholder() const noexcept { return placeholder.get(); }
 
 private:
     std::unique_ptr<juce::Drawable> placeholder;
-
-    JUCE_DECLARE_NON_COPYABLE (WidgetIcon)
 };
