@@ -25,6 +25,7 @@ void KorvalinCore::prepare (bool rateChanged, bool)
     const juce::ScopedLock lock (getPlugin().getCoreLock());
     engine.prepare (getPlugin().getHostSampleRate(), rateChanged);
     latency.store (engine.getLatencySamples());
+    tailSeconds.store (engine.getTailSeconds());
 }
 
 //==================================================================================================
@@ -57,6 +58,7 @@ void KorvalinCore::finishChanges()
             renderer.installStagedRoom();
             if (stagedAfterLoad)
                 awaitingRoom = false;
+            tailSeconds.store (engine.getTailSeconds());
         }
 
         building = false;
@@ -159,6 +161,8 @@ void KorvalinCore::parameterChanged (Parameter& parameter)
 
         default: break; // the model's name and the parameters past the room are not the core's
     }
+
+    tailSeconds.store (engine.getTailSeconds());
 }
 
 //==================================================================================================

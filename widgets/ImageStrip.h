@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/**
+    A film strip: one image in which the looks of a widget are stacked vertically as frames of
+    equal height, frame 0 at the top.
+
+    A strip holds an image only when the image divides into its frames exactly; any other image
+    (no image, a frame count below 1, a height that is not a whole number of frames) leaves the
+    strip empty, so the widget shows its placeholder instead of frames that are cut in the wrong
+    places. Message thread.
+*/
+class ImageStrip
+{
+public:
+    ImageStrip() = default;
+    ImageStrip (const juce::Image& image, int numFrames);
+    virtual ~ImageStrip() = default;
+
+    ImageStrip (const ImageStrip&) = default;
+    ImageStrip& operator= (const ImageStrip&) = default;
+
+    /** Replaces the strip; false when the same pixels with the same frame count were held already.
+        An image that cannot be cut into numFrames equal frames clears the strip. */
+    bool setImage (const juce::Image& newImage, int numFrames);
+    bool setImage (const ImageStrip& other) { return setImage (other.image, other.numFrames); }
+
+    void clear();
+
+    bool hasImage() const noexcept { return image.isValid(); }
+
+    /** The frame count a skin file name gives: the digits after the last "_" of the name without
+        folders and extension ("knob_64.png" has 64), 1 when there are none or they read as 0. */
+    static int getFrameCountFromFileName (const juce::String& fileName);
+
+    /** Draws the frame at its natural size; an index outside the strip draws nothing. */
+    void drawFrameAt (juce::Graphics& g, int x, int y, int frame) const;
+    void drawFrameAt (juce::Graphics& g, juce::Point<int> position, int frame) const
+    {
+        drawFrameAt (g, position.x, position.y, frame);
+    }
+
+    /** The frame's pixels, shared with the strip; a null image for an index outside the strip. */
+    juce::Image getFrameImage (int frame) const;
+
+    /** The value in [0, 1] at which the frame is shown: 0 for the first frame, 1 for the last, and
+        0 for an empty strip or a strip of one frame (which has nowhere else to go). */
+    float frameToProportion (int frame) const;
+
+    juce::Image image;
+    int frameWidth = 0;
+    int frameHeight = 0;
+    int numFrames = 0;
+};
