@@ -90,6 +90,24 @@ void HeadlessDesktopWindow::clickOn (juce::Component& target)
     clickAt (target, target.getLocalBounds().getCentre());
 }
 
+void HeadlessDesktopWindow::mouseAt (juce::Component& target, juce::Point<int> localPoint, juce::ModifierKeys mods)
+{
+    auto* peer = getPeer();
+
+    if (peer == nullptr)
+        return;
+
+    lastEventTime = juce::jmax (lastEventTime + 5, juce::Time::currentTimeMillis());
+
+    // Events take their keyboard modifiers from the toolkit's current keys, as a window's do.
+    juce::ModifierKeys::currentModifiers = mods.withoutMouseButtons();
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, getLocalPoint (&target, localPoint).toFloat(),
+                            mods, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            lastEventTime);
+    juce::ModifierKeys::currentModifiers = {};
+    pumpPendingMessages();
+}
+
 bool HeadlessDesktopWindow::pressKey (const juce::KeyPress& key)
 {
     auto* peer = getPeer();
