@@ -25,8 +25,8 @@ void ActivityButton::lookAndFeelChanged()
 
     // The look-and-feel gives the icon colour; a look-and-feel that does not know the id gets the
     // theme's hover accent, which is what the program's own look-and-feel maps it to.
-    const auto colour = getLookAndFeel().isColourSpecified (BrowserColours::iconColourId) || isColourSpecified (BrowserColours::iconColourId)
-                            ? findColour (BrowserColours::iconColourId)
+    const auto colour = getLookAndFeel().isColourSpecified (activityIconColourId) || isColourSpecified (activityIconColourId)
+                            ? findColour (activityIconColourId)
                             : juce::SharedResourcePointer<GlobalGuiTheme>()->getColour (themeAccent);
 
     const auto on = BrowserIcons::recoloured (*onDrawing, juce::Colours::black, colour);

@@ -99,9 +99,15 @@ void HeadlessDesktopWindow::mouseAt (juce::Component& target, juce::Point<int> l
 
     lastEventTime = juce::jmax (lastEventTime + 5, juce::Time::currentTimeMillis());
 
+    const auto inPeer = getLocalPoint (&target, localPoint);
+
+    // The toolkit asks the system where the pointer is ("is the mouse over this button?"), so the
+    // pointer goes there too.
+    juce::Desktop::setMousePosition (localPointToGlobal (inPeer));
+
     // Events take their keyboard modifiers from the toolkit's current keys, as a window's do.
     juce::ModifierKeys::currentModifiers = mods.withoutMouseButtons();
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, getLocalPoint (&target, localPoint).toFloat(),
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer.toFloat(),
                             mods, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                             lastEventTime);
     juce::ModifierKeys::currentModifiers = {};
