@@ -10,4 +10,5 @@ apt-get install -y -qq --no-install-recommends \
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev \
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev libexpat1-dev \
     libgtest-dev libgmock-dev libbenchmark-dev \
-    xvfb xauth fonts-dejavu-core locales
+    xvfb xauth fonts-dejavu-core locales \
+    openbox x11-apps imagemagick

@@ -1,0 +1,69 @@
+#include "skin/ScaledGUI.h"
+
+#include <cmath>
+
+#include "core/state/EditorShell.h"
+
+static ScaledGUI* sharedScaledGui = nullptr;
+
+ScaledGUI::~ScaledGUI()
+{
+    if (sharedScaledGui == this)
+        sharedScaledGui = nullptr;
+}
+
+ScaledGUI* ScaledGUI::getInstance()
+{
+    if (sharedScaledGui == nullptr)
+        sharedScaledGui = new ScaledGUI();
+
+    return sharedScaledGui;
+}
+
+void ScaledGUI::applyTransform (juce::Component& c) const
+{
+    c.setTransform (juce::AffineTransform::scale (scale));
+}
+
+void ScaledGUI::setBoundsScaled (juce::Component& c, juce::Rectangle<int> area) const
+{
+    const auto scaled = area.toFloat() / scale;
+    const auto left = (int) std::floor (scaled.getX());
+    const auto top = (int) std::floor (scaled.getY());
+    const auto right = (int) std::ceil (scaled.getRight());
+    const auto bottom = (int) std::ceil (scaled.getBottom());
+
+    c.setBounds (left, top, right - left, bottom - top);
+    applyTransform (c);
+}
+
+int ScaledGUI::getScaledWidth (const juce::Component& c) const
+{
+    return (int) std::ceil ((float) c.getWidth() * scale);
+}
+
+ScaledGUI::PopupMenuTargetComponent::PopupMenuTargetComponent (juce::Component* target)
+{
+    if (target == nullptr)
+        return;
+
+    // The editor shell is the component the skin's scale applies to: menus are laid over it.
+    juce::Component* editor = nullptr;
+
+    for (auto* c = target->getParentComponent(); c != nullptr; c = c->getParentComponent())
+    {
+        if (dynamic_cast<EditorShell*> (c) != nullptr)
+        {
+            editor = c;
+            break;
+        }
+    }
+
+    if (editor == nullptr)
+        return;
+
+    const auto area = editor->getLocalArea (target, target->getLocalBounds());
+    ScaledGUI::getInstance()->setBoundsScaled (*this, area);
+    editor->addAndMakeVisible (this, -1);
+    setInterceptsMouseClicks (false, false);
+}

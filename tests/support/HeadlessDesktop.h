@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// A top-level window for GUI tests that needs no X server window: the component gets a peer of
+// its own that draws nowhere, takes the keyboard focus when asked, and receives mouse and key
+// events exactly as the toolkit dispatches them from a real window (so mouse listeners, focus
+// traversal and key propagation all take part). Message thread only.
+
+/** Puts content (resized to its current size at (0, 0)) inside a headless desktop window for
+    the life of the object. */
+class HeadlessDesktopWindow : public juce::Component
+{
+public:
+    explicit HeadlessDesktopWindow (juce::Component& content);
+    ~HeadlessDesktopWindow() override;
+
+    juce::ComponentPeer* createNewPeer (int styleFlags, void* nativeWindow) override;
+
+    /** A left-button press and release at a point of target (in target's coordinates). */
+    void clickAt (juce::Component& target, juce::Point<int> localPoint);
+
+    /** A click in the middle of target. */
+    void clickOn (juce::Component& target);
+
+    /** A key press as the window delivers it: to the focused component, bubbling up to its
+        parents. Returns whether a component used it. */
+    bool pressKey (const juce::KeyPress& key);
+
+private:
+    juce::Component& content;
+};
