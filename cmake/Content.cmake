@@ -80,3 +80,8 @@ if(TARGET korvalin_tests)
         KORVALIN_FACTORY_CONTENT_DIR="${KORVALIN_CONTENT_DIR}/Presets"
         KORVALIN_CONTENT_SOURCE_DIR="${CMAKE_SOURCE_DIR}/content")
 endif()
+
+# The skin probe checks packages against the key built into the plug-in.
+if(TARGET korvalin-skin-probe)
+    target_link_libraries(korvalin-skin-probe PRIVATE korvalin_package_key)
+endif()

@@ -1,6 +1,6 @@
 #include "tests/widgets/StripFixtures.h"
 #include "widgets/ImageStripComponent.h"
-#include "widgets/WidgetIcon.h"
+#include "skin/WidgetIcon.h"
 
 #include <gtest/gtest.h>
 

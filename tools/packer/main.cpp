@@ -1,6 +1,7 @@
 // Builds and signs a package from a folder: the factory content and the skins are made with it.
 
 #include "core/content/PackageBuilder.h"
+#include "skin/Skin.h"
 
 #include <iostream>
 
@@ -8,9 +9,11 @@ namespace
 {
     int printUsage()
     {
-        std::cerr << "Usage: korvalin-packer <source-folder> <output-package> <private-key-file>\n"
-                     "  Packs the files at the root of source-folder (the items, an optional\n"
+        std::cerr << "Usage: korvalin-packer <source-folder>... <output-package> <private-key-file>\n"
+                     "  Packs the files at the root of each source-folder (the items, an optional\n"
                      "  \".filter\" and an optional \"__desc__\") into a signed package.\n"
+                     "  A skin package (\".zuntskin\") gathers its GUI documents, images and fonts\n"
+                     "  from several folders, and every GUI document must be a readable skin document.\n"
                      "  The key file holds the private key written by korvalin-keygen.\n";
         return 2;
     }
@@ -24,6 +27,31 @@ namespace
         return exponent.getHighestBit() < 64;
     }
 
+    /** Why a folder's GUI documents would not load as a skin, or empty. Checked before signing so
+        that a broken skin fails the build rather than the user's editor. */
+    juce::String findSkinDocumentProblem (const juce::File& folder)
+    {
+        for (auto& document : folder.findChildFiles (juce::File::findFiles, false, "*",
+                                                     juce::File::FollowSymlinks::no))
+        {
+            // The package reader finds GUI documents by extension in any letter case.
+            if (! document.getFileName().endsWithIgnoreCase (Skin::guiExtension))
+                continue;
+
+            juce::String error;
+            auto tree = Skin::parseGuiDocument (document.loadFileAsString(), &error);
+
+            if (! tree.isValid())
+                return "Not a readable GUI document (" + error + "): " + document.getFullPathName();
+
+            if (! tree.getType().toString().equalsIgnoreCase (Skin::rootTag))
+                return juce::String ("The root of a GUI document must be \"") + Skin::rootTag + "\": "
+                       + document.getFullPathName();
+        }
+
+        return {};
+    }
+
     int failWith (const juce::String& message)
     {
         std::cerr << "korvalin-packer: " << message << "\n";
@@ -33,13 +61,17 @@ namespace
 
 int main (int argc, char* argv[])
 {
-    if (argc != 4)
+    if (argc < 4)
         return printUsage();
 
     auto cwd = juce::File::getCurrentWorkingDirectory();
-    auto sourceFolder = cwd.getChildFile (juce::CharPointer_UTF8 (argv[1]));
-    auto target = cwd.getChildFile (juce::CharPointer_UTF8 (argv[2]));
-    auto keyFile = cwd.getChildFile (juce::CharPointer_UTF8 (argv[3]));
+    juce::Array<juce::File> sourceFolders;
+
+    for (int i = 1; i < argc - 2; ++i)
+        sourceFolders.add (cwd.getChildFile (juce::CharPointer_UTF8 (argv[i])));
+
+    auto target = cwd.getChildFile (juce::CharPointer_UTF8 (argv[argc - 2]));
+    auto keyFile = cwd.getChildFile (juce::CharPointer_UTF8 (argv[argc - 1]));
 
     if (! keyFile.existsAsFile())
         return failWith ("No key file at " + keyFile.getFullPathName());
@@ -56,11 +88,17 @@ int main (int argc, char* argv[])
 
     PackageBuilder builder;
 
-    if (! builder.addFolder (sourceFolder))
-        return failWith (builder.getLastError());
+    for (auto& sourceFolder : sourceFolders)
+        if (! builder.addFolder (sourceFolder))
+            return failWith (builder.getLastError());
 
     if (builder.getNumEntries() == 0)
-        return failWith ("Nothing to pack in " + sourceFolder.getFullPathName());
+        return failWith ("Nothing to pack in " + sourceFolders.getReference (0).getFullPathName());
+
+    if (target.hasFileExtension (Skin::packageExtension))
+        for (auto& sourceFolder : sourceFolders)
+            if (auto problem = findSkinDocumentProblem (sourceFolder); problem.isNotEmpty())
+                return failWith (problem);
 
     if (! builder.writePackage (target, privateKey))
         return failWith (builder.getLastError());

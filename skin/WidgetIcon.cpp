@@ -1,4 +1,4 @@
-#include "widgets/WidgetIcon.h"
+#include "skin/WidgetIcon.h"
 
 void WidgetIcon::showPlaceholder (juce::Component* widget, std::unique_ptr<juce::Drawable> icon,
                                   int defaultWidth, int defaultHeight)
