@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include "core/xml/SafeFile.h"
+#include "core/xml/UntrustedXml.h"
 
 /** Reading and writing the small XML documents the framework keeps in files. Any thread, but one
     writer per file at a time. */
@@ -33,3 +34,6 @@ juce::String formatXmlDocument (const juce::XmlElement& element);
     a refused document gives null. onlyOuterElement keeps just the root element and its
     attributes. */
 std::unique_ptr<juce::XmlElement> parseXmlDocument (const juce::String& text, bool onlyOuterElement);
+
+/** The deepest nesting parseXmlDocument reads. */
+constexpr int maxXmlNesting = UntrustedXml::defaultMaxDepth;
