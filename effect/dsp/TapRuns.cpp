@@ -2,6 +2,8 @@
 
 #include "effect/dsp/VectorClones.h"
 
+#include <cstring>
+
 namespace korvalin::tapruns
 {
 
@@ -11,86 +13,153 @@ namespace
     constexpr int maxWeightedPass = 16;
     constexpr int maxInterpolatedPass = 8;
 
-    /** One pass of K taps. The tap count is a constant so the tap loop unrolls and the run loop
-        vectorises; inlined into the caller so it takes the caller's vector width. */
+    /** Eight samples side by side; the compiler's vector extension keeps them in one register
+        (two on processors without 256-bit vectors). Explicit vectors rather than a loop left to
+        the vectoriser: a short run then costs its vectors and nothing else, with no alias checks,
+        peeled samples or remainder loops. */
+    typedef float Eight __attribute__ ((vector_size (8 * sizeof (float))));
+
+    __attribute__ ((always_inline)) inline Eight load (const float* p) noexcept
+    {
+        Eight v;
+        std::memcpy (&v, p, sizeof (Eight));
+        return v;
+    }
+
+    __attribute__ ((always_inline)) inline void store (float* p, const Eight& v) noexcept { std::memcpy (p, &v, sizeof (Eight)); }
+
+    /** Runs up to this long (the host blocks of 32 and below, at the room's rate) take the short
+        form of a pass. */
+    constexpr int shortRun = 32;
+
+    /** One pass of K taps over the first n8 samples (a multiple of eight) in vectors, then the
+        rest one by one. The tap count is a constant so the tap loop unrolls; inlined into the
+        caller so it takes the caller's instruction set. */
     template <int K>
-    __attribute__ ((always_inline)) inline void weightedPass (float* __restrict run, const float* base, const int* offsets,
+    __attribute__ ((always_inline)) inline void weightedPass (float* run, const float* base, const int* offsets,
                                                               const float* weights, int n, bool overwrite) noexcept
     {
-        const float* __restrict tap[K];
+        const int n8 = n & ~7;
+        const float* tap[K];
         float w[K];
+
+        // Two partial sums halve the chain of dependent multiply-adds.
+        if (n8 <= shortRun)
+        {
+            // A short run reads the taps' offsets and weights where it uses them: copying them
+            // first would cost as much as the sums.
+            for (int j = 0; j < n8; j += 8)
+            {
+                const auto* at = base + j;
+                Eight even = overwrite ? Eight {} : load (run + j);
+                Eight odd {};
+                for (int k = 0; k + 1 < K; k += 2)
+                {
+                    even += load (at + offsets[k]) * weights[k];
+                    odd += load (at + offsets[k + 1]) * weights[k + 1];
+                }
+                if constexpr (K % 2 == 1)
+                    even += load (at + offsets[K - 1]) * weights[K - 1];
+                store (run + j, even + odd);
+            }
+            if (n8 == n)
+                return;
+        }
+
         for (int k = 0; k < K; ++k)
         {
             tap[k] = base + offsets[k];
             w[k] = weights[k];
         }
-        // Two loops rather than a choice per sample, which would keep the loop from vectorising.
-        if (overwrite)
-            for (int j = 0; j < n; ++j)
+
+        if (n8 > shortRun)
+            for (int j = 0; j < n8; j += 8)
             {
-                // Two partial sums halve the chain of dependent multiply-adds.
-                float even = 0.0f, odd = 0.0f;
+                Eight even = overwrite ? Eight {} : load (run + j);
+                Eight odd {};
                 for (int k = 0; k + 1 < K; k += 2)
                 {
-                    even += tap[k][j] * w[k];
-                    odd += tap[k + 1][j] * w[k + 1];
+                    even += load (tap[k] + j) * w[k];
+                    odd += load (tap[k + 1] + j) * w[k + 1];
                 }
                 if constexpr (K % 2 == 1)
-                    even += tap[K - 1][j] * w[K - 1];
-                run[j] = even + odd;
+                    even += load (tap[K - 1] + j) * w[K - 1];
+                store (run + j, even + odd);
             }
-        else
-            for (int j = 0; j < n; ++j)
+
+        for (int j = n8; j < n; ++j)
+        {
+            float even = overwrite ? 0.0f : run[j], odd = 0.0f;
+            for (int k = 0; k + 1 < K; k += 2)
             {
-                float even = run[j], odd = 0.0f;
-                for (int k = 0; k + 1 < K; k += 2)
-                {
-                    even += tap[k][j] * w[k];
-                    odd += tap[k + 1][j] * w[k + 1];
-                }
-                if constexpr (K % 2 == 1)
-                    even += tap[K - 1][j] * w[K - 1];
-                run[j] = even + odd;
+                even += tap[k][j] * w[k];
+                odd += tap[k + 1][j] * w[k + 1];
             }
+            if constexpr (K % 2 == 1)
+                even += tap[K - 1][j] * w[K - 1];
+            run[j] = even + odd;
+        }
     }
 
     template <int K>
-    __attribute__ ((always_inline)) inline void interpolatedPass (float* __restrict run, const float* base, const int* offsets,
+    __attribute__ ((always_inline)) inline void interpolatedPass (float* run, const float* base, const int* offsets,
                                                                   const float* earlier, const float* later, int n,
                                                                   bool overwrite) noexcept
     {
-        const float* __restrict tap[K];
+        // The two neighbours in two partial sums, so the multiply-adds form two short chains.
+        const int n8 = n & ~7;
+        const float* tap[K];
         float e[K], l[K];
+
+        if (n8 <= shortRun)
+        {
+            // As in weightedPass: a short run reads offsets and weights where it uses them.
+            for (int j = 0; j < n8; j += 8)
+            {
+                const auto* at = base + j;
+                Eight earlierSum = overwrite ? Eight {} : load (run + j);
+                Eight laterSum {};
+                for (int k = 0; k < K; ++k)
+                {
+                    earlierSum += load (at + offsets[k]) * earlier[k];
+                    laterSum += load (at + offsets[k] + 1) * later[k];
+                }
+                store (run + j, earlierSum + laterSum);
+            }
+            if (n8 == n)
+                return;
+        }
+
         for (int k = 0; k < K; ++k)
         {
             tap[k] = base + offsets[k];
             e[k] = earlier[k];
             l[k] = later[k];
         }
-        // The two neighbours in two partial sums, so the multiply-adds form two short chains.
-        // Two loops rather than a choice per sample, which would keep the loop from vectorising.
-        if (overwrite)
-            for (int j = 0; j < n; ++j)
+
+        if (n8 > shortRun)
+            for (int j = 0; j < n8; j += 8)
             {
-                float earlierSum = 0.0f, laterSum = 0.0f;
+                Eight earlierSum = overwrite ? Eight {} : load (run + j);
+                Eight laterSum {};
                 for (int k = 0; k < K; ++k)
                 {
-                    earlierSum += tap[k][j] * e[k];
-                    laterSum += tap[k][j + 1] * l[k];
+                    earlierSum += load (tap[k] + j) * e[k];
+                    laterSum += load (tap[k] + j + 1) * l[k];
                 }
-                run[j] = earlierSum + laterSum;
+                store (run + j, earlierSum + laterSum);
             }
-        else
-            for (int j = 0; j < n; ++j)
+
+        for (int j = n8; j < n; ++j)
+        {
+            float earlierSum = overwrite ? 0.0f : run[j], laterSum = 0.0f;
+            for (int k = 0; k < K; ++k)
             {
-                float earlierSum = run[j], laterSum = 0.0f;
-                for (int k = 0; k < K; ++k)
-                {
-                    earlierSum += tap[k][j] * e[k];
-                    laterSum += tap[k][j + 1] * l[k];
-                }
-                run[j] = earlierSum + laterSum;
+                earlierSum += tap[k][j] * e[k];
+                laterSum += tap[k][j + 1] * l[k];
             }
+            run[j] = earlierSum + laterSum;
+        }
     }
 
     /** Calls the pass for a tap count known only at run time. */
