@@ -28,9 +28,66 @@ namespace
 
     __attribute__ ((always_inline)) inline void store (float* p, const Eight& v) noexcept { std::memcpy (p, &v, sizeof (Eight)); }
 
-    /** Runs up to this long (the host blocks of 32 and below, at the room's rate) take the short
-        form of a pass. */
-    constexpr int shortRun = 32;
+    /** Runs of up to this many vectors (host blocks of 32 and below, at the room's rate) take the
+        short form. */
+    constexpr int maxShortVectors = 4;
+
+    /** The short form: the whole run stays in registers while every tap passes once, so each tap
+        costs its offset, its weight and one multiply-add per vector, with no passes to set up.
+        Taps alternate between two sets of sums to halve the chains of dependent multiply-adds. */
+    template <int V>
+    __attribute__ ((always_inline)) inline void shortWeighted (float* run, const float* base, const int* offsets,
+                                                               const float* weights, int count) noexcept
+    {
+        Eight even[V], odd[V];
+        for (int v = 0; v < V; ++v)
+            even[v] = odd[v] = Eight {};
+
+        int k = 0;
+        for (; k + 1 < count; k += 2)
+        {
+            const auto* a = base + offsets[k];
+            const auto* b = base + offsets[k + 1];
+            const auto wa = weights[k], wb = weights[k + 1];
+            for (int v = 0; v < V; ++v)
+            {
+                even[v] += load (a + 8 * v) * wa;
+                odd[v] += load (b + 8 * v) * wb;
+            }
+        }
+        if (k < count)
+        {
+            const auto* a = base + offsets[k];
+            for (int v = 0; v < V; ++v)
+                even[v] += load (a + 8 * v) * weights[k];
+        }
+
+        for (int v = 0; v < V; ++v)
+            store (run + 8 * v, even[v] + odd[v]);
+    }
+
+    template <int V>
+    __attribute__ ((always_inline)) inline void shortInterpolated (float* run, const float* base, const int* offsets,
+                                                                   const float* earlier, const float* later, int count) noexcept
+    {
+        Eight earlierSum[V], laterSum[V];
+        for (int v = 0; v < V; ++v)
+            earlierSum[v] = laterSum[v] = Eight {};
+
+        for (int k = 0; k < count; ++k)
+        {
+            const auto* a = base + offsets[k];
+            const auto e = earlier[k], l = later[k];
+            for (int v = 0; v < V; ++v)
+            {
+                earlierSum[v] += load (a + 8 * v) * e;
+                laterSum[v] += load (a + 8 * v + 1) * l;
+            }
+        }
+
+        for (int v = 0; v < V; ++v)
+            store (run + 8 * v, earlierSum[v] + laterSum[v]);
+    }
 
     /** One pass of K taps over the first n8 samples (a multiple of eight) in vectors, then the
         rest one by one. The tap count is a constant so the tap loop unrolls; inlined into the
@@ -39,53 +96,29 @@ namespace
     __attribute__ ((always_inline)) inline void weightedPass (float* run, const float* base, const int* offsets,
                                                               const float* weights, int n, bool overwrite) noexcept
     {
-        const int n8 = n & ~7;
         const float* tap[K];
         float w[K];
-
-        // Two partial sums halve the chain of dependent multiply-adds.
-        if (n8 <= shortRun)
-        {
-            // A short run reads the taps' offsets and weights where it uses them: copying them
-            // first would cost as much as the sums.
-            for (int j = 0; j < n8; j += 8)
-            {
-                const auto* at = base + j;
-                Eight even = overwrite ? Eight {} : load (run + j);
-                Eight odd {};
-                for (int k = 0; k + 1 < K; k += 2)
-                {
-                    even += load (at + offsets[k]) * weights[k];
-                    odd += load (at + offsets[k + 1]) * weights[k + 1];
-                }
-                if constexpr (K % 2 == 1)
-                    even += load (at + offsets[K - 1]) * weights[K - 1];
-                store (run + j, even + odd);
-            }
-            if (n8 == n)
-                return;
-        }
-
         for (int k = 0; k < K; ++k)
         {
             tap[k] = base + offsets[k];
             w[k] = weights[k];
         }
 
-        if (n8 > shortRun)
-            for (int j = 0; j < n8; j += 8)
+        const int n8 = n & ~7;
+        for (int j = 0; j < n8; j += 8)
+        {
+            // Two partial sums halve the chain of dependent multiply-adds.
+            Eight even = overwrite ? Eight {} : load (run + j);
+            Eight odd {};
+            for (int k = 0; k + 1 < K; k += 2)
             {
-                Eight even = overwrite ? Eight {} : load (run + j);
-                Eight odd {};
-                for (int k = 0; k + 1 < K; k += 2)
-                {
-                    even += load (tap[k] + j) * w[k];
-                    odd += load (tap[k + 1] + j) * w[k + 1];
-                }
-                if constexpr (K % 2 == 1)
-                    even += load (tap[K - 1] + j) * w[K - 1];
-                store (run + j, even + odd);
+                even += load (tap[k] + j) * w[k];
+                odd += load (tap[k + 1] + j) * w[k + 1];
             }
+            if constexpr (K % 2 == 1)
+                even += load (tap[K - 1] + j) * w[K - 1];
+            store (run + j, even + odd);
+        }
 
         for (int j = n8; j < n; ++j)
         {
@@ -106,30 +139,8 @@ namespace
                                                                   const float* earlier, const float* later, int n,
                                                                   bool overwrite) noexcept
     {
-        // The two neighbours in two partial sums, so the multiply-adds form two short chains.
-        const int n8 = n & ~7;
         const float* tap[K];
         float e[K], l[K];
-
-        if (n8 <= shortRun)
-        {
-            // As in weightedPass: a short run reads offsets and weights where it uses them.
-            for (int j = 0; j < n8; j += 8)
-            {
-                const auto* at = base + j;
-                Eight earlierSum = overwrite ? Eight {} : load (run + j);
-                Eight laterSum {};
-                for (int k = 0; k < K; ++k)
-                {
-                    earlierSum += load (at + offsets[k]) * earlier[k];
-                    laterSum += load (at + offsets[k] + 1) * later[k];
-                }
-                store (run + j, earlierSum + laterSum);
-            }
-            if (n8 == n)
-                return;
-        }
-
         for (int k = 0; k < K; ++k)
         {
             tap[k] = base + offsets[k];
@@ -137,18 +148,19 @@ namespace
             l[k] = later[k];
         }
 
-        if (n8 > shortRun)
-            for (int j = 0; j < n8; j += 8)
+        // The two neighbours in two partial sums, so the multiply-adds form two short chains.
+        const int n8 = n & ~7;
+        for (int j = 0; j < n8; j += 8)
+        {
+            Eight earlierSum = overwrite ? Eight {} : load (run + j);
+            Eight laterSum {};
+            for (int k = 0; k < K; ++k)
             {
-                Eight earlierSum = overwrite ? Eight {} : load (run + j);
-                Eight laterSum {};
-                for (int k = 0; k < K; ++k)
-                {
-                    earlierSum += load (tap[k] + j) * e[k];
-                    laterSum += load (tap[k] + j + 1) * l[k];
-                }
-                store (run + j, earlierSum + laterSum);
+                earlierSum += load (tap[k] + j) * e[k];
+                laterSum += load (tap[k] + j + 1) * l[k];
             }
+            store (run + j, earlierSum + laterSum);
+        }
 
         for (int j = n8; j < n; ++j)
         {
@@ -202,6 +214,18 @@ void sumWeighted (float* run, const float* base, const int* offsets, const float
         return;
     }
 
+    if (n % 8 == 0 && n <= 8 * maxShortVectors)
+    {
+        switch (n / 8)
+        {
+            case 1: shortWeighted<1> (run, base, offsets, weights, count); return;
+            case 2: shortWeighted<2> (run, base, offsets, weights, count); return;
+            case 3: shortWeighted<3> (run, base, offsets, weights, count); return;
+            case 4: shortWeighted<4> (run, base, offsets, weights, count); return;
+            default: return; // n == 0
+        }
+    }
+
     for (int done = 0; done < count;)
     {
         const int size = nextPassSize (count - done, maxWeightedPass);
@@ -219,6 +243,18 @@ void sumInterpolated (float* run, const float* base, const int* offsets, const f
         for (int j = 0; j < n; ++j)
             run[j] = 0.0f;
         return;
+    }
+
+    if (n % 8 == 0 && n <= 8 * maxShortVectors)
+    {
+        switch (n / 8)
+        {
+            case 1: shortInterpolated<1> (run, base, offsets, earlier, later, count); return;
+            case 2: shortInterpolated<2> (run, base, offsets, earlier, later, count); return;
+            case 3: shortInterpolated<3> (run, base, offsets, earlier, later, count); return;
+            case 4: shortInterpolated<4> (run, base, offsets, earlier, later, count); return;
+            default: return; // n == 0
+        }
     }
 
     // The first pass writes the run, so no clearing pass goes before it.
