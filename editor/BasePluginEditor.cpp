@@ -4,6 +4,7 @@
 
 #include "core/parameters/ParameterManager.h"
 #include "core/state/BasePlugin.h"
+#include "core/xml/ElementCopy.h"
 #include "skin/PackageSkin.h"
 #include "skin/ScaledGUI.h"
 #include "skin/Skin.h"
@@ -346,8 +347,8 @@ void BasePluginEditor::restoreEditorState (const juce::XmlElement& state)
         const juce::ScopedLock lock (skinLock);
         keptStateChildren.clear();
         for (auto* child : state.getChildIterator())
-            if (! child->hasTagName ("Skin"))
-                keptStateChildren.add (new juce::XmlElement (*child));
+            if (! child->isTextElement() && ! child->hasTagName ("Skin"))
+                keptStateChildren.add (copyWithoutText (*child).release());
     }
     editorStateRestored();
 }
