@@ -45,6 +45,13 @@ int Korvalin::getLatencySamples()
     return 0;
 }
 
+double Korvalin::getTailLengthSeconds()
+{
+    if (auto* roomCore = dynamic_cast<KorvalinCore*> (getEffectCore()))
+        return roomCore->getTailSeconds();
+    return 0.0;
+}
+
 VorrandEffectCore* Korvalin::createCore()
 {
     return new KorvalinCore (*this);

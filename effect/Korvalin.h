@@ -15,6 +15,8 @@ public:
 
     /** Host samples by which the output trails the input; 0 before the core exists. Any thread. */
     int getLatencySamples() override;
+    /** How long the current room rings after the last sound; 0 before the core exists. Any thread. */
+    double getTailLengthSeconds() override;
     int getNumPresetParameters() override { return numPresetParameters; }
 
     // Content: presets (type 0) and reverb models (type 1), the built-in default state.

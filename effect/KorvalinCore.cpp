@@ -25,6 +25,7 @@ void KorvalinCore::prepare (bool rateChanged, bool)
     const juce::ScopedLock lock (getPlugin().getCoreLock());
     engine.prepare (getPlugin().getHostSampleRate(), rateChanged);
     latency.store (engine.getLatencySamples());
+    tailSeconds.store (engine.getTailSeconds());
 }
 
 //==================================================================================================
@@ -119,6 +120,8 @@ void KorvalinCore::parameterChanged (Parameter& parameter)
 
         default: break; // the model's name and the parameters past the room are not the core's
     }
+
+    tailSeconds.store (engine.getTailSeconds());
 }
 
 //==================================================================================================
@@ -148,6 +151,7 @@ void KorvalinCore::endContentChange (int type)
     {
         engine.getRenderer().endModelChange();
         suspended = false;
+        tailSeconds.store (engine.getTailSeconds());
     }
 }
 

@@ -57,6 +57,10 @@ public:
     /** Host samples by which the output trails the input. Any thread. */
     int getLatencySamples() const noexcept { return latency.load(); }
 
+    /** Seconds the output can still ring after the last sound, for the current room, predelays
+        and host rate. Any thread. */
+    double getTailSeconds() const noexcept { return tailSeconds.load(); }
+
     korvalin::RoomEngine& getEngine() noexcept { return engine; }
     bool isMuted() const noexcept { return muted; }
     bool isSuspended() const noexcept { return suspended; }
@@ -69,6 +73,7 @@ private:
 
     korvalin::RoomEngine engine;
     std::atomic<int> latency { 0 };
+    std::atomic<double> tailSeconds { 0.0 };
 
     bool muted = false;
     bool suspended = false;

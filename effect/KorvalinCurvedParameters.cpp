@@ -24,5 +24,10 @@ float KorvalinParameterManager::CurvedParameter::fromNormalised (float n) const
 
 float KorvalinParameterManager::CurvedParameter::toNormalised (float v) const
 {
+    // The volume curves run on to +12.04 dB past the range's +12 dB, so every position above
+    // +12 dB holds the same value; the range's top is read back as the knob's top, where a user
+    // who turned it all the way left it.
+    if (v >= getMaximum())
+        return 1.0f;
     return curve.toNormalised (v);
 }

@@ -26,14 +26,16 @@ void VorrandEffect::parameterChanged (Parameter& parameter)
 
 bool VorrandEffect::isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout& layout)
 {
-    const int inputs = layout.inputBuses.isEmpty() ? 0 : layout.getMainInputChannels();
-    const int outputs = layout.outputBuses.isEmpty() ? 0 : layout.getMainOutputChannels();
+    // The channel sets themselves, not their sizes: a centre + LFE pair has two channels but is no
+    // left/right pair the room could place its speakers and microphones on.
+    using Set = juce::AudioChannelSet;
+    const auto input = layout.getMainInputChannelSet();
+    const auto output = layout.getMainOutputChannelSet();
+    const bool monoIn = input == Set::mono();
 
-    if (inputs == 0)
-        return false;
-    if ((inputs == 1 || inputs == 2) && outputs == 2)
-        return true;
-    return supportsMonoToMono() && inputs == 1 && outputs == 1;
+    if (output == Set::stereo())
+        return monoIn || input == Set::stereo();
+    return supportsMonoToMono() && monoIn && output == Set::mono();
 }
 
 void VorrandEffect::initialize()

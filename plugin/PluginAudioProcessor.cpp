@@ -77,6 +77,22 @@ bool PluginAudioProcessor::PluginAudioProcessorParameter::isMetaParameter() cons
     return plugin.isHostSlotMetaParameter (slot);
 }
 
+int PluginAudioProcessor::PluginAudioProcessorParameter::getNumSteps() const
+{
+    const int steps = plugin.getHostSlotNumSteps (slot);
+    return steps > 0 ? steps : juce::AudioProcessor::getDefaultNumParameterSteps();
+}
+
+bool PluginAudioProcessor::PluginAudioProcessorParameter::isDiscrete() const
+{
+    return plugin.getHostSlotNumSteps (slot) > 0;
+}
+
+bool PluginAudioProcessor::PluginAudioProcessorParameter::isBoolean() const
+{
+    return plugin.isHostSlotBoolean (slot);
+}
+
 //==================================================================================================
 PluginAudioProcessor::PluginAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -92,6 +108,7 @@ PluginAudioProcessor::PluginAudioProcessor()
     plugin->finishInit();
     plugin->pluginReady();
     setLatencySamples (plugin->getLatencySamples());
+    plugin->reportTailLengthIfChanged();
 }
 
 PluginAudioProcessor::~PluginAudioProcessor()
@@ -154,6 +171,8 @@ void PluginAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffe
 {
     plugin->processBlock (buffer, midi, true);
 }
+
+double PluginAudioProcessor::getTailLengthSeconds() const { return plugin->getTailLengthSeconds(); }
 
 bool PluginAudioProcessor::producesMidi() const { return plugin->producesMidi(); }
 

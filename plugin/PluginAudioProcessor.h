@@ -28,6 +28,11 @@ public:
         float getValueForText (const juce::String& text) const override;
         bool isAutomatable() const override { return true; }
         bool isMetaParameter() const override;
+        /** On/off, enumerated and integer parameters are stepped, so a host writes only values
+            the parameter can hold and reads back exactly what it wrote. */
+        int getNumSteps() const override;
+        bool isDiscrete() const override;
+        bool isBoolean() const override;
 
     private:
         BasePlugin& plugin;
@@ -46,7 +51,7 @@ public:
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
     using juce::AudioProcessor::processBlockBypassed;
-    double getTailLengthSeconds() const override { return 0.0; }
+    double getTailLengthSeconds() const override;
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override;
     juce::AudioProcessorEditor* createEditor() override;

@@ -3,6 +3,8 @@
 #include "core/content/PackageSignature.h"
 #include "core/content/XmlFiles.h"
 
+#include <algorithm>
+
 const char* const Package::descriptorEntryName = "__desc__";
 
 namespace
@@ -11,8 +13,8 @@ namespace
     class SerialisedEntryStream final : public juce::InputStream
     {
     public:
-        SerialisedEntryStream (juce::InputStream* entryStreamToOwn, juce::CriticalSection& lockToUse)
-            : entryStream (entryStreamToOwn), lock (lockToUse) {}
+        SerialisedEntryStream (juce::InputStream* entryStreamToOwn, juce::CriticalSection& lockToUse, juce::int64 sizeLimit)
+            : entryStream (entryStreamToOwn), lock (lockToUse), limit (sizeLimit) {}
 
         ~SerialisedEntryStream() override
         {
@@ -28,12 +30,17 @@ namespace
         int read (void* destBuffer, int maxBytesToRead) override
         {
             const juce::ScopedLock sl (lock);
-            return entryStream->read (destBuffer, maxBytesToRead);
+            // A crafted entry can inflate to far more than its directory says; it ends there.
+            const auto room = limit - entryStream->getPosition();
+            if (room <= 0)
+                return 0;
+            return entryStream->read (destBuffer, (int) std::min ((juce::int64) maxBytesToRead, room));
         }
 
     private:
         std::unique_ptr<juce::InputStream> entryStream;
         juce::CriticalSection& lock;
+        const juce::int64 limit;
     };
 
     juce::String readSignatureText (juce::ZipFile& archive)
@@ -91,15 +98,19 @@ Package::Package (const juce::File& packageFile, const juce::RSAKey& publicKey)
     auto signatureText = readSignatureText (*outerArchive);
     auto contentIndex = outerArchive->getIndexOfFileName ("content");
 
-    if (signatureText.isNotEmpty() && contentIndex >= 0)
+    // A small file can inflate to gigabytes: a content larger than the cap is refused by its size
+    // in the directory, and one whose directory lies stops being read one byte past the cap.
+    if (signatureText.isNotEmpty() && contentIndex >= 0
+         && outerArchive->getEntry (contentIndex)->uncompressedSize <= maxDecompressedBytes)
     {
         contentStream.reset (outerArchive->createStreamForEntry (contentIndex));
 
         if (contentStream != nullptr)
         {
-            auto digest = PackageSignature::digestText (juce::MD5 (*contentStream));
+            auto digest = PackageSignature::digestText (juce::MD5 (*contentStream, maxDecompressedBytes + 1));
+            const bool withinCap = contentStream->getPosition() <= maxDecompressedBytes;
 
-            if (PackageSignature::verify (signatureText, digest, publicKey)
+            if (withinCap && PackageSignature::verify (signatureText, digest, publicKey)
                  && contentStream->setPosition (0))
             {
                 innerArchive = std::make_unique<juce::ZipFile> (contentStream.get(), false);
@@ -145,8 +156,12 @@ juce::InputStream* Package::createStreamForIndex (int index) const
 {
     const juce::ScopedLock sl (contentStreamLock);
 
+    const auto* entry = innerArchive->getEntry (index);
+    if (entry == nullptr || entry->uncompressedSize > maxDecompressedBytes)
+        return nullptr;
+
     if (auto* stream = innerArchive->createStreamForEntry (index))
-        return new SerialisedEntryStream (stream, contentStreamLock);
+        return new SerialisedEntryStream (stream, contentStreamLock, entry->uncompressedSize);
 
     return nullptr;
 }

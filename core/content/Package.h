@@ -69,6 +69,11 @@ public:
     /** The name of the descriptor entry, never listed nor opened as payload. */
     static const char* const descriptorEntryName;
 
+    /** The most bytes the reader decompresses from "content" or from any one payload entry. A
+        package whose content is larger is refused before it is digested; a larger entry is not
+        opened, and no entry stream delivers more than its archive directory declares. */
+    static constexpr juce::int64 maxDecompressedBytes = 64 * 1024 * 1024;
+
 private:
     juce::InputStream* createStreamForIndex (int index) const;
     void readDescriptor();

@@ -62,7 +62,35 @@ float InterpolatedFloatParameterWrapper::fromNormalised (float n) const
 
 float InterpolatedFloatParameterWrapper::toNormalised (float v) const
 {
-    return inverse.lookup (v);
+    // A state or preset stores the value, not the position, so the inverse must land on the very
+    // position whose forward lookup gives the value: the inverse table only gives the first guess,
+    // then the forward curve is bracketed and bisected down to neighbouring floats.
+    if (std::isnan (v))
+        return 0.0f;
+    if (v <= forward.lookup (0.0f))
+        return 0.0f;
+    if (v >= forward.lookup (1.0f))
+        return 1.0f;
+
+    const float guess = juce::jlimit (0.0f, 1.0f, inverse.lookup (v));
+    float lo = guess, hi = guess;
+    for (float step = 1.0f / 1024.0f; lo > 0.0f && forward.lookup (lo) > v; step *= 2.0f)
+        lo = std::max (0.0f, lo - step);
+    for (float step = 1.0f / 1024.0f; hi < 1.0f && forward.lookup (hi) < v; step *= 2.0f)
+        hi = std::min (1.0f, hi + step);
+
+    // forward (lo) <= v <= forward (hi); a float position has at most 2^30 values below 1.
+    for (int i = 0; i < 64; ++i)
+    {
+        const float middle = lo + (hi - lo) * 0.5f;
+        if (middle <= lo || middle >= hi)
+            break;
+        if (forward.lookup (middle) < v)
+            lo = middle;
+        else
+            hi = middle;
+    }
+    return v - forward.lookup (lo) <= forward.lookup (hi) - v ? lo : hi;
 }
 
 // --- SplineLookupTable -----------------------------------------------------------------------------
@@ -153,6 +181,13 @@ float InterpolatedFloatParameterWrapper::SplineLookupTable::lookup (float x) con
     const int e = (int) juce::jlimit (0.0f, (float) (entryCount - 1), std::floor (b));
     const float* entries = table.get();
     if (e >= entryCount - 1)
+    {
+        // The last entry lies just short of the last sample; running on to it keeps the curve
+        // rising there instead of flat, so every position in the last stretch keeps its own value.
+        const float entryX = (float) e / resolution + minimumX;
+        if (lastX > entryX)
+            return entries[e] + (lastY - entries[e]) * (x - entryX) / (lastX - entryX);
         return entries[e];
+    }
     return entries[e] + (entries[e + 1] - entries[e]) * (b - std::trunc (b));
 }

@@ -27,7 +27,8 @@ public:
 
     /** Forward table lookup (any thread, after buildTables). */
     float fromNormalised (float n) const;
-    /** Inverse table lookup (any thread, after buildTables). */
+    /** The position whose forward lookup is nearest to v, to a float's resolution, found from the
+        inverse table's guess (any thread, after buildTables). */
     float toNormalised (float v) const;
 
     static constexpr int sampleCount = 1000;

@@ -38,6 +38,12 @@ BasePlugin::BasePlugin (ParameterManager* manager)
 
     hostSlots.ensureStorageAllocated (numHostSlots);
     hostSlots.insertMultiple (0, nullptr, numHostSlots);
+
+    tailLengthNotice.callback = [this]
+    {
+        if (hostProcessor != nullptr)
+            hostProcessor->updateHostDisplay (juce::AudioProcessor::ChangeDetails().withLatencyChanged (true));
+    };
 }
 
 BasePlugin::~BasePlugin()
@@ -167,9 +173,18 @@ void BasePlugin::updateHostDisplay()
                                               .withProgramChanged (true));
 }
 
+void BasePlugin::reportTailLengthIfChanged()
+{
+    const auto tail = getTailLengthSeconds();
+    if (reportedTailSeconds.exchange (tail) != tail)
+        tailLengthNotice.post();
+}
+
 //==================================================================================================
 void BasePlugin::parameterChanged (Parameter& parameter)
 {
+    reportTailLengthIfChanged();
+
     if (&parameter == qualityParameter || parameter.affectsLatency)
     {
         if (hostProcessor != nullptr)
@@ -237,6 +252,7 @@ void BasePlugin::prepareToPlay (int newBlockSize, double sampleRate)
 
     if (hostProcessor != nullptr)
         hostProcessor->setLatencySamples (getLatencySamples());
+    reportTailLengthIfChanged();
 }
 
 void BasePlugin::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed)

@@ -8,6 +8,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "core/content/AsyncNotification.h"
 #include "core/content/ContentHost.h"
 #include "core/content/Preset.h"
 #include "core/content/PresetInfo.h"
@@ -58,6 +59,8 @@ public:
     virtual bool producesMidi() { return false; }
     /** Any thread. */
     virtual int getLatencySamples() { return 0; }
+    /** How long the output can still ring after the input falls silent. Any thread. */
+    virtual double getTailLengthSeconds() { return 0.0; }
     virtual juce::SparseSet<int> getHostAutomatedParameters();
     virtual bool supportsHostAutomationMap() { return false; }
     virtual bool isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout&) { return true; }
@@ -202,6 +205,10 @@ public:
     juce::String getVersionString() const;
     /** Tells the host that latency, parameter information and the program changed. */
     void updateHostDisplay();
+    /** When the tail length differs from the one last reported, remembers it and tells the host
+        on the message thread, through the refresh call that makes it read latency and tail
+        again. Any thread; called after everything that can change the tail. */
+    void reportTailLengthIfChanged();
 
     //==============================================================================================
     // Audio (called by the host bridge).
@@ -247,6 +254,12 @@ public:
     float getHostSlotValue (int slot) const;
     float getHostSlotDefaultValue (int slot) const;
     bool isHostSlotMetaParameter (int slot) const;
+    /** How many values the slot's parameter can hold, so a host writes only those: 2 for an on/off
+        parameter, the item or integer count for an enumeration or integer, 0 for a continuous
+        parameter, an empty slot or a range too wide to step through. */
+    int getHostSlotNumSteps (int slot) const;
+    /** Whether the slot holds an on/off parameter. */
+    bool isHostSlotBoolean (int slot) const;
     /** Host automation: applies the value with the slot's echo guard held. Any host thread. */
     void setHostSlotValue (int slot, float value);
 
@@ -368,6 +381,8 @@ protected:
     juce::CriticalSection initPresetLock; // init presets are replaced and read whole under it
     Preset initPreset;
     std::unique_ptr<PresetChangeDetector> presetChangeDetector;
+    std::atomic<double> reportedTailSeconds { 0.0 };
+    AsyncNotification tailLengthNotice;
     std::unique_ptr<ContentSource> userPresets;    // "User": the "UserPresets" folder of slot 0
     std::unique_ptr<ContentSource> factoryPresets; // "Factory": the factory package of slot 0; may be null
 

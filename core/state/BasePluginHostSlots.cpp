@@ -2,6 +2,8 @@
 // and texts the host sees, the guard against echoing host changes, and the host automation map.
 #include "core/state/BasePlugin.h"
 
+#include "core/parameters/BoolParameter.h"
+#include "core/parameters/IntParameter.h"
 #include "core/parameters/ParameterManager.h"
 
 namespace
@@ -248,6 +250,28 @@ bool BasePlugin::isHostSlotMetaParameter (int slot) const
         return false;
     auto* parameter = getHostSlotParameter (slot);
     return parameter != nullptr && parameter->isMeta;
+}
+
+int BasePlugin::getHostSlotNumSteps (int slot) const
+{
+    if (slot < 0 || slot >= hostSlotCount)
+        return 0;
+    auto* parameter = getHostSlotParameter (slot);
+    if (dynamic_cast<BoolParameter*> (parameter) != nullptr)
+        return 2;
+    if (auto* integer = dynamic_cast<IntParameter*> (parameter))
+    {
+        // Beyond this many values a host's step grid is finer than its own value resolution.
+        constexpr std::int64_t mostSteps = 1 << 20;
+        const auto count = std::abs ((std::int64_t) integer->getMaximum() - (std::int64_t) integer->getMinimum()) + 1;
+        return count > 1 && count <= mostSteps ? (int) count : 0;
+    }
+    return 0;
+}
+
+bool BasePlugin::isHostSlotBoolean (int slot) const
+{
+    return slot >= 0 && slot < hostSlotCount && dynamic_cast<BoolParameter*> (getHostSlotParameter (slot)) != nullptr;
 }
 
 void BasePlugin::setHostSlotValue (int slot, float value)

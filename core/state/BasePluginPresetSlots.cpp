@@ -114,6 +114,7 @@ void BasePlugin::endContentChange (Preset* preset, int slot, bool storeInit)
         const juce::ScopedLock lock (coreLock);
         core->endContentChange (slot);
     }
+    reportTailLengthIfChanged();
 
     if (storeInit)
         storeInitPreset (slot);

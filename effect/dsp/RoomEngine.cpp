@@ -13,6 +13,9 @@ namespace
     // Each conversion delays by 32 of its input samples; the FIR needs a few more samples before
     // its output has died away after the last loud one.
     constexpr int conversionSettle = 2 * Resampler::filterTaps;
+
+    // A late allpass keeps 0.7 of its signal per pass round its loop (3.1 dB quieter each time).
+    constexpr double allpassPassGain = 0.7;
 } // namespace
 
 RoomEngine::RoomEngine()
@@ -101,6 +104,19 @@ int RoomEngine::computeHoldSamples() const noexcept
     const auto internalSamples = renderer->getTailLength() + conversionSettle;
     const auto hostSamples = std::ceil ((double) internalSamples * hostRate / room::internalSampleRate);
     return (int) hostSamples + latency + conversionSettle;
+}
+
+double RoomEngine::getTailSeconds() const noexcept
+{
+    // The last late stage reads 59 dB below the first, and the reach counts one pass round each
+    // allpass; only a late signal raised above unity (allowing 6 dB for the tilt shelves) rings
+    // on for as many more passes as it takes to fall back by that gain.
+    const auto& geometry = renderer->getGeometry();
+    const auto raised = 2.0 * (double) renderer->getLateOutputGain();
+    const auto passes = raised > 1.0 ? std::log (raised) / std::log (1.0 / allpassPassGain) : 0.0;
+    const auto allpassRingOut = passes * (geometry.getFirstAllpassDelay() + geometry.getSecondAllpassDelay());
+    const auto internalSamples = (double) renderer->getTailLength() + allpassRingOut + conversionSettle;
+    return internalSamples / room::internalSampleRate + (double) (latency + conversionSettle) / hostRate;
 }
 
 void RoomEngine::keepForPassThrough (const float* inL, const float* inR, int n) noexcept

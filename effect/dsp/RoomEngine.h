@@ -56,6 +56,12 @@ public:
 
     double getHostRate() const noexcept { return hostRate; }
 
+    /** Seconds the output can still ring after the last sound: as far back as the room reads
+        (predelays, reflections, diffuse and late taps), the late allpasses dying away to -60 dB,
+        the rate conversions settling and the latency. Changes with the room, the predelays and
+        the host rate. Not on the audio thread while the room is being rebuilt. */
+    double getTailSeconds() const noexcept;
+
     /** Renders numSamples host-rate samples. Input and output may be the same buffers. With
         passThrough set the output is the input delayed by the latency and the room is left alone.
         Audio thread. */

@@ -148,6 +148,13 @@ public:
         Updated by rebuildRoom() and the predelay setters. */
     int getTailLength() const noexcept { return tailLength; }
 
+    /** The gain the late signal is heading for on its way out: late volume and compensation, the
+        wet share and the output gain (their targets). */
+    float getLateOutputGain() const noexcept
+    {
+        return volumes.getTarget (lateVolume) * volumes.getTarget (lateCompensation) * dryWetTarget * outputTarget;
+    }
+
 private:
     /** What the mix stage takes for one sample: both microphones' direct sound, predelayed early
         signal (reflections plus diffuse taps) and late signal (after allpasses and predelay), and

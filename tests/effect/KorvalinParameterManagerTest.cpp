@@ -178,3 +178,30 @@ TEST_F (ProductManager, aClosedFxPadlockKeepsFxWhenAPresetIsApplied)
     manager.applyParameterValues (preset, slot);
     EXPECT_FLOAT_EQ (param ("FX").getValue(), 80.0f);
 }
+
+TEST_F (ProductManager, everyCurvedPositionComesBackFromItsStoredTextWhereItWas)
+{
+    // A state keeps a value as six-digit text; reading it back must land on the saved position.
+    // The volumes hold +12 dB, their range's top, from 0.99764 up: that value reads back as 1.
+    for (const char* name : { "Predelay Early", "Predelay Late", "Direct Volume", "Early Volume", "Late Volume",
+                              "Tilt EQ Freq", "Output Volume" })
+    {
+        auto& saved = param (name);
+        std::unique_ptr<Parameter> restored (saved.clone (saved.index, saved.name));
+        const bool volume = juce::String (name).contains ("Volume");
+        const float top = volume ? 0.9976f : 1.0f;
+
+        std::vector<float> positions = { 0.0f, 1.0e-6f, 0.075f, 0.9907f, 0.995f, 0.999f, 0.9995f, top, 1.0f };
+        for (int i = 0; i <= 20000; ++i)
+            positions.push_back (top * (float) i / 20000.0f);
+
+        for (auto position : positions)
+        {
+            saved.setNormalisedValue (position, false);
+            restored->setNormalisedValue (position > 0.5f ? 0.0f : 1.0f, false);
+            restored->setValueFromText (saved.getText(), false);
+            const float expected = volume && position > 0.99764f ? 1.0f : position;
+            ASSERT_NEAR (restored->getNormalisedValue(), expected, 1.0e-5f) << name << " at " << position << " (" << saved.getText() << ")";
+        }
+    }
+}

@@ -5,6 +5,7 @@
 #include "editor/BasePluginEditor.h"
 #include "plugin/PluginAudioProcessor.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/TestDataFolders.h"
 
 #include <gtest/gtest.h>
@@ -131,7 +132,39 @@ TEST_F (PluginAudioProcessorTest, hostTextsShowTheCurrentValueCutToTheAskedLengt
     EXPECT_EQ (volume.getText (0.9f, 0), "-6.0dB");
     EXPECT_EQ (volume.getName (6), "Output");
     EXPECT_EQ (volume.getLabel(), "");
-    EXPECT_EQ (processor->getTailLengthSeconds(), 0.0);
+}
+
+TEST_F (PluginAudioProcessorTest, aLongerRoomLengthensTheTailAndTheHostIsToldOnTheMessageThread)
+{
+    struct RefreshCounter : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            if (details.latencyChanged)
+                ++refreshes;
+        }
+        int refreshes = 0;
+    } counter;
+
+    processor->setPlayConfigDetails (2, 2, 44100.0, 256);
+    processor->prepareToPlay (44100.0, 256);
+    pumpMessageLoop (20);
+    processor->addListener (&counter);
+
+    const auto before = processor->getTailLengthSeconds();
+    parameter ("Late Length").setValue (400.0f, true);
+    EXPECT_GT (processor->getTailLengthSeconds(), before + 1.0);
+    EXPECT_EQ (counter.refreshes, 0) << "the host hears of it later, from the message thread";
+
+    pumpMessageLoop (20);
+    EXPECT_EQ (counter.refreshes, 1);
+
+    // A change that leaves the tail as it was tells the host nothing.
+    parameter ("Tilt EQ Slope").setValue (3.0f, true);
+    pumpMessageLoop (20);
+    EXPECT_EQ (counter.refreshes, 1);
+    processor->removeListener (&counter);
 }
 
 TEST_F (PluginAudioProcessorTest, withoutAProcessingQualityParameterThereAreNoQualityClones)
@@ -174,7 +207,13 @@ TEST_F (PluginAudioProcessorTest, processingAnyBlockSizeAllocatesNothing)
 TEST_F (PluginAudioProcessorTest, layoutsAcceptMonoOrStereoIntoStereoOnly)
 {
     using Set = juce::AudioChannelSet;
+    Set centreAndLfe;
+    centreAndLfe.addChannel (Set::centre);
+    centreAndLfe.addChannel (Set::LFE);
     const struct { Set input; Set output; bool supported; } cases[] = {
+        { centreAndLfe, Set::stereo(), false },
+        { Set::stereo(), centreAndLfe, false },
+        { Set::discreteChannels (2), Set::stereo(), false },
         { Set::stereo(), Set::stereo(), true },
         { Set::mono(), Set::stereo(), true },
         { Set::mono(), Set::mono(), false },

@@ -101,7 +101,7 @@ TEST_F (Vst3BundleTest, TheBundleDescribesAReverbEffectThatTakesMidi)
     EXPECT_EQ (description.category, "Fx|Reverb");
     EXPECT_FALSE (description.isInstrument);
     EXPECT_TRUE (instance->acceptsMidi());
-    EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
+    EXPECT_GT (instance->getTailLengthSeconds(), 0.0) << "a reverb rings on after its input";
     EXPECT_EQ (instance->getLatencySamples(), 0);
 }
 
@@ -262,6 +262,60 @@ TEST_F (Vst3BundleTest, StateRestoresTheParameterValuesItSaved)
     EXPECT_NEAR (hostParameter (14)->getValue(), 0.9f, 1.0e-4f);
 }
 
+TEST_F (Vst3BundleTest, OnOffParametersAreSteppedForTheHostAndTheOthersContinuous)
+{
+    for (int i = 0; i < numMixParameters; ++i)
+    {
+        auto* parameter = hostParameter (i);
+        const bool onOff = i == 8 || i == 11 || i == 12;
+        EXPECT_EQ (parameter->isDiscrete(), onOff) << expectedHostParameterNames[i];
+        EXPECT_EQ (parameter->getNumSteps(), onOff ? 2 : juce::AudioProcessor::getDefaultNumParameterSteps())
+            << expectedHostParameterNames[i];
+    }
+}
+
+TEST_F (Vst3BundleTest, AStateRestoresEveryHostParameterWhereItWasSavedWhateverCameBetween)
+{
+    // As a strict validator does: positions anywhere (the stepped ones on their steps), save,
+    // scramble, restore. The volumes hold +12 dB, the top of their range, from 0.99764 up, so
+    // positions there come back at the top and are left out of the random draw.
+    juce::Random random (11);
+    auto anyPosition = [&] (int i)
+    {
+        auto* parameter = hostParameter (i);
+        if (parameter->isDiscrete())
+            return (float) random.nextInt (parameter->getNumSteps()) / (float) (parameter->getNumSteps() - 1);
+        const bool volume = i == 3 || i == 5 || i == 7 || i == 15;
+        return volume ? random.nextFloat() * 0.9976f : random.nextFloat();
+    };
+    // Positions the coarse inverse tables used to move: small predelays, loud volumes.
+    const std::vector<float> awkward = { 0.075f, 0.0031f, 0.3f, 0.9907f, 0.5f, 0.995f, 0.2f, 1.0f,
+                                         1.0f, 0.99999f, 0.6868f, 0.0f, 1.0f, 0.0001f, 0.999f, 0.99f };
+
+    for (int round = 0; round < 12; ++round)
+    {
+        std::vector<float> saved;
+        for (int i = 0; i < numMixParameters; ++i)
+        {
+            const auto position = round == 0 ? awkward[(size_t) i] : anyPosition (i);
+            hostParameter (i)->setValue (hostParameter (i)->isDiscrete() ? std::round (position) : position);
+            saved.push_back (hostParameter (i)->getValue());
+        }
+        pumpMessageLoop (5);
+
+        juce::MemoryBlock state;
+        instance->getStateInformation (state);
+        for (int i = 0; i < numMixParameters; ++i)
+            hostParameter (i)->setValue (anyPosition (i));
+        instance->setStateInformation (state.getData(), (int) state.getSize());
+        pumpMessageLoop (5);
+
+        for (int i = 0; i < numMixParameters; ++i)
+            EXPECT_NEAR (hostParameter (i)->getValue(), saved[(size_t) i], 1.0e-5f)
+                << expectedHostParameterNames[i] << " in round " << round;
+    }
+}
+
 TEST_F (Vst3BundleTest, StateCallsAndParameterWritesFromSeveralThreadsRunSafelyWhileAudioRuns)
 {
     instance->prepareToPlay (48000.0, 512);
@@ -335,6 +389,16 @@ TEST_F (Vst3BundleTest, BusLayoutsCanBeChangedRefusedAndRestored)
     EXPECT_TRUE (instance->setBusesLayout (layout (Set::mono(), Set::stereo())));
     EXPECT_FALSE (instance->checkBusesLayoutSupported (layout (Set::mono(), Set::mono())));
     EXPECT_FALSE (instance->checkBusesLayoutSupported (layout (Set::stereo(), Set::mono())));
+
+    // Two channels are not yet a left/right pair.
+    Set centreAndLfe, surroundPair;
+    centreAndLfe.addChannel (Set::centre);
+    centreAndLfe.addChannel (Set::LFE);
+    surroundPair.addChannel (Set::leftSurround);
+    surroundPair.addChannel (Set::rightSurround);
+    EXPECT_FALSE (instance->checkBusesLayoutSupported (layout (centreAndLfe, Set::stereo())));
+    EXPECT_FALSE (instance->checkBusesLayoutSupported (layout (Set::stereo(), surroundPair)));
+    EXPECT_TRUE (instance->checkBusesLayoutSupported (layout (Set::stereo(), Set::stereo())));
 
     EXPECT_TRUE (instance->setBusesLayout (original));
     EXPECT_TRUE (instance->disableNonMainBuses());

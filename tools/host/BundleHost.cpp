@@ -1,5 +1,7 @@
 #include "BundleHost.h"
 
+#include <cmath>
+
 namespace juce
 {
 // The Linux message queue's own dispatcher, used to deliver messages without a modal loop.
@@ -150,17 +152,21 @@ void BundleHost::deliverPendingMessages()
 }
 
 juce::AudioBuffer<float> BundleHost::render (const juce::AudioBuffer<float>& input, double sampleRate, int blockSize,
-                                             const std::vector<ControllerEvent>& controllers)
+                                             const std::vector<ControllerEvent>& controllers, bool ringOut)
 {
     auto& processor = *instance;
     const int channels = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
-    const int length = input.getNumSamples();
 
     processor.setNonRealtime (true);
     processor.setPlayConfigDetails (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels(),
                                     sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
     deliverPendingMessages();
+
+    // The plug-in knows its tail for the rate it was prepared at.
+    tailSeconds = processor.getTailLengthSeconds();
+    const auto tailSamples = ringOut && std::isfinite (tailSeconds) ? (int) std::ceil (tailSeconds * sampleRate) : 0;
+    const int length = input.getNumSamples() + juce::jlimit (0, 3600 * (int) sampleRate, tailSamples);
 
     juce::AudioBuffer<float> output (processor.getTotalNumOutputChannels(), length);
     juce::AudioBuffer<float> block (channels, blockSize);
@@ -171,8 +177,10 @@ juce::AudioBuffer<float> BundleHost::render (const juce::AudioBuffer<float>& inp
         const int count = juce::jmin (blockSize, length - start);
         block.setSize (channels, count, false, false, true);
         block.clear();
+        const int fromInput = juce::jlimit (0, count, input.getNumSamples() - start);
         for (int ch = 0; ch < juce::jmin (channels, input.getNumChannels()); ++ch)
-            block.copyFrom (ch, 0, input, ch, start, count);
+            if (fromInput > 0)
+                block.copyFrom (ch, 0, input, ch, start, fromInput);
 
         midi.clear();
         for (const auto& event : controllers)

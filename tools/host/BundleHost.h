@@ -41,13 +41,18 @@ public:
     // `blockSize` at `sampleRate` and returns the plug-in's output. The controllers go to the
     // plug-in as MIDI with the block that holds their sample position; JUCE's VST3 hosting turns
     // them into changes of the plug-in's controller parameters, which act from the block's start,
-    // the last value of a controller in a block winning.
+    // the last value of a controller in a block winning. With ringOut the output runs on after
+    // the input for as long as the plug-in reports its tail at this rate.
     juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, double sampleRate, int blockSize,
-                                     const std::vector<ControllerEvent>& controllers);
+                                     const std::vector<ControllerEvent>& controllers, bool ringOut = false);
+
+    // The tail the plug-in reported at the last render's rate, in seconds.
+    double lastTailSeconds() const { return tailSeconds; }
 
 private:
     static void deliverPendingMessages();
 
     juce::AudioPluginFormatManager formats;
     std::unique_ptr<juce::AudioPluginInstance> instance;
+    double tailSeconds = 0.0;
 };

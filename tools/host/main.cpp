@@ -16,6 +16,7 @@ const char* usage =
     "  korvalin-host render <bundle.vst3> --out out.wav [--in in.wav | --impulse | --noise] [options]\n"
     "options:\n"
     "  --seconds S          length of a generated input (default 2)\n"
+    "  --ring-out           render on after the input for the tail the plug-in reports\n"
     "  --rate R             sample rate (default 44100, or the input file's rate)\n"
     "  --block B            block size (default 512)\n"
     "  --set Name=text      set a host parameter from its text (\"Name=#0.5\" for a normalised value)\n"
@@ -27,7 +28,7 @@ const char* usage =
 struct Options
 {
     juce::String command, bundle, out, in, stateIn, stateOut, preset;
-    bool impulse = false, noise = false;
+    bool impulse = false, noise = false, ringOut = false;
     double seconds = 2.0, rate = 0.0;
     int block = 512;
     juce::StringArray settings;
@@ -50,6 +51,7 @@ bool parse (int argc, char** argv, Options& options)
         else if (arg == "--in") options.in = next();
         else if (arg == "--impulse") options.impulse = true;
         else if (arg == "--noise") options.noise = true;
+        else if (arg == "--ring-out") options.ringOut = true;
         else if (arg == "--seconds") options.seconds = next().getDoubleValue();
         else if (arg == "--rate") options.rate = next().getDoubleValue();
         else if (arg == "--block") options.block = next().getIntValue();
@@ -127,16 +129,19 @@ bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
     return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
 }
 
-void printLevels (const juce::AudioBuffer<float>& audio, double rate)
+juce::String decibels (float gain)
 {
+    return juce::String (juce::Decibels::gainToDecibels (gain, -200.0f), 1) + " dB";
+}
+
+void printRender (const juce::AudioBuffer<float>& audio, double rate, double tailSeconds, int latency)
+{
+    std::cout << "rendered " << juce::String (audio.getNumSamples() / rate, 2) << " s (" << audio.getNumSamples()
+              << " samples at " << rate << " Hz); reported tail " << juce::String (tailSeconds, 2)
+              << " s, latency " << latency << " samples\n";
     for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-    {
-        const auto peak = audio.getMagnitude (ch, 0, audio.getNumSamples());
-        const auto rms = audio.getRMSLevel (ch, 0, audio.getNumSamples());
-        std::cout << "channel " << ch << ": peak " << juce::Decibels::gainToDecibels (peak, -200.0f)
-                  << " dB, rms " << juce::Decibels::gainToDecibels (rms, -200.0f) << " dB\n";
-    }
-    std::cout << "rendered " << audio.getNumSamples() << " samples at " << rate << " Hz\n";
+        std::cout << "channel " << ch << ": peak " << decibels (audio.getMagnitude (ch, 0, audio.getNumSamples()))
+                  << ", rms " << decibels (audio.getRMSLevel (ch, 0, audio.getNumSamples())) << "\n";
 }
 
 int run (const Options& options)
@@ -195,13 +200,17 @@ int run (const Options& options)
             std::cerr << "cannot read input " << options.in << "\n";
             return 1;
         }
-        const auto output = host.render (input, rate, options.block, options.controllers);
-        std::cout << "latency " << plugin.getLatencySamples() << " samples\n";
-        printLevels (output, rate);
-        if (options.out.isNotEmpty() && ! writeWav (juce::File::getCurrentWorkingDirectory().getChildFile (options.out), output, rate))
+        const auto output = host.render (input, rate, options.block, options.controllers, options.ringOut);
+        printRender (output, rate, host.lastTailSeconds(), plugin.getLatencySamples());
+        if (options.out.isNotEmpty())
         {
-            std::cerr << "cannot write " << options.out << "\n";
-            return 1;
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.out);
+            if (! writeWav (file, output, rate))
+            {
+                std::cerr << "cannot write " << options.out << "\n";
+                return 1;
+            }
+            std::cout << "wrote " << file.getFullPathName() << "\n";
         }
     }
     else if (options.command != "state")

@@ -270,3 +270,49 @@ TEST_F (PackageTest, EntryStreamsCanBeOpenedAndReadOnSeveralThreadsAtOnce)
 
     EXPECT_EQ (mismatches.load(), 0);
 }
+
+namespace
+{
+    /** A ZIP archive of the given entries, each compressed as much as it can be. */
+    juce::MemoryBlock zipOf (std::initializer_list<std::pair<const char*, const juce::MemoryBlock*>> entries, int level)
+    {
+        juce::ZipFile::Builder builder;
+        for (auto& [name, data] : entries)
+            builder.addEntry (new juce::MemoryInputStream (*data, false), level, name, juce::Time());
+        juce::MemoryOutputStream out;
+        builder.writeToStream (out, nullptr);
+        return out.getMemoryBlock();
+    }
+}
+
+TEST_F (PackageTest, ASmallFileThatInflatesPastTheCapIsRefusedEvenWhenGenuinelySigned)
+{
+    // 65 MB stored in the inner archive, compressed to a few hundred kilobytes in the file.
+    const juce::MemoryBlock zeros ((size_t) Package::maxDecompressedBytes + 1024 * 1024, true);
+    const auto room = textBlock ("<Preset name=\"Room\"/>");
+    const auto content = zipOf ({ { "Room.kvprs", &room }, { "Padding.png", &zeros } }, 0);
+    ASSERT_GT ((juce::int64) content.getSize(), Package::maxDecompressedBytes);
+
+    const auto signature = PackageSignature::sign (juce::MD5 (content), testKeys().privateKey);
+    const auto hash = textBlock (signature);
+    const auto file = writePackageFile (zipOf ({ { "hash", &hash }, { "content", &content } }, 9));
+    ASSERT_LT (file.getSize(), 2 * 1024 * 1024);
+
+    expectBehavesAsEmpty (Package (file, testKeys().publicKey));
+}
+
+TEST_F (PackageTest, AnEntryPastTheCapIsNotOpenedWhileTheRestOfThePackageIs)
+{
+    const juce::MemoryBlock zeros ((size_t) Package::maxDecompressedBytes + 1, true);
+    PackageBuilder builder;
+    builder.addEntry ("Room.kvprs", textBlock ("<Preset name=\"Room\"/>"));
+    builder.addEntry ("Huge.kvprs", zeros);
+    const auto file = temp.folder.getChildFile ("Huge.zuntpkg");
+    ASSERT_TRUE (builder.writePackage (file, testKeys().privateKey)) << builder.getLastError();
+
+    Package package (file, testKeys().publicKey);
+    ASSERT_TRUE (package.isValid());
+    EXPECT_EQ (readAll (package.createEntryStream ("Room.kvprs")), "<Preset name=\"Room\"/>");
+    EXPECT_TRUE (package.containsEntry ("Huge.kvprs"));
+    EXPECT_EQ (package.createEntryStream ("Huge.kvprs"), nullptr);
+}
