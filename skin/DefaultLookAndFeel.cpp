@@ -41,9 +41,7 @@ const ThemedColour themedColours[] = {
     { checkBoxFillColourId, themeFieldBackground },
     { juce::TextButton::buttonColourId, themeButtonFace },
     { juce::TextButton::buttonOnColourId, themeHighlight },
-    // On the highlight face the accent text is unreadable (pink on orange in Dark): toggled-on
-    // buttons write white, as highlighted menu items do.
-    { juce::TextButton::textColourOnId, themeWhite },
+    { juce::TextButton::textColourOnId, themeAccent },
     { juce::TextButton::textColourOffId, themeAccent },
     { juce::PopupMenu::backgroundColourId, themeWindowBackground },
     { juce::PopupMenu::highlightedBackgroundColourId, themeHighlight },

@@ -243,3 +243,43 @@ TEST (DefaultSliderLAF, ThumbsAreNarrowAndSitOnTheirPositions)
             EXPECT_EQ (image.getPixelAt (x, 10).getAlpha(), 0) << x;
     }
 }
+
+TEST (DefaultLookAndFeel, FileRowsShowSizeAndTimeOnlyForFilesInWideRows)
+{
+    DefaultLookAndFeel lf;
+    juce::TimeSliceThread thread ("file rows");
+    juce::DirectoryContentsList contents (nullptr, thread);
+    juce::FileListComponent list (contents);
+
+    struct Case { int width; bool directory; bool columns; };
+    const Case cases[] = { { 450, false, false }, { 451, false, true }, { 600, true, false } };
+
+    for (const auto& c : cases)
+    {
+        auto image = PixelProbe::makeImage (c.width, 20, 1.0f);
+        {
+            juce::Graphics g (image);
+            lf.drawFileBrowserRow (g, c.width, 20, {}, "Hall", nullptr, "12 KB", "1 Jan 2026",
+                                   c.directory, false, 0, list);
+        }
+
+        const int sizeX = juce::roundToInt ((float) c.width * 0.7f);
+        const juce::Rectangle<int> columns (sizeX, 0, c.width - sizeX, 20);
+        EXPECT_GT (PixelProbe::countDifferent (image, 1.0f, { 32, 0, 60, 20 }, {}), 20) << c.width;   // the name
+        EXPECT_GT (PixelProbe::countDifferent (image, 1.0f, { 2, 2, 28, 16 }, {}), 20) << c.width;    // the icon
+        EXPECT_EQ (PixelProbe::countDifferent (image, 1.0f, columns, {}) > 0, c.columns) << c.width;
+    }
+
+    // Scroll-bar arrows exist for the four directions only.
+    juce::ScrollBar bar (true);
+    for (int direction = -1; direction <= 4; ++direction)
+    {
+        auto image = PixelProbe::makeImage (13, 13, 1.0f);
+        {
+            juce::Graphics g (image);
+            lf.drawScrollbarButton (g, bar, 13, 13, direction, true, false, false);
+        }
+        const bool drawn = PixelProbe::countDifferent (image, 1.0f, image.getBounds(), {}) > 0;
+        EXPECT_EQ (drawn, direction >= 0 && direction <= 3) << direction;
+    }
+}
