@@ -39,7 +39,9 @@ TEST (WindowComponent, SizesItselfAroundItsContent)
         EXPECT_EQ (juce::Point<int> (window.getWidth(), window.getHeight()), c.expected);
 
         if (c.contentWidth >= 150)
+        {
             EXPECT_EQ (window.getContentBounds().getWidth(), c.contentWidth);
+        }
     }
 }
 
