@@ -1,6 +1,7 @@
 #include "editor/BasePluginEditor.h"
 
 #include "core/state/BasePlugin.h"
+#include "core/xml/ElementCopy.h"
 
 namespace
 {
@@ -73,7 +74,8 @@ void BasePluginEditor::restoreEditorState (const juce::XmlElement& state)
         const juce::ScopedLock lock (stateLock);
         keptStateChildren.clear();
         for (auto* child : state.getChildIterator())
-            keptStateChildren.add (new juce::XmlElement (*child));
+            if (! child->isTextElement())
+                keptStateChildren.add (copyWithoutText (*child).release());
     }
     editorStateRestored();
 }

@@ -13,7 +13,9 @@ enum ProgramColourId : int
     windowFrameColourId                  = 0x0F001001, // its border and title bar
     checkBoxOutlineColourId              = 0x0F010000,
     checkBoxFillColourId                 = 0x0F010001,
-    displayTextColourId                  = (int) 0xF0009001u, // numeric, text, enum and preset-name displays
+    displayBackgroundColourId            = (int) 0xF0009000u, // numeric, text, enum and preset-name displays
+    displayTextColourId                  = (int) 0xF0009001u,
+    displayShadowColourId                = (int) 0xF0009002u,
     activityIconColourId                 = (int) 0xE0000000u, // the content browser's activity buttons
     aboutWindowBackgroundColourId        = 0
 };

@@ -41,9 +41,7 @@ const ThemedColour themedColours[] = {
     { checkBoxFillColourId, themeFieldBackground },
     { juce::TextButton::buttonColourId, themeButtonFace },
     { juce::TextButton::buttonOnColourId, themeHighlight },
-    // On the highlight face the accent text is unreadable (pink on orange in Dark): toggled-on
-    // buttons write white, as highlighted menu items do.
-    { juce::TextButton::textColourOnId, themeWhite },
+    { juce::TextButton::textColourOnId, themeAccent },
     { juce::TextButton::textColourOffId, themeAccent },
     { juce::PopupMenu::backgroundColourId, themeWindowBackground },
     { juce::PopupMenu::highlightedBackgroundColourId, themeHighlight },
@@ -54,6 +52,15 @@ const ThemedColour themedColours[] = {
     { juce::TooltipWindow::textColourId, themeFieldBackground },
     { juce::TooltipWindow::outlineColourId, themeFieldOutline },
 };
+
+// The live look-and-feels, oldest first. One of them is the toolkit's default while any lives:
+// the toolkit resolves every font through its default look-and-feel, and only ours sends a
+// family this system lacks to the embedded faces instead of to an empty face.
+juce::Array<DefaultLookAndFeel*>& liveLooks()
+{
+    static juce::Array<DefaultLookAndFeel*> looks;
+    return looks;
+}
 
 // Enabled: alpha 1; disabled: alpha 0.5 (the alpha is replaced).
 juce::Colour dimmed (juce::Colour c, bool enabled) { return c.withAlpha (enabled ? 1.0f : 0.5f); }
@@ -117,10 +124,27 @@ DefaultLookAndFeel::DefaultLookAndFeel()
     arrowLeft.applyTransform (juce::AffineTransform::rotation (3.0f * quarterTurn, 6.5f, 6.5f));
 
     applyTheme();
+
+    liveLooks().add (this);
+
+    if (liveLooks().size() == 1)
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (this);
+        // Faces looked up before (possibly empty ones) are looked up again through this one.
+        juce::Typeface::clearTypefaceCache();
+    }
 }
 
 DefaultLookAndFeel::~DefaultLookAndFeel()
 {
+    liveLooks().removeFirstMatchingValue (this);
+
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == this)
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (liveLooks().isEmpty() ? nullptr : liveLooks().getFirst());
+        juce::Typeface::clearTypefaceCache();
+    }
+
     theme->removeListener (this);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <juce_data_structures/juce_data_structures.h>
 #include <juce_graphics/juce_graphics.h>
+
+class Skin;
 
 /**
     A film strip: one image in which the looks of a widget are stacked vertically as frames of
@@ -17,6 +20,10 @@ public:
     ImageStrip() = default;
     ImageStrip (const juce::Image& image, int numFrames);
     virtual ~ImageStrip() = default;
+
+    /** The strip the element's attribute names: the skin's image of that file, cut into the frame
+        count the file name gives. Empty when the skin has no such image. */
+    static ImageStrip fromSkin (const juce::ValueTree& element, Skin& skin, const juce::String& attributeName);
 
     ImageStrip (const ImageStrip&) = default;
     ImageStrip& operator= (const ImageStrip&) = default;

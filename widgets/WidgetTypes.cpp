@@ -2,7 +2,36 @@
 
 #include "skin/WidgetFactory.h"
 
+#include "skin/SkinAttributes.h"
+#include "widgets/CheckBox.h"
+#include "widgets/ImgAnim.h"
+#include "widgets/ImgButton.h"
+#include "widgets/ImgKnob.h"
+#include "widgets/ImgPictureDisplay.h"
+#include "widgets/PresetNameDisplay.h"
+#include "widgets/RoomVisualizer.h"
+#include "widgets/TextDisplay.h"
+
+namespace
+{
+    /** A check box is a plain widget: placed, sized and labelled by its element, bound to nothing. */
+    std::unique_ptr<juce::Component> buildCheckBox (const juce::ValueTree& element, Skin&)
+    {
+        auto box = std::make_unique<CheckBox> (element["name"].toString());
+        box->setBounds (readBoundsAttributes (element));
+        box->setButtonText (element["text"].toString());
+        return box;
+    }
+}
+
 void registerSkinWidgetTypes()
 {
-    // WidgetFactory::registerWidget<ImgKnob> ("ImgKnob");
+    WidgetFactory::registerWidget<ImgAnim> ("ImgAnim");
+    WidgetFactory::registerWidget<ImgKnob> ("ImgKnob");
+    WidgetFactory::registerWidget<ImgButton> ("ImgButton");
+    WidgetFactory::registerWidget<ImgPictureDisplay> ("ImgPictureDisplay");
+    WidgetFactory::registerWidget<TextDisplay> ("TextDisplay");
+    WidgetFactory::registerWidget<PresetNameDisplay> ("PresetNameDisplay");
+    WidgetFactory::registerType ("CheckBox", &buildCheckBox);
+    WidgetFactory::registerWidget<RoomVisualizer> ("RoomVisualizer");
 }

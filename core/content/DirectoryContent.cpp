@@ -76,6 +76,7 @@ void DirectoryContent::refresh (bool force)
 
     scanned = false;
     clearItems();
+    removeStaleTemporaryFiles (folder);
 
     // The platform's search matches names exactly here, while users expect ".KVPRS" to count too.
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))

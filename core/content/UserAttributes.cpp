@@ -2,6 +2,7 @@
 
 #include "core/content/NameOrder.h"
 #include "core/content/XmlFiles.h"
+#include "core/xml/InterProcessFileLock.h"
 
 namespace
 {
@@ -109,6 +110,7 @@ void UserAttributes::load (const juce::StringArray& names)
     // The file wins over edits not yet written, as it did before; the names of items that are
     // gone leave the file with this instance's next write of its own edits.
     unsavedChanges.clear();
+    removeStaleTemporaryFiles (file.getParentDirectory());
     auto fileMembers = readMembers (XmlFiles::readTree (file));
     readTree (XmlFiles::readTree (file), names);
     prunedNames.clear();
@@ -136,7 +138,13 @@ bool UserAttributes::save()
         return false;
 
     // Another instance may have written the file since this one read it: only this instance's
-    // own edits go on top of the file's current content, so neither overwrites the other's.
+    // own edits go on top of the file's current content, so neither overwrites the other's. The
+    // lock keeps other processes (and instances) from writing between this read and write.
+    const InterProcessFileLock lock (file);
+
+    if (! lock.isLocked())
+        return false;
+
     auto names = readMembers (XmlFiles::readTree (file));
 
     for (auto& gone : prunedNames)

@@ -3,6 +3,7 @@
 #include "core/content/NameOrder.h"
 #include "core/content/TagHelpers.h"
 #include "core/content/XmlFiles.h"
+#include "core/xml/InterProcessFileLock.h"
 
 namespace
 {
@@ -64,6 +65,10 @@ void UserTagging::load (const juce::StringArray& names)
     // The file wins over edits not yet written, as it did before; the names of items that are
     // gone leave the file with this instance's next write of its own edits.
     unsavedChanges.clear();
+
+    if (file != juce::File())
+        removeStaleTemporaryFiles (file.getParentDirectory());
+
     auto entries = readFile();
 
     table.clear();
@@ -147,7 +152,13 @@ bool UserTagging::save()
         return false;
 
     // Another instance may have written the file since this one read it: only this instance's
-    // own edits go on top of the file's current content, so neither overwrites the other's.
+    // own edits go on top of the file's current content, so neither overwrites the other's. The
+    // lock keeps other processes (and instances) from writing between this read and write.
+    const InterProcessFileLock lock (file);
+
+    if (! lock.isLocked())
+        return false;
+
     auto entries = readFile();
 
     for (auto& gone : prunedNames)

@@ -8,7 +8,7 @@
 #include "core/parameters/NoteParameter.h"
 #include "core/parameters/ParameterTableReading.h"
 #include "core/parameters/StringParameter.h"
-#include "core/parameters/XmlNesting.h"
+#include "core/xml/UntrustedXml.h"
 
 #include <algorithm>
 #include <limits>
@@ -67,11 +67,7 @@ void ParameterManager::load()
     if (tableData == nullptr || tableSize <= 0)
         return;
 
-    const auto* bytes = static_cast<const char*> (tableData);
-    if (! juce::CharPointer_UTF8::isValidString (bytes, tableSize) || ! xmlNestsWithin ({ bytes, (size_t) tableSize }, maxTableDepth))
-        return;
-
-    if (auto root = juce::parseXML (juce::String::fromUTF8 (bytes, tableSize)))
+    if (auto root = UntrustedXml::parse (tableData, (size_t) tableSize, UntrustedXml::defaultMaxBytes, maxTableDepth).element)
         readXml (*root);
 }
 

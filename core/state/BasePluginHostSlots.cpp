@@ -5,6 +5,8 @@
 #include "core/parameters/BoolParameter.h"
 #include "core/parameters/IntParameter.h"
 #include "core/parameters/ParameterManager.h"
+#include "core/content/XmlFiles.h"
+#include "core/xml/UntrustedXml.h"
 
 namespace
 {
@@ -173,7 +175,9 @@ void BasePlugin::loadHostAutomationMap (const juce::ValueTree& tree)
     {
         if (! child.hasType ("Slot"))
             continue;
-        const int slot = child.getProperty ("index").toString().getIntValue() - 1;
+        // Read wide: "index" comes from outside and may be any number.
+        const auto number = child.getProperty ("index").toString().getLargeIntValue();
+        const int slot = number >= 1 && number <= hostSlotCount ? (int) number - 1 : -1;
         auto* parameter = parameterManager->findByName (child.getProperty ("param").toString());
         assignHostSlot (slot, parameter, false);
     }
@@ -184,10 +188,10 @@ void BasePlugin::loadHostAutomationMap (const juce::ValueTree& tree)
 
 bool BasePlugin::loadHostAutomationTemplate (const juce::File& file)
 {
-    const auto tree = juce::ValueTree::fromXml (file.loadFileAsString());
-    if (! tree.isValid())
+    const auto xml = UntrustedXml::parseFile (file).element;
+    if (xml == nullptr)
         return false;
-    loadHostAutomationMap (tree);
+    loadHostAutomationMap (juce::ValueTree::fromXml (*xml));
     return true;
 }
 
@@ -196,9 +200,7 @@ bool BasePlugin::saveHostAutomationTemplate (const juce::File& file) const
     const auto xml = createHostAutomationMapTree().createXml();
     if (xml == nullptr)
         return false;
-    juce::XmlElement::TextFormat format;
-    format.newLineChars = "\r\n";
-    return file.replaceWithText (xml->toString (format), false, false, "\r\n");
+    return replaceFileContent (file, formatXmlDocument (*xml));
 }
 
 //==================================================================================================

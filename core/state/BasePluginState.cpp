@@ -4,6 +4,8 @@
 #include "core/state/BasePlugin.h"
 
 #include "core/content/XmlFiles.h"
+#include "core/xml/ElementCopy.h"
+#include "core/xml/UntrustedXml.h"
 #include "core/parameters/ParameterManager.h"
 #include "core/state/EditorShell.h"
 
@@ -12,9 +14,8 @@ namespace
 const char* const stateTag = "PluginState";
 constexpr juce::uint32 chunkMagic = 0x21324356;
 
-// The chunk form of juce::AudioProcessor::copyXmlToBinary, read here rather than by JUCE's reader so
-// that the text goes through the nesting check of parseXmlDocument: a hostile chunk nested
-// thousands of levels deep would otherwise overflow the stack of the host's thread.
+// The chunk form of juce::AudioProcessor::copyXmlToBinary, read here rather than by JUCE's reader:
+// a chunk comes from a host's project file, which anyone may have written.
 std::unique_ptr<juce::XmlElement> parseChunk (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes < 8)
@@ -30,13 +31,13 @@ std::unique_ptr<juce::XmlElement> parseChunk (const void* data, int sizeInBytes)
         return nullptr;
 
     const auto length = (size_t) juce::jmin (declaredLength, available);
-    return parseXmlDocument (juce::String::fromUTF8 (bytes + 8, (int) length), false);
+    return UntrustedXml::parse (bytes + 8, length).element;
 }
 
 // A missing file gives null, like a damaged one.
 std::unique_ptr<juce::XmlElement> readStateFile (const juce::File& file)
 {
-    return file.existsAsFile() ? parseXmlDocument (file.loadFileAsString(), false) : nullptr;
+    return UntrustedXml::parseFile (file).element;
 }
 
 bool writeStateFile (const juce::File& file, const std::unique_ptr<juce::XmlElement>& state)
@@ -164,7 +165,9 @@ void BasePlugin::setStateXml (const juce::XmlElement& xml)
             return;
 
         // Kept until the message thread applies it; an editor still to be built takes it then.
-        pendingEditorState = std::make_unique<juce::XmlElement> (*editorState);
+        // Until then it is written back with the state, so only its elements and attributes
+        // are kept: foreign text would pass on mixed content to the host's chunk writer.
+        pendingEditorState = copyWithoutText (*editorState);
         editorExists = editor != nullptr;
     }
 
@@ -240,7 +243,7 @@ void BasePlugin::loadBuiltInDefaultState()
     if (data == nullptr || size <= 0)
         return;
 
-    if (auto xml = parseXmlDocument (juce::String::createStringFromData (data, size), false))
+    if (auto xml = UntrustedXml::parse (data, (size_t) size).element)
     {
         setStateXml (*xml);
         defaultStateLoaded();

@@ -2,6 +2,8 @@
 
 #include "core/parameters/Parameter.h"
 #include "core/parameters/ParameterManager.h"
+#include "core/content/XmlFiles.h"
+#include "core/xml/UntrustedXml.h"
 
 namespace
 {
@@ -256,13 +258,11 @@ bool MidiControlMap::loadFile (const juce::File& file)
         return false;
     }
 
-    juce::XmlDocument document (file);
-    auto xml = document.getDocumentElement();
+    auto [xml, error] = UntrustedXml::parseFile (file);
 
     if (xml == nullptr)
     {
-        lastError = "The file \"" + file.getFileName() + "\" is not a readable XML document: "
-                  + document.getLastParseError();
+        lastError = "The file \"" + file.getFileName() + "\" is not a readable XML document: " + error;
         return false;
     }
 
@@ -290,9 +290,7 @@ bool MidiControlMap::saveFile (const juce::File& file)
         return false;
     }
 
-    // The library's file writer goes through a temporary file beside the target and only then
-    // replaces it; its default format is UTF-8 with the XML declaration and CR LF line ends.
-    if (! createXml()->writeTo (file))
+    if (! replaceFileContent (file, formatXmlDocument (*createXml())))
     {
         lastError = "Could not write the MIDI controller map to \"" + file.getFullPathName() + "\".";
         return false;

@@ -61,10 +61,28 @@ TEST (DefaultLookAndFeel, FontsComeFromTheEmbeddedFacesAndMissingFamiliesFallBac
         EXPECT_EQ (lf.getTypefaceForFont (asked), regular) << family;
         EXPECT_EQ (lf.getTypefaceForFont (juce::Font (family, 14.0f, juce::Font::bold)), bold) << family;
 
+        // Fonts asked for by name anywhere in the program resolve through the live look.
+        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &lf);
+        EXPECT_NEAR (asked.getStringWidthFloat ("Room Damping"),
+                     EmbeddedFonts::defaultFont().getStringWidthFloat ("Room Damping"), 0.01f) << family;
+
         const auto font = EmbeddedFonts::makeFont (family, 14.0f);
         EXPECT_NEAR (font.getStringWidthFloat ("Room Damping"),
                      EmbeddedFonts::defaultFont().getStringWidthFloat ("Room Damping"), 0.01f) << family;
     }
+}
+
+TEST (DefaultLookAndFeel, TheDefaultLookPassesToAnotherLiveOneAndBackToTheToolkits)
+{
+    auto* toolkitDefault = &juce::LookAndFeel::getDefaultLookAndFeel();
+    {
+        auto first = std::make_unique<DefaultLookAndFeel>();
+        DefaultLookAndFeel second;
+        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), first.get());
+        first.reset();
+        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &second);
+    }
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), toolkitDefault);
 }
 
 TEST (DefaultLookAndFeel, SizesComeFromTheComponentAndTheFontMetrics)
@@ -196,4 +214,72 @@ TEST (BuiltInIcons, TablesHoldEveryIconAndNothingElse)
     std::unique_ptr<juce::Button> goUp (lf.createFileBrowserGoUpButton());
     ASSERT_NE (goUp, nullptr);
     EXPECT_FALSE (goUp->getWantsKeyboardFocus());
+}
+
+TEST (DefaultSliderLAF, ThumbsAreNarrowAndSitOnTheirPositions)
+{
+    DefaultLookAndFeel lf;
+    juce::Slider slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
+
+    struct Case { juce::Slider::SliderStyle style; float pos, min, max; std::vector<int> inked, clear; };
+    const Case cases[] = {
+        // One 8-pixel thumb starting 4 pixels left of the position.
+        { juce::Slider::LinearHorizontal, 50.0f, 0.0f, 0.0f, { 46, 53 }, { 45, 54, 20 } },
+        // Two thumbs: one ending at the minimum, one starting at the maximum.
+        { juce::Slider::TwoValueHorizontal, 0.0f, 30.0f, 70.0f, { 23, 30, 70, 77 }, { 22, 31, 50, 69, 78 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto image = PixelProbe::makeImage (100, 20, 1.0f);
+        {
+            juce::Graphics g (image);
+            lf.drawLinearSliderThumb (g, 0, 0, 100, 20, c.pos, c.min, c.max, c.style, slider);
+        }
+
+        for (int x : c.inked)
+            EXPECT_GT (image.getPixelAt (x, 10).getAlpha(), 0x40) << x;
+        for (int x : c.clear)
+            EXPECT_EQ (image.getPixelAt (x, 10).getAlpha(), 0) << x;
+    }
+}
+
+TEST (DefaultLookAndFeel, FileRowsShowSizeAndTimeOnlyForFilesInWideRows)
+{
+    DefaultLookAndFeel lf;
+    juce::TimeSliceThread thread ("file rows");
+    juce::DirectoryContentsList contents (nullptr, thread);
+    juce::FileListComponent list (contents);
+
+    struct Case { int width; bool directory; bool columns; };
+    const Case cases[] = { { 450, false, false }, { 451, false, true }, { 600, true, false } };
+
+    for (const auto& c : cases)
+    {
+        auto image = PixelProbe::makeImage (c.width, 20, 1.0f);
+        {
+            juce::Graphics g (image);
+            lf.drawFileBrowserRow (g, c.width, 20, {}, "Hall", nullptr, "12 KB", "1 Jan 2026",
+                                   c.directory, false, 0, list);
+        }
+
+        const int sizeX = juce::roundToInt ((float) c.width * 0.7f);
+        const juce::Rectangle<int> columns (sizeX, 0, c.width - sizeX, 20);
+        EXPECT_GT (PixelProbe::countDifferent (image, 1.0f, { 32, 0, 60, 20 }, {}), 20) << c.width;   // the name
+        EXPECT_GT (PixelProbe::countDifferent (image, 1.0f, { 2, 2, 28, 16 }, {}), 20) << c.width;    // the icon
+        EXPECT_EQ (PixelProbe::countDifferent (image, 1.0f, columns, {}) > 0, c.columns) << c.width;
+    }
+
+    // Scroll-bar arrows exist for the four directions only.
+    juce::ScrollBar bar (true);
+    for (int direction = -1; direction <= 4; ++direction)
+    {
+        auto image = PixelProbe::makeImage (13, 13, 1.0f);
+        {
+            juce::Graphics g (image);
+            lf.drawScrollbarButton (g, bar, 13, 13, direction, true, false, false);
+        }
+        const bool drawn = PixelProbe::countDifferent (image, 1.0f, image.getBounds(), {}) > 0;
+        EXPECT_EQ (drawn, direction >= 0 && direction <= 3) << direction;
+    }
 }

@@ -30,8 +30,9 @@ inline juce::uint32 at (const juce::Image& image, float scale, float x, float y)
     return image.getPixelAt (juce::roundToInt (x * scale), juce::roundToInt (y * scale)).getARGB();
 }
 
-/** How many pixels inside a logical area are far from colour (a text or mark drawn on it). */
-inline int countDifferent (const juce::Image& image, float scale, juce::Rectangle<int> area, juce::Colour colour)
+/** How many pixels inside a logical area satisfy test. */
+template <typename Test>
+int countPixels (const juce::Image& image, float scale, juce::Rectangle<int> area, Test&& test)
 {
     int count = 0;
     const auto r = area.toFloat().transformedBy (juce::AffineTransform::scale (scale)).toNearestInt()
@@ -39,29 +40,25 @@ inline int countDifferent (const juce::Image& image, float scale, juce::Rectangl
 
     for (int y = r.getY(); y < r.getBottom(); ++y)
         for (int x = r.getX(); x < r.getRight(); ++x)
-        {
-            const auto p = image.getPixelAt (x, y);
-            const int distance = std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen())
-                               + std::abs (p.getBlue() - colour.getBlue()) + std::abs (p.getAlpha() - colour.getAlpha());
-            if (distance > 40)
+            if (test (image.getPixelAt (x, y)))
                 ++count;
-        }
 
     return count;
+}
+
+/** How many pixels inside a logical area are far from colour (a text or mark drawn on it). */
+inline int countDifferent (const juce::Image& image, float scale, juce::Rectangle<int> area, juce::Colour colour)
+{
+    return countPixels (image, scale, area, [colour] (juce::Colour p)
+    {
+        return std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen())
+             + std::abs (p.getBlue() - colour.getBlue()) + std::abs (p.getAlpha() - colour.getAlpha()) > 40;
+    });
 }
 
 /** How many pixels inside a logical area are exactly colour. */
 inline int countExactly (const juce::Image& image, float scale, juce::Rectangle<int> area, juce::Colour colour)
 {
-    int count = 0;
-    const auto r = area.toFloat().transformedBy (juce::AffineTransform::scale (scale)).toNearestInt()
-                       .getIntersection (image.getBounds());
-
-    for (int y = r.getY(); y < r.getBottom(); ++y)
-        for (int x = r.getX(); x < r.getRight(); ++x)
-            if (image.getPixelAt (x, y) == colour)
-                ++count;
-
-    return count;
+    return countPixels (image, scale, area, [colour] (juce::Colour p) { return p == colour; });
 }
 } // namespace PixelProbe

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/state/EditorShell.h"
 #include "skin/ScaledGUI.h"
+#include "tests/core/state/StateTestPlugin.h"
 
 namespace
 {
@@ -9,21 +9,6 @@ struct ScaleGuard
 {
     ScaleGuard (float s) { ScaledGUI::getInstance()->scale = s; }
     ~ScaleGuard() { ScaledGUI::getInstance()->scale = 1.0f; }
-};
-
-// The editor shell as PopupMenuTargetComponent finds it: a component that is an EditorShell.
-struct FakeEditor : juce::Component, EditorShell
-{
-    juce::Component& getComponent() override { return *this; }
-    void initialize() override {}
-    void setHostRefreshCallback (std::function<void()>) override {}
-    void startEditorTimer (int) override {}
-    void stopEditorTimer() override {}
-    void readyForDisplay() override {}
-    float getSystemScale() const override { return 1.0f; }
-    juce::String getStateTagName() const override { return "Editor"; }
-    std::unique_ptr<juce::XmlElement> createEditorState (bool) override { return {}; }
-    void restoreEditorState (const juce::XmlElement&) override {}
 };
 } // namespace
 
@@ -53,7 +38,8 @@ TEST (ScaledGUI, MenuTargetCoversTheWidgetInsideItsEditorAtTheScale)
 {
     ScaleGuard scale (2.0f);
 
-    FakeEditor editor;
+    // The editor shell as PopupMenuTargetComponent finds it: a component that is an EditorShell.
+    statetest::RecordingEditor editor;
     editor.setSize (2360, 1280);
     juce::Component panel, widget;
     editor.addAndMakeVisible (panel);

@@ -90,6 +90,30 @@ void HeadlessDesktopWindow::clickOn (juce::Component& target)
     clickAt (target, target.getLocalBounds().getCentre());
 }
 
+void HeadlessDesktopWindow::mouseAt (juce::Component& target, juce::Point<int> localPoint, juce::ModifierKeys mods)
+{
+    auto* peer = getPeer();
+
+    if (peer == nullptr)
+        return;
+
+    lastEventTime = juce::jmax (lastEventTime + 5, juce::Time::currentTimeMillis());
+
+    const auto inPeer = getLocalPoint (&target, localPoint);
+
+    // The toolkit asks the system where the pointer is ("is the mouse over this button?"), so the
+    // pointer goes there too.
+    juce::Desktop::setMousePosition (localPointToGlobal (inPeer));
+
+    // Events take their keyboard modifiers from the toolkit's current keys, as a window's do.
+    juce::ModifierKeys::currentModifiers = mods.withoutMouseButtons();
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer.toFloat(),
+                            mods, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            lastEventTime);
+    juce::ModifierKeys::currentModifiers = {};
+    pumpPendingMessages();
+}
+
 bool HeadlessDesktopWindow::pressKey (const juce::KeyPress& key)
 {
     auto* peer = getPeer();

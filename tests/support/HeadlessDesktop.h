@@ -23,10 +23,18 @@ public:
     /** A click in the middle of target. */
     void clickOn (juce::Component& target);
 
+    /** One mouse event at a point of target (in target's coordinates) as the window delivers it,
+        with the buttons and keys held in mods: without buttons the mouse moves, with a button
+        newly held it presses, with one still held it drags, and a button let go releases. Each
+        event comes a few milliseconds after the previous one, so two presses at one place make
+        a double click. */
+    void mouseAt (juce::Component& target, juce::Point<int> localPoint, juce::ModifierKeys mods = {});
+
     /** A key press as the window delivers it: to the focused component, bubbling up to its
         parents. Returns whether a component used it. */
     bool pressKey (const juce::KeyPress& key);
 
 private:
     juce::Component& content;
+    juce::int64 lastEventTime = 0;
 };

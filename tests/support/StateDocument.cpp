@@ -21,3 +21,15 @@ juce::String valueIn (const juce::XmlElement& preset, const juce::String& name)
                 return param->getStringAttribute ("value");
     return "<missing>";
 }
+
+juce::MemoryBlock chunkOfFile (const juce::File& file)
+{
+    juce::MemoryBlock text;
+    file.loadFileAsData (text);
+    juce::MemoryBlock chunk;
+    chunk.append ("VC2!", 4);
+    const auto size = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.getSize());
+    chunk.append (&size, 4);
+    chunk.append (text.getData(), text.getSize());
+    return chunk;
+}

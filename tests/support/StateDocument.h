@@ -7,6 +7,10 @@
 /** A state chunk holding the XML text in the plug-in's binary XML form. */
 juce::MemoryBlock chunkOfText (const juce::String& xml);
 
+/** A state chunk holding the file's bytes as they are (JUCE's chunk writer would fail on some
+    documents from outside), in the plug-in's binary XML form. */
+juce::MemoryBlock chunkOfFile (const juce::File& file);
+
 /** The main preset element of a "PluginState" document; null when it has none. */
 const juce::XmlElement* mainPreset (const juce::XmlElement& state);
 

@@ -1,5 +1,7 @@
 #include "BundleHost.h"
 
+#include "core/xml/UntrustedXml.h"
+
 #include <cmath>
 
 namespace juce
@@ -97,7 +99,7 @@ bool BundleHost::readStateFile (const juce::File& file, juce::String& error)
 
     // A state file holds the plug-in's chunk, either as the XML document it encodes or raw.
     juce::MemoryBlock chunk = data;
-    if (auto xml = juce::parseXML (data.toString()))
+    if (auto xml = UntrustedXml::parse (data.getData(), data.getSize()).element)
     {
         chunk.reset();
         juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
@@ -109,7 +111,7 @@ bool BundleHost::readStateFile (const juce::File& file, juce::String& error)
 
 bool BundleHost::applyPresetFile (const juce::File& file, juce::String& error)
 {
-    auto preset = juce::parseXML (file);
+    auto preset = UntrustedXml::parseFile (file).element;
     if (preset == nullptr || ! preset->hasTagName ("Preset"))
     {
         error = "not a preset document: " + file.getFullPathName();

@@ -1,0 +1,4 @@
+#include "browser/ContentBrowserLAF.h"
+
+ContentBrowserLAF::ContentBrowserLAF() = default;
+ContentBrowserLAF::~ContentBrowserLAF() = default;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "skin/GlobalGuiTheme.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/** The browser's one-line search field with a clear button at its right end, shown while there is
+    text. Owners use the three callbacks; the editor's own handlers belong to the class. Message
+    thread. */
+class SearchInput : public juce::TextEditor
+{
+public:
+    explicit SearchInput (const juce::String& placeholder);
+    ~SearchInput() override;
+
+    /** The text changed (typing, Escape, the clear button). */
+    std::function<void()> onTextChanged;
+    /** Return, Escape or the clear button. */
+    std::function<void()> onDone;
+    std::function<void()> onFocusLost;
+
+    juce::DrawableButton& getClearButton() noexcept { return clearButton; }
+
+    void lookAndFeelChanged() override;
+    void resized() override;
+
+private:
+    void textWasChanged();
+    void escapeWasPressed();
+
+    juce::String placeholderText;
+    juce::DrawableButton clearButton { {}, juce::DrawableButton::ImageFitted };
+    juce::Colour clearIconColour { juce::Colours::black };
+    juce::SharedResourcePointer<GlobalGuiTheme> theme;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SearchInput)
+};

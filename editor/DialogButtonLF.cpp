@@ -1,0 +1,6 @@
+#include "editor/DialogButtonLF.h"
+
+juce::Font DialogButtonLF::getTextButtonFont (juce::TextButton&, int)
+{
+    return getDefaultFont().withHeight (fontHeight);
+}

@@ -1,0 +1,198 @@
+// Writing the user's files: a failed write returns false and keeps the previous file, tables that
+// several processes update keep every process's edits, and a dead writer's leftovers are cleared.
+#include "core/content/UserAttributes.h"
+#include "core/content/UserTagging.h"
+#include "core/state/MidiControlMap.h"
+#include "core/xml/SafeFile.h"
+#include "tests/core/state/StateTestPlugin.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+// Runs the function in a child process and gives its exit status; the child never returns.
+template <typename Function>
+int inChildProcess (Function&& function)
+{
+    const auto child = ::fork();
+
+    if (child == 0)
+        ::_exit (function());
+
+    int status = 0;
+    ::waitpid (child, &status, 0);
+    return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+}
+
+constexpr int cannotSimulate = 77;
+const char* const previousContent = "<old/>";
+
+/** Every writer of the user's files, each saving more than a few hundred bytes into its file. */
+struct Writers
+{
+    explicit Writers (const juce::File& target) : folder (target)
+    {
+        for (auto* name : names)
+            folder.getChildFile (name).replaceWithText (previousContent);
+    }
+
+    // The number of writers that reported failure and left the previous file as it was.
+    int failuresThatKeptThePreviousFile()
+    {
+        int kept = 0;
+        const auto keptPrevious = [&] (bool saved, const char* name) {
+            if (! saved && folder.getChildFile (name).loadFileAsString() == previousContent)
+                ++kept;
+        };
+
+        UserAttributes favourites (true, "favorites", folder.getChildFile (names[0]));
+        UserTagging tagging (true, folder.getChildFile (names[1]));
+        for (int i = 0; i < 50; ++i)
+        {
+            favourites.set ("Preset number " + juce::String (i), true);
+            tagging.setTags ("Preset number " + juce::String (i), { "Mine" });
+        }
+        keptPrevious (favourites.save(), names[0]);
+        keptPrevious (tagging.save(), names[1]);
+
+        statetest::LockableManager manager;
+        MidiControlMap map (&manager);
+        map.setName ("StateTestPlugin");
+        for (int i = 0; i < 4; ++i)
+            map.assign (manager.getParameter (i), i + 1);
+        keptPrevious (map.saveFile (folder.getChildFile (names[2])), names[2]);
+
+        keptPrevious (plugin->saveHostAutomationTemplate (folder.getChildFile (names[3])), names[3]);
+        keptPrevious (replaceFileContent (folder.getChildFile (names[4]), juce::String::repeatedString ("x", 4096)), names[4]);
+        return kept;
+    }
+
+    static constexpr const char* names[] = { "User.favorites", "User.tagging", "Mine.kvccmap", "Template.xml", "Plain.txt" };
+    static constexpr int count = 5;
+    juce::File folder;
+    std::unique_ptr<statetest::Plugin> plugin = statetest::startPlugin();
+};
+
+juce::StringArray namesIn (const juce::File& favouritesFile)
+{
+    UserAttributes favourites (true, "favorites", favouritesFile);
+    favourites.load ({});
+    return favourites.getNames();
+}
+} // namespace
+
+TEST (SafeFile, withTheFileSizeLimitedEverySaveFailsAndKeepsThePreviousFile)
+{
+    TemporaryFolder temp;
+    Writers writers (temp.folder);
+
+    const auto kept = inChildProcess ([&] {
+        std::signal (SIGXFSZ, SIG_IGN); // a write past the limit then fails instead of killing us
+        const rlimit limit { 64, 64 };
+        ::setrlimit (RLIMIT_FSIZE, &limit);
+        return writers.failuresThatKeptThePreviousFile();
+    });
+
+    EXPECT_EQ (kept, Writers::count);
+    EXPECT_EQ (temp.folder.findChildFiles (juce::File::findFiles, false, "*.kvtmp", juce::File::FollowSymlinks::no).size(), 0)
+        << "no temporary file is left behind";
+    pumpPendingMessages();
+}
+
+TEST (SafeFile, onAFullDiskEverySaveFailsAndKeepsThePreviousFile)
+{
+    TemporaryFolder temp;
+    Writers writers (temp.folder);
+
+    const auto kept = inChildProcess ([&] {
+        // A small disk of its own, in a mount namespace of its own so nothing outlives the child.
+        const auto disk = temp.folder.getChildFile ("disk");
+        if (! disk.createDirectory() || ::unshare (CLONE_NEWNS) != 0
+            || ::mount (nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount ("tmpfs", disk.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=64k") != 0)
+            return cannotSimulate;
+
+        Writers onDisk (disk);
+        juce::FileOutputStream filler (disk.getChildFile ("filler"));
+        const std::vector<char> block (4096, 'f');
+        while (filler.write (block.data(), block.size()) && filler.getStatus().wasOk())
+            filler.flush();
+
+        return onDisk.failuresThatKeptThePreviousFile();
+    });
+
+    if (kept == cannotSimulate)
+        GTEST_SKIP() << "this machine does not let a test mount a small disk";
+
+    EXPECT_EQ (kept, Writers::count);
+    pumpPendingMessages();
+}
+
+TEST (SafeFile, twoProcessesMarkingFavouritesAtOnceKeepEveryMark)
+{
+    TemporaryFolder temp;
+    const auto file = temp.folder.getChildFile ("User.favorites");
+
+    const auto markHundred = [&] (const char* prefix) {
+        return [&file, prefix] {
+            UserAttributes favourites (true, "favorites", file);
+            for (int i = 0; i < 100; ++i)
+            {
+                favourites.set (prefix + juce::String (i), true);
+                if (! favourites.save())
+                    return 1;
+            }
+            return 0;
+        };
+    };
+
+    const auto first = ::fork();
+    if (first == 0)
+        ::_exit (markHundred ("First ") ());
+
+    const auto second = inChildProcess (markHundred ("Second "));
+    int status = 0;
+    ::waitpid (first, &status, 0);
+
+    EXPECT_EQ (second, 0);
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+    EXPECT_EQ (namesIn (file).size(), 200);
+    pumpPendingMessages();
+}
+
+TEST (SafeFile, aScanRemovesOnlyTheLeftoversOfDeadWriters)
+{
+    TemporaryFolder temp;
+    const auto folder = temp.folder;
+    const auto make = [&] (const juce::String& name) {
+        folder.getChildFile (name).replaceWithText ("x");
+        return folder.getChildFile (name);
+    };
+
+    make ("User.favorites");
+    const auto deadWriters = make (".User.favorites.999999999-1.kvtmp");
+    const auto liveWriters = make (".User.favorites." + juce::String ((int) ::getpid()) + "-7.kvtmp");
+    const auto oldLibraryLeftover = make (".User_temp1a2b3c4d.favorites");
+    const auto recentLibraryLeftover = make (".User_temp0badf00d.favorites");
+    const auto usersOwn = make (".notes_temp1234.txt");
+    oldLibraryLeftover.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (2));
+    usersOwn.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (2));
+
+    namesIn (folder.getChildFile ("User.favorites")); // loading the table scans its folder
+
+    EXPECT_FALSE (deadWriters.exists());
+    EXPECT_TRUE (liveWriters.exists()) << "it may be in the middle of a write";
+    EXPECT_FALSE (oldLibraryLeftover.exists());
+    EXPECT_TRUE (recentLibraryLeftover.exists());
+    EXPECT_TRUE (usersOwn.exists()) << "no file of that name sits beside it";
+    pumpPendingMessages();
+}
