@@ -38,6 +38,8 @@ public:
     /** Audio thread. */
     void process (ProcessContext& context) override;
     BasePluginCore* getCore() override { return core.get(); }
+    /** Message thread. The product line's editor (defined beside it in the editor layer). */
+    EditorShell* createEditor() override;
 
     /** The core as the line's type; null before initialize. */
     VorrandEffectCore* getEffectCore() const noexcept { return core.get(); }
