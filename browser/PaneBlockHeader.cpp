@@ -54,7 +54,9 @@ void PaneBlockHeader::resized()
     arrowButton.setEdgeIndent (indent);
     arrowButton.setBounds (-indent, 0, h, h);
 
-    const auto textWidth = getLookAndFeel().getLabelFont (title).getStringWidthFloat (title.getText());
+    // The label font follows the label's height: measure at the height the title will have.
+    title.setSize (title.getWidth(), h);
+    const auto textWidth = std::ceil (getLookAndFeel().getLabelFont (title).getStringWidthFloat (title.getText()));
 
     juce::Grid grid;
     grid.autoFlow = juce::Grid::AutoFlow::column;

@@ -84,4 +84,7 @@ endif()
 # The skin probe checks packages against the key built into the plug-in.
 if(TARGET korvalin-skin-probe)
     target_link_libraries(korvalin-skin-probe PRIVATE korvalin_package_key)
+    if(TARGET korvalin_tests)
+        add_dependencies(korvalin_tests korvalin-skin-probe)
+    endif()
 endif()

@@ -1,13 +1,13 @@
 #include "editor/BasePluginEditor.h"
 
+#include <cmath>
+
+#include "core/parameters/ParameterManager.h"
 #include "core/state/BasePlugin.h"
 #include "core/xml/ElementCopy.h"
-
-namespace
-{
-constexpr int baseWidth = 1200;
-constexpr int baseHeight = 700;
-} // namespace
+#include "skin/PackageSkin.h"
+#include "skin/ScaledGUI.h"
+#include "skin/Skin.h"
 
 // The framework's default editor; products return their own.
 EditorShell* BasePlugin::createEditor()
@@ -15,19 +15,43 @@ EditorShell* BasePlugin::createEditor()
     return new BasePluginEditor (*this);
 }
 
-BasePluginEditor::BasePluginEditor (BasePlugin& owner) : plugin (owner)
+BasePluginEditor::BasePluginEditor (BasePlugin& owner)
+    : FrontWindow (this),
+      plugin (owner),
+      parameterManager (owner.getParameterManager()),
+      hostIsLive (juce::PluginHostType().isAbletonLive())
 {
     setOpaque (true);
-    setSize (baseWidth, baseHeight);
+    setLookAndFeel (&lookAndFeel);
+    tooltipWindow.setOpaque (false);
+    parameterManager.addAsyncListenerToAll (this);
+    setEditorSize (emptyWidth, emptyHeight);
 }
 
 BasePluginEditor::~BasePluginEditor()
 {
     stopTimer();
+    cancelPendingUpdate();
+    closeAll();
+    // The loader may be waiting for the message manager's lock: its thread form gives up as soon
+    // as the thread is told to stop, so the editor can go while a build is pending.
+    skinLoader.stopThread (-1);
+    removeAllChildren();
+    parameterManager.removeAsyncListenerFromAll (this);
+    setLookAndFeel (nullptr);
 }
 
+//==================================================================================================
 void BasePluginEditor::initialize()
 {
+    scanSkins();
+
+    if (indexOfSkin (getDefaultSkin()) >= 0)
+        setSkin (getDefaultSkin(), false, false, false);
+    else
+        showSkinError ("Skin error", "Plugin skins not found in directory:\n" + getSkinsDirectory().getFullPathName()
+                                         + "\nPlease reinstall to repair.");
+
     initialized = true;
     editorInitialized();
 }
@@ -43,9 +67,19 @@ void BasePluginEditor::refreshHost()
         hostRefreshCallback();
 }
 
+void BasePluginEditor::callHostDisplayUpdate()
+{
+    if (! hostIsLive)
+        refreshHost();
+}
+
 void BasePluginEditor::readyForDisplay()
 {
+    if (displayed)
+        return;
     displayed = true;
+    if (getCurrentSkin() != getRequestedSkin())
+        startSkinChange (false);
 }
 
 void BasePluginEditor::setSystemScale (float scale)
@@ -54,12 +88,246 @@ void BasePluginEditor::setSystemScale (float scale)
         systemScale.store (juce::jlimit (minimumSystemScale, maximumSystemScale, scale));
 }
 
+//==================================================================================================
+juce::File BasePluginEditor::getSkinsDirectory() const
+{
+    return plugin.getFolder ("AppData").getChildFile ("Skins");
+}
+
+void BasePluginEditor::scanSkins()
+{
+    juce::Array<SkinDesc> found;
+    const auto skinsFolder = getSkinsDirectory();
+    auto themes = skinsFolder.findChildFiles (juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::yes);
+    themes.sort();
+
+    for (const auto& themeFolder : themes)
+    {
+        auto files = themeFolder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + Skin::packageExtension,
+                                                 juce::File::FollowSymlinks::yes);
+        files.sort();
+        for (const auto& file : files)
+            found.add (SkinDesc (themeFolder.getRelativePathFrom (skinsFolder), file.getFileNameWithoutExtension()));
+    }
+
+    {
+        const juce::ScopedLock lock (skinLock);
+        installedSkins = found;
+    }
+
+    for (const auto& candidate : { SkinDesc (getDefaultSkinTheme(), juce::String (getBaseWidth())), SkinDesc ({}, "_prototype_"),
+                                   SkinDesc ({}, "_base_") })
+        if (setDefaultSkinIfInstalled (candidate))
+            break;
+}
+
+bool BasePluginEditor::setDefaultSkinIfInstalled (const SkinDesc& desc)
+{
+    const juce::ScopedLock lock (skinLock);
+    if (! installedSkins.contains (desc))
+        return false;
+    defaultSkin = desc;
+    return true;
+}
+
+int BasePluginEditor::indexOfSkin (const SkinDesc& desc) const
+{
+    const juce::ScopedLock lock (skinLock);
+    return installedSkins.indexOf (desc);
+}
+
+BasePluginEditor::SkinDesc BasePluginEditor::getInstalledSkin (int index) const
+{
+    const juce::ScopedLock lock (skinLock);
+    return juce::isPositiveAndBelow (index, installedSkins.size()) ? installedSkins.getReference (index) : SkinDesc();
+}
+
+juce::Array<BasePluginEditor::SkinDesc> BasePluginEditor::getInstalledSkins() const
+{
+    const juce::ScopedLock lock (skinLock);
+    return installedSkins;
+}
+
+BasePluginEditor::SkinDesc BasePluginEditor::getDefaultSkin() const
+{
+    const juce::ScopedLock lock (skinLock);
+    return defaultSkin;
+}
+
+BasePluginEditor::SkinDesc BasePluginEditor::getCurrentSkin() const
+{
+    const juce::ScopedLock lock (skinLock);
+    return currentSkin;
+}
+
+BasePluginEditor::SkinDesc BasePluginEditor::getRequestedSkin() const
+{
+    const juce::ScopedLock lock (skinLock);
+    return requestedSkin;
+}
+
+void BasePluginEditor::setSkin (const SkinDesc& desc, bool force, bool, bool isRestoring)
+{
+    {
+        const juce::ScopedLock lock (skinLock);
+        if (! force && desc == currentSkin)
+            return;
+        requestedSkin = desc;
+        restoring = isRestoring;
+    }
+    if (displayed)
+        triggerAsyncUpdate();
+}
+
+void BasePluginEditor::setSkinIfInstalled (SkinDesc desc)
+{
+    if (indexOfSkin (desc) < 0)
+        desc = SkinDesc (getDefaultSkinTheme(), desc.size);
+    if (indexOfSkin (desc) >= 0)
+        setSkin (desc, false, false, false);
+}
+
+void BasePluginEditor::handleAsyncUpdate()
+{
+    startSkinChange (true);
+}
+
+void BasePluginEditor::startSkinChange (bool async)
+{
+    const auto desc = getRequestedSkin();
+    // Only a skin found by the scan is ever opened: the theme and size names come from the file
+    // system, never from a state's text, so they cannot point outside the skins folder.
+    if (indexOfSkin (desc) < 0)
+        return;
+
+    closeAll();
+    skinWillChange();
+    bool isRestoring;
+    {
+        const juce::ScopedLock lock (skinLock);
+        isRestoring = restoring;
+    }
+    skinLoader.start (desc, async, isRestoring);
+}
+
+bool BasePluginEditor::isLoadingSkin() const noexcept
+{
+    return skinLoader.isBusy();
+}
+
+void BasePluginEditor::showSkinError (const juce::String& title, const juce::String& message)
+{
+    skinErrorTitle = title;
+    skinErrorText = message;
+    repaint();
+}
+
+void BasePluginEditor::internalSkinChange (const SkinDesc& desc, const juce::File& file, std::unique_ptr<Skin> builtSkin,
+                                           std::unique_ptr<juce::Component> newPanel)
+{
+    if (builtSkin == nullptr || newPanel == nullptr)
+    {
+        const auto reason = builtSkin == nullptr ? juce::String ("Internal error.") : builtSkin->getLoadResult().getErrorMessage();
+        showSkinError ("Skin loading error", reason + "\n" + file.getFullPathName());
+        return;
+    }
+
+    skinErrorTitle = {};
+    skinErrorText = {};
+    juce::String theme;
+    {
+        const juce::ScopedLock lock (skinLock);
+        previousSkin = currentSkin;
+        currentSkin = desc;
+        theme = currentSkin.theme;
+    }
+
+    if (panel != nullptr)
+        removeChildComponent (panel.get());
+
+    // The colour scheme whose "pluginThemes" list names this skin's theme; the last match wins.
+    juce::String colourTheme;
+    const auto mapping = getGuiThemeMapping();
+    for (const auto& child : mapping)
+        if (juce::StringArray::fromTokens (child.getProperty ("pluginThemes").toString(), "|", "").contains (theme))
+            colourTheme = child.getType().toString();
+    guiTheme->setTheme (colourTheme);
+
+    panel = std::move (newPanel);
+    panel->setVisible (false);
+    addChildComponent (panel.get(), 1);
+
+    const float skinScale = (float) panel->getWidth() / (float) getBaseWidth();
+    ScaledGUI::getInstance()->scale = skinScale;
+
+    if (panel->getWidth() > 0 && panel->getHeight() > 0)
+        setEditorSize (panel->getWidth(), panel->getHeight());
+    else
+        setEditorSize (emptyWidth, emptyHeight);
+
+    settingsButton = builtSkin->findComponent<juce::Button> ("Settings");
+    presetPreviousButton = builtSkin->findComponent<juce::Button> ("PresetPrevious");
+    presetNextButton = builtSkin->findComponent<juce::Button> ("PresetNext");
+    presetSaveButton = builtSkin->findComponent<juce::Button> ("PresetSave");
+
+    skinInitialized (*builtSkin, desc.size, desc.theme);
+    panel->setVisible (true);
+    skinChanged();
+    sendLookAndFeelChange();
+
+}
+
+void BasePluginEditor::setEditorSize (int width, int height)
+{
+    if (getWidth() != width || getHeight() != height)
+        setSize (width, height);
+}
+
+//==================================================================================================
+void BasePluginEditor::timerCallback()
+{
+    if (skinLoader.isBusy())
+        return;
+    editorTimerTick (isVisible());
+}
+
+void BasePluginEditor::parameterChanged (Parameter& parameter)
+{
+    if (skinLoader.isBusy())
+        return;
+    editorParameterChanged (parameter);
+}
+
+void BasePluginEditor::controllerChanged (ParameterController*) {}
+
+void BasePluginEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff1c1d20));
+    if (skinErrorTitle.isEmpty() || (panel != nullptr && panel->isVisible()))
+        return;
+
+    // Without a skin the editor still tells the user what is wrong and how to mend it.
+    auto area = getLocalBounds().reduced (40);
+    g.setColour (juce::Colours::white);
+    g.setFont (juce::Font (22.0f, juce::Font::bold));
+    g.drawText (skinErrorTitle, area.removeFromTop (40), juce::Justification::centredLeft, true);
+    g.setColour (juce::Colour (0xffd9d9d9));
+    g.setFont (juce::Font (15.0f));
+    g.drawMultiLineText (skinErrorText, area.getX(), area.getY() + 20, area.getWidth());
+}
+
+//==================================================================================================
 std::unique_ptr<juce::XmlElement> BasePluginEditor::createEditorState (bool)
 {
     auto state = std::make_unique<juce::XmlElement> (getStateTagName());
     state->setAttribute ("systemScale", (double) systemScale.load());
 
-    const juce::ScopedLock lock (stateLock);
+    const juce::ScopedLock lock (skinLock);
+    // The requested skin: a state saved while a change is still being built names what was asked for.
+    auto* skin = state->createNewChildElement ("Skin");
+    skin->setAttribute ("theme", requestedSkin.theme);
+    skin->setAttribute ("name", requestedSkin.size);
+
     for (auto* child : keptStateChildren)
         state->addChildElement (new juce::XmlElement (*child));
     return state;
@@ -67,22 +335,134 @@ std::unique_ptr<juce::XmlElement> BasePluginEditor::createEditorState (bool)
 
 void BasePluginEditor::restoreEditorState (const juce::XmlElement& state)
 {
-    if (state.hasAttribute ("systemScale"))
-        setSystemScale ((float) state.getDoubleAttribute ("systemScale", 1.0));
+    if (! state.hasTagName (getStateTagName()))
+        return;
+
+    setSystemScale ((float) state.getDoubleAttribute ("systemScale", 1.0));
+
+    if (auto* skin = state.getChildByName ("Skin"))
+        setSkinIfInstalled (SkinDesc (skin->getStringAttribute ("theme", getDefaultSkinTheme()), skin->getStringAttribute ("name")));
 
     {
-        const juce::ScopedLock lock (stateLock);
+        const juce::ScopedLock lock (skinLock);
         keptStateChildren.clear();
         for (auto* child : state.getChildIterator())
-            if (! child->isTextElement())
+            if (! child->isTextElement() && ! child->hasTagName ("Skin"))
                 keptStateChildren.add (copyWithoutText (*child).release());
     }
     editorStateRestored();
 }
 
-void BasePluginEditor::paint (juce::Graphics& g)
+//==================================================================================================
+BasePluginEditor::SkinLoader::SkinLoader (BasePluginEditor& editor) : juce::Thread ("SkinLoader"), owner (editor)
 {
-    g.fillAll (juce::Colours::black);
+    setInterceptsMouseClicks (true, true);
+}
+
+BasePluginEditor::SkinLoader::~SkinLoader()
+{
+    stopTimer();
+    stopThread (-1);
+}
+
+void BasePluginEditor::SkinLoader::stopPreviousRun()
+{
+    // A run still waiting for the lock gives up when told to stop; one that has finished building
+    // is only ending. Either way its result is dropped: this request replaces it. Without this wait
+    // startThread would do nothing while the old run's handle is still set, and the overlay would
+    // stay for ever.
+    stopTimer();
+    stopThread (-1);
+    built.store (0);
+    skin.reset();
+    builtPanel.reset();
+}
+
+void BasePluginEditor::SkinLoader::start (const SkinDesc& skinDesc, bool async, bool restoring)
+{
+    stopPreviousRun();
+    text = restoring ? "RESTORING SKIN" : "LOADING SKIN";
+    busy.store (0);
+    painted = false;
+    ticksWaiting = 0;
+    setBounds (owner.getLocalBounds());
+    owner.showItem (&owner, this, FrontWindow::modalCoveredMode);
+    desc = skinDesc;
+
+    if (async)
+        startTimer (pollMs);
+    else
+    {
+        buildSkin();
+        finishLoading();
+    }
+}
+
+juce::File BasePluginEditor::SkinLoader::getSkinFile() const
+{
+    return owner.getSkinsDirectory().getChildFile (desc.theme).getChildFile (desc.size).withFileExtension (Skin::packageExtension);
+}
+
+void BasePluginEditor::SkinLoader::buildSkin()
+{
+    skin = std::make_unique<PackageSkin> (getSkinFile(), owner.plugin);
+    builtPanel = skin->createRootPanel ({});
+    built.store (1);
+}
+
+void BasePluginEditor::SkinLoader::run()
+{
+    // The thread form of the lock: when the editor closes while this waits, stopThread ends the
+    // wait instead of dead-locking with the message thread.
+    const juce::MessageManagerLock lock (this);
+    if (! lock.lockWasGained())
+        return;
+    buildSkin();
+}
+
+void BasePluginEditor::SkinLoader::timerCallback()
+{
+    // The overlay is painted before the build blocks the message thread; a hidden editor is never
+    // painted, so it does not wait for that longer than a few polls.
+    if (busy.load() == 0 && (painted || ++ticksWaiting > 3))
+    {
+        busy.store (1);
+        built.store (0);
+        stopThread (-1);
+        startThread();
+    }
+    else if (busy.load() != 0 && built.exchange (0) == 1)
+    {
+        stopTimer();
+        stopThread (-1);
+        finishLoading();
+        return;
+    }
+    repaint();
+}
+
+void BasePluginEditor::SkinLoader::finishLoading()
+{
+    const auto file = getSkinFile();
+    owner.internalSkinChange (desc, file, std::move (skin), std::move (builtPanel));
+    skin.reset();
+    builtPanel.reset();
+    owner.close (this);
+    busy.store (0);
+}
+
+void BasePluginEditor::SkinLoader::paint (juce::Graphics& g)
+{
+    painted = true;
+    g.fillAll (juce::Colours::black.withAlpha (0.65f));
     g.setColour (juce::Colours::white);
-    g.drawText (plugin.getName(), getLocalBounds(), juce::Justification::centred);
+    g.setFont (g.getCurrentFont().withHeight (0.05f * (float) getWidth()).boldened());
+    g.drawText (text, getLocalBounds(), juce::Justification::centred, true);
+}
+
+void BasePluginEditor::SkinLoader::parentSizeChanged()
+{
+    if (auto* parent = getParentComponent())
+        setBounds (parent->getLocalBounds());
+    repaint();
 }

@@ -1,22 +1,55 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "core/parameters/Parameter.h"
 #include "core/state/EditorShell.h"
+#include "editor/FrontWindow.h"
+#include "skin/DefaultLookAndFeel.h"
+#include "skin/GlobalGuiTheme.h"
+#include "skin/ParameterController.h"
 
 class BasePlugin;
+class ParameterManager;
+class Skin;
 
 /** The framework's persistent editor component: created once by the plug-in object, kept for the
-    plug-in's life and embedded by each host window. Its "Editor" element travels in the plug-in
-    state; the parts of it this shell does not interpret yet are kept and written back unchanged. */
+    plug-in's life and embedded by each host window. It finds the installed skins, builds the
+    requested one (the first synchronously when the host first shows the editor, every later one
+    on the "SkinLoader" thread behind an overlay), installs it, and keeps its "Editor" element in
+    the plug-in state. Message thread unless an operation says otherwise. */
 class BasePluginEditor : public juce::Component,
+                         public FrontWindow,
+                         public FrontWindow::Callback,
                          public EditorShell,
+                         public juce::AsyncUpdater,
+                         public Parameter::Listener,
+                         public ParameterController::Listener,
                          private juce::Timer
 {
 public:
-    /** Message thread. */
+    /** One installed skin: the file <size name>.zuntskin in the theme's folder under "Skins". */
+    struct SkinDesc
+    {
+        SkinDesc() = default;
+        SkinDesc (const juce::String& themeName, const juce::String& sizeName)
+            : theme (themeName.isEmpty() ? juce::String (".") : themeName), size (sizeName) {}
+
+        bool operator== (const SkinDesc& other) const { return theme == other.theme && size == other.size; }
+        bool operator!= (const SkinDesc& other) const { return ! operator== (other); }
+        bool isEmpty() const { return theme.isEmpty() && size.isEmpty(); }
+
+        juce::String theme, size;
+    };
+
+    static constexpr int frameworkBaseWidth = 1200;
+    static constexpr int emptyWidth = 800;
+    static constexpr int emptyHeight = 600;
+    static constexpr int guiChangedSeconds = 15;
+
     explicit BasePluginEditor (BasePlugin& plugin);
     ~BasePluginEditor() override;
 
@@ -36,35 +69,150 @@ public:
     void readyForDisplay() override;
     float getSystemScale() const override { return systemScale.load(); }
     juce::String getStateTagName() const override { return "Editor"; }
+    /** Any thread. */
     std::unique_ptr<juce::XmlElement> createEditorState (bool forDefaultState) override;
+    /** Any thread. */
     void restoreEditorState (const juce::XmlElement& state) override;
 
-    void paint (juce::Graphics& g) override;
+    //==============================================================================================
+    // Skins.
+    void scanSkins();
+    juce::File getSkinsDirectory() const;
+    int indexOfSkin (const SkinDesc& desc) const;
+    SkinDesc getInstalledSkin (int index) const;
+    juce::Array<SkinDesc> getInstalledSkins() const;
+    SkinDesc getDefaultSkin() const;
+    /** A copy taken under the lock. Any thread. */
+    SkinDesc getCurrentSkin() const;
+    SkinDesc getRequestedSkin() const;
+
+    /** Asks for a skin; once the editor has been shown, the change is built on the loader thread. */
+    void setSkin (const SkinDesc& desc, bool force, bool showGuiChangedAlert, bool restoring);
+    /** For a skin named by a state: an uninstalled theme falls back to the default theme with the
+        same size; when that is not installed either nothing changes. Any thread. */
+    void setSkinIfInstalled (SkinDesc desc);
+
+    /** The root component of the skin on screen; null before the first successful build. */
+    juce::Component* getSkinPanel() const noexcept { return panel.get(); }
+    bool isLoadingSkin() const noexcept;
+    bool isReadyForDisplay() const noexcept { return displayed; }
+    bool isInitialized() const noexcept { return initialized; }
+    /** The title and text of the last skin error ("Skin error", "Skin loading error"); empty
+        when the last build succeeded. */
+    const juce::String& getSkinErrorTitle() const noexcept { return skinErrorTitle; }
+    const juce::String& getSkinErrorText() const noexcept { return skinErrorText; }
 
     /** Message thread: tells the host to re-read latency, parameter information and program. */
     void refreshHost();
 
-    bool isReadyForDisplay() const noexcept { return displayed; }
-    bool isInitialized() const noexcept { return initialized; }
+    // Component
+    void paint (juce::Graphics& g) override;
+    void resized() override { repaint(); }
+
+    // Listeners
+    void handleAsyncUpdate() override;
+    void parameterChanged (Parameter& parameter) override;
+    void controllerChanged (ParameterController* controller) override;
+    void frontWindowItemClosed (juce::Component*, juce::Component*) override {}
+
+    /** The overlay that covers the editor while a skin is built, and the thread that builds it. */
+    class SkinLoader : public juce::Component,
+                       public juce::Thread,
+                       private juce::Timer
+    {
+    public:
+        static constexpr int pollMs = 50;
+
+        explicit SkinLoader (BasePluginEditor& owner);
+        ~SkinLoader() override;
+
+        void start (const SkinDesc& desc, bool async, bool restoring);
+        /** Builds the skin; on the loader thread under the message manager's lock, or directly on
+            the message thread for the first skin. */
+        void buildSkin();
+        /** Message thread: hands the built skin to the editor and leaves the screen. */
+        void finishLoading();
+        juce::File getSkinFile() const;
+        bool isBusy() const noexcept { return busy.load() != 0 || isTimerRunning(); }
+        const juce::String& getText() const noexcept { return text; }
+
+        void paint (juce::Graphics& g) override;
+        void parentSizeChanged() override;
+        void run() override;
+        /** One poll (the timer's callback; tests call it instead of waiting). */
+        void timerCallback() override;
+
+    private:
+        void stopPreviousRun();
+
+        BasePluginEditor& owner;
+        SkinDesc desc;
+        std::unique_ptr<Skin> skin;
+        std::unique_ptr<juce::Component> builtPanel;
+        juce::String text;
+        std::atomic<int> busy { 0 }, built { 0 };
+        bool painted = false;
+        int ticksWaiting = 0;
+    };
+
+    SkinLoader& getSkinLoader() noexcept { return skinLoader; }
 
 protected:
-    /** Each 25 ms tick; products read their meters here. */
-    virtual void editorTimerTick() {}
+    //==============================================================================================
+    // Hooks for product editors.
+    virtual int getBaseWidth() const { return frameworkBaseWidth; }
+    virtual juce::String getDefaultSkinTheme() const { return "Default"; }
+    /** Children named after a colour scheme with a "pluginThemes" attribute listing skin themes
+        separated by "|". */
+    virtual juce::ValueTree getGuiThemeMapping() const { return {}; }
     virtual void editorInitialized() {}
     virtual void editorStateRestored() {}
+    virtual void editorParameterChanged (Parameter&) {}
+    /** Each 25 ms tick while no skin is being built; products read their meters here. */
+    virtual void editorTimerTick (bool /*editorVisible*/) {}
+    virtual void skinWillChange() {}
+    virtual void skinInitialized (Skin&, const juce::String& /*sizeName*/, const juce::String& /*theme*/) {}
+    virtual void skinChanged() {}
+
+    void startSkinChange (bool async);
+    void internalSkinChange (const SkinDesc& desc, const juce::File& file, std::unique_ptr<Skin> builtSkin,
+                             std::unique_ptr<juce::Component> builtPanel);
+    void setEditorSize (int width, int height);
+    bool setDefaultSkinIfInstalled (const SkinDesc& desc);
 
     BasePlugin& plugin;
+    ParameterManager& parameterManager;
+
+    // The named widgets of the installed skin; null when the skin has none.
+    juce::Button* settingsButton = nullptr;
+    juce::Button* presetPreviousButton = nullptr;
+    juce::Button* presetNextButton = nullptr;
+    juce::Button* presetSaveButton = nullptr;
 
 private:
-    void timerCallback() override { editorTimerTick(); }
+    void timerCallback() override;
+    void showSkinError (const juce::String& title, const juce::String& message);
+    void callHostDisplayUpdate();
 
     std::function<void()> hostRefreshCallback;
+    juce::TooltipWindow tooltipWindow { this, 1000 };
+    const bool hostIsLive;
     std::atomic<float> systemScale { 1.0f };
     bool initialized = false;
     bool displayed = false;
 
-    // The state children this shell does not interpret yet (skin, browsers, editor preset).
-    juce::CriticalSection stateLock;
+    mutable juce::CriticalSection skinLock; // the skin descs: the state thread reads and writes them
+    juce::Array<SkinDesc> installedSkins;
+    SkinDesc defaultSkin, currentSkin, requestedSkin, previousSkin;
+    bool restoring = false;
+
+    SkinLoader skinLoader { *this };
+    std::unique_ptr<juce::Component> panel;
+    juce::String skinErrorTitle, skinErrorText;
+    juce::SharedResourcePointer<GlobalGuiTheme> guiTheme;
+    DefaultLookAndFeel lookAndFeel;
+
+    // The state children this shell does not interpret yet (preset slot, browsers).
     juce::OwnedArray<juce::XmlElement> keptStateChildren;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BasePluginEditor)

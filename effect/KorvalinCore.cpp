@@ -29,22 +29,63 @@ void KorvalinCore::prepare (bool rateChanged, bool)
 }
 
 //==================================================================================================
-void KorvalinCore::rebuildRoomUnlessSuspended()
+void KorvalinCore::finishChanges()
 {
-    if (! suspended)
-        engine.getRenderer().rebuildRoom();
+    auto& lock = getPlugin().getCoreLock();
+    auto& renderer = engine.getRenderer();
+
+    for (;;)
+    {
+        bool idle = false;
+        if (! building.compare_exchange_strong (idle, true))
+            return; // the thread building now looks for changes again before it stops
+
+        for (;;)
+        {
+            {
+                const juce::ScopedLock locked (lock);
+                if (! roomCanBeBuilt())
+                    break;
+                renderer.stageRoom();
+                roomPending = false;
+                stagedAfterLoad = awaitingRoom;
+            }
+
+            // The slow part, while the audio thread renders the room it has.
+            renderer.computeStagedRoom();
+
+            const juce::ScopedLock locked (lock);
+            renderer.installStagedRoom();
+            if (stagedAfterLoad)
+                awaitingRoom = false;
+            tailSeconds.store (engine.getTailSeconds());
+        }
+
+        building = false;
+
+        // Changes made while this thread was finishing found it busy and were left to it.
+        const juce::ScopedLock locked (lock);
+        if (! roomCanBeBuilt())
+            return;
+    }
+}
+
+void KorvalinCore::reset()
+{
+    VorrandEffectCore::reset();
+    finishChanges();
 }
 
 void KorvalinCore::applyMicrophone (int microphone)
 {
     engine.getRenderer().getGeometry().setMicrophone (microphone, microphones[(size_t) microphone]);
-    rebuildRoomUnlessSuspended();
+    requestRoom();
 }
 
 void KorvalinCore::applySpeaker (int speaker)
 {
     engine.getRenderer().getGeometry().setSpeaker (speaker, speakers[(size_t) speaker]);
-    rebuildRoomUnlessSuspended();
+    requestRoom();
 }
 
 void KorvalinCore::parameterChanged (Parameter& parameter)
@@ -62,7 +103,7 @@ void KorvalinCore::parameterChanged (Parameter& parameter)
     {
         room.*field = value;
         geometry.setRoom (room);
-        rebuildRoomUnlessSuspended();
+        requestRoom();
     };
 
     switch (parameter.index)
@@ -115,8 +156,8 @@ void KorvalinCore::parameterChanged (Parameter& parameter)
         case speaker2Y:       speakers[1].y = v; applySpeaker (1); break;
         case speaker2Angle:   speakers[1].angle = speakerAngle; applySpeaker (1); break;
 
-        case earlyLength:     geometry.setEarlyLength (n); rebuildRoomUnlessSuspended(); break;
-        case lateLength:      geometry.setLateLength ((int) v); rebuildRoomUnlessSuspended(); break;
+        case earlyLength:     geometry.setEarlyLength (n); requestRoom(); break;
+        case lateLength:      geometry.setLateLength ((int) v); requestRoom(); break;
 
         default: break; // the model's name and the parameters past the room are not the core's
     }
@@ -135,23 +176,28 @@ void KorvalinCore::beginContentChange (int type)
     }
     else if (type == reverbModelContent)
     {
-        suspended = true;
+        modelLoading = true;
         engine.getRenderer().beginModelChange();
     }
 }
 
 void KorvalinCore::endContentChange (int type)
 {
+    // The room a load asks for is built by finishChanges() once the outermost load has ended; the
+    // output stays dry until it is in place, rather than play the old room from cleared memory.
     if (type == presetContent)
     {
         engine.getRenderer().endPresetChange();
         muted = false;
+        if (roomPending)
+            awaitingRoom = true;
     }
     else if (type == reverbModelContent)
     {
         engine.getRenderer().endModelChange();
-        suspended = false;
-        tailSeconds.store (engine.getTailSeconds());
+        modelLoading = false;
+        requestRoom();
+        awaitingRoom = true;
     }
 }
 
@@ -161,7 +207,7 @@ void KorvalinCore::processStereo (float* inL, float* inR, float* outL, float* ou
     // The room's recursive filters decay into denormals after every sound.
     const juce::ScopedNoDenormals noDenormals;
 
-    const bool passThrough = bypass || muted || suspended;
+    const bool passThrough = bypass || muted || isSuspended();
     engine.process (inL, inR, outL, outR, numSamples, passThrough);
     updateMeters (outL, outR, numSamples, ! passThrough);
 }

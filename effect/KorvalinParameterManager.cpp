@@ -2,12 +2,31 @@
 
 #include "core/parameters/BoolParameter.h"
 
-KorvalinParameterManager::KorvalinParameterManager (const void* tableBytes, int tableByteCount)
-    : ParameterManager (tableBytes, tableByteCount)
+namespace
 {
-    volumeCurve.buildTables();
-    tiltFreqCurve.buildTables();
-    predelayCurve.buildTables();
+    /** A curve whose tables are built as it is constructed. */
+    template <typename Curve>
+    struct BuiltCurve
+    {
+        BuiltCurve() { curve.buildTables(); }
+        Curve curve;
+    };
+
+    /** The process's one copy of a curve: built by the first caller (thread-safe), read-only after. */
+    template <typename Curve>
+    const Curve& sharedCurve()
+    {
+        static const BuiltCurve<Curve> built;
+        return built.curve;
+    }
+} // namespace
+
+KorvalinParameterManager::KorvalinParameterManager (const void* tableBytes, int tableByteCount)
+    : ParameterManager (tableBytes, tableByteCount),
+      predelayCurve (sharedCurve<PredelayParameterWrapper>()),
+      tiltFreqCurve (sharedCurve<TiltFreqParameterWrapper>()),
+      volumeCurve (sharedCurve<OutputVolumeParameterWrapper>())
+{
 }
 
 KorvalinParameterManager::~KorvalinParameterManager() = default;

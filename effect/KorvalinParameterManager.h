@@ -12,8 +12,8 @@ class StateParameter;
     for the predelays, the four volumes and the tilt frequency, a padlock over "FX", the rule that
     room and model-editor parameters cannot be MIDI-learned, and the short room texts of the editor.
 
-    The curves are exact formulas turned into lookup tables once, in the constructor, before the
-    table is read, so every curved parameter finds its tables ready.
+    The curves are exact formulas turned into lookup tables once per process, by the first manager
+    built; the tables never change after that, so every instance shares them.
 */
 class KorvalinParameterManager : public ParameterManager
 {
@@ -113,8 +113,8 @@ public:
     using TiltFreqParameter = CurvedParameterOf<TiltFreqParameterWrapper>;
 
     //==============================================================================================
-    /** Message thread. Builds the curves' tables; the table bytes are read later by load() and must
-        stay alive until then. */
+    /** Message thread. The first manager of the process builds the curves' tables; the table bytes
+        are read later by load() and must stay alive until then. */
     KorvalinParameterManager (const void* tableData, int tableSize);
     ~KorvalinParameterManager() override;
 
@@ -148,9 +148,10 @@ private:
     static juce::String levelText (float normalised);
     bool isMsModeOn() const;
 
-    PredelayParameterWrapper predelayCurve;
-    TiltFreqParameterWrapper tiltFreqCurve;
-    OutputVolumeParameterWrapper volumeCurve;
+    // Built once per process and shared by every instance (read-only once built).
+    const PredelayParameterWrapper& predelayCurve;
+    const TiltFreqParameterWrapper& tiltFreqCurve;
+    const OutputVolumeParameterWrapper& volumeCurve;
 
     FloatParameter* wallsScattering = nullptr;
     FloatParameter* frontWallDamp = nullptr;

@@ -21,7 +21,20 @@ void VorrandEffect::parameterChanged (Parameter& parameter)
         if (core != nullptr)
             core->parameterChanged (parameter);
     }
+    if (core != nullptr)
+        core->finishChanges();
     BasePlugin::parameterChanged (parameter);
+}
+
+void VorrandEffect::endContentChange (Preset* preset, int slot, bool storeInit)
+{
+    BasePlugin::endContentChange (preset, slot, storeInit);
+    if (core != nullptr)
+    {
+        core->finishChanges();
+        // The room the load asked for is in place only now.
+        reportTailLengthIfChanged();
+    }
 }
 
 bool VorrandEffect::isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout& layout)

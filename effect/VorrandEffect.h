@@ -23,8 +23,11 @@ public:
     ~VorrandEffect() override;
 
     //==============================================================================================
-    /** Any thread: the core hears of the change under the core lock, then the framework. */
+    /** Any thread: the core hears of the change under the core lock, finishes it without the lock,
+        then the framework hears of it. */
     void parameterChanged (Parameter& parameter) override;
+    /** After the framework's end of a load, the core finishes the load's changes without the lock. */
+    void endContentChange (Preset* preset, int slot, bool storeInit) override;
     /** Any thread. Mono or stereo in with stereo out; mono to mono only when the product says so. */
     bool isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout& layout) override;
     bool supportsPresets() override { return true; }
@@ -35,6 +38,8 @@ public:
     /** Audio thread. */
     void process (ProcessContext& context) override;
     BasePluginCore* getCore() override { return core.get(); }
+    /** Message thread. The product line's editor (defined beside it in the editor layer). */
+    EditorShell* createEditor() override;
 
     /** The core as the line's type; null before initialize. */
     VorrandEffectCore* getEffectCore() const noexcept { return core.get(); }

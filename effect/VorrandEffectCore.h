@@ -24,6 +24,12 @@ public:
     explicit VorrandEffectCore (VorrandEffect& plugin);
     ~VorrandEffectCore() override;
 
+    /** Without the core lock, on the thread that changed a parameter or loaded content, after the
+        change: slow work the change asked for (a core may build new tables here, then swap them
+        in under the lock briefly), so the audio thread never waits for it. Never on the audio
+        thread. */
+    virtual void finishChanges() {}
+
     /** Audio thread, once per block when the effect asks the host for it. */
     virtual void setHostTempo (double beatsPerMinute);
     /** Audio thread, once per block while the host transport plays. */

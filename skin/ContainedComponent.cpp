@@ -1,5 +1,10 @@
 #include "skin/ContainedComponent.h"
 
+#include "skin/CircularScaleContainer.h"
+#include "skin/FrameContainer.h"
+#include "skin/LabelContainer.h"
+#include "skin/LinearScaleContainer.h"
+
 ContainedComponent::ContainedComponent() = default;
 
 ContainedComponent::~ContainedComponent() = default;
@@ -12,7 +17,14 @@ namespace
                                                                   const juce::ValueTree& element,
                                                                   juce::Component& widget)
     {
-        juce::ignoreUnused (type, element, widget);
+        if (type == "CircularScale")
+            return std::make_unique<CircularScaleContainer> (element, widget);
+        if (type == "Label")
+            return std::make_unique<LabelContainer> (element, widget);
+        if (type == "Frame")
+            return std::make_unique<FrameContainer> (element, widget);
+        if (type == "LinearScale")
+            return std::make_unique<LinearScaleContainer> (element, widget);
         return {};
     }
 }

@@ -1,7 +1,9 @@
 #include "skin/Skin.h"
 
-#include "core/content/XmlFiles.h"
+#include "core/xml/UntrustedXml.h"
+#include "skin/GuiHelpers.h"
 #include "skin/SkinAttributes.h"
+#include "skin/StandardComponents.h"
 #include "skin/WidgetFactory.h"
 
 #include <ft2build.h>
@@ -67,7 +69,7 @@ juce::ValueTree Skin::loadGuiTree (const juce::String& guiName)
     if (! tree.isValid())
         return tree;
 
-    id = juce::Uuid (tree.getProperty ("id").toString());
+    id = uuidFromText (tree.getProperty ("id").toString());
     guiVersion = tree.getProperty ("gui_ver").toString().getHexValue32();
     application = tree.getProperty ("application").toString();
 
@@ -135,6 +137,8 @@ std::unique_ptr<juce::Component> Skin::createComponent (const juce::ValueTree& e
 
     if (auto builder = WidgetFactory::findBuilder (element.getType().toString()))
         component = builder (element, *this);
+    else
+        component.reset (createStandardComponent (element));
 
     if (component == nullptr)
         return {};
@@ -185,12 +189,17 @@ juce::Font Skin::getTypeface (const juce::String& fileName)
 
 juce::ValueTree Skin::parseGuiDocument (const juce::String& text, juce::String* error)
 {
-    auto tree = XmlFiles::parseTree (text);
+    auto result = UntrustedXml::parse (text);
 
-    if (! tree.isValid() && error != nullptr)
-        *error = "not XML, or nested deeper than " + juce::String (maxXmlNesting) + " levels";
+    if (result.element == nullptr)
+    {
+        if (error != nullptr)
+            *error = result.error;
 
-    return tree;
+        return {};
+    }
+
+    return juce::ValueTree::fromXml (*result.element);
 }
 
 bool Skin::beginInclude (const juce::String& documentName)

@@ -1,5 +1,8 @@
 #include "skin/WidgetFactory.h"
 
+#include "skin/Include.h"
+#include "skin/Panel.h"
+
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -42,6 +45,8 @@ namespace
 
     void registerSkinEngineTypes()
     {
+        WidgetFactory::registerWidget<Panel> ("Panel");
+        WidgetFactory::registerWidget<Include> ("Include");
     }
 }
 

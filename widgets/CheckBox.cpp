@@ -77,11 +77,21 @@ void CheckBox::enablementChanged()
 
 void CheckBox::resized()
 {
-    icon->setTransformToFit (getTickBounds().toFloat(), juce::RectanglePlacement::centred);
+    placeTick();
+}
+
+void CheckBox::placeTick()
+{
+    tickBounds = getTickBounds();
+    icon->setTransformToFit (tickBounds.toFloat(), juce::RectanglePlacement::centred);
 }
 
 void CheckBox::paintButton (juce::Graphics& g, bool, bool)
 {
+    // The box moves when a text is given or taken away, which the button does not announce.
+    if (getTickBounds() != tickBounds)
+        placeTick();
+
     const auto enabled = isEnabled();
     const auto box = getBoxBounds();
 

@@ -44,7 +44,10 @@ protected:
     void updateFromParameter (Parameter* parameter) override;
 
 private:
+    void placeTick();
+
     std::unique_ptr<juce::Drawable> icon;
+    juce::Rectangle<int> tickBounds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CheckBox)
 };

@@ -1,6 +1,7 @@
 // The product as a host runs it: a fresh instance with its built-in default state and the factory
 // reverb models, rendering noise at FX 100 %, asleep on silence, rebuilding its room, and the memory
-// one instance holds. Run: build/korvalin_product_bench
+// one instance holds. Run: build/korvalin_product_bench (one core: taskset -c N; the rebuild-wait
+// case needs a second core for its audio thread: taskset -c N,M).
 #include "core/parameters/Parameter.h"
 #include "core/parameters/ParameterManager.h"
 #include "core/state/BasePlugin.h"
@@ -10,8 +11,13 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <malloc.h>
 #include <random>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -83,6 +89,113 @@ void productOneSecond (benchmark::State& state)
     state.counters["realtime x"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK (productOneSecond)->ArgsProduct ({ { 44100, 48000 }, { 1, 0 } })->Unit (benchmark::kMillisecond);
+
+/** Seconds of stereo noise rendered per CPU second in the block sizes hosts use while recording
+    (32, 128) and mixing (512), at the common rates, with the default state (arg 2 = 0) or the
+    cathedral model, the library's longest room (arg 2 = 1). */
+void productHostBlocks (benchmark::State& state)
+{
+    const double rate = (double) state.range (0);
+    const int blockSize = (int) state.range (1);
+    ProductInstance product;
+    if (state.range (2) != 0)
+        product.processor->getPlugin().loadPresetByName ("Cathedral - S1 M2 L-R", 1);
+    product.parameter (KorvalinCore::fx).setValue (100.0f, true);
+    product.processor->prepareToPlay (rate, blockSize);
+
+    const int length = (int) rate;
+    const auto input = makeInput (length, true);
+    juce::AudioBuffer<float> buffer (2, length);
+    juce::MidiBuffer midi;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        buffer.makeCopyOf (input);
+        state.ResumeTiming();
+
+        for (int start = 0; start < length; start += blockSize)
+        {
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start, std::min (blockSize, length - start));
+            product.processor->processBlock (block, midi);
+        }
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    state.counters["realtime x"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK (productHostBlocks)
+    ->ArgNames ({ "rate", "block", "cathedral" })
+    ->ArgsProduct ({ { 44100, 48000, 96000 }, { 32, 128, 512 }, { 0, 1 } })
+    ->Unit (benchmark::kMillisecond);
+
+/** Creating an instance as a host does: the plug-in with its built-in default state. */
+void productCreate (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        auto product = std::make_unique<ProductInstance>();
+        state.PauseTiming();
+        product.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK (productCreate)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+/** How long the audio thread waits for the core while the room rebuilds: an audio thread renders
+    blocks of 32 at 96 kHz back to back while this thread changes the room width 200 times. Before
+    each block the audio thread takes and drops the core lock and times that: the wait a rebuild
+    adds to a block. A loaded machine adds its own pauses (the thread is preempted), so the count
+    of waits over 50 us and the 99.9th percentile say more than the single longest. */
+void productRebuildWait (benchmark::State& state)
+{
+    ProductInstance product;
+    product.parameter (KorvalinCore::fx).setValue (100.0f, true);
+    constexpr int blockSize = 32;
+    product.processor->prepareToPlay (96000.0, blockSize);
+    auto& width = product.parameter (KorvalinCore::roomWidth);
+    auto& coreLock = product.processor->getPlugin().getCoreLock();
+
+    for (auto _ : state)
+    {
+        std::atomic<bool> stop { false };
+        std::vector<double> waits;
+        waits.reserve (1 << 20);
+
+        std::thread audio ([&]
+        {
+            const auto input = makeInput (blockSize, true);
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+            while (! stop.load())
+            {
+                buffer.makeCopyOf (input, true);
+                const auto start = std::chrono::steady_clock::now();
+                coreLock.enter();
+                const auto end = std::chrono::steady_clock::now();
+                coreLock.exit();
+                product.processor->processBlock (buffer, midi);
+                if (waits.size() < waits.capacity())
+                    waits.push_back (std::chrono::duration<double, std::micro> (end - start).count());
+            }
+        });
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        const float widths[] = { 7.0f, 7.5f };
+        for (int i = 0; i < 200; ++i)
+        {
+            width.setValue (widths[i & 1], true);
+            std::this_thread::sleep_for (std::chrono::microseconds (300));
+        }
+        stop = true;
+        audio.join();
+
+        std::sort (waits.begin(), waits.end());
+        state.counters["longest wait us"] = waits.back();
+        state.counters["99.9% wait us"] = waits[waits.size() * 999 / 1000];
+        state.counters["waits over 50 us"] = (double) (waits.end() - std::upper_bound (waits.begin(), waits.end(), 50.0));
+    }
+}
+BENCHMARK (productRebuildWait)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 /** One room rebuild, as a change of the room width from the message thread causes it. */
 void productRoomRebuild (benchmark::State& state)

@@ -69,6 +69,8 @@ ContentItem* ContentSource::findItem (const juce::String& itemName)
     if (itemName.isEmpty())
         return nullptr;
 
+    const juce::ScopedLock lock (itemsLock);
+
     for (auto& item : items)
         if (item.name.equalsIgnoreCase (itemName))
             return &item;
@@ -76,9 +78,26 @@ ContentItem* ContentSource::findItem (const juce::String& itemName)
     return nullptr;
 }
 
+bool ContentSource::containsItem (const juce::String& itemName)
+{
+    const juce::ScopedLock lock (itemsLock);
+    return findItem (itemName) != nullptr;
+}
+
+std::optional<ContentItem> ContentSource::getItemCopy (const juce::String& itemName)
+{
+    const juce::ScopedLock lock (itemsLock);
+
+    if (auto* item = findItem (itemName))
+        return *item;
+
+    return std::nullopt;
+}
+
 juce::StringArray ContentSource::getItemNames() const
 {
     juce::StringArray names;
+    const juce::ScopedLock lock (itemsLock);
 
     for (auto& item : items)
         names.add (item.name);
@@ -89,6 +108,7 @@ juce::StringArray ContentSource::getItemNames() const
 juce::Array<ContentItem*> ContentSource::getItems()
 {
     juce::Array<ContentItem*> result;
+    const juce::ScopedLock lock (itemsLock);
 
     for (auto& item : items)
         result.add (&item);
@@ -133,6 +153,8 @@ juce::Array<ContentItem*> ContentSource::filter (const juce::Array<TagGroup>& gr
         return true;
     };
 
+    const juce::ScopedLock lock (itemsLock);
+
     for (auto& item : items)
     {
         if ((onlyPinned && ! item.pinned) || (onlyFavourites && ! item.favourite))
@@ -152,6 +174,17 @@ void ContentSource::rescan (bool force)
 {
     refresh (force);
 
+    {
+        const juce::ScopedLock lock (itemsLock);
+        applyTablesToItems();
+    }
+
+    if (onChange)
+        onChange();
+}
+
+void ContentSource::applyTablesToItems()
+{
     auto names = getItemNames();
 
     tagsList.clear();
@@ -178,13 +211,12 @@ void ContentSource::rescan (bool force)
         item.favourite = favourites.contains (item.name);
 
     updatePinnedFlags();
-
-    if (onChange)
-        onChange();
 }
 
 void ContentSource::updatePinnedFlags()
 {
+    const juce::ScopedLock lock (itemsLock);
+
     for (auto& item : items)
         item.pinned = pinned.contains (item.name);
 }
@@ -287,10 +319,18 @@ bool ContentSource::removeItem (const juce::String& itemName)
         items.removeRange ((int) (item - items.begin()), 1);
     }
 
+    // The tables are the message thread's: a worker waits for it (and gives up when asked to
+    // stop, leaving the stale entries to the next rescan). The list lock is released first, so
+    // a message thread waiting for it cannot deadlock with this wait.
     if (useAttributes)
     {
-        pinned.remove (itemName);
-        favourites.remove (itemName);
+        const juce::MessageManagerLock messageLock (juce::Thread::getCurrentThread());
+
+        if (messageLock.lockWasGained())
+        {
+            pinned.remove (itemName);
+            favourites.remove (itemName);
+        }
     }
 
     postChange();
@@ -331,6 +371,8 @@ bool ContentSource::setItemDescription (const juce::String& itemName, const juce
 
 void ContentSource::renameTag (const juce::String& oldTag, const juce::String& newTag)
 {
+    const juce::ScopedLock lock (itemsLock);
+
     for (auto& item : items)
         if (item.tags.contains (oldTag, false))
             item.renameTag (oldTag, newTag);

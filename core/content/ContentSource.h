@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 class ContentHost;
 
@@ -21,7 +22,8 @@ class ContentHost;
     Threads: construction, rescans, queries, the change callbacks and the saves of the tables run
     on the message thread. The browser's worker thread runs removeItem, importFile (holding the
     message-manager lock) and rewriteAll. A host thread restoring the plug-in state may call
-    findItem and loadItem. Every change of the item list holds the list lock.
+    containsItem, getItemCopy and loadItem. Every read and every change of the item list holds
+    the list lock.
 
     Item names are compared ignoring case when items are looked up, created, imported or renamed;
     the favourites, pinned and tagging tables compare them exactly. Pointers to items stay valid
@@ -66,9 +68,15 @@ public:
     virtual bool rewriteItem (const juce::String& /*name*/) { return false; }
 
     //==============================================================================================
-    // Queries (no lock taken).
+    // Queries. Each reads the list under the list lock; a returned pointer stays valid only until
+    // the next change of the list, so a thread other than the message thread uses it only while it
+    // holds getLock() (or asks for a copy).
     /** The first item whose name equals name ignoring case; null for an empty name. */
     ContentItem* findItem (const juce::String& name);
+    /** Whether findItem would find an item; any thread. */
+    bool containsItem (const juce::String& name);
+    /** A copy of the item findItem would find; any thread. */
+    std::optional<ContentItem> getItemCopy (const juce::String& name);
     juce::StringArray getItemNames() const;
     juce::Array<ContentItem*> getItems();
     juce::StringArray getAllTagsWithUserTags() const;
@@ -93,6 +101,9 @@ public:
     juce::File exportItem (const juce::String& name, const juce::File& folder);
     /** Refuses unsafe names, an existing other item's name and read-only sources. No notice. */
     bool renameItem (const juce::String& oldName, const juce::String& newName);
+    /** Removes the file and the item; the favourites and pinned tables change under the
+        message-manager lock when called from a worker, so the message thread must keep running
+        its loop while it waits for a worker doing this. */
     bool removeItem (const juce::String& name);
     bool setItemTags (const juce::String& name, const juce::StringArray& tags);
     bool setItemAuthor (const juce::String& name, const juce::String& author);
@@ -113,6 +124,9 @@ public:
 
     /** Message thread: every item's pinned flag from the pinned set. */
     void updatePinnedFlags();
+
+    /** The lock every change of the item list holds; re-entrant. */
+    juce::CriticalSection& getLock() noexcept { return itemsLock; }
 
     //==============================================================================================
     const juce::String& getName() const noexcept { return name; }
@@ -137,9 +151,11 @@ protected:
     void addItem (const ContentItem& item);
     /** Empties the list under the list lock. */
     void clearItems();
+    /** Under the list lock: the tags list, the tagging, favourites and pinned tables onto the items. */
+    void applyTablesToItems();
 
     ContentHost& host;
-    juce::CriticalSection itemsLock;
+    mutable juce::CriticalSection itemsLock;
     juce::Array<ContentItem> items;
     juce::StringArray tagsList;
     juce::StringArray userTags;

@@ -50,3 +50,14 @@ juce::StringArray subtractTags (const juce::StringArray& tags, const juce::Strin
 
     return result;
 }
+
+void intersectTags (juce::StringArray& tags, const juce::StringArray& allowed)
+{
+    juce::StringArray kept;
+
+    for (auto& tag : tags)
+        if (allowed.contains (tag, false) && ! kept.contains (tag, false))
+            kept.add (tag);
+
+    tags.swapWith (kept);
+}

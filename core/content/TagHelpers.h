@@ -15,3 +15,7 @@ bool containsAnyTag (const juce::StringArray& itemTags, const juce::StringArray&
 
 /** The tags that are not in removed, each once, in their first order. */
 juce::StringArray subtractTags (const juce::StringArray& tags, const juce::StringArray& removed);
+
+/** Keeps the entries of tags that are in allowed, each once, in their order; an empty allowed list
+    empties tags. */
+void intersectTags (juce::StringArray& tags, const juce::StringArray& allowed);

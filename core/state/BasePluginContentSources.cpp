@@ -44,7 +44,7 @@ ContentSource* BasePlugin::getUserContent (int slot)
 
 ContentSource* BasePlugin::findContentSource (const juce::String& name, int slot)
 {
-    if (auto* user = getUserContent (slot); user != nullptr && user->findItem (name) != nullptr)
+    if (auto* user = getUserContent (slot); user != nullptr && user->containsItem (name))
         return user;
     return getFactoryContent (slot);
 }

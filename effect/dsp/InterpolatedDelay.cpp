@@ -103,18 +103,11 @@ int InterpolatedDelay::settledStretch (int n, int& start, int& phase) const noex
         return 0;
 
     constexpr int longestStretch = 256;
-    const int chunk = std::min ({ n, capacity - writeIndex, longestStretch });
+    int chunk = std::min ({ n, capacity - writeIndex, longestStretch });
     if (chunk <= 1)
         return 0;
 
-    int lastStart = 0, lastPhase = 0;
     readPosition (writeIndex, start, phase);
-    readPosition (writeIndex + chunk - 1, lastStart, lastPhase);
-
-    // Rounding of the position could change the phase within the stretch; the two ends agree
-    // only when every step in between does too.
-    if (lastPhase != phase || lastStart != start + chunk - 1)
-        return 0;
 
     // Samples back from the step's own write position that the reads reach, newest and oldest.
     const int newest = capacity + writeIndex - (start + taps - 1);
@@ -122,10 +115,20 @@ int InterpolatedDelay::settledStretch (int n, int& start, int& phase) const noex
 
     // The plain delay writes the stretch first: its reads must not reach slots the stretch
     // overwrites before their turn. The allpass reads first: its reads must not need samples of
-    // the stretch itself.
-    if (allpassMode ? newest < chunk : newest < 1)
+    // the stretch itself, so a delay shorter than the stretch shortens the stretch.
+    if (allpassMode)
+        chunk = std::min (chunk, newest);
+    else if (newest < 1)
         return 0;
-    if (oldest > capacity - chunk)
+    chunk = std::min (chunk, capacity - oldest);
+    if (chunk <= 1)
+        return 0;
+
+    // Rounding of the position could change the phase within the stretch; the two ends agree
+    // only when every step in between does too.
+    int lastStart = 0, lastPhase = 0;
+    readPosition (writeIndex + chunk - 1, lastStart, lastPhase);
+    if (lastPhase != phase || lastStart != start + chunk - 1)
         return 0;
     return chunk;
 }
@@ -136,10 +139,9 @@ namespace
         the reads. */
     void convolveStretch (float* reads, const float* h, const float* c, int n) noexcept
     {
-        const float* shifted[InterpolatedDelay::taps];
-        for (int k = 0; k < InterpolatedDelay::taps; ++k)
-            shifted[k] = h + k;
-        korvalin::tapruns::sumWeighted (reads, shifted, c, InterpolatedDelay::taps, n);
+        static constexpr int shifts[InterpolatedDelay::taps] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 };
+        static_assert (InterpolatedDelay::taps == 16, "one shift per tap");
+        korvalin::tapruns::sumWeighted (reads, h, shifts, c, InterpolatedDelay::taps, n);
     }
 } // namespace
 

@@ -111,7 +111,7 @@ double RoomEngine::getTailSeconds() const noexcept
     // The last late stage reads 59 dB below the first, and the reach counts one pass round each
     // allpass; only a late signal raised above unity (allowing 6 dB for the tilt shelves) rings
     // on for as many more passes as it takes to fall back by that gain.
-    const auto& geometry = renderer->getGeometry();
+    const auto& geometry = renderer->getBuiltGeometry();
     const auto raised = 2.0 * (double) renderer->getLateOutputGain();
     const auto passes = raised > 1.0 ? std::log (raised) / std::log (1.0 / allpassPassGain) : 0.0;
     const auto allpassRingOut = passes * (geometry.getFirstAllpassDelay() + geometry.getSecondAllpassDelay());

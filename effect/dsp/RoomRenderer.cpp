@@ -25,8 +25,9 @@ namespace
 
 RoomRenderer::RoomRenderer()
     : context (makeInternalContext()),
-      inputLeft ((size_t) (2 * N), 0.0f),
-      inputRight ((size_t) (2 * N), 0.0f),
+      current (std::make_unique<RoomBuild> (&context)),
+      staged (std::make_unique<RoomBuild> (&context)),
+      inputs ((size_t) (4 * N), 0.0f),
       early1 ((size_t) (2 * N), 0.0f),
       early2 ((size_t) (2 * N), 0.0f),
       earlyPredelayLeft (&context, false, predelayCapacitySeconds),
@@ -50,13 +51,6 @@ RoomRenderer::RoomRenderer()
     lowShelf.setMode (StateVariableFilter::lowShelf);
     highShelf.setMode (StateVariableFilter::highShelf);
 
-    for (auto& filters : tapFilters)
-    {
-        filters.reserve ((size_t) room::maxTapsPerPath);
-        for (int t = 0; t < room::maxTapsPerPath; ++t)
-            filters.emplace_back (&context);
-    }
-
     lateFilters.reserve ((size_t) room::numLateStages);
     for (int s = 0; s < room::numLateStages; ++s)
         lateFilters.emplace_back (&context);
@@ -73,36 +67,43 @@ RoomRenderer::RoomRenderer()
 //==============================================================================
 void RoomRenderer::rebuildRoom()
 {
-    geometry.rebuild();
+    stageRoom();
+    computeStagedRoom();
+    installStagedRoom();
+}
 
-    for (int p = 0; p < room::numPaths; ++p)
-    {
-        const auto& path = geometry.getPath (p);
-        for (int t = 0; t < path.count; ++t)
-        {
-            auto& filter = tapFilters[(size_t) p][(size_t) t];
-            filter.setCutoff (path.taps[(size_t) t].cutoff);
-            filter.clear();
-        }
-    }
+void RoomRenderer::stageRoom() noexcept
+{
+    staged->takeInputs (geometry);
+}
+
+void RoomRenderer::computeStagedRoom()
+{
+    staged->compute();
+}
+
+void RoomRenderer::installStagedRoom() noexcept
+{
+    std::swap (current, staged);
 
     // Late stages only retune: their filters carry the running tail across rebuilds.
     for (int s = 0; s < room::numLateStages; ++s)
-        lateFilters[(size_t) s].setCutoff (geometry.getLateStage (0, s).cutoff);
+        lateFilters[(size_t) s].setCutoff (current->geometry.getLateStage (0, s).cutoff);
 
-    buildTapGroups();
+    installBlockTables();
 
-    applyAllpassLength (firstAllpassLeft, geometry.getFirstAllpassDelay());
-    applyAllpassLength (firstAllpassRight, geometry.getFirstAllpassDelay());
-    applyAllpassLength (secondAllpassLeft, geometry.getSecondAllpassDelay());
-    applyAllpassLength (secondAllpassRight, geometry.getSecondAllpassDelay());
+    const auto& built = current->geometry;
+    applyAllpassLength (firstAllpassLeft, built.getFirstAllpassDelay());
+    applyAllpassLength (firstAllpassRight, built.getFirstAllpassDelay());
+    applyAllpassLength (secondAllpassLeft, built.getSecondAllpassDelay());
+    applyAllpassLength (secondAllpassRight, built.getSecondAllpassDelay());
 
     updateTailLength();
 }
 
-void RoomRenderer::applyAllpassLength (InterpolatedDelay& allpass, float delay)
+void RoomRenderer::applyAllpassLength (InterpolatedDelay& allpass, float delay) noexcept
 {
-    // Grows only past the 3-second capacity, which no late length reaches.
+    // Grows (allocates) only past the 3-second capacity, which no late length reaches.
     allpass.setMaximumLength (delay / (float) room::internalSampleRate);
     allpass.grow();
     allpass.setDelay (delay);
@@ -150,41 +151,14 @@ void RoomRenderer::setTiltSlope (float decibels)
 
 void RoomRenderer::updateTailLength() noexcept
 {
-    int longestReflection = 0;
-    for (int p = 0; p < room::numPaths; ++p)
-    {
-        const auto& path = geometry.getPath (p);
-        for (int t = 0; t < path.count; ++t)
-            longestReflection = std::max (longestReflection, path.taps[(size_t) t].integerDelay);
-    }
-
-    int longestEarlyRead = 0;
-    int longestLateRead = 0;
-    for (int channel = 0; channel < 2; ++channel)
-    {
-        const auto& set = geometry.getDiffuseTaps (channel);
-        for (int i = 0; i < set.positiveCount; ++i)
-            longestEarlyRead = std::max (longestEarlyRead, set.positiveOffsets[(size_t) i]);
-        for (int i = 0; i < set.negativeCount; ++i)
-            longestEarlyRead = std::max (longestEarlyRead, set.negativeOffsets[(size_t) i]);
-
-        for (int s = 0; s < room::numLateStages; ++s)
-        {
-            const auto& stage = geometry.getLateStage (channel, s);
-            for (int i = 0; i < stage.positiveCount; ++i)
-                longestLateRead = std::max (longestLateRead, stage.positiveOffsets[(size_t) i]);
-            for (int i = 0; i < stage.negativeCount; ++i)
-                longestLateRead = std::max (longestLateRead, stage.negativeOffsets[(size_t) i]);
-        }
-    }
-
     const auto earlyPredelay = (int) std::ceil (std::max (earlyPredelayLeft.getTargetDelay(), earlyPredelayRight.getTargetDelay()));
     const auto latePredelay = (int) std::ceil (std::max (latePredelayLeft.getTargetDelay(), latePredelayRight.getTargetDelay()));
-    const auto allpasses = (int) std::ceil (geometry.getFirstAllpassDelay() + geometry.getSecondAllpassDelay());
+    const auto& built = current->geometry;
+    const auto allpasses = (int) std::ceil (built.getFirstAllpassDelay() + built.getSecondAllpassDelay());
 
-    const auto earlyReach = longestEarlyRead + earlyPredelay;
-    const auto lateReach = longestLateRead + allpasses + latePredelay;
-    tailLength = longestReflection + 1 + std::max (earlyReach, lateReach);
+    const auto earlyReach = current->longestDiffuse + earlyPredelay;
+    const auto lateReach = current->longestLate + allpasses + latePredelay;
+    tailLength = current->longestReflection + 1 + std::max (earlyReach, lateReach);
 }
 
 //==============================================================================
@@ -230,7 +204,7 @@ void RoomRenderer::endPresetChange()
 
 void RoomRenderer::beginModelChange()
 {
-    for (auto& filters : tapFilters)
+    for (auto& filters : current->tapFilters)
         for (auto& filter : filters)
             filter.clear();
 
@@ -243,7 +217,7 @@ void RoomRenderer::beginModelChange()
                         &earlyPredelayLeft, &earlyPredelayRight, &latePredelayLeft, &latePredelayRight })
         line->clear();
 
-    for (auto* history : { &inputLeft, &inputRight, &early1, &early2 })
+    for (auto* history : { &inputs, &early1, &early2 })
         std::fill (history->begin(), history->end(), 0.0f);
 
     writeIndex = 0;
@@ -251,22 +225,21 @@ void RoomRenderer::beginModelChange()
 
 void RoomRenderer::endModelChange()
 {
-    rebuildRoom();
     volumes.snap();
 }
 
 //==============================================================================
-void RoomRenderer::write (std::vector<float>& history, int index, float value) noexcept
+void RoomRenderer::write (float* history, int index, float value) noexcept
 {
-    history[(size_t) index] = value;
-    history[(size_t) (index + N)] = value;
+    history[index] = value;
+    history[index + N] = value;
 }
 
-float RoomRenderer::readTap (const std::vector<float>& history, const ReflectionTap& tap) const noexcept
+float RoomRenderer::readTap (const float* history, const ReflectionTap& tap) const noexcept
 {
     // Mixes the samples tap.integerDelay and tap.integerDelay - 1 old: the effective delay is
     // floor(D) + 1 - f, one sample later than D itself.
-    const auto* h = history.data() + writeIndex + N - tap.integerDelay;
+    const auto* h = history + writeIndex + N - tap.integerDelay;
     return h[0] + tap.fraction * (h[1] - h[0]);
 }
 
@@ -298,10 +271,10 @@ float RoomRenderer::readLateStage (const std::vector<float>& history, const Late
     return positive - negative;
 }
 
-float RoomRenderer::renderReflection (int path, int tap, const std::vector<float>& input) noexcept
+float RoomRenderer::renderReflection (int path, int tap, const float* input) noexcept
 {
-    const auto& record = geometry.getPath (path).taps[(size_t) tap];
-    return tapFilters[(size_t) path][(size_t) tap].process (0, readTap (input, record) * record.gain);
+    const auto& record = current->geometry.getPath (path).taps[(size_t) tap];
+    return current->tapFilters[(size_t) path][(size_t) tap].process (0, readTap (input, record) * record.gain);
 }
 
 void RoomRenderer::processSample (double* left, double* right) noexcept
@@ -309,20 +282,23 @@ void RoomRenderer::processSample (double* left, double* right) noexcept
     const auto dryLeft = (float) *left;
     const auto dryRight = (float) *right;
 
-    write (inputLeft, writeIndex, dryLeft);
-    write (inputRight, writeIndex, dryRight);
+    auto* left0 = inputs.data();
+    auto* right0 = inputs.data() + 2 * N;
+    write (left0, writeIndex, dryLeft);
+    write (right0, writeIndex, dryRight);
 
     // Paths 0 and 1 start at speaker 1 (left input), 2 and 3 at speaker 2 (right input); paths 0
     // and 2 end at microphone 1, 1 and 3 at microphone 2.
-    const std::vector<float>* const inputOf[room::numPaths] = { &inputLeft, &inputLeft, &inputRight, &inputRight };
+    const auto& built = current->geometry;
+    const float* const inputOf[room::numPaths] = { left0, left0, right0, right0 };
     int counts[room::numPaths];
     float direct[room::numPaths];
 
     for (int p = 0; p < room::numPaths; ++p)
     {
-        const auto& path = geometry.getPath (p);
+        const auto& path = built.getPath (p);
         counts[p] = path.count;
-        direct[p] = path.count > 0 ? readTap (*inputOf[p], path.taps[0]) * path.taps[0].gain : 0.0f;
+        direct[p] = path.count > 0 ? readTap (inputOf[p], path.taps[0]) * path.taps[0].gain : 0.0f;
     }
 
     // Early reflections. Paths of one speaker share a count, but the two speakers' counts differ
@@ -333,10 +309,10 @@ void RoomRenderer::processSample (double* left, double* right) noexcept
 
     for (int t = 1; t < common; ++t)
     {
-        const auto y0 = renderReflection (0, t, inputLeft);
-        const auto y1 = renderReflection (1, t, inputLeft);
-        const auto y2 = renderReflection (2, t, inputRight);
-        const auto y3 = renderReflection (3, t, inputRight);
+        const auto y0 = renderReflection (0, t, left0);
+        const auto y1 = renderReflection (1, t, left0);
+        const auto y2 = renderReflection (2, t, right0);
+        const auto y3 = renderReflection (3, t, right0);
         e1 = e1 + y0 + y2;
         e2 = e2 + y1 + y3;
     }
@@ -345,16 +321,16 @@ void RoomRenderer::processSample (double* left, double* right) noexcept
     {
         auto& sum = (p % 2 == 0) ? e1 : e2;
         for (int t = std::max (common, 1); t < counts[p]; ++t)
-            sum += renderReflection (p, t, *inputOf[p]);
+            sum += renderReflection (p, t, inputOf[p]);
     }
 
     e1 *= microphoneVolume[0];
     e2 *= microphoneVolume[1];
-    write (early1, writeIndex, e1);
-    write (early2, writeIndex, e2);
+    write (early1.data(), writeIndex, e1);
+    write (early2.data(), writeIndex, e2);
 
-    const auto s1 = readDiffuse (early1, geometry.getDiffuseTaps (0));
-    const auto s2 = readDiffuse (early2, geometry.getDiffuseTaps (1));
+    const auto s1 = readDiffuse (early1, built.getDiffuseTaps (0));
+    const auto s2 = readDiffuse (early2, built.getDiffuseTaps (1));
 
     const auto direct1 = direct[0] * microphoneVolume[0] + direct[2] * microphoneVolume[0];
     const auto direct2 = direct[1] * microphoneVolume[1] + direct[3] * microphoneVolume[1];
@@ -363,8 +339,8 @@ void RoomRenderer::processSample (double* left, double* right) noexcept
     float lateLeft = 0.0f, lateRight = 0.0f;
     for (int s = 0; s < room::numLateStages; ++s)
     {
-        const auto& stageLeft = geometry.getLateStage (0, s);
-        const auto& stageRight = geometry.getLateStage (1, s);
+        const auto& stageLeft = built.getLateStage (0, s);
+        const auto& stageRight = built.getLateStage (1, s);
         const auto xLeft = readLateStage (early1, stageLeft) * stageLeft.gain;
         const auto xRight = readLateStage (early2, stageRight) * stageRight.gain;
         auto& filter = lateFilters[(size_t) s];

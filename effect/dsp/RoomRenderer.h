@@ -2,12 +2,14 @@
 
 #include "effect/dsp/InterpolatedDelay.h"
 #include "effect/dsp/OnePoleLowpass.h"
+#include "effect/dsp/RoomBuild.h"
 #include "effect/dsp/RoomGeometry.h"
 #include "effect/dsp/SampleRateContext.h"
 #include "effect/dsp/SmoothedValueSet.h"
 #include "effect/dsp/StateVariableFilter.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace korvalin
@@ -27,9 +29,11 @@ namespace korvalin
     designed in. The owner maps its parameters to the plain numbers of the setters and brackets
     preset and model loads with the begin/end calls.
 
-    Threads: construction allocates everything (message thread). Setters, rebuildRoom(), prepare()
-    and the begin/end calls run outside rendering or under the owner's lock; processSample() and
-    processBlock() on the audio thread, which never allocates, locks or throws.
+    Threads: construction allocates everything (message thread). Setters, prepare(), the begin/end
+    calls and installStagedRoom() run outside rendering or under the owner's lock; a room is
+    computed (computeStagedRoom()) without that lock, so rendering never waits for a room build.
+    processSample() and processBlock() run on the audio thread, which never allocates, locks or
+    throws.
     The object must stay where it was built: its blocks keep pointers to its rate context.
 */
 class RoomRenderer
@@ -59,14 +63,34 @@ public:
     RoomRenderer& operator= (const RoomRenderer&) = delete;
 
     //==============================================================================
-    // The room. Change the geometry's values, then rebuild.
+    // The room. Change the settings' values, then rebuild: at once (rebuildRoom), or in three
+    // steps so the slow one runs without the owner's lock (stage, compute, install).
 
+    /** The room's inputs (room, speakers, microphones, lengths). Its results are not maintained:
+        the room being rendered is getBuiltGeometry(). */
     RoomGeometry& getGeometry() noexcept { return geometry; }
     const RoomGeometry& getGeometry() const noexcept { return geometry; }
 
-    /** Recomputes the room from the geometry's values and hands the new taps, stages and allpass
-        lengths to the running engine; the histories keep running. Not on the audio thread. */
+    /** The room as the last installed build left it: inputs and taps. */
+    const RoomGeometry& getBuiltGeometry() const noexcept { return current->geometry; }
+
+    /** stageRoom(), computeStagedRoom() and installStagedRoom() in one go. Not on the audio thread. */
     void rebuildRoom();
+
+    /** Copies the settings' values for the next build (a few dozen numbers). Under the owner's lock
+        when other threads change settings; not on the audio thread. */
+    void stageRoom() noexcept;
+
+    /** Computes the staged room (image sources, late tail, tap tables): the slow step. Touches only
+        the staged build, so it runs without the owner's lock while the audio thread renders; one
+        thread at a time. */
+    void computeStagedRoom();
+
+    /** Swaps the computed room in and hands its allpass lengths to the running engine; reflection
+        filters restart from silence, late filters retune and keep their tails, the histories keep
+        running. A pointer swap and a few dozen resets: under the owner's lock, at a block
+        boundary. Not on the audio thread. */
+    void installStagedRoom() noexcept;
 
     //==============================================================================
     // Mix values. Each sets a target the current value glides to (0.002 per sample; predelays
@@ -122,8 +146,8 @@ public:
         is cleared so the new room starts from silence. */
     void beginModelChange();
 
-    /** A reverb model has loaded: one rebuild, and the volumes jump to their new values (the
-        balances keep gliding). */
+    /** A reverb model has loaded: the volumes jump to their new values (the balances keep
+        gliding). The owner then rebuilds the room once, from all the model's values. */
     void endModelChange();
 
     //==============================================================================
@@ -190,25 +214,32 @@ private:
     }
 
     void allocateBlockBuffers();
-    void buildTapGroups();
+    void installBlockTables() noexcept;
     void clearBlockStates() noexcept;
     void renderRun (float* left, float* right, int numSamples) noexcept;
 
-    float readTap (const std::vector<float>& history, const ReflectionTap& tap) const noexcept;
+    float readTap (const float* history, const ReflectionTap& tap) const noexcept;
     float readDiffuse (const std::vector<float>& history, const DiffuseTaps& set) const noexcept;
     float readLateStage (const std::vector<float>& history, const LateStage& stage) const noexcept;
-    float renderReflection (int path, int tap, const std::vector<float>& input) noexcept;
-    void applyAllpassLength (InterpolatedDelay& allpass, float delay);
-    static void write (std::vector<float>& history, int index, float value) noexcept;
+    float renderReflection (int path, int tap, const float* input) noexcept;
+    void applyAllpassLength (InterpolatedDelay& allpass, float delay) noexcept;
+    static void write (float* history, int index, float value) noexcept;
     void updateTailLength() noexcept;
 
-    SampleRateContext context;
-    RoomGeometry geometry;
+    const float* inputLeft() const noexcept { return inputs.data(); }
+    const float* inputRight() const noexcept { return inputs.data() + 2 * room::historyLength; }
 
-    std::array<std::vector<OnePoleLowpass>, room::numPaths> tapFilters;
+    SampleRateContext context;
+    RoomGeometry geometry; // the settings
+
+    // The room being rendered and the one being built; installing swaps them.
+    std::unique_ptr<RoomBuild> current, staged;
+
     std::vector<OnePoleLowpass> lateFilters; // one per stage; channel 0 left, channel 1 right
 
-    std::vector<float> inputLeft, inputRight, early1, early2; // doubled rings of 2 x historyLength
+    // Doubled rings of 2 x historyLength: the left and right input side by side in one buffer (so
+    // the block form's reflection tables share one base), and the two early signals.
+    std::vector<float> inputs, early1, early2;
     int writeIndex = 0;
 
     std::array<float, 2> microphoneVolume { 1.0f, 1.0f };
@@ -231,36 +262,14 @@ private:
     float outputTarget = 0.0f, outputCurrent = 0.0f;
 
     //==============================================================================
-    // The block form. Reflections that share a low-pass coefficient and a microphone share one
-    // filter (the filters are linear), so only the groups run the recursion; lanes hold the groups
-    // of microphone 1 first, then those of microphone 2.
+    // The block form: the lanes of the room's build (RoomBuild) with their filter states and runs.
     static constexpr int blockLength = 256;
-    // Each microphone's (and each late channel's) lanes are padded with silent ones to whole
-    // groups of eight, which the lane filters take at once.
-    static constexpr int maxLanesPerMicrophone = (2 * (room::maxTapsPerPath - 1) + 7) / 8 * 8;
-    static constexpr int maxReflectionLanes = 2 * maxLanesPerMicrophone;
-    static constexpr int maxTapsPerLane = 2 * (room::maxTapsPerPath - 1);
-    static constexpr int lateLanesPerChannel = (room::numLateStages + 7) / 8 * 8;
-    static constexpr int lateLanes = 2 * lateLanesPerChannel;
+    static constexpr int maxReflectionLanes = RoomBuild::maxReflectionLanes;
+    static constexpr int lateLanesPerChannel = RoomBuild::lateLanesPerChannel;
+    static constexpr int lateLanes = RoomBuild::lateLanes;
 
-    /** A reflection as the block form reads it: (1 - f) g on delay I and f g on delay I - 1. */
-    struct GroupedTap
-    {
-        int source = 0; // 0 left input, 1 right input
-        int integerDelay = 0;
-        int lane = 0;
-        float earlierWeight = 0.0f, laterWeight = 0.0f;
-    };
-
-    std::vector<GroupedTap> groupedTaps;           // every reflection of the current room
-    std::vector<float> laneCoefficients;           // one per lane
-    std::vector<float> laneStates;                 // one per lane
-    int lanesOfMicrophone[2] = { 0, 0 };           // padded counts, multiples of eight
+    std::vector<float> laneStates;                 // one per reflection lane
     std::vector<float> laneRuns;                   // lane-major: lane x blockLength
-    // Each late stage's taps as one signed list: +gain on a positive tap, -gain on a negative one.
-    std::array<std::array<int, room::tapsPerLateStage>, lateLanes> lateTapOffsets {};
-    std::array<std::array<float, room::tapsPerLateStage>, lateLanes> lateTapWeights {};
-    std::array<int, lateLanes> lateTapCounts {};
     std::array<float, lateLanes> lateCoefficients {};
     std::array<float, lateLanes> lateStates {};
     std::vector<float> lateRuns;                   // lane-major: lateLanes x blockLength; channel 1 from lateLanesPerChannel

@@ -13,18 +13,16 @@ namespace
     constexpr int N = room::historyLength;
 
     /** Writes a run into a doubled ring at index w (the run never crosses the ring's end). */
-    void writeRun (std::vector<float>& history, int w, const float* run, int n) noexcept
+    void writeRun (float* history, int w, const float* run, int n) noexcept
     {
-        std::copy (run, run + n, history.data() + w);
-        std::copy (run, run + n, history.data() + w + N);
+        std::copy (run, run + n, history + w);
+        std::copy (run, run + n, history + w + N);
     }
 
 } // namespace
 
 void RoomRenderer::allocateBlockBuffers()
 {
-    groupedTaps.reserve ((size_t) (room::numPaths * room::maxTapsPerPath));
-    laneCoefficients.assign ((size_t) maxReflectionLanes, 0.0f);
     laneStates.assign ((size_t) maxReflectionLanes, 0.0f);
     laneRuns.assign ((size_t) (maxReflectionLanes * blockLength), 0.0f);
     lateRuns.assign ((size_t) (lateLanes * blockLength), 0.0f);
@@ -32,76 +30,27 @@ void RoomRenderer::allocateBlockBuffers()
         scratch.assign ((size_t) blockLength, 0.0f);
 }
 
-void RoomRenderer::buildTapGroups()
+void RoomRenderer::installBlockTables() noexcept
 {
-    groupedTaps.clear();
-    int lanes = 0;
-
-    for (int microphone = 0; microphone < 2; ++microphone)
-    {
-        const int firstLane = lanes;
-        for (const int p : { microphone, microphone + 2 })
-        {
-            const auto& path = geometry.getPath (p);
-            for (int t = 1; t < path.count; ++t)
-            {
-                const auto coefficient = tapFilters[(size_t) p][(size_t) t].getCoefficient();
-                int lane = firstLane;
-                while (lane < lanes && laneCoefficients[(size_t) lane] != coefficient)
-                    ++lane;
-                if (lane == lanes)
-                    laneCoefficients[(size_t) lanes++] = coefficient;
-                const auto& tap = path.taps[(size_t) t];
-                const auto source = p < 2 ? 0 : 1;
-                groupedTaps.push_back ({ source, tap.integerDelay, lane, tap.gain * (1.0f - tap.fraction), tap.gain * tap.fraction });
-            }
-        }
-        // Silent lanes (no taps, no input, no state) fill the microphone's last group of eight.
-        const int paddedEnd = firstLane + (lanes - firstLane + 7) / 8 * 8;
-        for (; lanes < paddedEnd; ++lanes)
-            laneCoefficients[(size_t) lanes] = 0.0f;
-        lanesOfMicrophone[microphone] = lanes - firstLane;
-    }
-
-    // Taps of one lane side by side (insertion sort: no allocation, and the order within a lane
-    // stays as built).
-    for (size_t i = 1; i < groupedTaps.size(); ++i)
-    {
-        const auto item = groupedTaps[i];
-        auto j = i;
-        for (; j > 0 && groupedTaps[j - 1].lane > item.lane; --j)
-            groupedTaps[j] = groupedTaps[j - 1];
-        groupedTaps[j] = item;
-    }
-
     // A rebuild restarts every reflection filter from silence, as the per-sample form does.
     std::fill (laneStates.begin(), laneStates.end(), 0.0f);
-    // Only lanes with taps write their runs; the silent padding lanes read these zeros.
-    std::fill (laneRuns.begin(), laneRuns.end(), 0.0f);
+
+    // Only lanes with taps write their runs; the silent padding lanes must read zeros, whatever an
+    // earlier room left in them.
+    int firstLane = 0;
+    for (int microphone = 0; microphone < 2; ++microphone)
+    {
+        const auto used = current->usedLanesOfMicrophone[microphone];
+        const auto padded = current->lanesOfMicrophone[microphone];
+        std::fill (laneRuns.begin() + (firstLane + used) * blockLength, laneRuns.begin() + (firstLane + padded) * blockLength, 0.0f);
+        firstLane += padded;
+    }
 
     for (int s = 0; s < room::numLateStages; ++s)
     {
         const auto coefficient = lateFilters[(size_t) s].getCoefficient();
         lateCoefficients[(size_t) s] = coefficient;
         lateCoefficients[(size_t) (lateLanesPerChannel + s)] = coefficient;
-
-        for (int channel = 0; channel < 2; ++channel)
-        {
-            const auto& stage = geometry.getLateStage (channel, s);
-            const auto lane = (size_t) (channel * lateLanesPerChannel + s);
-            int count = 0;
-            for (int i = 0; i < stage.positiveCount; ++i, ++count)
-            {
-                lateTapOffsets[lane][(size_t) count] = stage.positiveOffsets[(size_t) i];
-                lateTapWeights[lane][(size_t) count] = stage.gain;
-            }
-            for (int i = 0; i < stage.negativeCount; ++i, ++count)
-            {
-                lateTapOffsets[lane][(size_t) count] = stage.negativeOffsets[(size_t) i];
-                lateTapWeights[lane][(size_t) count] = -stage.gain;
-            }
-            lateTapCounts[lane] = count;
-        }
     }
 }
 
@@ -148,89 +97,68 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
 
     std::copy (left, left + n, dryLeft);
     std::copy (right, right + n, dryRight);
-    writeRun (inputLeft, w, dryLeft, n);
-    writeRun (inputRight, w, dryRight, n);
+    writeRun (inputs.data(), w, dryLeft, n);
+    writeRun (inputs.data() + 2 * N, w, dryRight, n);
 
-    const float* const inputOf[room::numPaths] = { inputLeft.data(), inputLeft.data(), inputRight.data(), inputRight.data() };
+    const auto& built = *current;
+    // Every tap table is relative to the newest sample of the run's first step.
+    const auto* inputBase = inputs.data() + w;
+    const float* const inputOf[room::numPaths] = { inputLeft(), inputLeft(), inputRight(), inputRight() };
 
     // Direct sound: the unfiltered first tap of each path, paths 0 and 2 to microphone 1 and
     // paths 1 and 3 to microphone 2.
     for (int microphone = 0; microphone < 2; ++microphone)
     {
-        const float* h[2];
+        int offsets[2];
         float earlier[2], later[2];
         int count = 0;
         for (const int p : { microphone, microphone + 2 })
         {
-            const auto& path = geometry.getPath (p);
+            const auto& path = built.geometry.getPath (p);
             if (path.count == 0)
                 continue;
             const auto& tap = path.taps[0];
             const auto gain = tap.gain * microphoneVolume[(size_t) microphone];
-            h[count] = inputOf[p] + w + N - tap.integerDelay;
+            offsets[count] = (int) (inputOf[p] - inputs.data()) + N - tap.integerDelay;
             earlier[count] = gain * (1.0f - tap.fraction);
             later[count] = gain * tap.fraction;
             ++count;
         }
-        tapruns::sumInterpolated (microphone == 0 ? direct1 : direct2, h, earlier, later, count, n);
+        tapruns::sumInterpolated (microphone == 0 ? direct1 : direct2, inputBase, offsets, earlier, later, count, n);
     }
 
-    // Reflections: each group's input is the sum of its taps' runs; then the groups' filters.
+    // Reflections: each lane's input is the sum of its taps' runs; then the lanes' filters.
     auto* runs = laneRuns.data();
-
-    // The grouped taps are sorted by lane, so each lane's taps are one stretch of the list.
-    const auto numGrouped = (int) groupedTaps.size();
-    const float* const sources[2] = { inputLeft.data(), inputRight.data() };
-    const float* h[maxTapsPerLane];
-    float earlier[maxTapsPerLane], later[maxTapsPerLane];
-    for (int g = 0; g < numGrouped;)
-    {
-        const auto lane = groupedTaps[(size_t) g].lane;
-        int count = 0;
-        for (; g < numGrouped && groupedTaps[(size_t) g].lane == lane && count < maxTapsPerLane; ++g, ++count)
+    const auto& reflections = built.reflections;
+    for (int microphone = 0, firstLane = 0; microphone < 2; firstLane += built.lanesOfMicrophone[microphone++])
+        for (int lane = firstLane; lane < firstLane + built.usedLanesOfMicrophone[microphone]; ++lane)
         {
-            const auto& tap = groupedTaps[(size_t) g];
-            h[count] = sources[tap.source] + w + N - tap.integerDelay;
-            earlier[count] = tap.earlierWeight;
-            later[count] = tap.laterWeight;
+            const auto start = (size_t) built.laneStart[(size_t) lane];
+            tapruns::sumInterpolated (runs + lane * blockLength, inputBase, reflections.offsets.data() + start,
+                                      reflections.earlier.data() + start, reflections.later.data() + start,
+                                      built.laneCount[(size_t) lane], n);
         }
-        tapruns::sumInterpolated (runs + lane * blockLength, h, earlier, later, count, n);
-    }
 
-    auto* early1Run = earlyIn1;
-    auto* early2Run = earlyIn2;
-    lanefilters::runAndSum (runs, blockLength, lanesOfMicrophone[0], laneCoefficients.data(), laneStates.data(), early1Run, n);
-    lanefilters::runAndSum (runs + lanesOfMicrophone[0] * blockLength, blockLength, lanesOfMicrophone[1],
-                            laneCoefficients.data() + lanesOfMicrophone[0], laneStates.data() + lanesOfMicrophone[0], early2Run, n);
+    const auto lanes1 = built.lanesOfMicrophone[0];
+    lanefilters::runAndSum (runs, blockLength, lanes1, built.laneCoefficients.data(), laneStates.data(), earlyIn1, n);
+    lanefilters::runAndSum (runs + lanes1 * blockLength, blockLength, built.lanesOfMicrophone[1],
+                            built.laneCoefficients.data() + lanes1, laneStates.data() + lanes1, earlyIn2, n);
 
     for (int j = 0; j < n; ++j)
     {
-        early1Run[j] *= microphoneVolume[0];
-        early2Run[j] *= microphoneVolume[1];
+        earlyIn1[j] *= microphoneVolume[0];
+        earlyIn2[j] *= microphoneVolume[1];
     }
-    writeRun (early1, w, early1Run, n);
-    writeRun (early2, w, early2Run, n);
+    writeRun (early1.data(), w, earlyIn1, n);
+    writeRun (early2.data(), w, earlyIn2, n);
 
     // Diffuse taps thicken the early signal; they may read the samples just written.
-    static_assert (maxTapsPerLane >= 2 * room::maxDiffuseTaps && maxTapsPerLane >= room::tapsPerLateStage,
-                   "the tap lists above also hold the diffuse and late taps");
     float run[blockLength];
     for (int microphone = 0; microphone < 2; ++microphone)
     {
-        const auto& set = geometry.getDiffuseTaps (microphone);
+        const auto& taps = built.diffuse[(size_t) microphone];
         const auto* newest = (microphone == 0 ? early1 : early2).data() + w + N;
-        int count = 0;
-        for (int i = 0; i < set.positiveCount; ++i, ++count)
-        {
-            h[count] = newest - set.positiveOffsets[(size_t) i];
-            earlier[count] = set.positiveGains[(size_t) i];
-        }
-        for (int i = 0; i < set.negativeCount; ++i, ++count)
-        {
-            h[count] = newest - set.negativeOffsets[(size_t) i];
-            earlier[count] = -set.negativeGains[(size_t) i];
-        }
-        tapruns::sumWeighted (run, h, earlier, count, n);
+        tapruns::sumWeighted (run, newest, taps.offsets.data(), taps.weights.data(), taps.count, n);
 
         auto* out = microphone == 0 ? earlyIn1 : earlyIn2;
         for (int j = 0; j < n; ++j)
@@ -245,10 +173,8 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
         for (int s = 0; s < room::numLateStages; ++s)
         {
             const auto lane = channel * lateLanesPerChannel + s;
-            const auto count = lateTapCounts[(size_t) lane];
-            for (int t = 0; t < count; ++t)
-                h[t] = newest - lateTapOffsets[(size_t) lane][(size_t) t];
-            tapruns::sumWeighted (lateRuns.data() + lane * blockLength, h, lateTapWeights[(size_t) lane].data(), count, n);
+            const auto& taps = built.late[(size_t) lane];
+            tapruns::sumWeighted (lateRuns.data() + lane * blockLength, newest, taps.offsets.data(), taps.weights.data(), taps.count, n);
         }
     }
 

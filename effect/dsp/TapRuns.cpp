@@ -14,14 +14,14 @@ namespace
     /** One pass of K taps. The tap count is a constant so the tap loop unrolls and the run loop
         vectorises; inlined into the caller so it takes the caller's vector width. */
     template <int K>
-    __attribute__ ((always_inline)) inline void weightedPass (float* __restrict run, const float* const* h, const float* weights,
-                                                              int n, bool overwrite) noexcept
+    __attribute__ ((always_inline)) inline void weightedPass (float* __restrict run, const float* base, const int* offsets,
+                                                              const float* weights, int n, bool overwrite) noexcept
     {
         const float* __restrict tap[K];
         float w[K];
         for (int k = 0; k < K; ++k)
         {
-            tap[k] = h[k];
+            tap[k] = base + offsets[k];
             w[k] = weights[k];
         }
         // Two loops rather than a choice per sample, which would keep the loop from vectorising.
@@ -55,14 +55,15 @@ namespace
     }
 
     template <int K>
-    __attribute__ ((always_inline)) inline void interpolatedPass (float* __restrict run, const float* const* h, const float* earlier,
-                                                                  const float* later, int n, bool overwrite) noexcept
+    __attribute__ ((always_inline)) inline void interpolatedPass (float* __restrict run, const float* base, const int* offsets,
+                                                                  const float* earlier, const float* later, int n,
+                                                                  bool overwrite) noexcept
     {
         const float* __restrict tap[K];
         float e[K], l[K];
         for (int k = 0; k < K; ++k)
         {
-            tap[k] = h[k];
+            tap[k] = base + offsets[k];
             e[k] = earlier[k];
             l[k] = later[k];
         }
@@ -94,23 +95,24 @@ namespace
 
     /** Calls the pass for a tap count known only at run time. */
     template <int K>
-    __attribute__ ((always_inline)) inline void weightedPassOf (int size, float* run, const float* const* h, const float* weights,
-                                                                int n, bool overwrite) noexcept
+    __attribute__ ((always_inline)) inline void weightedPassOf (int size, float* run, const float* base, const int* offsets,
+                                                                const float* weights, int n, bool overwrite) noexcept
     {
         if (size == K)
-            weightedPass<K> (run, h, weights, n, overwrite);
+            weightedPass<K> (run, base, offsets, weights, n, overwrite);
         else if constexpr (K > 1)
-            weightedPassOf<K - 1> (size, run, h, weights, n, overwrite);
+            weightedPassOf<K - 1> (size, run, base, offsets, weights, n, overwrite);
     }
 
     template <int K>
-    __attribute__ ((always_inline)) inline void interpolatedPassOf (int size, float* run, const float* const* h, const float* earlier,
-                                                                    const float* later, int n, bool overwrite) noexcept
+    __attribute__ ((always_inline)) inline void interpolatedPassOf (int size, float* run, const float* base, const int* offsets,
+                                                                    const float* earlier, const float* later, int n,
+                                                                    bool overwrite) noexcept
     {
         if (size == K)
-            interpolatedPass<K> (run, h, earlier, later, n, overwrite);
+            interpolatedPass<K> (run, base, offsets, earlier, later, n, overwrite);
         else if constexpr (K > 1)
-            interpolatedPassOf<K - 1> (size, run, h, earlier, later, n, overwrite);
+            interpolatedPassOf<K - 1> (size, run, base, offsets, earlier, later, n, overwrite);
     }
 
     /** Size of the next pass: the taps left, spread evenly over as few passes as the limit allows. */
@@ -122,7 +124,7 @@ namespace
 } // namespace
 
 KORVALIN_VECTOR_CLONES
-void sumWeighted (float* run, const float* const* h, const float* weights, int count, int n) noexcept
+void sumWeighted (float* run, const float* base, const int* offsets, const float* weights, int count, int n) noexcept
 {
     if (count <= 0)
     {
@@ -134,13 +136,14 @@ void sumWeighted (float* run, const float* const* h, const float* weights, int c
     for (int done = 0; done < count;)
     {
         const int size = nextPassSize (count - done, maxWeightedPass);
-        weightedPassOf<maxWeightedPass> (size, run, h + done, weights + done, n, done == 0);
+        weightedPassOf<maxWeightedPass> (size, run, base, offsets + done, weights + done, n, done == 0);
         done += size;
     }
 }
 
 KORVALIN_VECTOR_CLONES
-void sumInterpolated (float* run, const float* const* h, const float* earlier, const float* later, int count, int n) noexcept
+void sumInterpolated (float* run, const float* base, const int* offsets, const float* earlier, const float* later, int count,
+                      int n) noexcept
 {
     if (count <= 0)
     {
@@ -153,7 +156,7 @@ void sumInterpolated (float* run, const float* const* h, const float* earlier, c
     for (int done = 0; done < count;)
     {
         const int size = nextPassSize (count - done, maxInterpolatedPass);
-        interpolatedPassOf<maxInterpolatedPass> (size, run, h + done, earlier + done, later + done, n, done == 0);
+        interpolatedPassOf<maxInterpolatedPass> (size, run, base, offsets + done, earlier + done, later + done, n, done == 0);
         done += size;
     }
 }

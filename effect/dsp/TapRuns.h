@@ -11,11 +11,15 @@
 namespace korvalin::tapruns
 {
 
-/** run[j] = sum over k of h[k][j] * weights[k], for j < n. */
-void sumWeighted (float* run, const float* const* h, const float* weights, int count, int n) noexcept;
+/** Tap k reads h_k = base + offsets[k]: tables built once relative to a history position, so a run
+    at another position only moves base.
 
-/** run[j] = sum over k of h[k][j] * earlier[k] + h[k][j + 1] * later[k], for j < n: taps between
-    two samples, each split into the weights of its two neighbours. */
-void sumInterpolated (float* run, const float* const* h, const float* earlier, const float* later, int count, int n) noexcept;
+    run[j] = sum over k of h_k[j] * weights[k], for j < n. */
+void sumWeighted (float* run, const float* base, const int* offsets, const float* weights, int count, int n) noexcept;
+
+/** run[j] = sum over k of h_k[j] * earlier[k] + h_k[j + 1] * later[k], for j < n: taps between two
+    samples, each split into the weights of its two neighbours. */
+void sumInterpolated (float* run, const float* base, const int* offsets, const float* earlier, const float* later,
+                      int count, int n) noexcept;
 
 } // namespace korvalin::tapruns

@@ -100,6 +100,7 @@ TEST (AudioPath, roomRendersRebuildsAndReloadsWithoutAllocating)
         {
             renderer->beginModelChange();
             renderer->endModelChange();
+            renderer->rebuildRoom();
             renderer->beginPresetChange();
             renderer->endPresetChange();
         }

@@ -90,7 +90,7 @@ TEST (RoomRenderer, ImpulseGivesDirectSoundThenEarlyReflectionsThenADecayingTail
     // Direct sound alone: speaker 1's impulse reaches microphone 1 after the direct tap's delay,
     // split over the two samples around it by the tap's fraction.
     auto directOnly = makeRenderer (test::applySmallRoom, [] (RoomRenderer& r) { onlyComponent (r, RoomRenderer::directVolume); });
-    const auto& tap = directOnly->getGeometry().getPath (0).taps[0];
+    const auto& tap = directOnly->getBuiltGeometry().getPath (0).taps[0];
     const auto direct = render (*directOnly, impulse (oneSecond));
 
     ASSERT_GT (tap.integerDelay, 10);
@@ -103,7 +103,7 @@ TEST (RoomRenderer, ImpulseGivesDirectSoundThenEarlyReflectionsThenADecayingTail
     // reflection plus the diffuse taps' reach (ten spreads of 0.08 of the longest reflection).
     auto earlyOnly = makeRenderer (test::applySmallRoom, [] (RoomRenderer& r) { onlyComponent (r, RoomRenderer::earlyVolume); });
     const auto early = render (*earlyOnly, impulse (oneSecond));
-    const auto maxDelay = earlyOnly->getGeometry().getMaxReflectionDelay();
+    const auto maxDelay = earlyOnly->getBuiltGeometry().getMaxReflectionDelay();
     const auto earlyEnd = (int) (maxDelay * 1.9 + 64.0);
     const auto firstEarly = firstNonZero (early.left);
 
@@ -168,7 +168,7 @@ TEST (RoomRenderer, EachPathSoundsOnlyItsOwnTaps)
     test::applySmallRoomWithDistantSpeaker (reused->getGeometry());
     reused->rebuildRoom();
 
-    ASSERT_LT (fresh->getGeometry().getPath (2).count, fresh->getGeometry().getPath (0).count);
+    ASSERT_LT (fresh->getBuiltGeometry().getPath (2).count, fresh->getBuiltGeometry().getPath (0).count);
 
     const auto input = impulse (oneSecond / 2, true, true);
     const auto a = render (*fresh, input);

@@ -47,6 +47,7 @@ TEST (KorvalinCoreAllocation, renderingRebuildingAndLoadingAllocateNothingAtAnyR
             parameters.getParameter (KorvalinCore::tiltSlope)->setValue (3.0f, true);
             core.endContentChange (1);
             core.endContentChange (0);
+            static_cast<KorvalinCore&> (core).finishChanges();
 
             context.bypassed = round == 2;
             plugin.process (context);

@@ -114,11 +114,12 @@ TEST_F (KorvalinCoreTest, TwoRebuildsFromTheSameValuesGiveIdenticalOutput)
     set (KorvalinCore::roomWidth, 9.0f);
     set (KorvalinCore::roomWidth, 6.0f);
     // A preset load with its nested model load clears the room's memory and the mix filters.
-    auto* core = processor->getPlugin().getCore();
-    core->beginContentChange (0);
-    core->beginContentChange (1);
-    core->endContentChange (1);
-    core->endContentChange (0);
+    auto& core = this->core();
+    core.beginContentChange (0);
+    core.beginContentChange (1);
+    core.endContentChange (1);
+    core.endContentChange (0);
+    core.finishChanges(); // as the plug-in does after a load
     const auto second = render (impulse (oneSecond / 2));
     EXPECT_EQ (first.left, second.left);
     EXPECT_EQ (first.right, second.right);
@@ -221,7 +222,7 @@ TEST_F (KorvalinCoreTest, ALoadIsHeardAsTheDryInputAndRebuildsTheRoomOnceAtItsEn
     base.beginContentChange (0);
     base.beginContentChange (1);
     set (KorvalinCore::roomWidth, 7.0f);
-    const auto widthDuringLoad = core().getEngine().getRenderer().getGeometry().getPath (0).taps[1].delay;
+    const auto widthDuringLoad = core().getEngine().getRenderer().getBuiltGeometry().getPath (0).taps[1].delay;
 
     Stereo tone { std::vector<float> (300, 0.3f), std::vector<float> (300, -0.2f) };
     const auto during = [&] {
@@ -237,7 +238,8 @@ TEST_F (KorvalinCoreTest, ALoadIsHeardAsTheDryInputAndRebuildsTheRoomOnceAtItsEn
 
     base.endContentChange (1);
     base.endContentChange (0);
-    EXPECT_NE (widthDuringLoad, core().getEngine().getRenderer().getGeometry().getPath (0).taps[1].delay);
+    core().finishChanges(); // as the plug-in does after a load
+    EXPECT_NE (widthDuringLoad, core().getEngine().getRenderer().getBuiltGeometry().getPath (0).taps[1].delay);
 }
 
 TEST_F (KorvalinCoreTest, ThePlugInReportsTheCoresLatencyAndZeroBeforeTheCoreExists)

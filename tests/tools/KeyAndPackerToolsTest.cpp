@@ -2,34 +2,9 @@
 
 #include "core/content/Package.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/ToolRun.h"
 
 // The tools are built next to the test runner; these tests drive them as the build does.
-namespace
-{
-    struct ToolRun
-    {
-        int exitCode = -1;
-        juce::String output;
-    };
-
-    ToolRun runTool (const juce::String& toolName, const juce::StringArray& arguments)
-    {
-        auto tool = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile (toolName);
-        juce::StringArray command { tool.getFullPathName() };
-        command.addArray (arguments);
-
-        juce::ChildProcess process;
-        ToolRun run;
-
-        if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-            return run;
-
-        run.output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (60000);
-        run.exitCode = (int) process.getExitCode();
-        return run;
-    }
-}
 
 TEST (KeyAndPackerToolsTest, AGeneratedKeyPairSignsAPackageThatItsPublicKeyAccepts)
 {

@@ -280,6 +280,11 @@ TEST (CheckBox, KeepsItsBoxAndTextApartAndTogglesItsParameterWithoutReportingIt)
     window.clickOn (*box);
     EXPECT_TRUE (power.getBoolValue());
     EXPECT_TRUE (box->getToggleState());
+
+    // The tick is drawn inside the box, which moved to the left edge when the text was set.
+    juce::SharedResourcePointer<GlobalGuiTheme> theme;
+    box->sendLookAndFeelChange();
+    EXPECT_GT (countPixels (StripFixtures::render (*box), theme->getColour (themeText), box->getTickBounds()), 10);
     window.clickOn (*box);
     EXPECT_FALSE (power.getBoolValue());
     EXPECT_EQ (edits.edits, 0);

@@ -133,6 +133,28 @@ bool BundleHost::applyPresetFile (const juce::File& file, juce::String& error)
     return true;
 }
 
+bool BundleHost::requestSkin (const juce::String& theme, const juce::String& sizeName)
+{
+    juce::MemoryBlock hostState;
+    instance->getStateInformation (hostState);
+    const auto chunk = unwrapComponentChunk (hostState);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+    auto* editor = xml != nullptr ? xml->getChildByName ("Editor") : nullptr;
+    if (editor == nullptr)
+        return false;
+    auto* skin = editor->getChildByName ("Skin");
+    if (skin == nullptr)
+        skin = editor->createNewChildElement ("Skin");
+    skin->setAttribute ("theme", theme);
+    skin->setAttribute ("name", sizeName);
+
+    juce::MemoryBlock changed;
+    juce::AudioProcessor::copyXmlToBinary (*xml, changed);
+    const auto wrapped = wrapComponentChunk (changed);
+    instance->setStateInformation (wrapped.getData(), (int) wrapped.getSize());
+    return true;
+}
+
 bool BundleHost::writeStateFile (const juce::File& file) const
 {
     juce::MemoryBlock hostState;

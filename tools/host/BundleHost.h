@@ -33,6 +33,10 @@ public:
     bool readStateFile (const juce::File& file, juce::String& error);
     bool writeStateFile (const juce::File& file) const;
 
+    // Rewrites the plug-in's state so that its editor asks for this skin when it first opens (the
+    // "Skin" child of the state's "Editor" element). False when the state holds no such element.
+    bool requestSkin (const juce::String& theme, const juce::String& sizeName);
+
     // Applies a preset document (root "Preset") as the plug-in's main preset, handing it over as a
     // state that holds nothing else. A preset without a name takes its file's name.
     bool applyPresetFile (const juce::File& file, juce::String& error);

@@ -3,6 +3,7 @@
 // and renders audio offline to a WAV file.
 
 #include "BundleHost.h"
+#include "EditorWindow.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <iostream>
@@ -14,6 +15,8 @@ const char* usage =
     "  korvalin-host list   <bundle.vst3>\n"
     "  korvalin-host state  <bundle.vst3> --out state.xml [options]\n"
     "  korvalin-host render <bundle.vst3> --out out.wav [--in in.wav | --impulse | --noise] [options]\n"
+    "  korvalin-host editor <bundle.vst3> [--skin Theme/Size] [--seconds S] [options]\n"
+    "                       shows the editor in a window for S seconds (default 2)\n"
     "options:\n"
     "  --seconds S          length of a generated input (default 2)\n"
     "  --ring-out           render on after the input for the tail the plug-in reports\n"
@@ -27,7 +30,7 @@ const char* usage =
 
 struct Options
 {
-    juce::String command, bundle, out, in, stateIn, stateOut, preset;
+    juce::String command, bundle, out, in, stateIn, stateOut, preset, skin;
     bool impulse = false, noise = false, ringOut = false;
     double seconds = 2.0, rate = 0.0;
     int block = 512;
@@ -59,6 +62,7 @@ bool parse (int argc, char** argv, Options& options)
         else if (arg == "--state-in") options.stateIn = next();
         else if (arg == "--state-out") options.stateOut = next();
         else if (arg == "--preset") options.preset = next();
+        else if (arg == "--skin") options.skin = next();
         else if (arg == "--cc")
         {
             const auto text = next();
@@ -182,6 +186,24 @@ int run (const Options& options)
             std::cerr << error << "\n";
             return 1;
         }
+
+    if (options.skin.isNotEmpty()
+        && ! host.requestSkin (options.skin.upToFirstOccurrenceOf ("/", false, false),
+                               options.skin.fromFirstOccurrenceOf ("/", false, false)))
+    {
+        std::cerr << "the plug-in's state names no editor skin\n";
+        return 1;
+    }
+
+    if (options.command == "editor")
+    {
+        if (! EditorWindow::show (plugin, options.seconds))
+        {
+            std::cerr << "the plug-in has no editor\n";
+            return 1;
+        }
+        return 0;
+    }
 
     if (options.command == "list")
     {

@@ -164,8 +164,10 @@ TEST (BasePlugin, theEditorExistsFromStartUpAndItsStateElementRoundTrips)
 
     auto written = other->getEditor()->createEditorState (false);
     EXPECT_EQ (written->getDoubleAttribute ("systemScale"), 2.0);
+    // No skin is installed here, so the one the state names is not taken up: the element names
+    // the skin the editor asks for, none.
     ASSERT_NE (written->getChildByName ("Skin"), nullptr);
-    EXPECT_EQ (written->getChildByName ("Skin")->getStringAttribute ("theme"), "Dark");
+    EXPECT_EQ (written->getChildByName ("Skin")->getStringAttribute ("name"), "");
     EXPECT_NE (written->getChildByName ("Browsers"), nullptr);
 }
 

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "editor/CharactersInputFilter.h"
+
+/** The characters an item name may not hold, because the name becomes a file name. */
+class FileNameInputFilter : public CharactersInputFilter
+{
+public:
+    FileNameInputFilter() : CharactersInputFilter ("\\/:*?\"<>|") {}
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/content/TagGroup.h"
+#include "core/content/TagHelpers.h"
+
+/** The tag vocabulary of one content type: named groups of tags in display order. The same record
+    is the package's design, the user's design and the browser's active filter (per group the tags
+    switched on and the group's All/Any flag).
+
+    Group names are looked up ignoring case, except by removeGroupsNamed and addTagsToGroup; tags
+    are compared exactly, except when moveTagToGroup removes a tag from its group. A design holds at
+    most one unnamed group (the tags of items that are in no group) and keeps it last.
+
+    Plain values and free functions; any thread, although the browser uses them on the message
+    thread only. */
+struct FilterDesign
+{
+    juce::String name;
+    juce::Array<TagGroup> groups;
+};
+
+//==================================================================================================
+// Queries
+
+/** Every group's tags, in order of first appearance, each once. */
+juce::StringArray designTags (const FilterDesign& design);
+
+/** The group names in order, duplicates and the empty name included. */
+juce::StringArray designGroupNames (const FilterDesign& design);
+
+/** Same group names (exact), flags and tag lists in the same order; the design names do not count. */
+bool designsEqual (const FilterDesign& a, const FilterDesign& b);
+
+//==================================================================================================
+// Edits; a bool result says whether the design changed (see each function for the exceptions).
+
+/** Adds group unless a group of its name (ignoring case) exists or one of its tags is already in
+    the design; a new group lands last, or just before a trailing unnamed group. */
+void mergeTagGroup (FilterDesign& design, const TagGroup& group);
+
+void addTagGroup (FilterDesign& design, const juce::String& name, const juce::StringArray& tags, bool all);
+
+/** Keeps only allowed tags in every group; removeEmptyGroups then drops the groups left without tags. */
+void restrictToTags (FilterDesign& design, const juce::StringArray& allowed, bool removeEmptyGroups);
+
+/** Removes every group whose name is in names, comparing exactly. */
+void removeGroupsNamed (FilterDesign& design, const juce::StringArray& names);
+
+/** Each target group takes the flag of the first source group of its name (ignoring case). */
+void copyAllFlags (FilterDesign& target, const FilterDesign& source);
+
+/** Appends the new tags to the group named exactly groupName, or adds such a group through the
+    merge rule. False only for an empty tag list: true also when the merge rule refused the group. */
+bool addTagsToGroup (FilterDesign& design, const juce::StringArray& tags, const juce::String& groupName);
+
+bool renameTagGroup (FilterDesign& design, const juce::String& oldName, const juce::String& newName);
+
+/** Removes the first group of that name (ignoring case) only when it holds no tags. */
+bool removeTagGroup (FilterDesign& design, const juce::String& name);
+
+/** Moves the group one place up (delta -1) or down (+1), clamped to the ends. */
+bool moveTagGroup (FilterDesign& design, const juce::String& name, int delta);
+
+/** Renames the tag in the first group holding it; false when that group already holds newTag. */
+bool renameTag (FilterDesign& design, const juce::String& oldTag, const juce::String& newTag);
+
+/** Takes the tag (every entry equal ignoring case) out of the first group holding it exactly and
+    appends it to target when one is given. With no target this removes the tag. False when no
+    group holds the tag. */
+bool moveTagToGroup (FilterDesign& design, const juce::String& tag, TagGroup* target);

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "effect/dsp/OnePoleLowpass.h"
+#include "effect/dsp/RoomGeometry.h"
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace korvalin
+{
+
+/** Everything a room build computes, in the form the renderer reads it: the geometry's taps, the
+    reflection filters of the per-sample form, and the block form's tap tables.
+
+    The block form's tables are relative to the history write position: a run reads tap k at
+    base + offsets[k], with base the history pointer at the run's first sample, so starting a run
+    costs nothing per tap. Inputs lie in one buffer (left input at 0, right input at 2N), so the
+    reflections of both speakers share one base.
+
+    A build is computed away from the audio thread and from the owner's lock, then handed to the
+    renderer whole (RoomRenderer::installStagedRoom); the renderer only reads it.
+
+    Threads: construction allocates (message thread); compute() allocates nothing.
+*/
+struct RoomBuild
+{
+    static constexpr int maxLanesPerMicrophone = (2 * (room::maxTapsPerPath - 1) + 7) / 8 * 8;
+    static constexpr int maxReflectionLanes = 2 * maxLanesPerMicrophone;
+    static constexpr int lateLanesPerChannel = (room::numLateStages + 7) / 8 * 8;
+    static constexpr int lateLanes = 2 * lateLanesPerChannel;
+
+    /** context: the renderer's internal rate, for the reflection filters; must outlive the build. */
+    explicit RoomBuild (const SampleRateContext* context);
+
+    /** Copies the inputs of settings (room, speakers, microphones, lengths): a few dozen numbers. */
+    void takeInputs (const RoomGeometry& settings) noexcept;
+
+    /** Computes the room from the inputs taken. Never on the audio thread. */
+    void compute();
+
+    /** The inputs and the results of this build. */
+    RoomGeometry geometry;
+
+    /** The per-sample form's reflection filters: cutoffs of this room, states cleared by compute(). */
+    std::array<std::vector<OnePoleLowpass>, room::numPaths> tapFilters;
+
+    //==============================================================================
+    // Block form. Reflections that share a low-pass coefficient and a microphone share one filter
+    // (the filters are linear), so only the lanes run the recursion; lanes hold the groups of
+    // microphone 1 first, then those of microphone 2, each microphone padded with silent lanes to
+    // whole groups of eight.
+
+    /** Interpolated taps: a tap weighs the sample at offset by `earlier` and the one after it by
+        `later`. */
+    struct InterpolatedTaps
+    {
+        std::vector<int> offsets;
+        std::vector<float> earlier, later;
+        int count = 0;
+    };
+
+    /** Weighted taps on one base. */
+    template <size_t capacity>
+    struct WeightedTaps
+    {
+        std::array<int, capacity> offsets {};
+        std::array<float, capacity> weights {};
+        int count = 0;
+    };
+
+    /** All reflections, lane by lane on the input buffer; lane k's taps are
+        [laneStart[k], laneStart[k] + laneCount[k]). */
+    InterpolatedTaps reflections;
+    std::array<int, maxReflectionLanes> laneStart {}, laneCount {};
+    std::array<float, maxReflectionLanes> laneCoefficients {};
+    int lanesOfMicrophone[2] = { 0, 0 };  // padded counts, multiples of eight
+    int usedLanesOfMicrophone[2] = { 0, 0 }; // lanes with taps; the rest are padding
+
+    /** Each microphone's diffuse taps on its early history, relative to the newest sample. */
+    std::array<WeightedTaps<(size_t) (2 * room::maxDiffuseTaps)>, 2> diffuse;
+
+    /** Each late stage's signed unit taps times the stage gain, relative to the newest sample of
+        its channel's early history; lane = channel * lateLanesPerChannel + stage. */
+    std::array<WeightedTaps<(size_t) room::tapsPerLateStage>, (size_t) lateLanes> late;
+
+    /** How far back the room reads: the longest reflection, diffuse and late tap. */
+    int longestReflection = 0, longestDiffuse = 0, longestLate = 0;
+
+private:
+    void buildReflectionLanes();
+    void buildDiffuse();
+    void buildLateStages();
+    void measureReach() noexcept;
+
+    std::vector<int> laneOfTap; // scratch while grouping
+};
+
+} // namespace korvalin

@@ -1,0 +1,120 @@
+#include "core/content/ContentSource.h"
+#include "effect/Korvalin.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/TestDataFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+// The browser's worker removes user presets while the message thread filters the list and a host
+// thread restores states that name items. Every reader goes through the list lock, and the worker
+// changes the favourites and pinned tables only while it holds the message-manager lock, so all
+// three run side by side without touching freed memory.
+namespace
+{
+    class Remover : public juce::Thread
+    {
+    public:
+        Remover (ContentSource& s, juce::StringArray n) : juce::Thread ("content remover"), source (s), names (n) {}
+
+        void run() override
+        {
+            for (auto& name : names)
+                if (source.removeItem (name))
+                    ++removed;
+        }
+
+        ContentSource& source;
+        juce::StringArray names;
+        std::atomic<int> removed { 0 };
+    };
+
+    juce::String stateNaming (const juce::String& model)
+    {
+        return "<PluginState application=\"Korvalin\"><ParametersState><Preset name=\"Named\"><Parameters>"
+               "<param name=\"Reverb Model\" value=\"" + model + "\"/></Parameters></Preset></ParametersState></PluginState>";
+    }
+}
+
+TEST (KorvalinContentThreads, aStateRestoreAndAFilterRaceADeleteSafely)
+{
+    useTemporaryDataFolders();
+    useFactoryContentAsAppData();
+    std::unique_ptr<Korvalin> plugin (static_cast<Korvalin*> (createPlugin()));
+    plugin->initEnvironment();
+    plugin->initialize();
+    plugin->finishInit();
+    pumpPendingMessages();
+
+    auto* user = plugin->getUserContent (0);
+    ASSERT_NE (user, nullptr);
+    juce::StringArray names;
+
+    for (int i = 0; i < 120; ++i)
+    {
+        names.add ("Racing " + juce::String (i));
+        ASSERT_TRUE (user->saveItem (names[i]));
+    }
+
+    user->rescan (true);
+    ASSERT_EQ (user->getItemNames().size(), names.size());
+
+    for (int i = 0; i < names.size(); i += 3)
+    {
+        user->setFavourite (*user->findItem (names[i]), true);
+        user->setPinned (*user->findItem (names[i]), true);
+    }
+
+    auto state = juce::parseXML (stateNaming ("Cathedral - S1 M2 L-R"));
+    std::atomic<bool> stop { false };
+    std::atomic<int> restores { 0 };
+
+    std::thread host ([&]
+    {
+        while (! stop)
+        {
+            for (int i = names.size(); --i >= 0 && ! stop;)
+            {
+                plugin->loadPresetByName (names[i], 0);
+                (void) plugin->findContentSource (names[i], 0);
+                (void) user->getItemCopy (names[i]);
+            }
+
+            plugin->setStateXml (*state);
+            ++restores;
+        }
+    });
+
+    Remover remover (*user, names);
+    remover.startThread();
+    int filters = 0;
+
+    while (remover.isThreadRunning() || filters < 5)
+    {
+        auto shown = user->filter ({}, "Racing", false, false).size();
+        EXPECT_LE (shown, names.size());
+        (void) user->getItemNames();
+        ++filters;
+        pumpPendingMessages();
+    }
+
+    pumpMessagesUntil ([&] { return restores > 0; }, 10000);
+    stop = true;
+    host.join();
+    remover.stopThread (1000);
+
+    EXPECT_EQ (remover.removed.load(), names.size());
+    EXPECT_TRUE (user->getItemNames().isEmpty());
+    for (int i = 0; i < names.size(); i += 3)
+    {
+        EXPECT_FALSE (user->getFavourites().contains (names[i])) << names[i];
+        EXPECT_FALSE (user->getPinned().contains (names[i])) << names[i];
+    }
+
+    plugin->deleteEditor();
+    plugin.reset();
+    pumpPendingMessages();
+    useTemporaryDataFolders();
+}

@@ -1,0 +1,75 @@
+#include "EditorWindow.h"
+
+#include <iostream>
+
+namespace
+{
+class Window : public juce::DocumentWindow
+{
+public:
+    Window (const juce::String& title, juce::AudioProcessorEditor* editor)
+        : juce::DocumentWindow (title, juce::Colours::black, juce::DocumentWindow::closeButton)
+    {
+        setUsingNativeTitleBar (true);
+        setContentOwned (editor, true);
+        setResizable (false, false);
+        setTopLeftPosition (40, 40);
+        setVisible (true);
+    }
+
+    void closeButtonPressed() override { juce::MessageManager::getInstance()->stopDispatchLoop(); }
+};
+
+/** Reports the editor's size once it shows, and ends the loop when the time is up. */
+class Watch : public juce::Timer
+{
+public:
+    Watch (juce::Component& e, double seconds)
+        : editor (e), end (juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0)
+    {
+        startTimer (50);
+    }
+
+    void timerCallback() override
+    {
+        if (! reported && editor.isShowing() && editor.getWidth() > 0)
+        {
+            // Two more ticks so that the first paint has reached the screen.
+            if (++showingTicks == 3)
+            {
+                reported = true;
+                const auto screen = editor.getScreenBounds();
+                std::cout << "editor shown " << editor.getWidth() << " x " << editor.getHeight() << " at "
+                          << screen.getX() << " " << screen.getY() << std::endl;
+            }
+        }
+        if (juce::Time::getMillisecondCounterHiRes() >= end)
+        {
+            stopTimer();
+            juce::MessageManager::getInstance()->stopDispatchLoop();
+        }
+    }
+
+private:
+    juce::Component& editor;
+    double end;
+    bool reported = false;
+    int showingTicks = 0;
+};
+} // namespace
+
+namespace EditorWindow
+{
+bool show (juce::AudioPluginInstance& plugin, double seconds)
+{
+    auto* editor = plugin.createEditorIfNeeded();
+    if (editor == nullptr)
+        return false;
+    {
+        Window window (plugin.getName(), editor);
+        Watch watch (*editor, seconds);
+        juce::MessageManager::getInstance()->runDispatchLoop();
+    }
+    return true;
+}
+} // namespace EditorWindow
