@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -88,6 +89,23 @@ private:
     std::string text;
     bool stopped = false; // expat may still call a handler or two after being stopped
     juce::StringPool tagNames; // one shared string per tag name instead of one per element
+    std::vector<std::pair<std::string, juce::Identifier>> attributeNames;
+
+    // A document uses a handful of attribute names over and over; looking each up here is much
+    // cheaper than in JUCE's global pool, which locks.
+    juce::Identifier attributeName (const char* name)
+    {
+        for (const auto& [known, identifier] : attributeNames)
+            if (known == name)
+                return identifier;
+
+        juce::Identifier identifier (name);
+
+        if (attributeNames.size() < 64)
+            attributeNames.emplace_back (name, identifier);
+
+        return identifier;
+    }
 
     static TreeBuilder& self (void* userData) { return *static_cast<TreeBuilder*> (userData); }
 
@@ -120,6 +138,16 @@ private:
         if (text.empty())
             return;
 
+        // Most text between elements is indentation: judge plain ASCII white space without
+        // making a string of it.
+        const auto isAsciiSpace = [] (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+
+        if (std::all_of (text.begin(), text.end(), isAsciiSpace))
+        {
+            text.clear();
+            return;
+        }
+
         auto content = juce::String::fromUTF8 (text.data(), (int) text.size());
         text.clear();
 
@@ -146,7 +174,7 @@ private:
             if (i / 2 >= maxAttributesPerElement)
                 return b.refuse ("An element has more than " + juce::String (maxAttributesPerElement) + " attributes");
 
-            element->setAttribute (juce::Identifier (attributes[i]), juce::String::fromUTF8 (attributes[i + 1]));
+            element->setAttribute (b.attributeName (attributes[i]), juce::String::fromUTF8 (attributes[i + 1]));
         }
 
         b.open.push_back ({ std::move (element), {} });
@@ -299,7 +327,10 @@ namespace UntrustedXml
 
     UntrustedXmlResult parse (const juce::String& text, size_t maxBytes, int maxDepth)
     {
-        return parse (text.toRawUTF8(), text.getNumBytesAsUTF8(), maxBytes, maxDepth);
+        // A string holds no zero byte before its end, and strlen is far quicker than counting
+        // the bytes character by character.
+        const auto* utf8 = text.toRawUTF8();
+        return parse (utf8, std::strlen (utf8), maxBytes, maxDepth);
     }
 
     UntrustedXmlResult parseFile (const juce::File& file, size_t maxBytes, int maxDepth)

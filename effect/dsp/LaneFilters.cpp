@@ -12,20 +12,18 @@ namespace
     /** Eight lanes (or eight samples) side by side; the compiler's vector extension keeps them in
         one register (two on processors without 256-bit vectors). */
     typedef float Eight __attribute__ ((vector_size (8 * sizeof (float))));
-    typedef int EightIndices __attribute__ ((vector_size (8 * sizeof (int))));
 
     /** Rows become columns: three rounds of interleaving row i with row i + 4. */
     __attribute__ ((always_inline)) inline void transpose (Eight (&rows)[8]) noexcept
     {
-        const EightIndices lowHalves { 0, 8, 1, 9, 2, 10, 3, 11 };
-        const EightIndices highHalves { 4, 12, 5, 13, 6, 14, 7, 15 };
+        // __builtin_shufflevector takes constant indices and is known to both GCC and clang.
         for (int round = 0; round < 3; ++round)
         {
             Eight interleaved[8];
             for (int i = 0; i < 4; ++i)
             {
-                interleaved[2 * i] = __builtin_shuffle (rows[i], rows[i + 4], lowHalves);
-                interleaved[2 * i + 1] = __builtin_shuffle (rows[i], rows[i + 4], highHalves);
+                interleaved[2 * i] = __builtin_shufflevector (rows[i], rows[i + 4], 0, 8, 1, 9, 2, 10, 3, 11);
+                interleaved[2 * i + 1] = __builtin_shufflevector (rows[i], rows[i + 4], 4, 12, 5, 13, 6, 14, 7, 15);
             }
             for (int i = 0; i < 8; ++i)
                 rows[i] = interleaved[i];

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) into
+# build-fuzz/ and runs each for a bounded time, two at a time, at low priority.
+#   scripts/fuzz.sh [seconds per target, default 600] [target ...]
+# New inputs go to build-fuzz/corpus/<target>/ (the seeds in tests/fuzz/corpus stay as they are);
+# findings to build-fuzz/findings/<target>/, the log of each run to build-fuzz/logs/<target>.log.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-600}"
+shift || true
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+    targets=(state_chunk_raw state_chunk_xml preset midi_map automation_map parameter_table user_tables package)
+fi
+
+launcher=()
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVALIN_BUILD_FUZZERS=ON \
+    -DKORVALIN_BUILD_TESTS=OFF -DKORVALIN_BUILD_BENCHMARKS=OFF "${launcher[@]}" >/dev/null
+nice -n 10 cmake --build build-fuzz --parallel 3 --target "${targets[@]/#/korvalin_fuzz_}"
+
+run() {
+    local target="$1"
+    mkdir -p "build-fuzz/corpus/$target" "build-fuzz/findings/$target" build-fuzz/logs
+    nice -n 10 "build-fuzz/korvalin_fuzz_$target" "build-fuzz/corpus/$target" "tests/fuzz/corpus/$target" \
+        -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 \
+        -artifact_prefix="build-fuzz/findings/$target/" >"build-fuzz/logs/$target.log" 2>&1 || true
+    echo "$target: $(grep -E '^stat::number_of_executed_units' "build-fuzz/logs/$target.log" | awk '{print $2}') inputs," \
+         "$(find "build-fuzz/findings/$target" -type f | wc -l) findings"
+}
+
+# Two at a time: the machine is shared.
+for ((i = 0; i < ${#targets[@]}; i += 2)); do
+    run "${targets[$i]}" &
+    if [ $((i + 1)) -lt ${#targets[@]} ]; then
+        run "${targets[$((i + 1))]}" &
+    fi
+    wait
+done

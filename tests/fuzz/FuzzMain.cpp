@@ -1,0 +1,17 @@
+// libFuzzer's entry points for one target, chosen when the fuzzer is built (KORVALIN_FUZZ_TARGET).
+#include "tests/fuzz/FuzzTargets.h"
+
+#include <juce_events/juce_events.h>
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    static juce::ScopedJuceInitialiser_GUI juce;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    static const auto* target = fuzz::findTarget (KORVALIN_FUZZ_TARGET);
+    target->run (data, size);
+    return 0;
+}

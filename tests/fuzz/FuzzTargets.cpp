@@ -1,0 +1,209 @@
+#include "tests/fuzz/FuzzTargets.h"
+
+#include "core/content/Package.h"
+#include "core/content/PackageBuilder.h"
+#include "core/content/PackageSignature.h"
+#include "core/content/Preset.h"
+#include "core/content/UserAttributes.h"
+#include "core/content/UserTagging.h"
+#include "core/parameters/ParameterManager.h"
+#include "core/xml/UntrustedXml.h"
+#include "effect/Korvalin.h"
+#include "tests/core/state/TestPlugin.h"
+#include "tests/support/MessagePump.h"
+
+#include <cstring>
+
+namespace fuzz
+{
+namespace
+{
+// One plug-in for the whole run, as a host keeps one: every input lands on whatever the previous
+// inputs left, which is also what a host's user does.
+Korvalin& product()
+{
+    static std::unique_ptr<Korvalin> plugin = [] {
+        useTemporaryDataFolders();
+        std::unique_ptr<Korvalin> p (static_cast<Korvalin*> (createPlugin()));
+        p->initEnvironment();
+        p->initialize();
+        p->finishInit();
+        pumpPendingMessages();
+        return p;
+    }();
+    return *plugin;
+}
+
+TestPlugin& pluginWithAutomationMap()
+{
+    static std::unique_ptr<TestPlugin> plugin = [] {
+        TestPluginSettings settings;
+        settings.userAssignableMap = true;
+        auto p = std::make_unique<TestPlugin> (settings);
+        p->startUp();
+        return p;
+    }();
+    return *plugin;
+}
+
+juce::File scratchFile (const char* name)
+{
+    static const juce::File folder = [] {
+        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getChildFile ("korvalin-fuzz-" + juce::String (juce::Time::currentTimeMillis()));
+        f.createDirectory();
+        return f;
+    }();
+    return folder.getChildFile (name);
+}
+
+juce::File fileOf (const char* name, const uint8_t* data, size_t size)
+{
+    auto file = scratchFile (name);
+    file.replaceWithData (data, size);
+    return file;
+}
+
+void saveState()
+{
+    // The host's next save: a foreign state must never make it fail.
+    juce::MemoryBlock saved;
+    product().getStateInformation (saved);
+    pumpPendingMessages();
+}
+
+void stateChunkRaw (const uint8_t* data, size_t size)
+{
+    product().setStateInformation (data, (int) size);
+    pumpPendingMessages();
+    saveState();
+}
+
+void stateChunkXml (const uint8_t* data, size_t size)
+{
+    juce::MemoryBlock chunk;
+    chunk.append ("VC2!", 4);
+    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) size);
+    chunk.append (&length, 4);
+    chunk.append (data, size);
+    stateChunkRaw (static_cast<const uint8_t*> (chunk.getData()), chunk.getSize());
+}
+
+void preset (const uint8_t* data, size_t size)
+{
+    auto& manager = product().getParameterManager();
+
+    for (const bool headerOnly : { true, false })
+    {
+        juce::MemoryInputStream stream (data, size, false);
+        Preset read (stream, manager, headerOnly, "Fuzz");
+        read.toXmlString (manager);
+    }
+
+    Preset fromFile (fileOf ("Fuzz.kvprs", data, size), manager, false);
+}
+
+void midiControlMap (const uint8_t* data, size_t size)
+{
+    auto& map = product().getMidiControlMap();
+
+    if (map.loadFile (fileOf ("Fuzz.kvccmap", data, size)))
+        map.saveFile (scratchFile ("Saved.kvccmap"));
+}
+
+void automationMap (const uint8_t* data, size_t size)
+{
+    auto& plugin = pluginWithAutomationMap();
+
+    if (plugin.loadHostAutomationTemplate (fileOf ("Fuzz.xml", data, size)))
+        plugin.saveHostAutomationTemplate (scratchFile ("Saved.xml"));
+
+    pumpPendingMessages();
+}
+
+void parameterTable (const uint8_t* data, size_t size)
+{
+    ParameterManager manager (data, (int) size);
+    manager.load();
+
+    for (int i = 0; i < manager.getNumParameters(); ++i)
+        if (auto* parameter = manager.getParameterAt (i))
+            parameter->getText();
+}
+
+void userTables (const uint8_t* data, size_t size)
+{
+    const auto favouritesFile = fileOf ("User.favorites", data, size);
+    const auto taggingFile = fileOf ("User.tagging", data, size);
+
+    UserAttributes favourites (true, "favorites", favouritesFile);
+    favourites.load ({ "Hall", "Room" });
+    favourites.set ("Hall", true);
+    favourites.save();
+
+    UserTagging tagging (true, taggingFile);
+    tagging.load ({ "Hall", "Room" });
+    tagging.setTags ("Room", { "Mine" });
+    tagging.save();
+    pumpPendingMessages();
+}
+
+// The input is the package's content archive; it is signed with a key of this run, so the
+// fuzzer reaches the readers behind the signature check.
+void package (const uint8_t* data, size_t size)
+{
+    static const auto keys = [] {
+        juce::RSAKey publicKey, privateKey;
+        juce::RSAKey::createKeyPair (publicKey, privateKey, 512);
+        return std::make_pair (publicKey, privateKey);
+    }();
+
+    const juce::MemoryBlock content (data, size);
+    const auto signature = PackageSignature::sign (juce::MD5 (content), keys.second);
+    const auto outer = PackageBuilder::createOuterArchive (signature, content);
+    const auto file = scratchFile ("Fuzz.zuntpkg");
+    file.replaceWithData (outer.getData(), outer.getSize());
+
+    Package opened (file, keys.first);
+
+    if (! opened.isValid())
+        return;
+
+    auto& manager = product().getParameterManager();
+    Package::EntryIterator entries (opened);
+
+    for (int count = 0; count < 64; ++count)
+    {
+        std::unique_ptr<juce::InputStream> stream (entries.next());
+
+        if (stream == nullptr)
+            break;
+
+        Preset read (*stream, manager, false, "Entry");
+    }
+
+    opened.findEntries ("*.kvprs", true, 0);
+}
+} // namespace
+
+const Target targets[] = {
+    { "state_chunk_raw", stateChunkRaw },
+    { "state_chunk_xml", stateChunkXml },
+    { "preset", preset },
+    { "midi_map", midiControlMap },
+    { "automation_map", automationMap },
+    { "parameter_table", parameterTable },
+    { "user_tables", userTables },
+    { "package", package },
+    { nullptr, nullptr },
+};
+
+const Target* findTarget (const char* name)
+{
+    for (const auto* target = targets; target->name != nullptr; ++target)
+        if (std::strcmp (target->name, name) == 0)
+            return target;
+
+    return nullptr;
+}
+} // namespace fuzz
