@@ -19,6 +19,11 @@ namespace
         peeled samples or remainder loops. */
     typedef float Eight __attribute__ ((vector_size (8 * sizeof (float))));
 
+    // The helpers below are always inlined, so the calling convention for vectors that GCC warns
+    // about (it differs between the clones' instruction sets) never applies.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
     __attribute__ ((always_inline)) inline Eight load (const float* p) noexcept
     {
         Eight v;
@@ -27,6 +32,7 @@ namespace
     }
 
     __attribute__ ((always_inline)) inline void store (float* p, const Eight& v) noexcept { std::memcpy (p, &v, sizeof (Eight)); }
+#pragma GCC diagnostic pop
 
     /** Runs of up to this many vectors (host blocks of 32 and below, at the room's rate) take the
         short form. */
