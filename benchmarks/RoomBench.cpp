@@ -43,8 +43,9 @@ void roomRebuild (benchmark::State& state)
 }
 BENCHMARK (roomRebuild)->Unit (benchmark::kMicrosecond);
 
-/** One second of noise through the renderer, in one call of the given processing form. */
-void renderOneSecond (benchmark::State& state, void (korvalin::RoomRenderer::*process) (float*, float*, int))
+/** One second of noise through the renderer in runs of the given length (one call for the whole
+    second by default) of the given processing form. */
+void renderOneSecond (benchmark::State& state, void (korvalin::RoomRenderer::*process) (float*, float*, int), int run = oneSecond)
 {
     auto renderer = std::make_unique<korvalin::RoomRenderer>();
     configureDefaultMix (*renderer);
@@ -59,7 +60,8 @@ void renderOneSecond (benchmark::State& state, void (korvalin::RoomRenderer::*pr
         right = noise;
         state.ResumeTiming();
 
-        ((*renderer).*process) (left.data(), right.data(), oneSecond);
+        for (int start = 0; start < oneSecond; start += run)
+            ((*renderer).*process) (left.data() + start, right.data() + start, std::min (run, oneSecond - start));
         benchmark::DoNotOptimize (left.data());
         benchmark::DoNotOptimize (right.data());
     }
@@ -87,27 +89,7 @@ namespace
     at 96 kHz becomes at the room's rate, 29 one at 48 kHz. */
 void roomRenderInRuns (benchmark::State& state)
 {
-    const int run = (int) state.range (0);
-    auto renderer = std::make_unique<korvalin::RoomRenderer>();
-    configureDefaultMix (*renderer);
-
-    const auto noise = makeNoise (oneSecond);
-    std::vector<float> left (oneSecond), right (oneSecond);
-
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        left = noise;
-        right = noise;
-        state.ResumeTiming();
-
-        for (int start = 0; start < oneSecond; start += run)
-            renderer->processBlock (left.data() + start, right.data() + start, std::min (run, oneSecond - start));
-        benchmark::DoNotOptimize (left.data());
-        benchmark::DoNotOptimize (right.data());
-    }
-
-    state.counters["realtime x"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
+    renderOneSecond (state, &korvalin::RoomRenderer::processBlock, (int) state.range (0));
 }
 BENCHMARK (roomRenderInRuns)->Arg (15)->Arg (29)->Arg (32)->Arg (512)->Unit (benchmark::kMillisecond);
 } // namespace

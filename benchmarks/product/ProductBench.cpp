@@ -59,52 +59,15 @@ juce::AudioBuffer<float> makeInput (int length, bool loud)
     return input;
 }
 
-/** Seconds of stereo audio rendered per CPU second ("realtime x"), in host blocks of 512. */
-void productOneSecond (benchmark::State& state)
+/** Renders one second of noise (or silence) at FX 100 % in host blocks of blockSize, per
+    iteration; the counter gives seconds of stereo audio rendered per CPU second ("realtime x"). */
+void renderSeconds (benchmark::State& state, ProductInstance& product, double rate, int blockSize, bool loud)
 {
-    const double rate = (double) state.range (0);
-    const bool loud = state.range (1) != 0;
-    ProductInstance product;
-    product.parameter (KorvalinCore::fx).setValue (100.0f, true);
-    product.processor->prepareToPlay (rate, 512);
-
-    const int length = (int) rate;
-    const auto input = makeInput (length, loud);
-    juce::AudioBuffer<float> buffer (2, length);
-    juce::MidiBuffer midi;
-
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        buffer.makeCopyOf (input);
-        state.ResumeTiming();
-
-        for (int start = 0; start < length; start += 512)
-        {
-            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start, std::min (512, length - start));
-            product.processor->processBlock (block, midi);
-        }
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-    state.counters["realtime x"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
-}
-BENCHMARK (productOneSecond)->ArgsProduct ({ { 44100, 48000 }, { 1, 0 } })->Unit (benchmark::kMillisecond);
-
-/** Seconds of stereo noise rendered per CPU second in the block sizes hosts use while recording
-    (32, 128) and mixing (512), at the common rates, with the default state (arg 2 = 0) or the
-    cathedral model, the library's longest room (arg 2 = 1). */
-void productHostBlocks (benchmark::State& state)
-{
-    const double rate = (double) state.range (0);
-    const int blockSize = (int) state.range (1);
-    ProductInstance product;
-    if (state.range (2) != 0)
-        product.processor->getPlugin().loadPresetByName ("Cathedral - S1 M2 L-R", 1);
     product.parameter (KorvalinCore::fx).setValue (100.0f, true);
     product.processor->prepareToPlay (rate, blockSize);
 
     const int length = (int) rate;
-    const auto input = makeInput (length, true);
+    const auto input = makeInput (length, loud);
     juce::AudioBuffer<float> buffer (2, length);
     juce::MidiBuffer midi;
 
@@ -122,6 +85,25 @@ void productHostBlocks (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
     state.counters["realtime x"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
+}
+
+/** In host blocks of 512, noise (arg 1 = 1) or silence. */
+void productOneSecond (benchmark::State& state)
+{
+    ProductInstance product;
+    renderSeconds (state, product, (double) state.range (0), 512, state.range (1) != 0);
+}
+BENCHMARK (productOneSecond)->ArgsProduct ({ { 44100, 48000 }, { 1, 0 } })->Unit (benchmark::kMillisecond);
+
+/** Seconds of stereo noise rendered per CPU second in the block sizes hosts use while recording
+    (32, 128) and mixing (512), at the common rates, with the default state (arg 2 = 0) or the
+    cathedral model, the library's longest room (arg 2 = 1). */
+void productHostBlocks (benchmark::State& state)
+{
+    ProductInstance product;
+    if (state.range (2) != 0)
+        product.processor->getPlugin().loadPresetByName ("Cathedral - S1 M2 L-R", 1);
+    renderSeconds (state, product, (double) state.range (0), (int) state.range (1), true);
 }
 BENCHMARK (productHostBlocks)
     ->ArgNames ({ "rate", "block", "cathedral" })
