@@ -19,8 +19,9 @@ namespace
         peeled samples or remainder loops. */
     typedef float Eight __attribute__ ((vector_size (8 * sizeof (float))));
 
-    // The helpers below are always inlined, so the calling convention for vectors that GCC warns
-    // about (it differs between the clones' instruction sets) never applies.
+    // The vector helpers and their users up to the end of this namespace are always inlined, so
+    // the calling convention for vectors that GCC warns about (it differs between the clones'
+    // instruction sets) never applies.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 
@@ -32,7 +33,6 @@ namespace
     }
 
     __attribute__ ((always_inline)) inline void store (float* p, const Eight& v) noexcept { std::memcpy (p, &v, sizeof (Eight)); }
-#pragma GCC diagnostic pop
 
     /** Runs of up to this many vectors (host blocks of 32 and below, at the room's rate) take the
         short form. */
@@ -95,57 +95,56 @@ namespace
             store (run + 8 * v, earlierSum[v] + laterSum[v]);
     }
 
-    /** One pass of K taps over the first n8 samples (a multiple of eight) in vectors, then the
-        rest one by one. The tap count is a constant so the tap loop unrolls; inlined into the
-        caller so it takes the caller's instruction set. */
+    /** One pass of K taps, for longer runs. The tap count is a constant so the tap loop unrolls
+        and the run loop vectorises; inlined into the caller so it takes the caller's vector
+        width (sixteen samples at a time where the processor has it). */
     template <int K>
-    __attribute__ ((always_inline)) inline void weightedPass (float* run, const float* base, const int* offsets,
+    __attribute__ ((always_inline)) inline void weightedPass (float* __restrict run, const float* base, const int* offsets,
                                                               const float* weights, int n, bool overwrite) noexcept
     {
-        const float* tap[K];
+        const float* __restrict tap[K];
         float w[K];
         for (int k = 0; k < K; ++k)
         {
             tap[k] = base + offsets[k];
             w[k] = weights[k];
         }
-
-        const int n8 = n & ~7;
-        for (int j = 0; j < n8; j += 8)
-        {
-            // Two partial sums halve the chain of dependent multiply-adds.
-            Eight even = overwrite ? Eight {} : load (run + j);
-            Eight odd {};
-            for (int k = 0; k + 1 < K; k += 2)
+        // Two loops rather than a choice per sample, which would keep the loop from vectorising.
+        if (overwrite)
+            for (int j = 0; j < n; ++j)
             {
-                even += load (tap[k] + j) * w[k];
-                odd += load (tap[k + 1] + j) * w[k + 1];
+                // Two partial sums halve the chain of dependent multiply-adds.
+                float even = 0.0f, odd = 0.0f;
+                for (int k = 0; k + 1 < K; k += 2)
+                {
+                    even += tap[k][j] * w[k];
+                    odd += tap[k + 1][j] * w[k + 1];
+                }
+                if constexpr (K % 2 == 1)
+                    even += tap[K - 1][j] * w[K - 1];
+                run[j] = even + odd;
             }
-            if constexpr (K % 2 == 1)
-                even += load (tap[K - 1] + j) * w[K - 1];
-            store (run + j, even + odd);
-        }
-
-        for (int j = n8; j < n; ++j)
-        {
-            float even = overwrite ? 0.0f : run[j], odd = 0.0f;
-            for (int k = 0; k + 1 < K; k += 2)
+        else
+            for (int j = 0; j < n; ++j)
             {
-                even += tap[k][j] * w[k];
-                odd += tap[k + 1][j] * w[k + 1];
+                float even = run[j], odd = 0.0f;
+                for (int k = 0; k + 1 < K; k += 2)
+                {
+                    even += tap[k][j] * w[k];
+                    odd += tap[k + 1][j] * w[k + 1];
+                }
+                if constexpr (K % 2 == 1)
+                    even += tap[K - 1][j] * w[K - 1];
+                run[j] = even + odd;
             }
-            if constexpr (K % 2 == 1)
-                even += tap[K - 1][j] * w[K - 1];
-            run[j] = even + odd;
-        }
     }
 
     template <int K>
-    __attribute__ ((always_inline)) inline void interpolatedPass (float* run, const float* base, const int* offsets,
+    __attribute__ ((always_inline)) inline void interpolatedPass (float* __restrict run, const float* base, const int* offsets,
                                                                   const float* earlier, const float* later, int n,
                                                                   bool overwrite) noexcept
     {
-        const float* tap[K];
+        const float* __restrict tap[K];
         float e[K], l[K];
         for (int k = 0; k < K; ++k)
         {
@@ -153,31 +152,30 @@ namespace
             e[k] = earlier[k];
             l[k] = later[k];
         }
-
         // The two neighbours in two partial sums, so the multiply-adds form two short chains.
-        const int n8 = n & ~7;
-        for (int j = 0; j < n8; j += 8)
-        {
-            Eight earlierSum = overwrite ? Eight {} : load (run + j);
-            Eight laterSum {};
-            for (int k = 0; k < K; ++k)
+        // Two loops rather than a choice per sample, which would keep the loop from vectorising.
+        if (overwrite)
+            for (int j = 0; j < n; ++j)
             {
-                earlierSum += load (tap[k] + j) * e[k];
-                laterSum += load (tap[k] + j + 1) * l[k];
+                float earlierSum = 0.0f, laterSum = 0.0f;
+                for (int k = 0; k < K; ++k)
+                {
+                    earlierSum += tap[k][j] * e[k];
+                    laterSum += tap[k][j + 1] * l[k];
+                }
+                run[j] = earlierSum + laterSum;
             }
-            store (run + j, earlierSum + laterSum);
-        }
-
-        for (int j = n8; j < n; ++j)
-        {
-            float earlierSum = overwrite ? 0.0f : run[j], laterSum = 0.0f;
-            for (int k = 0; k < K; ++k)
+        else
+            for (int j = 0; j < n; ++j)
             {
-                earlierSum += tap[k][j] * e[k];
-                laterSum += tap[k][j + 1] * l[k];
+                float earlierSum = run[j], laterSum = 0.0f;
+                for (int k = 0; k < K; ++k)
+                {
+                    earlierSum += tap[k][j] * e[k];
+                    laterSum += tap[k][j + 1] * l[k];
+                }
+                run[j] = earlierSum + laterSum;
             }
-            run[j] = earlierSum + laterSum;
-        }
     }
 
     /** Calls the pass for a tap count known only at run time. */
@@ -208,6 +206,7 @@ namespace
         const int passes = (remaining + limit - 1) / limit;
         return (remaining + passes - 1) / passes;
     }
+#pragma GCC diagnostic pop
 } // namespace
 
 KORVALIN_VECTOR_CLONES
