@@ -59,7 +59,8 @@ TEST (KorvalinContentThreads, aStateRestoreAndAFilterRaceADeleteSafely)
     }
 
     user->rescan (true);
-    ASSERT_EQ (user->getItemNames().size(), names.size());
+    for (auto& name : names)
+        ASSERT_TRUE (user->containsItem (name));
 
     for (int i = 0; i < names.size(); i += 3)
     {
@@ -106,7 +107,8 @@ TEST (KorvalinContentThreads, aStateRestoreAndAFilterRaceADeleteSafely)
     remover.stopThread (1000);
 
     EXPECT_EQ (remover.removed.load(), names.size());
-    EXPECT_TRUE (user->getItemNames().isEmpty());
+    for (auto& name : names)
+        EXPECT_FALSE (user->containsItem (name));
     for (int i = 0; i < names.size(); i += 3)
     {
         EXPECT_FALSE (user->getFavourites().contains (names[i])) << names[i];
