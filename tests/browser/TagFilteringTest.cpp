@@ -1,10 +1,9 @@
 #include "browser/FiltersEditor.h"
 #include "core/content/ContentSource.h"
 #include "core/content/Package.h"
-#include "effect/Korvalin.h"
+#include "tests/support/FactoryKorvalin.h"
 #include "tests/editor/DialogTestFixtures.h"
 #include "tests/support/TemporaryFolder.h"
-#include "tests/support/TestDataFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +25,7 @@ namespace
 
 TEST (TagFiltering, chipsOperatorsSearchAndSwitchesNarrowTheListTogether)
 {
-    useTemporaryDataFolders();
-    useFactoryContentAsAppData();
-    std::unique_ptr<Korvalin> plugin (static_cast<Korvalin*> (createPlugin()));
-    plugin->initEnvironment();
-    plugin->initialize();
-    plugin->finishInit();
-    pumpPendingMessages();
+    FactoryKorvalin plugin;
 
     auto* factory = plugin->getFactoryContent (0);
     auto* user = plugin->getUserContent (0);
@@ -119,9 +112,4 @@ TEST (TagFiltering, chipsOperatorsSearchAndSwitchesNarrowTheListTogether)
 
     for (auto& entry : userPresets)
         user->removeItem (entry.first);
-
-    plugin->deleteEditor();
-    plugin.reset();
-    pumpPendingMessages();
-    useTemporaryDataFolders();
 }

@@ -1,7 +1,6 @@
 #include "core/content/ContentSource.h"
-#include "effect/Korvalin.h"
+#include "tests/support/FactoryKorvalin.h"
 #include "tests/support/MessagePump.h"
-#include "tests/support/TestDataFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -40,13 +39,7 @@ namespace
 
 TEST (KorvalinContentThreads, aStateRestoreAndAFilterRaceADeleteSafely)
 {
-    useTemporaryDataFolders();
-    useFactoryContentAsAppData();
-    std::unique_ptr<Korvalin> plugin (static_cast<Korvalin*> (createPlugin()));
-    plugin->initEnvironment();
-    plugin->initialize();
-    plugin->finishInit();
-    pumpPendingMessages();
+    FactoryKorvalin plugin;
 
     auto* user = plugin->getUserContent (0);
     ASSERT_NE (user, nullptr);
@@ -114,9 +107,4 @@ TEST (KorvalinContentThreads, aStateRestoreAndAFilterRaceADeleteSafely)
         EXPECT_FALSE (user->getFavourites().contains (names[i])) << names[i];
         EXPECT_FALSE (user->getPinned().contains (names[i])) << names[i];
     }
-
-    plugin->deleteEditor();
-    plugin.reset();
-    pumpPendingMessages();
-    useTemporaryDataFolders();
 }
