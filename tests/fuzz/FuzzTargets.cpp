@@ -10,6 +10,7 @@
 #include "core/xml/UntrustedXml.h"
 #include "effect/Korvalin.h"
 #include "tests/core/state/TestPlugin.h"
+#include "tests/support/KorvalinInstance.h"
 #include "tests/support/MessagePump.h"
 
 #include <cstring>
@@ -24,12 +25,7 @@ Korvalin& product()
 {
     static std::unique_ptr<Korvalin> plugin = [] {
         useTemporaryDataFolders();
-        std::unique_ptr<Korvalin> p (static_cast<Korvalin*> (createPlugin()));
-        p->initEnvironment();
-        p->initialize();
-        p->finishInit();
-        pumpPendingMessages();
-        return p;
+        return startKorvalin();
     }();
     return *plugin;
 }
