@@ -2,16 +2,52 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-#include "browser/FilterDesign.h"
+#include "browser/FilterComp.h"
 
 /** The "Filter" section of the content browser: keeps the package design, the user's additions
-    (the file "User.filter") and the active filter of one content type.
+    (the file "User.filter" in the content type's settings folder) and the active filter of one
+    content type, and shows the user design as a tag panel whose clicks make the active filter.
 
-    The storage functions below hold no state and may run on any thread; a design file is outside
-    input and is read through the untrusted-document reader. */
-class FiltersEditor
+    The package design is only ever read: the user's vocabulary edits are written to the user's
+    file, holding just the user's own groups and tags. A missing or damaged user file leaves the
+    package design. The component runs on the message thread; the storage functions below hold no
+    state and may run on any thread (a design file is outside input and goes through the untrusted
+    document reader). */
+class FiltersEditor : public juce::Component
 {
 public:
+    explicit FiltersEditor (const juce::File& userFilterFile);
+    ~FiltersEditor() override;
+
+    /** After the user design was reloaded from the file. */
+    std::function<void()> onDesignChanged;
+    /** After the active filter (the state design or the active flag) changed. */
+    std::function<void()> onFilterChanged;
+
+    void setDefaultDesign (const FilterDesign& design);
+    void reloadUserDesign();
+    void setUserDesign (const FilterDesign& design, bool writeFile);
+    void setStateDesign (const FilterDesign& design);
+    void setActive (bool shouldBeActive);
+    bool isActive() const noexcept { return active; }
+    /** The state design when active, else an empty design. */
+    FilterDesign getActiveDesign() const;
+    void setWidth (int newWidth);
+
+    const FilterDesign& getDefaultDesign() const noexcept { return packageDesign; }
+    const FilterDesign& getUserAdditions() const noexcept { return userAdditions; }
+    const FilterDesign& getUserDesign() const noexcept { return userDesign; }
+    const FilterDesign& getStateDesign() const noexcept { return stateDesign; }
+    FilterComp& getFilterComp() noexcept { return filterComp; }
+
+    /** Element "FiltersEditor" with "active" and the state design as its "Filter" child. */
+    juce::ValueTree saveState() const;
+    void loadState (const juce::ValueTree& element);
+
+    void paint (juce::Graphics&) override {}
+    void enablementChanged() override { repaint(); }
+    void childBoundsChanged (juce::Component* child) override;
+
     /** The name of the active filter's design, also the name its state element carries. */
     static const juce::String activeStateName;
 
@@ -35,4 +71,20 @@ public:
 
     /** Replaces file with the design's text: 8-bit, no byte-order mark, every line ending in CR LF. */
     static bool saveDesignFile (const FilterDesign& design, const juce::File& file);
+
+private:
+    void writeUserFile();
+    void refreshStateDesign();
+    void refreshFilterComp();
+    void refreshTagStates();
+    void updateLayout();
+    void tagStatesChanged();
+
+    FilterComp filterComp;
+    FilterDesign packageDesign, userAdditions, userDesign, stateDesign;
+    juce::File userFilterFile;
+    int width = 0;
+    bool active = true;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FiltersEditor)
 };

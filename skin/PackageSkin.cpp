@@ -3,8 +3,47 @@
 #include "core/parameters/ParameterManager.h"
 #include "core/state/BasePlugin.h"
 
+#include <png.h>
+
 namespace
 {
+    /** Decodes PNG bytes straight into the image's own pixel rows (the toolkit's decoder goes through
+        a second full-size buffer and a per-pixel conversion, which made it most of the editor's
+        opening time). Gives the same pixels: premultiplied ARGB for images with transparency, RGB
+        for opaque ones. A null image for anything libpng refuses. */
+    juce::Image decodePng (const void* data, size_t size)
+    {
+        png_image png;
+        std::memset (&png, 0, sizeof (png));
+        png.version = PNG_IMAGE_VERSION;
+
+        if (! png_image_begin_read_from_memory (&png, data, size))
+            return {};
+
+        const bool hasAlpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+        png.format = hasAlpha ? PNG_FORMAT_BGRA : PNG_FORMAT_BGR;
+
+        juce::Image image (hasAlpha ? juce::Image::ARGB : juce::Image::RGB, (int) png.width, (int) png.height, false);
+        bool ok = false;
+
+        {
+            juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+            ok = png_image_finish_read (&png, nullptr, pixels.data, pixels.lineStride, nullptr) != 0;
+
+            if (ok && hasAlpha)
+                for (int y = 0; y < pixels.height; ++y)
+                {
+                    auto* row = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
+
+                    for (int x = 0; x < pixels.width; ++x)
+                        row[x].premultiply();
+                }
+        }
+
+        png_image_free (&png);
+        return ok ? image : juce::Image();
+    }
+
     int readBigEndian32 (const juce::uint8* p) { return (int) juce::ByteOrder::bigEndianInt (p); }
     int readBigEndian16 (const juce::uint8* p) { return (int) juce::ByteOrder::bigEndianShort (p); }
     int readLittleEndian16 (const juce::uint8* p) { return (int) juce::ByteOrder::littleEndianShort (p); }
@@ -41,17 +80,25 @@ bool PackageSkin::readEntry (const juce::String& name, juce::int64 maxBytes, juc
     const juce::ZipFile::ZipEntry* entry = nullptr;
     std::unique_ptr<juce::InputStream> stream (package->createEntryStream (name, &entry));
 
-    if (stream == nullptr || entry == nullptr || entry->uncompressedSize > maxBytes)
+    if (stream == nullptr || entry == nullptr || entry->uncompressedSize > maxBytes || entry->uncompressedSize < 0)
         return false;
 
-    // The directory's size may lie: read one byte past the cap to notice.
-    juce::MemoryBlock bytes;
-    stream->readIntoMemoryBlock (bytes, (ssize_t) maxBytes + 1);
+    // Read straight to the end of the destination, sized from the directory. The directory's size
+    // may lie: a short read is cut back, and a stream with more to give is refused.
+    const auto start = destination.getSize();
+    const auto expected = (size_t) entry->uncompressedSize;
+    destination.setSize (start + expected);
+    const auto got = expected > 0 ? stream->read (static_cast<char*> (destination.getData()) + start, (int) expected) : 0;
+    destination.setSize (start + (size_t) juce::jmax (0, got));
 
-    if ((juce::int64) bytes.getSize() > maxBytes)
+    char probe;
+
+    if (got < 0 || stream->read (&probe, 1) > 0)
+    {
+        destination.setSize (start);
         return false;
+    }
 
-    destination.append (bytes.getData(), bytes.getSize());
     return true;
 }
 
@@ -99,7 +146,10 @@ juce::Image PackageSkin::getImage (const juce::String& fileName)
         || (juce::int64) size.getWidth() * size.getHeight() > maxImagePixels)
         return image;
 
-    image = juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize());
+    static const juce::uint8 pngSignature[] = { 0x89, 'P', 'N', 'G' };
+    const bool isPng = bytes.getSize() > 4 && std::memcmp (bytes.getData(), pngSignature, 4) == 0;
+    image = isPng ? decodePng (bytes.getData(), bytes.getSize())
+                  : juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize());
     return image;
 }
 

@@ -226,10 +226,14 @@ TEST_F (BasePluginEditorTest, ClosingTheEditorWhileTheLoaderWaitsForTheLockEndsT
     auto editor = openEditor();
     editor->readyForDisplay();
     editor->setSkin ({ "Dark", "1180" }, false, false, false);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getSkinLoader().isThreadRunning(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->isLoadingSkin(); }));
 
-    // The message thread is busy here, so the loader cannot have the lock: deleting the editor
-    // must end its wait instead of waiting for it.
+    // The loader's polls, driven here without pumping: its thread starts and cannot have the lock
+    // while this (the message) thread is busy. Deleting the editor must end that wait.
+    auto& loader = editor->getSkinLoader();
+    for (int poll = 0; poll < 10 && ! loader.isThreadRunning(); ++poll)
+        loader.timerCallback();
+    ASSERT_TRUE (loader.isThreadRunning());
     const auto started = juce::Time::getMillisecondCounter();
     editor.reset();
     EXPECT_LT (juce::Time::getMillisecondCounter() - started, 5000u);

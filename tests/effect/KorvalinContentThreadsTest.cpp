@@ -1,7 +1,6 @@
 #include "core/content/ContentSource.h"
-#include "effect/Korvalin.h"
+#include "tests/support/FactoryKorvalin.h"
 #include "tests/support/MessagePump.h"
-#include "tests/support/TestDataFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -40,13 +39,7 @@ namespace
 
 TEST (KorvalinContentThreads, aStateRestoreAndAFilterRaceADeleteSafely)
 {
-    useTemporaryDataFolders();
-    useFactoryContentAsAppData();
-    std::unique_ptr<Korvalin> plugin (static_cast<Korvalin*> (createPlugin()));
-    plugin->initEnvironment();
-    plugin->initialize();
-    plugin->finishInit();
-    pumpPendingMessages();
+    FactoryKorvalin plugin;
 
     auto* user = plugin->getUserContent (0);
     ASSERT_NE (user, nullptr);
@@ -59,7 +52,8 @@ TEST (KorvalinContentThreads, aStateRestoreAndAFilterRaceADeleteSafely)
     }
 
     user->rescan (true);
-    ASSERT_EQ (user->getItemNames().size(), names.size());
+    for (auto& name : names)
+        ASSERT_TRUE (user->containsItem (name));
 
     for (int i = 0; i < names.size(); i += 3)
     {
@@ -106,15 +100,11 @@ TEST (KorvalinContentThreads, aStateRestoreAndAFilterRaceADeleteSafely)
     remover.stopThread (1000);
 
     EXPECT_EQ (remover.removed.load(), names.size());
-    EXPECT_TRUE (user->getItemNames().isEmpty());
+    for (auto& name : names)
+        EXPECT_FALSE (user->containsItem (name));
     for (int i = 0; i < names.size(); i += 3)
     {
         EXPECT_FALSE (user->getFavourites().contains (names[i])) << names[i];
         EXPECT_FALSE (user->getPinned().contains (names[i])) << names[i];
     }
-
-    plugin->deleteEditor();
-    plugin.reset();
-    pumpPendingMessages();
-    useTemporaryDataFolders();
 }

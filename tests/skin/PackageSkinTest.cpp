@@ -122,6 +122,55 @@ TEST (PackageSkin, ImagesAreDecodedOnceAndOnlyFromInsideThePackageWithinTheSizeL
     }
 }
 
+TEST (PackageSkin, ImagesDecodeToTheSamePixelsAsTheToolkitsDecoder)
+{
+    juce::Image translucent (juce::Image::ARGB, 37, 23, true);
+    juce::Image opaque (juce::Image::RGB, 19, 11, true);
+
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 37; ++x)
+            translucent.setPixelAt (x, y, juce::Colour ((juce::uint8) (x * 7), (juce::uint8) (y * 11), (juce::uint8) (x * y), (juce::uint8) ((x * 13 + y * 5) % 256)));
+
+    for (int y = 0; y < 11; ++y)
+        for (int x = 0; x < 19; ++x)
+            opaque.setPixelAt (x, y, juce::Colour ((juce::uint8) (x * 13), (juce::uint8) (y * 23), (juce::uint8) (200 - x * y)));
+
+    auto encode = [] (const juce::Image& image)
+    {
+        juce::MemoryOutputStream out;
+        juce::PNGImageFormat().writeImageToStream (image, out);
+        return out.getMemoryBlock();
+    };
+
+    auto damaged = encode (translucent);
+    for (size_t i = 60; i < damaged.getSize() - 20; i += 7)
+        static_cast<juce::uint8*> (damaged.getData())[i] ^= 0x5a;
+
+    TemporaryFolder temp;
+    auto file = temp.folder.getChildFile ("skin.zuntskin");
+    writeSkinPackage (file, {}, { { "translucent.png", encode (translucent) }, { "opaque.png", encode (opaque) },
+                                  { "damaged.png", damaged } });
+    auto skin = openSkin (file);
+
+    for (auto* name : { "translucent.png", "opaque.png" })
+    {
+        SCOPED_TRACE (name);
+        auto bytes = encode (juce::String (name) == "opaque.png" ? opaque : translucent);
+        auto expected = juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize());
+        auto decoded = skin.getImage (name);
+        ASSERT_EQ (decoded.getBounds(), expected.getBounds());
+        EXPECT_EQ (decoded.getFormat(), expected.getFormat());
+
+        int differing = 0;
+        for (int y = 0; y < expected.getHeight(); ++y)
+            for (int x = 0; x < expected.getWidth(); ++x)
+                differing += decoded.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0);
+    }
+
+    EXPECT_FALSE (skin.getImage ("damaged.png").isValid());
+}
+
 TEST (PackageSkin, ImageDimensionsAreReadFromTheHeaderOfEachFormat)
 {
     juce::MemoryOutputStream jpeg;

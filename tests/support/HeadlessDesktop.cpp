@@ -90,7 +90,8 @@ void HeadlessDesktopWindow::clickOn (juce::Component& target)
     clickAt (target, target.getLocalBounds().getCentre());
 }
 
-void HeadlessDesktopWindow::mouseAt (juce::Component& target, juce::Point<int> localPoint, juce::ModifierKeys mods)
+void HeadlessDesktopWindow::mouseAt (juce::Component& target, juce::Point<int> localPoint, juce::ModifierKeys mods,
+                                     bool deliverMessages)
 {
     auto* peer = getPeer();
 
@@ -111,7 +112,9 @@ void HeadlessDesktopWindow::mouseAt (juce::Component& target, juce::Point<int> l
                             mods, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                             lastEventTime);
     juce::ModifierKeys::currentModifiers = {};
-    pumpPendingMessages();
+
+    if (deliverMessages)
+        pumpPendingMessages();
 }
 
 bool HeadlessDesktopWindow::pressKey (const juce::KeyPress& key)

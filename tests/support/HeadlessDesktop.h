@@ -27,8 +27,10 @@ public:
         with the buttons and keys held in mods: without buttons the mouse moves, with a button
         newly held it presses, with one still held it drags, and a button let go releases. Each
         event comes a few milliseconds after the previous one, so two presses at one place make
-        a double click. */
-    void mouseAt (juce::Component& target, juce::Point<int> localPoint, juce::ModifierKeys mods = {});
+        a double click. Messages the event posted are delivered before it returns unless
+        deliverMessages is false. */
+    void mouseAt (juce::Component& target, juce::Point<int> localPoint, juce::ModifierKeys mods = {},
+                  bool deliverMessages = true);
 
     /** A key press as the window delivers it: to the focused component, bubbling up to its
         parents. Returns whether a component used it. */

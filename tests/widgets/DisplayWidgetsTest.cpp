@@ -220,15 +220,15 @@ TEST (PresetNameDisplay, ClicksArrowsAndTheMenuGiveTheActionCodes)
 
     for (int downs = 1; downs <= 3; ++downs)
     {
-        window.mouseAt (*display, { 20, 15 }, rightButton);
-        window.mouseAt (*display, { 20, 15 });
-        pumpPendingMessages();
-
-        ASSERT_EQ (window.getNumChildComponents(), 2);
+        // The item is picked at once, with the button still held: a menu outside a focused
+        // window, or one that sees a slow release away from it, closes by itself.
+        window.mouseAt (*display, { 20, 15 }, rightButton, false);
+        ASSERT_EQ (window.getNumChildComponents(), 2) << downs;
         auto* menuWindow = window.getChildComponent (1);
         for (int i = 0; i < downs; ++i)
             menuWindow->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
         menuWindow->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        window.mouseAt (*display, { 20, 15 });
         pumpMessagesUntil ([&] { return first.actions.size() == 3 + downs; });
     }
 

@@ -6,6 +6,7 @@
 #include "tests/widgets/WidgetFixtures.h"
 #include "widgets/ImgAnim.h"
 #include "widgets/ImgButton.h"
+#include "widgets/ImageStrippable.h"
 #include "widgets/ImgKnob.h"
 
 #include <gtest/gtest.h>
@@ -322,4 +323,25 @@ TEST (ImgButton, RefusesParametersThatAreNotBool)
     mouse.at ({ 5, 5 });
     EXPECT_TRUE (button->getToggleState()); // still a button
     EXPECT_EQ (events.values.size(), 0);
+}
+
+TEST (ImageStrippable, FurtherStripsNamedByAttributesAreHandedOverOnlyWhenTheElementNamesThem)
+{
+    struct Taker : ImageStrippable
+    {
+        void setImageStrip (const juce::String& attribute, const ImageStrip& strip) override
+        {
+            taken.add (attribute + " " + juce::String (strip.numFrames));
+        }
+
+        juce::StringArray taken;
+    } taker;
+
+    SkinWithStrips s;
+    const auto element = juce::ValueTree::fromXml (R"(<ImgMixer thumb="knob_101.png" bar="missing_4.png"/>)");
+
+    for (auto* attribute : { "thumb", "bar", "track" })
+        taker.loadImageStrip (element, s.skin, attribute);
+
+    EXPECT_EQ (taker.taken, juce::StringArray ({ "thumb 101", "bar 0" }));
 }
