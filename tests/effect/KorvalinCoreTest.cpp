@@ -321,11 +321,12 @@ TEST_F (KorvalinCoreTest, ParametersReachTheRoomInItsOwnUnits)
 
 TEST_F (KorvalinCoreTest, TheWetSignalAtOtherHostRatesSoundsAsAt44100)
 {
-    // What sounds at a rate: when the direct sound arrives (in seconds, past the latency), how
-    // loud a steady 1 kHz tone comes out of the room, and how fast the late tail falls.
+    // What sounds at a rate: when the direct sound arrives (in seconds, past the latency), how far
+    // the early predelay moves the reflections, how loud a steady 1 kHz tone comes out of the
+    // room, and how fast the late tail falls.
     struct Heard
     {
-        double arrival, toneLeft, toneRight, lateFall;
+        double arrival, predelayShift, toneLeft, toneRight, lateFall;
     };
 
     const auto hear = [this] (double rate)
@@ -333,23 +334,42 @@ TEST_F (KorvalinCoreTest, TheWetSignalAtOtherHostRatesSoundsAsAt44100)
         const auto samples = [rate] (double seconds) { return (int) std::lround (seconds * rate); };
         Heard heard {};
 
+        // Values change after the host has prepared, as they do while a track plays.
         TearDown();
         SetUp();
-        set (KorvalinCore::predelayEarly, 0.01f);
+        processor->prepareToPlay (rate, 512);
         set (KorvalinCore::earlyVolume, -320.0f);
         set (KorvalinCore::lateVolume, -320.0f);
-        processor->prepareToPlay (rate, 512);
         const auto latency = plugin().getLatencySamples();
         const auto direct = render (impulse (samples (0.1)), rate);
         heard.arrival = (peakPosition (direct.left) - latency) / rate;
 
+        // The early reflections alone, without and with the predelay: their first sound moves by
+        // the predelay in seconds. 20 ms are whole periods of every rate's conversion pattern.
+        set (KorvalinCore::directVolume, -320.0f);
+        set (KorvalinCore::earlyVolume, 0.0f);
+        const auto firstSound = [&] (float predelay)
+        {
+            set (KorvalinCore::predelayEarly, predelay);
+            const auto early = render (impulse (samples (0.1)), rate);
+            int first = 0;
+            while (first < (int) early.left.size() && std::abs (early.left[(size_t) first]) < 1.0e-6f)
+                ++first;
+            return first;
+        };
+        const auto without = firstSound (0.0f);
+        heard.predelayShift = (firstSound (0.02f) - without) / rate;
+
         TearDown();
         SetUp();
+        processor->prepareToPlay (rate, 512);
+        set (KorvalinCore::predelayLate, 0.02f);
+        set (KorvalinCore::mic2Volume, 25.0f); // so that swapped channels would show
         Stereo tone { std::vector<float> ((size_t) samples (1.0)), std::vector<float> ((size_t) samples (1.0)) };
         for (size_t i = 0; i < tone.left.size(); ++i)
         {
             tone.left[i] = 0.3f * (float) std::sin (2.0 * pi * 1000.0 * (double) i / rate);
-            tone.right[i] = 0.2f * (float) std::cos (2.0 * pi * 1000.0 * (double) i / rate);
+            tone.right[i] = 0.05f * (float) std::cos (2.0 * pi * 1000.0 * (double) i / rate);
         }
         const auto out = render (tone, rate);
         const auto window = samples (0.4);
@@ -367,12 +387,14 @@ TEST_F (KorvalinCoreTest, TheWetSignalAtOtherHostRatesSoundsAsAt44100)
     const auto reference = hear (44100.0);
     ASSERT_GT (reference.toneLeft, 0.01);
     ASSERT_GT (reference.lateFall, 3.0);
+    EXPECT_NEAR (reference.predelayShift, 0.02, 1.0e-4);
 
     for (const double rate : { 22050.0, 48000.0, 96000.0 })
     {
         SCOPED_TRACE (rate);
         const auto heard = hear (rate);
         EXPECT_NEAR (heard.arrival, reference.arrival, 1.5 / rate + 1.0 / 44100.0);
+        EXPECT_NEAR (heard.predelayShift, 0.02, 1.0e-4);
         EXPECT_NEAR (20.0 * std::log10 (heard.toneLeft / reference.toneLeft), 0.0, 0.5);
         EXPECT_NEAR (20.0 * std::log10 (heard.toneRight / reference.toneRight), 0.0, 0.5);
         EXPECT_NEAR (heard.lateFall, reference.lateFall, 1.0);
