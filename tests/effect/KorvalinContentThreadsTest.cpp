@@ -108,3 +108,40 @@ TEST (KorvalinContentThreads, aStateRestoreAndAFilterRaceADeleteSafely)
         EXPECT_FALSE (user->getPinned().contains (names[i])) << names[i];
     }
 }
+
+TEST (KorvalinContentThreads, everyQueryWaitsForTheListLock)
+{
+    FactoryKorvalin plugin;
+    auto* factory = plugin->getFactoryContent (0);
+    auto* user = plugin->getUserContent (0);
+    ASSERT_NE (factory, nullptr);
+    ASSERT_NE (user, nullptr);
+
+    struct Reader { const char* what; ContentSource* locked; std::function<void()> read; };
+    const Reader readers[] = {
+        { "filter", factory, [=] { factory->filter ({}, "a", false, false); } },
+        { "getItems", factory, [=] { factory->getItems(); } },
+        { "getItemNames", factory, [=] { factory->getItemNames(); } },
+        { "findItem", factory, [=] { factory->findItem ("Clean Stage"); } },
+        { "containsItem", factory, [=] { factory->containsItem ("Clean Stage"); } },
+        { "getItemCopy", factory, [=] { factory->getItemCopy ("Clean Stage"); } },
+        { "findContentSource asks the user folder first", user, [&] { plugin->findContentSource ("Clean Stage", 0); } },
+    };
+
+    for (auto& [what, source, read] : readers)
+    {
+        std::atomic<bool> done { false };
+        std::thread reader;
+
+        {
+            // A remover holds the lock: the reader must wait for it, however long that takes.
+            const juce::ScopedLock lock (source->getLock());
+            reader = std::thread ([&] { read(); done = true; });
+            juce::Thread::sleep (30);
+            EXPECT_FALSE (done) << what;
+        }
+
+        reader.join();
+        EXPECT_TRUE (done) << what;
+    }
+}
