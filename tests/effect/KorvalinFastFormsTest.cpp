@@ -4,8 +4,7 @@
 #include "core/content/ContentSource.h"
 #include "effect/Korvalin.h"
 #include "effect/KorvalinCore.h"
-#include "tests/support/MessagePump.h"
-#include "tests/support/TestDataFolders.h"
+#include "tests/support/FactoryKorvalin.h"
 
 #include <gtest/gtest.h>
 
@@ -56,25 +55,8 @@ std::unique_ptr<KorvalinCore> coreWithCurrentValues (Korvalin& plugin)
 class KorvalinFastFormsTest : public ::testing::TestWithParam<int>
 {
 protected:
-    void SetUp() override
-    {
-        useTemporaryDataFolders();
-        useFactoryContentAsAppData();
-        plugin.reset (static_cast<Korvalin*> (createPlugin()));
-        plugin->initEnvironment();
-        plugin->initialize();
-        plugin->finishInit();
-        pumpPendingMessages();
-    }
-
-    void TearDown() override
-    {
-        plugin->deleteEditor();
-        plugin.reset();
-        pumpPendingMessages();
-    }
-
-    std::unique_ptr<Korvalin> plugin;
+    FactoryKorvalin factory;
+    Korvalin* const plugin = factory.plugin.get();
 };
 } // namespace
 
