@@ -6,6 +6,7 @@
 #include "core/state/BasePlugin.h"
 #include "core/xml/ElementCopy.h"
 #include "skin/PackageSkin.h"
+#include "skin/Panel.h"
 #include "skin/ScaledGUI.h"
 #include "skin/Skin.h"
 
@@ -260,6 +261,9 @@ void BasePluginEditor::internalSkinChange (const SkinDesc& desc, const juce::Fil
     const float skinScale = (float) panel->getWidth() / (float) getBaseWidth();
     ScaledGUI::getInstance()->scale = skinScale;
 
+    if (auto* rootPanel = dynamic_cast<Panel*> (panel.get()))
+        rootPanel->addParameterControllerListener (this);
+
     if (panel->getWidth() > 0 && panel->getHeight() > 0)
         setEditorSize (panel->getWidth(), panel->getHeight());
     else
@@ -406,7 +410,10 @@ juce::File BasePluginEditor::SkinLoader::getSkinFile() const
 void BasePluginEditor::SkinLoader::buildSkin()
 {
     skin = std::make_unique<PackageSkin> (getSkinFile(), owner.plugin);
-    builtPanel = skin->createRootPanel ({});
+    // Only a panel is a skin's root; any other component is dropped as no result.
+    auto root = skin->createRootPanel ({});
+    if (dynamic_cast<Panel*> (root.get()) != nullptr)
+        builtPanel = std::move (root);
     built.store (1);
 }
 

@@ -30,3 +30,16 @@ for preset in "Clean Stage" "Concert Hall Front Row" "Tight Vocal Booth" "Cathed
     build/korvalin-host render "$vst3_dir/Korvalin.vst3" --impulse --seconds 3 --rate 48000 \
         --preset "content/Presets/$preset.kvprs" --out "renders/$preset-48k.wav"
 done
+
+# The skins go beside the factory content: "Skins/<theme>/<size>.zuntskin" in the AppData folder.
+skins_dir="/opt/Zunt Group/Korvalin/Skins"
+rm -rf "$skins_dir"
+mkdir -p "$skins_dir"
+cp -r build/content/Skins/. "$skins_dir/"
+echo "Installed the skins in $skins_dir"
+
+# The installed bundle's editor as a host shows it, in both themes.
+for theme in Default Dark; do
+    bash scripts/screenshot-editor.sh build/korvalin-host "$vst3_dir/Korvalin.vst3" "$theme/1180" \
+        "renders/editor-$theme-1180.png"
+done

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/BasePluginEditor.h"
+#include "skin/Panel.h"
 #include "skin/ScaledGUI.h"
 #include "skin/Skin.h"
 #include "skin/WidgetFactory.h"
@@ -12,9 +13,9 @@ namespace
 {
 /** Stands in for the skin's root panel: sized by its element, and it remembers on which thread
     each one was built. */
-struct RootStandIn : juce::Component
+struct RootStandIn : Panel
 {
-    RootStandIn (const juce::ValueTree& element, Skin&)
+    RootStandIn (const juce::ValueTree& element, Skin& skin) : Panel (juce::ValueTree ("Panel"), skin)
     {
         setBounds (0, 0, element["w"], element["h"]);
         auto* thread = juce::Thread::getCurrentThread();
