@@ -5,6 +5,7 @@
 #include "core/parameters/ParameterManager.h"
 #include "core/state/BasePlugin.h"
 #include "core/xml/ElementCopy.h"
+#include "editor/TimeLimitedAlert.h"
 #include "skin/PackageSkin.h"
 #include "skin/Panel.h"
 #include "skin/ScaledGUI.h"
@@ -33,6 +34,7 @@ BasePluginEditor::~BasePluginEditor()
 {
     stopTimer();
     cancelPendingUpdate();
+    guiChangedAlertAsync.cancelPendingUpdate();
     closeAll();
     // The loader may be waiting for the message manager's lock: its thread form gives up as soon
     // as the thread is told to stop, so the editor can go while a build is pending.
@@ -167,13 +169,14 @@ BasePluginEditor::SkinDesc BasePluginEditor::getRequestedSkin() const
     return requestedSkin;
 }
 
-void BasePluginEditor::setSkin (const SkinDesc& desc, bool force, bool, bool isRestoring)
+void BasePluginEditor::setSkin (const SkinDesc& desc, bool force, bool showGuiChangedAlert, bool isRestoring)
 {
     {
         const juce::ScopedLock lock (skinLock);
         if (! force && desc == currentSkin)
             return;
         requestedSkin = desc;
+        guiChangedAlertPending = showGuiChangedAlert;
         restoring = isRestoring;
     }
     if (displayed)
@@ -221,6 +224,8 @@ void BasePluginEditor::showSkinError (const juce::String& title, const juce::Str
     skinErrorTitle = title;
     skinErrorText = message;
     repaint();
+    skinErrorAlert.reset();
+    skinErrorAlert = Zunt::AlertWindow::showMessage (this, title, message, nullptr);
 }
 
 void BasePluginEditor::internalSkinChange (const SkinDesc& desc, const juce::File& file, std::unique_ptr<Skin> builtSkin,
@@ -279,6 +284,47 @@ void BasePluginEditor::internalSkinChange (const SkinDesc& desc, const juce::Fil
     skinChanged();
     sendLookAndFeelChange();
 
+    bool askToKeep;
+    {
+        const juce::ScopedLock lock (skinLock);
+        askToKeep = std::exchange (guiChangedAlertPending, false);
+    }
+    if (askToKeep)
+        guiChangedAlertAsync.triggerAsyncUpdate();
+}
+
+void BasePluginEditor::showGuiChangedAlert()
+{
+    guiChangedAlert.reset();
+    guiChangedAlert = std::make_unique<Zunt::TimeLimitedAlert> (
+        this, "GUI was changed", "Do you want to keep this settings?\n\nPrevious ones will be restored in", guiChangedSeconds,
+        nullptr);
+}
+
+Zunt::AlertWindow* BasePluginEditor::getGuiChangedAlert() const noexcept
+{
+    return guiChangedAlert.get();
+}
+
+void BasePluginEditor::alertWindowClosed (Zunt::AlertWindow* alert, int buttonId)
+{
+    if (alert != nullptr && alert == guiChangedAlert.get())
+    {
+        guiChangedAlert.reset();
+        if (buttonId == Zunt::AlertWindow::okButton)
+            callHostDisplayUpdate();
+        else if (buttonId == Zunt::AlertWindow::cancelButton)
+        {
+            SkinDesc previous;
+            {
+                const juce::ScopedLock lock (skinLock);
+                previous = previousSkin;
+            }
+            setSkin (previous, false, false, true);
+        }
+    }
+    else if (alert != nullptr && alert == skinErrorAlert.get())
+        skinErrorAlert.reset();
 }
 
 void BasePluginEditor::setEditorSize (int width, int height)
