@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/ (tests, tools and the VST3 bundle).
+# Configures build/ and builds the given targets, or everything (tests, tools, benchmarks and the
+# VST3 bundle) when none is given. KORVALIN_BUILD_JOBS sets the parallel jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 launcher=()
@@ -7,4 +8,8 @@ if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
-cmake --build build --parallel "$(nproc)"
+targets=()
+for target in "$@"; do
+    targets+=(--target "$target")
+done
+cmake --build build --parallel "${KORVALIN_BUILD_JOBS:-$(nproc)}" "${targets[@]}"

@@ -4,10 +4,15 @@
 
 #include "skin/SkinAttributes.h"
 #include "widgets/CheckBox.h"
+#include "widgets/EnumDisplay.h"
 #include "widgets/ImgAnim.h"
 #include "widgets/ImgButton.h"
 #include "widgets/ImgKnob.h"
+#include "widgets/ImgMixer.h"
 #include "widgets/ImgPictureDisplay.h"
+#include "widgets/ImgSlider.h"
+#include "widgets/ImgSwitch.h"
+#include "widgets/NumericDisplay.h"
 #include "widgets/PresetNameDisplay.h"
 #include "widgets/RoomVisualizer.h"
 #include "widgets/TextDisplay.h"
@@ -34,4 +39,9 @@ void registerSkinWidgetTypes()
     WidgetFactory::registerWidget<PresetNameDisplay> ("PresetNameDisplay");
     WidgetFactory::registerType ("CheckBox", &buildCheckBox);
     WidgetFactory::registerWidget<RoomVisualizer> ("RoomVisualizer");
+    WidgetFactory::registerWidget<ImgSwitch> ("ImgSwitch");
+    WidgetFactory::registerWidget<ImgSlider> ("ImgSlider");
+    WidgetFactory::registerWidget<NumericDisplay> ("NumericDisplay");
+    WidgetFactory::registerWidget<EnumDisplay> ("EnumDisplay");
+    WidgetFactory::registerWidget<ImgMixer> ("ImgMixer");
 }

@@ -16,15 +16,6 @@ constexpr int blockSize = 8192;
 constexpr float sixtyDecibelsDown = 1.0e-3f; // below a full-scale impulse
 constexpr double mostOverstatementSeconds = 4.5;
 
-std::unique_ptr<juce::AudioPluginInstance> withFactoryContent()
-{
-    juce::String error;
-    auto instance = loadBuiltBundleWithFactoryContent (rate, blockSize, error);
-    EXPECT_NE (instance, nullptr) << error;
-    pumpMessageLoop (30);
-    return instance;
-}
-
 /** Applies the preset file as the instance's main preset, with the reverb model it names. */
 void applyPresetFile (juce::AudioPluginInstance& instance, const juce::File& file)
 {
@@ -42,7 +33,7 @@ double preparedTail (juce::AudioPluginInstance& instance)
 {
     instance.releaseResources();
     instance.prepareToPlay (rate, blockSize);
-    pumpMessageLoop (10);
+    pumpMessageLoop (30);
     return instance.getTailLengthSeconds();
 }
 
@@ -71,8 +62,9 @@ double ringOutSeconds (juce::AudioPluginInstance& instance, double seconds)
 
 TEST (Vst3TailLengthTest, EveryFactoryPresetRingsOutWithinItsReportedTailAndNotFarSooner)
 {
-    auto instance = withFactoryContent();
-    ASSERT_NE (instance, nullptr);
+    juce::String error;
+    auto instance = loadBuiltBundleWithFactoryContent (rate, blockSize, error);
+    ASSERT_NE (instance, nullptr) << error;
 
     const auto presets = juce::File (KORVALIN_CONTENT_SOURCE_DIR).getChildFile ("Presets")
                              .findChildFiles (juce::File::findFiles, false, "*.kvprs");
@@ -95,8 +87,9 @@ TEST (Vst3TailLengthTest, EveryFactoryPresetRingsOutWithinItsReportedTailAndNotF
 
 TEST (Vst3TailLengthTest, TheTailFollowsTheReverbModelAndTheHostRate)
 {
-    auto instance = withFactoryContent();
-    ASSERT_NE (instance, nullptr);
+    juce::String error;
+    auto instance = loadBuiltBundleWithFactoryContent (rate, blockSize, error);
+    ASSERT_NE (instance, nullptr) << error;
     const auto sessionRoom = preparedTail (*instance);
     EXPECT_GT (sessionRoom, 0.1);
 

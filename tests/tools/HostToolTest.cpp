@@ -4,6 +4,7 @@
 #include "tests/support/TestDataFolders.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 namespace
 {
@@ -114,4 +115,24 @@ TEST (HostToolTest, ListingShowsOnlyTheAutomatableParametersAndSetFindsThemByNam
     EXPECT_TRUE (lines[14].startsWith ("14\tFX\t50/50% (Dry/Wet)")) << lines[14];
     EXPECT_TRUE (lines[16].startsWith ("16\tBypass\t"));
     EXPECT_FALSE (run.output.contains ("MIDI CC"));
+}
+
+TEST (HostToolTest, ARingOutRenderRunsOnForTheReportedTailAndSaysWhereItsFileWent)
+{
+    TemporaryFolder temp;
+    const auto wav = temp.folder.getChildFile ("Cathedral Pad.wav");
+    const auto run = runHost ({ "render", KORVALIN_VST3_BUNDLE_PATH, "--impulse", "--seconds", "0.1", "--ring-out",
+                                "--rate", "48000", "--preset", factoryPresetFile ("Cathedral Pad").getFullPathName(),
+                                "--out", wav.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("wrote " + wav.getFullPathName())) << run.output;
+
+    const auto tail = run.output.fromFirstOccurrenceOf ("reported tail ", false, false).getDoubleValue();
+    EXPECT_GT (tail, 3.0) << run.output;
+
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (wav.createInputStream().release(), true));
+    ASSERT_NE (reader, nullptr);
+    // The tail is printed with two decimals.
+    EXPECT_NEAR ((double) reader->lengthInSamples, 4800.0 + tail * 48000.0, 0.006 * 48000.0);
 }
