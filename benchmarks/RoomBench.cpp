@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -78,4 +79,35 @@ void roomRenderOneSecondPerSample (benchmark::State& state)
     renderOneSecond (state, &korvalin::RoomRenderer::processBlockPerSample);
 }
 BENCHMARK (roomRenderOneSecondPerSample)->Unit (benchmark::kMillisecond);
+} // namespace
+
+namespace
+{
+/** One second through the block form in runs of the given length: 15 is what a host block of 32
+    at 96 kHz becomes at the room's rate, 29 one at 48 kHz. */
+void roomRenderInRuns (benchmark::State& state)
+{
+    const int run = (int) state.range (0);
+    auto renderer = std::make_unique<korvalin::RoomRenderer>();
+    configureDefaultMix (*renderer);
+
+    const auto noise = makeNoise (oneSecond);
+    std::vector<float> left (oneSecond), right (oneSecond);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        left = noise;
+        right = noise;
+        state.ResumeTiming();
+
+        for (int start = 0; start < oneSecond; start += run)
+            renderer->processBlock (left.data() + start, right.data() + start, std::min (run, oneSecond - start));
+        benchmark::DoNotOptimize (left.data());
+        benchmark::DoNotOptimize (right.data());
+    }
+
+    state.counters["realtime x"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK (roomRenderInRuns)->Arg (15)->Arg (29)->Arg (32)->Arg (512)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -7,6 +7,7 @@
 #include "widgets/EnumDisplay.h"
 #include "widgets/ImgAnim.h"
 #include "widgets/ImgButton.h"
+#include "widgets/ImgKeyboard.h"
 #include "widgets/ImgKnob.h"
 #include "widgets/ImgMixer.h"
 #include "widgets/ImgPictureDisplay.h"
@@ -44,4 +45,5 @@ void registerSkinWidgetTypes()
     WidgetFactory::registerWidget<NumericDisplay> ("NumericDisplay");
     WidgetFactory::registerWidget<EnumDisplay> ("EnumDisplay");
     WidgetFactory::registerWidget<ImgMixer> ("ImgMixer");
+    WidgetFactory::registerType ("ImgKeyboard", &ImgKeyboard::createFromSkin);
 }

@@ -192,8 +192,12 @@ void ContentSource::applyTablesToItems()
     for (auto& item : items)
         mergeTags (tagsList, item.tags);
 
+    // A change notice may be delivered before the table's own save of an edit made just after
+    // it; loading first would throw that edit away, so this instance's edits are written before
+    // the file is read back.
     if (readOnly && useTagging)
     {
+        tagging.saveIfChanged();
         tagging.load (names);
         userTags.clear();
 
@@ -205,6 +209,7 @@ void ContentSource::applyTablesToItems()
         }
     }
 
+    favourites.saveIfChanged();
     favourites.load (names);
 
     for (auto& item : items)

@@ -2,6 +2,7 @@
 
 #include "core/parameters/Parameter.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
 #include <unordered_map>
@@ -128,6 +129,10 @@ public:
     /** The parameter a reset gesture resets; framework answer: the argument. */
     virtual Parameter* getParameterForReset (Parameter* parameter);
 
+    /** The notes the skin's keyboard widget plays and shows; only that widget reads or writes
+        them. Lives as long as the manager. */
+    juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
+
     // Parameter::Listener: the manager never registers itself, so these do nothing.
     void parameterChanged (Parameter&) override {}
     void parameterGestureBegin (Parameter&) override {}
@@ -156,6 +161,7 @@ private:
     juce::Array<Parameter*> parametersInRange (juce::Range<int> range) const;
 
     juce::OwnedArray<Parameter> parameters;
+    juce::MidiKeyboardState keyboardState;
     juce::String application;
     std::unordered_map<int, Parameter*> byIndex;
     std::unordered_map<juce::String, Parameter*> byName;

@@ -14,7 +14,7 @@ InterpolatedDelay::InterpolatedDelay (const SampleRateContext* ctx, bool allpass
     : context (ctx), table (phases, taps, 0.5, true), maximumLength (maximumSeconds), allpassMode (allpass)
 {
     capacity = capacityFor (maximumLength);
-    history.assign ((size_t) (2 * capacity), 0.0f);
+    history.assign ((size_t) (2 * capacity + stretchPadding), 0.0f);
     coefficients = table.getTable();
     updateEffectiveGlide();
 }
@@ -54,7 +54,7 @@ void InterpolatedDelay::grow()
         return;
 
     capacity = needed;
-    history.assign ((size_t) (2 * capacity), 0.0f);
+    history.assign ((size_t) (2 * capacity + stretchPadding), 0.0f);
     if (writeIndex >= capacity)
         writeIndex = 0;
 }
@@ -158,6 +158,7 @@ void InterpolatedDelay::writeStretch (const float* x, int n) noexcept
 void InterpolatedDelay::processBlock (float* samples, int n) noexcept
 {
     float reads[256];
+    static_assert (256 % stretchPadding == 0, "a padded stretch fits the reads");
 
     for (int j = 0; j < n;)
     {
@@ -174,7 +175,9 @@ void InterpolatedDelay::processBlock (float* samples, int n) noexcept
         if (! allpassMode)
             writeStretch (x, chunk);
 
-        convolveStretch (reads, history.data() + start, coefficients + phase * taps, chunk);
+        // Whole vectors: the reads past the stretch come from the history's slack and are not used.
+        const int padded = (chunk + stretchPadding - 1) / stretchPadding * stretchPadding;
+        convolveStretch (reads, history.data() + start, coefficients + phase * taps, padded);
 
         if (allpassMode)
         {

@@ -39,9 +39,12 @@ namespace
 KORVALIN_VECTOR_CLONES
 void runAndSum (const float* runs, int runStride, int count, const float* coefficients, float* states, float* sum, int n) noexcept
 {
-    int j = 0;
-    for (; j + 8 <= n; j += 8)
+    // Eight samples at a time; a last group of fewer than eight reads the runs' padding as well,
+    // but keeps each lane's state from its last real sample and writes only the real sums.
+    for (int j = 0; j < n; j += 8)
     {
+        const int steps = n - j < 8 ? n - j : 8;
+
         // One partial sum per sample of the eight, each holding the eight lane positions.
         Eight partial[8] = {};
         for (int group = 0; group < count; group += 8)
@@ -57,36 +60,19 @@ void runAndSum (const float* runs, int runStride, int count, const float* coeffi
             // state + 2v in one step: the chain from one sample's state to the next is then a
             // subtraction and a multiply-add, and y branches off it.
             const auto twice = coefficient + coefficient;
+            Eight kept = state;
             for (int m = 0; m < 8; ++m)
             {
                 const auto difference = x[m] - state;
                 partial[m] += state + difference * coefficient;
                 state = state + difference * twice;
+                if (m + 1 == steps)
+                    kept = state;
             }
-            std::memcpy (states + group, &state, sizeof (Eight));
+            std::memcpy (states + group, &kept, sizeof (Eight));
         }
-        for (int m = 0; m < 8; ++m)
+        for (int m = 0; m < steps; ++m)
             sum[j + m] = sumOfEight (partial[m]);
-    }
-
-    // The last few samples one at a time.
-    for (; j < n; ++j)
-    {
-        Eight partial = {};
-        for (int group = 0; group < count; group += 8)
-        {
-            Eight x, state, coefficient;
-            for (int k = 0; k < 8; ++k)
-                x[k] = runs[(group + k) * runStride + j];
-            std::memcpy (&state, states + group, sizeof (Eight));
-            std::memcpy (&coefficient, coefficients + group, sizeof (Eight));
-            const auto v = (x - state) * coefficient;
-            const auto y = state + v;
-            const Eight next = y + v;
-            std::memcpy (states + group, &next, sizeof (Eight));
-            partial += y;
-        }
-        sum[j] = sumOfEight (partial);
     }
 }
 

@@ -16,7 +16,8 @@ namespace korvalin::lanefilters
         v = (x - state) * coefficient;  y = state + v;  state = y + v
     over its input run (lane k reads runs[k * runStride + j]) and writes the sum of the lanes' y
     to sum[j], within float rounding of that order. count must be a multiple of eight (silent lanes
-    pad a group: zero input, zero state). */
+    pad a group: zero input, zero state). Each lane's run must be readable up to n rounded up to a
+    multiple of eight (what lies past n is read but has no effect). */
 void runAndSum (const float* runs, int runStride, int count, const float* coefficients, float* states, float* sum, int n) noexcept;
 
 } // namespace korvalin::lanefilters

@@ -264,6 +264,10 @@ private:
     //==============================================================================
     // The block form: the lanes of the room's build (RoomBuild) with their filter states and runs.
     static constexpr int blockLength = 256;
+    // The block form's tap sums run over whole multiples of this; the rings carry this much slack
+    // past their end (plus one for the interpolated taps' second sample).
+    static constexpr int tapSumPadding = 16;
+    static constexpr int ringSlack = 2 * tapSumPadding;
     static constexpr int maxReflectionLanes = RoomBuild::maxReflectionLanes;
     static constexpr int lateLanesPerChannel = RoomBuild::lateLanesPerChannel;
     static constexpr int lateLanes = RoomBuild::lateLanes;

@@ -101,6 +101,13 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
     writeRun (inputs.data() + 2 * N, w, dryRight, n);
 
     const auto& built = *current;
+
+    // The tap sums run over whole vectors: samples past n are computed from the rings' slack and
+    // the runs' spare room and never used, which costs less than a run's last odd samples one by
+    // one.
+    static_assert (blockLength % tapSumPadding == 0, "padded runs fit the run buffers");
+    const int padded = (n + tapSumPadding - 1) / tapSumPadding * tapSumPadding;
+
     // Every tap table is relative to the newest sample of the run's first step.
     const auto* inputBase = inputs.data() + w;
     const float* const inputOf[room::numPaths] = { inputLeft(), inputLeft(), inputRight(), inputRight() };
@@ -124,7 +131,7 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
             later[count] = gain * tap.fraction;
             ++count;
         }
-        tapruns::sumInterpolated (microphone == 0 ? direct1 : direct2, inputBase, offsets, earlier, later, count, n);
+        tapruns::sumInterpolated (microphone == 0 ? direct1 : direct2, inputBase, offsets, earlier, later, count, padded);
     }
 
     // Reflections: each lane's input is the sum of its taps' runs; then the lanes' filters.
@@ -136,7 +143,7 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
             const auto start = (size_t) built.laneStart[(size_t) lane];
             tapruns::sumInterpolated (runs + lane * blockLength, inputBase, reflections.offsets.data() + start,
                                       reflections.earlier.data() + start, reflections.later.data() + start,
-                                      built.laneCount[(size_t) lane], n);
+                                      built.laneCount[(size_t) lane], padded);
         }
 
     const auto lanes1 = built.lanesOfMicrophone[0];
@@ -158,7 +165,7 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
     {
         const auto& taps = built.diffuse[(size_t) microphone];
         const auto* newest = (microphone == 0 ? early1 : early2).data() + w + N;
-        tapruns::sumWeighted (run, newest, taps.offsets.data(), taps.weights.data(), taps.count, n);
+        tapruns::sumWeighted (run, newest, taps.offsets.data(), taps.weights.data(), taps.count, padded);
 
         auto* out = microphone == 0 ? earlyIn1 : earlyIn2;
         for (int j = 0; j < n; ++j)
@@ -174,7 +181,8 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
         {
             const auto lane = channel * lateLanesPerChannel + s;
             const auto& taps = built.late[(size_t) lane];
-            tapruns::sumWeighted (lateRuns.data() + lane * blockLength, newest, taps.offsets.data(), taps.weights.data(), taps.count, n);
+            tapruns::sumWeighted (lateRuns.data() + lane * blockLength, newest, taps.offsets.data(), taps.weights.data(), taps.count,
+                                  padded);
         }
     }
 

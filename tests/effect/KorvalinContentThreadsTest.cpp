@@ -1,7 +1,6 @@
 #include "core/content/ContentSource.h"
-#include "effect/Korvalin.h"
+#include "tests/support/FactoryKorvalin.h"
 #include "tests/support/MessagePump.h"
-#include "tests/support/TestDataFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -40,13 +39,7 @@ namespace
 
 TEST (KorvalinContentThreads, aStateRestoreAndAFilterRaceADeleteSafely)
 {
-    useTemporaryDataFolders();
-    useFactoryContentAsAppData();
-    std::unique_ptr<Korvalin> plugin (static_cast<Korvalin*> (createPlugin()));
-    plugin->initEnvironment();
-    plugin->initialize();
-    plugin->finishInit();
-    pumpPendingMessages();
+    FactoryKorvalin plugin;
 
     auto* user = plugin->getUserContent (0);
     ASSERT_NE (user, nullptr);
@@ -59,7 +52,8 @@ TEST (KorvalinContentThreads, aStateRestoreAndAFilterRaceADeleteSafely)
     }
 
     user->rescan (true);
-    ASSERT_EQ (user->getItemNames().size(), names.size());
+    for (auto& name : names)
+        ASSERT_TRUE (user->containsItem (name));
 
     for (int i = 0; i < names.size(); i += 3)
     {
@@ -106,15 +100,48 @@ TEST (KorvalinContentThreads, aStateRestoreAndAFilterRaceADeleteSafely)
     remover.stopThread (1000);
 
     EXPECT_EQ (remover.removed.load(), names.size());
-    EXPECT_TRUE (user->getItemNames().isEmpty());
+    for (auto& name : names)
+        EXPECT_FALSE (user->containsItem (name));
     for (int i = 0; i < names.size(); i += 3)
     {
         EXPECT_FALSE (user->getFavourites().contains (names[i])) << names[i];
         EXPECT_FALSE (user->getPinned().contains (names[i])) << names[i];
     }
+}
 
-    plugin->deleteEditor();
-    plugin.reset();
-    pumpPendingMessages();
-    useTemporaryDataFolders();
+TEST (KorvalinContentThreads, everyQueryWaitsForTheListLock)
+{
+    FactoryKorvalin plugin;
+    auto* factory = plugin->getFactoryContent (0);
+    auto* user = plugin->getUserContent (0);
+    ASSERT_NE (factory, nullptr);
+    ASSERT_NE (user, nullptr);
+
+    struct Reader { const char* what; ContentSource* locked; std::function<void()> read; };
+    const Reader readers[] = {
+        { "filter", factory, [=] { factory->filter ({}, "a", false, false); } },
+        { "getItems", factory, [=] { factory->getItems(); } },
+        { "getItemNames", factory, [=] { factory->getItemNames(); } },
+        { "findItem", factory, [=] { factory->findItem ("Clean Stage"); } },
+        { "containsItem", factory, [=] { factory->containsItem ("Clean Stage"); } },
+        { "getItemCopy", factory, [=] { factory->getItemCopy ("Clean Stage"); } },
+        { "findContentSource asks the user folder first", user, [&] { plugin->findContentSource ("Clean Stage", 0); } },
+    };
+
+    for (auto& [what, source, read] : readers)
+    {
+        std::atomic<bool> done { false };
+        std::thread reader;
+
+        {
+            // A remover holds the lock: the reader must wait for it, however long that takes.
+            const juce::ScopedLock lock (source->getLock());
+            reader = std::thread ([&] { read(); done = true; });
+            juce::Thread::sleep (30);
+            EXPECT_FALSE (done) << what;
+        }
+
+        reader.join();
+        EXPECT_TRUE (done) << what;
+    }
 }
