@@ -4,6 +4,7 @@
 
 #include "skin/SkinAttributes.h"
 #include "widgets/CheckBox.h"
+#include "widgets/ColourEditor.h"
 #include "widgets/EnumDisplay.h"
 #include "widgets/ImgAnim.h"
 #include "widgets/ImgButton.h"
@@ -46,4 +47,5 @@ void registerSkinWidgetTypes()
     WidgetFactory::registerWidget<EnumDisplay> ("EnumDisplay");
     WidgetFactory::registerWidget<ImgMixer> ("ImgMixer");
     WidgetFactory::registerType ("ImgKeyboard", &ImgKeyboard::createFromSkin);
+    WidgetFactory::registerType ("ColourEditor", &ColourEditor::createFromSkin);
 }
