@@ -10,7 +10,7 @@ seconds="${1:-600}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(state_chunk_raw state_chunk_xml preset midi_map automation_map parameter_table user_tables package)
+    targets=(state_chunk_xml state_chunk_raw preset package midi_map automation_map user_tables parameter_table)
 fi
 
 launcher=()
@@ -24,7 +24,7 @@ nice -n 10 cmake --build build-fuzz --parallel 3 --target "${targets[@]/#/korval
 run() {
     local target="$1"
     mkdir -p "build-fuzz/corpus/$target" "build-fuzz/findings/$target" build-fuzz/logs
-    nice -n 10 "build-fuzz/korvalin_fuzz_$target" "build-fuzz/corpus/$target" "tests/fuzz/corpus/$target" \
+    nice -n 10 xvfb-run -a "build-fuzz/korvalin_fuzz_$target" "build-fuzz/corpus/$target" "tests/fuzz/corpus/$target" \
         -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 \
         -artifact_prefix="build-fuzz/findings/$target/" >"build-fuzz/logs/$target.log" 2>&1 || true
     echo "$target: $(grep -E '^stat::number_of_executed_units' "build-fuzz/logs/$target.log" | awk '{print $2}') inputs," \

@@ -14,7 +14,8 @@ namespace
     void addToArchive (juce::ZipFile::Builder& builder, const juce::String& name,
                        const juce::MemoryBlock& data, int compressionLevel, juce::Time time)
     {
-        builder.addEntry (new juce::MemoryInputStream (data, true), compressionLevel, name, time);
+        // An empty block has no data to copy, and copying from its null pointer is undefined.
+        builder.addEntry (new juce::MemoryInputStream (data, ! data.isEmpty()), compressionLevel, name, time);
     }
 
     juce::MemoryBlock archiveBytes (juce::ZipFile::Builder& builder)

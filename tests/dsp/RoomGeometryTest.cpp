@@ -281,7 +281,23 @@ TEST (RoomGeometry, LateLengthIsKeptWithinWhatTheHistoryHolds)
     EXPECT_EQ (geometry.getLateLength(), room::minLateLength);
     geometry.setLateLength (100000);
     EXPECT_EQ (geometry.getLateLength(), room::maxLateLength);
-    EXPECT_LT (room::numLateStages * room::tapsPerLateStage * room::maxLateLength, room::historyLength);
+
+    // The longest late tail the clamp allows reads only what the history holds.
+    test::applySmallRoom (geometry);
+    geometry.setLateLength (100000);
+    geometry.rebuild();
+    int furthest = 0;
+    for (int channel = 0; channel < 2; ++channel)
+        for (int s = 0; s < room::numLateStages; ++s)
+        {
+            const auto& stage = geometry.getLateStage (channel, s);
+            for (int k = 0; k < stage.positiveCount; ++k)
+                furthest = std::max (furthest, stage.positiveOffsets[(size_t) k]);
+            for (int k = 0; k < stage.negativeCount; ++k)
+                furthest = std::max (furthest, stage.negativeOffsets[(size_t) k]);
+        }
+    EXPECT_GT (furthest, room::numLateStages * room::tapsPerLateStage * room::maxLateLength * 9 / 10);
+    EXPECT_LT (furthest, room::historyLength);
 }
 
 TEST (RoomGeometry, DiffuseTapsSpreadOverTheEarlyPartWithDecayingGains)

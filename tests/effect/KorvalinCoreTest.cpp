@@ -22,6 +22,8 @@ struct Stereo
     std::vector<float> left, right;
 };
 
+constexpr double pi = 3.14159265358979323846;
+
 Stereo impulse (int length, float height = 1.0f)
 {
     Stereo signal { std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
@@ -242,6 +244,163 @@ TEST_F (KorvalinCoreTest, ALoadIsHeardAsTheDryInputAndRebuildsTheRoomOnceAtItsEn
     EXPECT_NE (widthDuringLoad, core().getEngine().getRenderer().getBuiltGeometry().getPath (0).taps[1].delay);
 }
 
+TEST_F (KorvalinCoreTest, ParametersReachTheRoomInItsOwnUnits)
+{
+    const auto built = [this]() -> const korvalin::RoomGeometry& { return core().getEngine().getRenderer().getBuiltGeometry(); };
+
+    // Where a placement faces, in degrees counter-clockwise from +x across the room's width (y
+    // runs along the length, away from the front wall): it faces its internal angle plus pi.
+    const auto facing = [] (double angle) { return (angle + pi) * 180.0 / pi; };
+
+    // Samples by which a predelay moves the first sound of the part it delays; the other two
+    // parts are silenced so the first sound is that part's.
+    const auto shiftOf = [this] (int predelay, float seconds, std::initializer_list<int> silenced)
+    {
+        for (auto index : silenced)
+            set (index, -320.0f);
+        const auto firstSound = [this]
+        {
+            const auto out = render (impulse (oneSecond));
+            int first = 0;
+            while (first < oneSecond && std::abs (out.left[(size_t) first]) < 1.0e-6f)
+                ++first;
+            return first;
+        };
+        const auto without = firstSound();
+        set (predelay, seconds);
+        return (double) (firstSound() - without);
+    };
+
+    struct Case
+    {
+        const char* what;
+        int index;
+        float value;
+        std::function<double()> measured;
+        double expected;
+        double period = 0.0; // angles compare modulo a full turn
+    };
+
+    const Case cases[] = {
+        { "Predelay Early moves the early reflections by seconds at 44,100 Hz", KorvalinCore::predelayEarly, 0.0f,
+          [&] { return shiftOf (KorvalinCore::predelayEarly, 0.05f, { KorvalinCore::directVolume, KorvalinCore::lateVolume }); }, 2205.0 },
+        { "Predelay Late moves the late tail by seconds at 44,100 Hz", KorvalinCore::predelayLate, 0.0f,
+          [&] { return shiftOf (KorvalinCore::predelayLate, 0.1f, { KorvalinCore::directVolume, KorvalinCore::earlyVolume }); }, 4410.0 },
+        { "microphone 1 at 0 degrees faces along the length", KorvalinCore::mic1Angle, 0.0f,
+          [&] { return facing (built().getMicrophone (0).placement.angle); }, 90.0, 360.0 },
+        { "microphone 1 at 90 degrees faces the right wall", KorvalinCore::mic1Angle, 90.0f,
+          [&] { return facing (built().getMicrophone (0).placement.angle); }, 0.0, 360.0 },
+        { "microphone 2 at -45 degrees faces front left", KorvalinCore::mic2Angle, -45.0f,
+          [&] { return facing (built().getMicrophone (1).placement.angle); }, 135.0, 360.0 },
+        { "speaker 1 at 0 degrees faces the front wall", KorvalinCore::speaker1Angle, 0.0f,
+          [&] { return facing (built().getSpeaker (0).angle); }, 270.0, 360.0 },
+        { "speaker 1 at -30 degrees", KorvalinCore::speaker1Angle, -30.0f,
+          [&] { return facing (built().getSpeaker (0).angle); }, 300.0, 360.0 },
+        { "speaker 2 at 90 degrees faces the left wall", KorvalinCore::speaker2Angle, 90.0f,
+          [&] { return facing (built().getSpeaker (1).angle); }, 180.0, 360.0 },
+        { "Early Length is taken as it stands", KorvalinCore::earlyLength, 0.3f,
+          [&] { return (double) built().getEarlyLength(); }, 0.3 },
+        { "Late Length 3.9 is taken as 3 samples", KorvalinCore::lateLength, 3.9f,
+          [&] { return (double) built().getLateLength(); }, 3.0 },
+        { "Late Length 62.7 is taken as 62 samples", KorvalinCore::lateLength, 62.7f,
+          [&] { return (double) built().getLateLength(); }, 62.0 },
+        { "Late Length 500 is taken as 500 samples", KorvalinCore::lateLength, 500.0f,
+          [&] { return (double) built().getLateLength(); }, 500.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TearDown();
+        SetUp();
+        set (c.index, c.value);
+        const auto difference = c.measured() - c.expected;
+        EXPECT_NEAR (c.period > 0.0 ? std::remainder (difference, c.period) : difference, 0.0, 1.0e-4);
+    }
+}
+
+TEST_F (KorvalinCoreTest, TheWetSignalAtOtherHostRatesSoundsAsAt44100)
+{
+    // What sounds at a rate: when the direct sound arrives (in seconds, past the latency), how far
+    // the early predelay moves the reflections, how loud a steady 1 kHz tone comes out of the
+    // room, and how fast the late tail falls.
+    struct Heard
+    {
+        double arrival, predelayShift, toneLeft, toneRight, lateFall;
+    };
+
+    const auto hear = [this] (double rate)
+    {
+        const auto samples = [rate] (double seconds) { return (int) std::lround (seconds * rate); };
+        Heard heard {};
+
+        // Values change after the host has prepared, as they do while a track plays.
+        TearDown();
+        SetUp();
+        processor->prepareToPlay (rate, 512);
+        set (KorvalinCore::earlyVolume, -320.0f);
+        set (KorvalinCore::lateVolume, -320.0f);
+        const auto latency = plugin().getLatencySamples();
+        const auto direct = render (impulse (samples (0.1)), rate);
+        heard.arrival = (peakPosition (direct.left) - latency) / rate;
+
+        // The early reflections alone, without and with the predelay: their first sound moves by
+        // the predelay in seconds. 20 ms are whole periods of every rate's conversion pattern.
+        set (KorvalinCore::directVolume, -320.0f);
+        set (KorvalinCore::earlyVolume, 0.0f);
+        const auto firstSound = [&] (float predelay)
+        {
+            set (KorvalinCore::predelayEarly, predelay);
+            const auto early = render (impulse (samples (0.1)), rate);
+            int first = 0;
+            while (first < (int) early.left.size() && std::abs (early.left[(size_t) first]) < 1.0e-6f)
+                ++first;
+            return first;
+        };
+        const auto without = firstSound (0.0f);
+        heard.predelayShift = (firstSound (0.02f) - without) / rate;
+
+        TearDown();
+        SetUp();
+        processor->prepareToPlay (rate, 512);
+        set (KorvalinCore::predelayLate, 0.02f);
+        set (KorvalinCore::mic2Volume, 25.0f); // so that swapped channels would show
+        Stereo tone { std::vector<float> ((size_t) samples (1.0)), std::vector<float> ((size_t) samples (1.0)) };
+        for (size_t i = 0; i < tone.left.size(); ++i)
+        {
+            tone.left[i] = 0.3f * (float) std::sin (2.0 * pi * 1000.0 * (double) i / rate);
+            tone.right[i] = 0.05f * (float) std::cos (2.0 * pi * 1000.0 * (double) i / rate);
+        }
+        const auto out = render (tone, rate);
+        const auto window = samples (0.4);
+        heard.toneLeft = std::sqrt (energy (out.left, samples (0.6), samples (0.6) + window) / window);
+        heard.toneRight = std::sqrt (energy (out.right, samples (0.6), samples (0.6) + window) / window);
+
+        set (KorvalinCore::directVolume, -320.0f);
+        set (KorvalinCore::earlyVolume, -320.0f);
+        const auto late = render (impulse (samples (0.6), 0.5f), rate);
+        heard.lateFall = 10.0 * std::log10 (energy (late.left, samples (0.1), samples (0.3))
+                                            / energy (late.left, samples (0.3), samples (0.5)));
+        return heard;
+    };
+
+    const auto reference = hear (44100.0);
+    ASSERT_GT (reference.toneLeft, 0.01);
+    ASSERT_GT (reference.lateFall, 3.0);
+    EXPECT_NEAR (reference.predelayShift, 0.02, 1.0e-4);
+
+    for (const double rate : { 22050.0, 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        const auto heard = hear (rate);
+        EXPECT_NEAR (heard.arrival, reference.arrival, 1.5 / rate + 1.0 / 44100.0);
+        EXPECT_NEAR (heard.predelayShift, 0.02, 1.0e-4);
+        EXPECT_NEAR (20.0 * std::log10 (heard.toneLeft / reference.toneLeft), 0.0, 0.5);
+        EXPECT_NEAR (20.0 * std::log10 (heard.toneRight / reference.toneRight), 0.0, 0.5);
+        EXPECT_NEAR (heard.lateFall, reference.lateFall, 1.0);
+    }
+}
+
 TEST_F (KorvalinCoreTest, ThePlugInReportsTheCoresLatencyAndZeroBeforeTheCoreExists)
 {
     for (auto [rate, latency] : { std::pair { 44100.0, 0 }, { 48000.0, 67 }, { 88200.0, 96 }, { 96000.0, 102 }, { 192000.0, 171 } })
@@ -258,10 +417,27 @@ TEST_F (KorvalinCoreTest, ThePlugInReportsTheCoresLatencyAndZeroBeforeTheCoreExi
 
 TEST_F (KorvalinCoreTest, MetersFollowTheOutputAndFallBackToSilence)
 {
-    Stereo loud { std::vector<float> (512, 0.9f), std::vector<float> (512, 0.9f) };
     set (KorvalinCore::fx, 0.0f);
-    render (loud);
-    EXPECT_GT (core().getLeftMeterLevel(), 0.6f);
-    render (Stereo { std::vector<float> (oneSecond * 2), std::vector<float> (oneSecond * 2) });
-    EXPECT_LT (core().getLeftMeterLevel(), 0.01f);
+
+    // Meters fall by 1e-4 of their level per sample at 44,100 Hz, about 38.3 dB a second, and by
+    // the same amount a second at every other rate.
+    const auto fallPerSecond = 20.0 * std::log10 (std::pow (1.0 - 1.0e-4, 44100.0));
+    for (const double rate : { 44100.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        const auto samples = [rate] (double seconds) { return (size_t) std::lround (seconds * rate); };
+        const auto silence = [&] (double seconds) { return Stereo { std::vector<float> (samples (seconds)), std::vector<float> (samples (seconds)) }; };
+
+        render (Stereo { std::vector<float> (512, 0.9f), std::vector<float> (512, 0.9f) }, rate);
+        EXPECT_GT (core().getLeftMeterLevel(), 0.6f);
+
+        // Past the latency, so only the fall is measured.
+        render (silence (0.05), rate);
+        const auto before = core().getLeftMeterLevel();
+        render (silence (0.25), rate);
+        EXPECT_NEAR (20.0 * std::log10 (core().getLeftMeterLevel() / before), 0.25 * fallPerSecond, 0.05);
+
+        render (silence (2.0), rate);
+        EXPECT_LT (core().getLeftMeterLevel(), 0.01f);
+    }
 }

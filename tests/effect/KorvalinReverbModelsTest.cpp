@@ -4,6 +4,7 @@
 #include "core/content/PresetChangeDetector.h"
 #include "core/parameters/ParameterManager.h"
 #include "effect/Korvalin.h"
+#include "tests/support/KorvalinInstance.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestDataFolders.h"
@@ -16,16 +17,6 @@ namespace
 {
 const char* const defaultModel = "Session Room - S1 M2 L-R";
 const char* const otherModel = "Cathedral - S1 M2 L-R";
-
-std::unique_ptr<Korvalin> startKorvalin()
-{
-    std::unique_ptr<Korvalin> plugin (static_cast<Korvalin*> (createPlugin()));
-    plugin->initEnvironment();
-    plugin->initialize();
-    plugin->finishInit();
-    pumpPendingMessages();
-    return plugin;
-}
 
 void stop (std::unique_ptr<Korvalin>& plugin)
 {

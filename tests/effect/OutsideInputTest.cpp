@@ -5,6 +5,7 @@
 #include "core/content/UserAttributes.h"
 #include "core/parameters/ParameterManager.h"
 #include "effect/Korvalin.h"
+#include "tests/support/KorvalinInstance.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/StateDocument.h"
 #include "tests/support/TemporaryFolder.h"
@@ -16,16 +17,6 @@ namespace
 juce::File reproducer (const juce::String& name)
 {
     return juce::File (KORVALIN_TEST_FIXTURES).getChildFile ("reproducers").getChildFile (name);
-}
-
-std::unique_ptr<Korvalin> startKorvalin()
-{
-    std::unique_ptr<Korvalin> plugin (static_cast<Korvalin*> (createPlugin()));
-    plugin->initEnvironment();
-    plugin->initialize();
-    plugin->finishInit();
-    pumpPendingMessages();
-    return plugin;
 }
 
 juce::String stateText (Korvalin& plugin)

@@ -5,7 +5,9 @@
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    // Never torn down: libFuzzer leaves through exit(), where JUCE's shutdown would run after the
+    // statics it needs are gone.
+    new juce::ScopedJuceInitialiser_GUI();
     return 0;
 }
 

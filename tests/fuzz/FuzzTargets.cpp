@@ -10,6 +10,7 @@
 #include "core/xml/UntrustedXml.h"
 #include "effect/Korvalin.h"
 #include "tests/core/state/TestPlugin.h"
+#include "tests/support/KorvalinInstance.h"
 #include "tests/support/MessagePump.h"
 
 #include <cstring>
@@ -22,24 +23,20 @@ namespace
 // inputs left, which is also what a host's user does.
 Korvalin& product()
 {
-    static std::unique_ptr<Korvalin> plugin = [] {
+    // Kept to the end of the process, never torn down (see FuzzMain.cpp).
+    static Korvalin* plugin = [] {
         useTemporaryDataFolders();
-        std::unique_ptr<Korvalin> p (static_cast<Korvalin*> (createPlugin()));
-        p->initEnvironment();
-        p->initialize();
-        p->finishInit();
-        pumpPendingMessages();
-        return p;
+        return startKorvalin().release();
     }();
     return *plugin;
 }
 
 TestPlugin& pluginWithAutomationMap()
 {
-    static std::unique_ptr<TestPlugin> plugin = [] {
+    static TestPlugin* plugin = [] {
         TestPluginSettings settings;
         settings.userAssignableMap = true;
-        auto p = std::make_unique<TestPlugin> (settings);
+        auto* p = new TestPlugin (settings);
         p->startUp();
         return p;
     }();
@@ -159,7 +156,8 @@ void package (const uint8_t* data, size_t size)
     }();
 
     const juce::MemoryBlock content (data, size);
-    const auto signature = PackageSignature::sign (juce::MD5 (content), keys.second);
+    juce::MemoryInputStream contentStream (data, size, false); // the digest as the reader makes it
+    const auto signature = PackageSignature::sign (juce::MD5 (contentStream), keys.second);
     const auto outer = PackageBuilder::createOuterArchive (signature, content);
     const auto file = scratchFile ("Fuzz.zuntpkg");
     file.replaceWithData (outer.getData(), outer.getSize());

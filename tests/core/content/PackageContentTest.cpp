@@ -125,11 +125,17 @@ TEST_F (PackageContentTest, AForcedRefreshRebuildsTheList)
     builder.addEntry ("Other.kvprs", textBlock (presetText ("New")));
     ASSERT_TRUE (builder.writePackage (packageFile, testKeys().privateKey));
 
-    // The package was opened at construction; a rescan reads the entries of that package again.
+    // A record changed in memory tells a rebuilt list (fresh records from the package) from a kept one.
+    source->findItem ("Big Hall")->author = "Changed in memory";
+
+    // A plain rescan keeps the list it has.
     source->rescan (false);
-    EXPECT_EQ (source->getItemNames().size(), 2);
+    EXPECT_EQ (source->findItem ("Big Hall")->author, "Changed in memory");
+
+    // The package was opened at construction; a forced rescan reads the entries of that package again.
     source->rescan (true);
-    EXPECT_EQ (source->getItemNames().size(), 2);
+    EXPECT_EQ (source->getItemNames(), juce::StringArray ({ "Big Hall", "Hallway" }));
+    EXPECT_EQ (source->findItem ("Big Hall")->author, "Ann");
 }
 
 //==================================================================================================

@@ -229,14 +229,27 @@ TEST (MidiNotes, names_and_numbers_round_trip_and_reject_malformed_names)
 
 TEST (MidiNotes, key_classes_for_the_keyboard)
 {
+    // One octave from C as the keyboard draws it: the black keys and their places among the five.
+    struct Key { int note; bool black; int blackIndex; };
+    const Key octave[] = { { 60, false, -1 }, { 61, true, 0 }, { 62, false, -1 }, { 63, true, 1 },
+                           { 64, false, -1 }, { 65, false, -1 }, { 66, true, 2 }, { 67, false, -1 },
+                           { 68, true, 3 }, { 69, false, -1 }, { 70, true, 4 }, { 71, false, -1 },
+                           { -1, false, -1 }, { -2, true, 4 } }; // below 0 the octave continues: B, A#
+    for (const auto& key : octave)
+    {
+        EXPECT_EQ (isBlackKey (key.note), key.black) << key.note;
+        EXPECT_EQ (getBlackKeyIndex (key.note), key.blackIndex) << key.note;
+    }
+
     EXPECT_EQ (findFirstWhiteKey (1, 1), -1);
     EXPECT_EQ (findFirstWhiteKey (1, 3), 2);
     EXPECT_EQ (findFirstBlackKey (0, 5), 1);
     EXPECT_EQ (findFirstBlackKey (5, 4), -1);
+    EXPECT_EQ (findFirstBlackKey (64, 65), -1);
+    // At the end of the int range: 2147483646 is an F sharp (2147483646 = 12 * 178956970 + 6),
+    // so the first white key is the G after it, the last int.
     EXPECT_EQ (findFirstWhiteKey (std::numeric_limits<int>::max() - 1, std::numeric_limits<int>::max()),
-               std::numeric_limits<int>::max() - 1 + (isBlackKey (std::numeric_limits<int>::max() - 1) ? 1 : 0));
-    EXPECT_EQ (getBlackKeyIndex (70), 4);
-    EXPECT_EQ (getBlackKeyIndex (72), -1);
-    EXPECT_TRUE (isBlackKey (61));
-    EXPECT_FALSE (isBlackKey (64));
+               std::numeric_limits<int>::max());
+    EXPECT_EQ (findFirstBlackKey (std::numeric_limits<int>::max() - 1, std::numeric_limits<int>::max()),
+               std::numeric_limits<int>::max() - 1);
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 #include <thread>
 
 namespace
@@ -88,8 +89,9 @@ TEST (FloatParameters, concurrent_writers_leave_value_and_position_consistent)
 {
     FloatParameter p (1, "F", 0.0f, 100.0f, 0.0f);
     std::atomic<bool> go { false };
+    std::atomic<int> writersLeft { 3 };
 
-    auto writer = [&p, &go] (int seed)
+    auto writer = [&p, &go, &writersLeft] (int seed)
     {
         while (! go.load()) {}
         for (int i = 0; i < 20000; ++i)
@@ -100,21 +102,31 @@ TEST (FloatParameters, concurrent_writers_leave_value_and_position_consistent)
             else
                 p.setNormalisedValue ((float) step / 100.0f, false);
         }
+        --writersLeft;
     };
 
     std::thread a (writer, 0), b (writer, 1), c (writer, 3);
     go = true;
-    for (int i = 0; i < 20000; ++i)
+
+    // A clone copies value and position in one load, so each one taken during the race is a pair
+    // as some writer left it: its position must belong to its value.
+    int snapshots = 0, mismatched = 0;
+    std::set<float> valuesSeen;
+    while (writersLeft.load() > 0)
     {
-        const float value = p.getValue();
-        const float position = p.getNormalisedValue();
-        (void) value;
-        (void) position;
+        std::unique_ptr<Parameter> snapshot (p.clone (2, "Snapshot"));
+        const auto value = snapshot->getValue();
+        ++snapshots;
+        valuesSeen.insert (value);
+        if (std::abs (snapshot->getNormalisedValue() - value / 100.0f) > 1.0e-6f)
+            ++mismatched;
     }
     a.join();
     b.join();
     c.join();
 
+    EXPECT_EQ (mismatched, 0) << "of " << snapshots << " snapshots";
+    EXPECT_GT (valuesSeen.size(), 1u) << "the snapshots were taken while the writers ran";
     EXPECT_NEAR (p.getNormalisedValue(), p.getValue() / 100.0f, 1.0e-6f);
 }
 
