@@ -69,9 +69,13 @@ namespace EditorWindow
 {
 bool show (juce::AudioPluginInstance& plugin, double seconds)
 {
+    // Opening the editor builds its first skin on this thread: the time a user waits for it.
+    const auto started = juce::Time::getMillisecondCounterHiRes();
     auto* editor = plugin.createEditorIfNeeded();
     if (editor == nullptr)
         return false;
+    std::cout << "editor created in " << juce::String (juce::Time::getMillisecondCounterHiRes() - started, 1) << " ms"
+              << std::endl;
     {
         Window window (plugin.getName(), editor);
         Watch watch (*editor, seconds);
