@@ -5,7 +5,9 @@
 #include "core/parameters/ParameterManager.h"
 #include "core/state/BasePlugin.h"
 #include "core/xml/ElementCopy.h"
+#include "editor/TimeLimitedAlert.h"
 #include "skin/PackageSkin.h"
+#include "skin/Panel.h"
 #include "skin/ScaledGUI.h"
 #include "skin/Skin.h"
 
@@ -32,6 +34,7 @@ BasePluginEditor::~BasePluginEditor()
 {
     stopTimer();
     cancelPendingUpdate();
+    guiChangedAlertAsync.cancelPendingUpdate();
     closeAll();
     // The loader may be waiting for the message manager's lock: its thread form gives up as soon
     // as the thread is told to stop, so the editor can go while a build is pending.
@@ -166,13 +169,14 @@ BasePluginEditor::SkinDesc BasePluginEditor::getRequestedSkin() const
     return requestedSkin;
 }
 
-void BasePluginEditor::setSkin (const SkinDesc& desc, bool force, bool, bool isRestoring)
+void BasePluginEditor::setSkin (const SkinDesc& desc, bool force, bool showGuiChangedAlert, bool isRestoring)
 {
     {
         const juce::ScopedLock lock (skinLock);
         if (! force && desc == currentSkin)
             return;
         requestedSkin = desc;
+        guiChangedAlertPending = showGuiChangedAlert;
         restoring = isRestoring;
     }
     if (displayed)
@@ -220,6 +224,8 @@ void BasePluginEditor::showSkinError (const juce::String& title, const juce::Str
     skinErrorTitle = title;
     skinErrorText = message;
     repaint();
+    skinErrorAlert.reset();
+    skinErrorAlert = Zunt::AlertWindow::showMessage (this, title, message, nullptr);
 }
 
 void BasePluginEditor::internalSkinChange (const SkinDesc& desc, const juce::File& file, std::unique_ptr<Skin> builtSkin,
@@ -260,6 +266,9 @@ void BasePluginEditor::internalSkinChange (const SkinDesc& desc, const juce::Fil
     const float skinScale = (float) panel->getWidth() / (float) getBaseWidth();
     ScaledGUI::getInstance()->scale = skinScale;
 
+    if (auto* rootPanel = dynamic_cast<Panel*> (panel.get()))
+        rootPanel->addParameterControllerListener (this);
+
     if (panel->getWidth() > 0 && panel->getHeight() > 0)
         setEditorSize (panel->getWidth(), panel->getHeight());
     else
@@ -275,6 +284,47 @@ void BasePluginEditor::internalSkinChange (const SkinDesc& desc, const juce::Fil
     skinChanged();
     sendLookAndFeelChange();
 
+    bool askToKeep;
+    {
+        const juce::ScopedLock lock (skinLock);
+        askToKeep = std::exchange (guiChangedAlertPending, false);
+    }
+    if (askToKeep)
+        guiChangedAlertAsync.triggerAsyncUpdate();
+}
+
+void BasePluginEditor::showGuiChangedAlert()
+{
+    guiChangedAlert.reset();
+    guiChangedAlert = std::make_unique<Zunt::TimeLimitedAlert> (
+        this, "GUI was changed", "Do you want to keep this settings?\n\nPrevious ones will be restored in", guiChangedSeconds,
+        nullptr);
+}
+
+Zunt::AlertWindow* BasePluginEditor::getGuiChangedAlert() const noexcept
+{
+    return guiChangedAlert.get();
+}
+
+void BasePluginEditor::alertWindowClosed (Zunt::AlertWindow* alert, int buttonId)
+{
+    if (alert != nullptr && alert == guiChangedAlert.get())
+    {
+        guiChangedAlert.reset();
+        if (buttonId == Zunt::AlertWindow::okButton)
+            callHostDisplayUpdate();
+        else if (buttonId == Zunt::AlertWindow::cancelButton)
+        {
+            SkinDesc previous;
+            {
+                const juce::ScopedLock lock (skinLock);
+                previous = previousSkin;
+            }
+            setSkin (previous, false, false, true);
+        }
+    }
+    else if (alert != nullptr && alert == skinErrorAlert.get())
+        skinErrorAlert.reset();
 }
 
 void BasePluginEditor::setEditorSize (int width, int height)
@@ -406,7 +456,10 @@ juce::File BasePluginEditor::SkinLoader::getSkinFile() const
 void BasePluginEditor::SkinLoader::buildSkin()
 {
     skin = std::make_unique<PackageSkin> (getSkinFile(), owner.plugin);
-    builtPanel = skin->createRootPanel ({});
+    // Only a panel is a skin's root; any other component is dropped as no result.
+    auto root = skin->createRootPanel ({});
+    if (dynamic_cast<Panel*> (root.get()) != nullptr)
+        builtPanel = std::move (root);
     built.store (1);
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/parameters/Parameter.h"
 #include "core/state/EditorShell.h"
+#include "editor/AlertWindow.h"
 #include "editor/FrontWindow.h"
 #include "skin/DefaultLookAndFeel.h"
 #include "skin/GlobalGuiTheme.h"
@@ -15,6 +16,7 @@
 class BasePlugin;
 class ParameterManager;
 class Skin;
+namespace Zunt { class TimeLimitedAlert; }
 
 /** The framework's persistent editor component: created once by the plug-in object, kept for the
     plug-in's life and embedded by each host window. It finds the installed skins, builds the
@@ -28,6 +30,7 @@ class BasePluginEditor : public juce::Component,
                          public juce::AsyncUpdater,
                          public Parameter::Listener,
                          public ParameterController::Listener,
+                         public Zunt::AlertWindow::Caller,
                          private juce::Timer
 {
 public:
@@ -101,6 +104,10 @@ public:
         when the last build succeeded. */
     const juce::String& getSkinErrorTitle() const noexcept { return skinErrorTitle; }
     const juce::String& getSkinErrorText() const noexcept { return skinErrorText; }
+    /** The message alert of the last skin error while it is open. */
+    Zunt::AlertWindow* getSkinErrorAlert() const noexcept { return skinErrorAlert.get(); }
+    /** The "GUI was changed" confirmation while it is open. */
+    Zunt::AlertWindow* getGuiChangedAlert() const noexcept;
 
     /** Message thread: tells the host to re-read latency, parameter information and program. */
     void refreshHost();
@@ -114,6 +121,7 @@ public:
     void parameterChanged (Parameter& parameter) override;
     void controllerChanged (ParameterController* controller) override;
     void frontWindowItemClosed (juce::Component*, juce::Component*) override {}
+    void alertWindowClosed (Zunt::AlertWindow* alert, int buttonId) override;
 
     /** The overlay that covers the editor while a skin is built, and the thread that builds it. */
     class SkinLoader : public juce::Component,
@@ -175,6 +183,7 @@ protected:
     virtual void skinChanged() {}
 
     void startSkinChange (bool async);
+    void showGuiChangedAlert();
     void internalSkinChange (const SkinDesc& desc, const juce::File& file, std::unique_ptr<Skin> builtSkin,
                              std::unique_ptr<juce::Component> builtPanel);
     void setEditorSize (int width, int height);
@@ -194,6 +203,13 @@ private:
     void showSkinError (const juce::String& title, const juce::String& message);
     void callHostDisplayUpdate();
 
+    struct GuiChangedAlertAsync : public juce::AsyncUpdater
+    {
+        explicit GuiChangedAlertAsync (BasePluginEditor& e) : editor (e) {}
+        void handleAsyncUpdate() override { editor.showGuiChangedAlert(); }
+        BasePluginEditor& editor;
+    };
+
     std::function<void()> hostRefreshCallback;
     juce::TooltipWindow tooltipWindow { this, 1000 };
     const bool hostIsLive;
@@ -205,10 +221,14 @@ private:
     juce::Array<SkinDesc> installedSkins;
     SkinDesc defaultSkin, currentSkin, requestedSkin, previousSkin;
     bool restoring = false;
+    bool guiChangedAlertPending = false;
+    std::unique_ptr<Zunt::TimeLimitedAlert> guiChangedAlert;
+    GuiChangedAlertAsync guiChangedAlertAsync { *this };
 
     SkinLoader skinLoader { *this };
     std::unique_ptr<juce::Component> panel;
     juce::String skinErrorTitle, skinErrorText;
+    std::unique_ptr<Zunt::AlertWindow> skinErrorAlert;
     juce::SharedResourcePointer<GlobalGuiTheme> guiTheme;
     DefaultLookAndFeel lookAndFeel;
 

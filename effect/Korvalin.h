@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effect/KorvalinParameterIndex.h"
 #include "effect/VorrandEffect.h"
 
 class KorvalinParameterManager;
@@ -59,9 +60,9 @@ public:
     KorvalinParameterManager& getProductParameterManager() const noexcept { return *productParameterManager; }
 
     /** The mix parameters 0 to 16 travel in presets; the automatable ones among them are the host's. */
-    static constexpr int numPresetParameters = 17;
+    static constexpr int numPresetParameters = KorvalinParameterIndex::numPresetParameters;
     static constexpr int reverbModelSlot = 1;
-    static constexpr int reverbModelNameId = 16;
+    static constexpr int reverbModelNameId = KorvalinParameterIndex::reverbModel;
 
 private:
     void defineReverbModelSlot();

@@ -14,7 +14,7 @@ const char* const reverbModelsTypeName = "Reverb Models";
 void Korvalin::defineReverbModelSlot()
 {
     juce::SparseSet<int> roomParameters;
-    roomParameters.addRange ({ 17, 47 });
+    roomParameters.addRange ({ KorvalinParameterIndex::firstModelParameter, KorvalinParameterIndex::lastModelParameter + 1 });
     definePresetSlot (roomParameters, reverbModelNameId, reverbModelSlot, "1.0");
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 
+#include "effect/KorvalinParameterIndex.h"
 #include "effect/VorrandEffectCore.h"
 #include "effect/dsp/RoomEngine.h"
 
@@ -14,21 +15,10 @@
     so a host that prepares while another thread changes a parameter cannot tear the engine.
     A room change only records the new values under the lock; finishChanges() (without the lock)
     builds the room and swaps it in under the lock, so the audio thread never waits for a build. */
-class KorvalinCore : public VorrandEffectCore
+class KorvalinCore : public VorrandEffectCore,
+                     public KorvalinParameterIndex
 {
 public:
-    /** Parameter indices of the product's table that the core reads. */
-    enum Index
-    {
-        predelayEarly = 0, predelayLate, directBalance, directVolume, earlyBalance, earlyVolume,
-        lateBalance, lateVolume, tiltActive, tiltFrequency, tiltSlope, lowCutMid, lowCutSide,
-        lowCutFrequency, fx, outputVolume, reverbModel, roomWidth, roomLength, frontWallDamp,
-        backWallDamp, leftWallDamp, rightWallDamp, wallsImpedance, wallsScattering,
-        mic1Type, mic1X, mic1Y, mic1Angle, mic1Volume, mic2Type, mic2X, mic2Y, mic2Angle, mic2Volume,
-        speaker1X, speaker1Y, speaker1Angle, speaker2X, speaker2Y, speaker2Angle, msMode,
-        directSound, earlyAmpComp, lateAmpComp, earlyLength, lateLength
-    };
-
     /** Content types of the bracket calls. */
     enum ContentType
     {

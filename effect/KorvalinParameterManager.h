@@ -4,6 +4,7 @@
 #include "core/parameters/InterpolatedFloatParameterWrapper.h"
 #include "core/parameters/ParameterManager.h"
 #include "core/parameters/ParameterPadlockRange.h"
+#include "effect/KorvalinParameterIndex.h"
 
 class StateParameter;
 
@@ -18,22 +19,22 @@ class StateParameter;
 class KorvalinParameterManager : public ParameterManager
 {
 public:
-    static constexpr int predelayEarlyIndex = 0;
-    static constexpr int predelayLateIndex = 1;
-    static constexpr int directVolumeIndex = 3;
-    static constexpr int earlyVolumeIndex = 5;
-    static constexpr int lateVolumeIndex = 7;
-    static constexpr int tiltFreqIndex = 9;
-    static constexpr int fxIndex = 14;
-    static constexpr int outputVolumeIndex = 15;
-    static constexpr int firstRoomIndex = 17;
-    static constexpr int lastModelEditorIndex = 50;
-    static constexpr int frontWallDampIndex = 19;
-    static constexpr int backWallDampIndex = 20;
-    static constexpr int leftWallDampIndex = 21;
-    static constexpr int rightWallDampIndex = 22;
-    static constexpr int wallsScatteringIndex = 24;
-    static constexpr int msModeIndex = 41;
+    static constexpr int predelayEarlyIndex = KorvalinParameterIndex::predelayEarly;
+    static constexpr int predelayLateIndex = KorvalinParameterIndex::predelayLate;
+    static constexpr int directVolumeIndex = KorvalinParameterIndex::directVolume;
+    static constexpr int earlyVolumeIndex = KorvalinParameterIndex::earlyVolume;
+    static constexpr int lateVolumeIndex = KorvalinParameterIndex::lateVolume;
+    static constexpr int tiltFreqIndex = KorvalinParameterIndex::tiltFrequency;
+    static constexpr int fxIndex = KorvalinParameterIndex::fx;
+    static constexpr int outputVolumeIndex = KorvalinParameterIndex::outputVolume;
+    static constexpr int firstRoomIndex = KorvalinParameterIndex::roomWidth;
+    static constexpr int lastModelEditorIndex = KorvalinParameterIndex::reverbModelSave;
+    static constexpr int frontWallDampIndex = KorvalinParameterIndex::frontWallDamp;
+    static constexpr int backWallDampIndex = KorvalinParameterIndex::backWallDamp;
+    static constexpr int leftWallDampIndex = KorvalinParameterIndex::leftWallDamp;
+    static constexpr int rightWallDampIndex = KorvalinParameterIndex::rightWallDamp;
+    static constexpr int wallsScatteringIndex = KorvalinParameterIndex::wallsScattering;
+    static constexpr int msModeIndex = KorvalinParameterIndex::msMode;
 
     //==============================================================================================
     // Curves: from = position n in 0..1 to the natural value, to = the inverse.

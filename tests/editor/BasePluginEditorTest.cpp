@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/BasePluginEditor.h"
+#include "skin/Panel.h"
 #include "skin/ScaledGUI.h"
 #include "skin/Skin.h"
 #include "skin/WidgetFactory.h"
@@ -12,9 +13,9 @@ namespace
 {
 /** Stands in for the skin's root panel: sized by its element, and it remembers on which thread
     each one was built. */
-struct RootStandIn : juce::Component
+struct RootStandIn : Panel
 {
-    RootStandIn (const juce::ValueTree& element, Skin&)
+    RootStandIn (const juce::ValueTree& element, Skin& skin) : Panel (juce::ValueTree ("Panel"), skin)
     {
         setBounds (0, 0, element["w"], element["h"]);
         auto* thread = juce::Thread::getCurrentThread();
@@ -108,6 +109,8 @@ TEST_F (BasePluginEditorTest, WithoutSkinsTheEditorOpensAndSaysWhereTheyShouldBe
 {
     auto editor = openEditor();
     EXPECT_EQ (editor->getSkinErrorTitle(), "Skin error");
+    ASSERT_NE (editor->getSkinErrorAlert(), nullptr);
+    EXPECT_EQ (editor->getSkinErrorAlert()->getMessage(), editor->getSkinErrorText());
     EXPECT_EQ (editor->getSkinErrorText(),
                "Plugin skins not found in directory:\n" + skins.getFullPathName() + "\nPlease reinstall to repair.");
     editor->readyForDisplay();
@@ -238,4 +241,22 @@ TEST_F (BasePluginEditorTest, ClosingTheEditorWhileTheLoaderWaitsForTheLockEndsT
     editor.reset();
     EXPECT_LT (juce::Time::getMillisecondCounter() - started, 5000u);
     EXPECT_EQ (RootStandIn::builtOn(), juce::StringArray ("message"));
+}
+
+TEST_F (BasePluginEditorTest, DecliningTheGuiChangeRestoresThePreviousSkin)
+{
+    installProductSkins ({ "Default/1180", "Dark/1180" });
+    auto editor = openEditor();
+    editor->readyForDisplay();
+
+    editor->setSkin ({ "Dark", "1180" }, false, true, false);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getGuiChangedAlert() != nullptr; }, 10000));
+    EXPECT_EQ (editor->getCurrentSkin(), BasePluginEditor::SkinDesc ("Dark", "1180"));
+
+    editor->getGuiChangedAlert()->closeWithResult (Zunt::AlertWindow::cancelButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->isLoadingSkin(); }));
+    EXPECT_EQ (editor->getSkinLoader().getText(), "RESTORING SKIN");
+    ASSERT_TRUE (finishLoading (*editor));
+    EXPECT_EQ (editor->getCurrentSkin(), BasePluginEditor::SkinDesc ("Default", "1180"));
+    EXPECT_EQ (editor->getGuiChangedAlert(), nullptr) << "the revert itself asks nothing";
 }

@@ -205,3 +205,26 @@ TEST_F (ProductManager, everyCurvedPositionComesBackFromItsStoredTextWhereItWas)
         }
     }
 }
+
+TEST_F (ProductManager, theIndexHeaderNamesTheTablesParameters)
+{
+    // The first and last of each group and the ones the plug-in's slots rely on.
+    const std::pair<int, const char*> named[] = {
+        { KorvalinParameterIndex::predelayEarly, "Predelay Early" },
+        { KorvalinParameterIndex::outputVolume, "Output Volume" },
+        { KorvalinParameterIndex::reverbModel, "Reverb Model" },
+        { KorvalinParameterIndex::roomWidth, "Room Width" },
+        { KorvalinParameterIndex::mic1Angle, "Mic 1 Angle" },
+        { KorvalinParameterIndex::speaker2Angle, "Spk 2 Angle" },
+        { KorvalinParameterIndex::lateLength, "Late Length" },
+        { KorvalinParameterIndex::quality, "Quality" },
+        { KorvalinParameterIndex::reverbModelSave, "Reverb Model Save" },
+    };
+    for (auto [index, name] : named)
+    {
+        auto* parameter = manager.getParameter (index);
+        ASSERT_NE (parameter, nullptr) << name;
+        EXPECT_EQ (parameter->name, juce::String (name));
+    }
+    EXPECT_EQ (manager.getParameter (KorvalinParameterIndex::reverbModelSave + 1), nullptr);
+}

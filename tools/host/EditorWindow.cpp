@@ -34,8 +34,14 @@ public:
     {
         if (! reported && editor.isShowing() && editor.getWidth() > 0)
         {
-            // Two more ticks so that the first paint has reached the screen.
-            if (++showingTicks == 3)
+            // The plug-in resizes its view once its skin is in; report when the size has held
+            // for a second and a half, so the last paint has reached the screen.
+            if (editor.getBounds() != lastBounds)
+            {
+                lastBounds = editor.getBounds();
+                showingTicks = 0;
+            }
+            if (++showingTicks == 30)
             {
                 reported = true;
                 const auto screen = editor.getScreenBounds();
@@ -55,6 +61,7 @@ private:
     double end;
     bool reported = false;
     int showingTicks = 0;
+    juce::Rectangle<int> lastBounds;
 };
 } // namespace
 
@@ -62,9 +69,13 @@ namespace EditorWindow
 {
 bool show (juce::AudioPluginInstance& plugin, double seconds)
 {
+    // Opening the editor builds its first skin on this thread: the time a user waits for it.
+    const auto started = juce::Time::getMillisecondCounterHiRes();
     auto* editor = plugin.createEditorIfNeeded();
     if (editor == nullptr)
         return false;
+    std::cout << "editor created in " << juce::String (juce::Time::getMillisecondCounterHiRes() - started, 1) << " ms"
+              << std::endl;
     {
         Window window (plugin.getName(), editor);
         Watch watch (*editor, seconds);
