@@ -2,7 +2,6 @@
 
 #include "core/content/NameOrder.h"
 #include "core/content/XmlFiles.h"
-#include "core/xml/InterProcessFileLock.h"
 
 namespace
 {
@@ -12,12 +11,9 @@ namespace
 }
 
 UserAttributes::UserAttributes (bool useAttributes, const juce::String& name, const juce::File& tableFile)
-    : enabled (useAttributes), setName (name), file (tableFile) {}
+    : UserTableFile (useAttributes, tableFile), setName (name) {}
 
-UserAttributes::~UserAttributes()
-{
-    cancelPendingUpdate();
-}
+UserAttributes::~UserAttributes() = default;
 
 bool UserAttributes::contains (const juce::String& name) const
 {
@@ -31,8 +27,7 @@ void UserAttributes::set (const juce::String& name, bool isMember)
     else
         members.remove (name);
 
-    unsavedChanges[name] = isMember;
-    triggerAsyncUpdate();
+    recordChange (name, isMember);
 }
 
 void UserAttributes::rename (const juce::String& oldName, const juce::String& newName)
@@ -42,16 +37,14 @@ void UserAttributes::rename (const juce::String& oldName, const juce::String& ne
 
     members.remove (oldName);
     members.set (newName, true);
-    unsavedChanges[oldName] = false;
-    unsavedChanges[newName] = true;
-    triggerAsyncUpdate();
+    recordChange (oldName, false);
+    recordChange (newName, true);
 }
 
 void UserAttributes::remove (const juce::String& name)
 {
     members.remove (name);
-    unsavedChanges[name] = false;
-    triggerAsyncUpdate();
+    recordChange (name, false);
 }
 
 juce::StringArray UserAttributes::getNames() const
@@ -109,7 +102,7 @@ void UserAttributes::load (const juce::StringArray& names)
 
     // The file wins over edits not yet written, as it did before; the names of items that are
     // gone leave the file with this instance's next write of its own edits.
-    unsavedChanges.clear();
+    forgetUnsavedChanges();
     removeStaleTemporaryFiles (file.getParentDirectory());
     auto fileMembers = readMembers (XmlFiles::readTree (file));
     readTree (XmlFiles::readTree (file), names);
@@ -132,20 +125,9 @@ juce::StringArray UserAttributes::readMembers (const juce::ValueTree& tree)
     return names;
 }
 
-bool UserAttributes::save()
+juce::ValueTree UserAttributes::mergeEdits (const juce::ValueTree& fileTree) const
 {
-    if (! enabled || file == juce::File())
-        return false;
-
-    // Another instance may have written the file since this one read it: only this instance's
-    // own edits go on top of the file's current content, so neither overwrites the other's. The
-    // lock keeps other processes (and instances) from writing between this read and write.
-    const InterProcessFileLock lock (file);
-
-    if (! lock.isLocked())
-        return false;
-
-    auto names = readMembers (XmlFiles::readTree (file));
+    auto names = readMembers (fileTree);
 
     for (auto& gone : prunedNames)
         names.removeString (gone, false);
@@ -158,28 +140,11 @@ bool UserAttributes::save()
             names.removeString (name, false);
     }
 
-    if (! XmlFiles::writeTree (file, createTreeFor (names)))
-        return false;
-
-    unsavedChanges.clear();
-    prunedNames.clear();
-    return true;
+    return createTreeFor (names);
 }
 
-bool UserAttributes::saveIfChanged()
+void UserAttributes::savedAsynchronously()
 {
-    if (unsavedChanges.empty())
-        return true;
-
-    cancelPendingUpdate();
-    return save();
-}
-
-void UserAttributes::handleAsyncUpdate()
-{
-    if (file != juce::File())
-        save();
-
     if (onChange)
         onChange();
 }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <juce_data_structures/juce_data_structures.h>
-#include <juce_events/juce_events.h>
+#include "core/content/UserTableFile.h"
 
 #include <functional>
-#include <map>
 
 /** A named set of item names of one content source: its favourites (kept in the source's
     ".favorites" file) or its pinned items (kept only in the plug-in state). Names are compared
@@ -14,7 +12,7 @@
     saved asynchronously on the message thread, several changes giving one write, and onChange is
     called after it.
 */
-class UserAttributes : private juce::AsyncUpdater
+class UserAttributes : public UserTableFile<bool>
 {
 public:
     /** enabled is the owning source's use of attributes: without it the set stays empty and no file
@@ -50,32 +48,16 @@ public:
         written. Names dropped for not being among names leave the file at the next save. */
     void load (const juce::StringArray& names);
 
-    /** Writes this instance's edits since its last save on top of the file's current content,
-        so a second instance's edits of other names survive. False when the set has no file or
-        writing failed (the previous file then stays as it was, the edits stay unsaved). */
-    bool save();
-
-    /** Saves now only when this instance has edits that are not yet written; message thread. */
-    bool saveIfChanged();
-
-    bool hasUnsavedChanges() const noexcept { return ! unsavedChanges.empty(); }
-
     const juce::String& getName() const noexcept { return setName; }
-    const juce::File& getFile() const noexcept { return file; }
 
 private:
-    void handleAsyncUpdate() override;
+    juce::ValueTree mergeEdits (const juce::ValueTree& fileTree) const override;
+    void savedAsynchronously() override;
     juce::ValueTree createTreeFor (const juce::StringArray& names) const;
     static juce::StringArray readMembers (const juce::ValueTree& tree);
 
-    const bool enabled;
     const juce::String setName;
-    const juce::File file;
-    juce::HashMap<juce::String, bool> members { 101 };
-    // Edits since the last successful save: true added, false removed.
-    std::map<juce::String, bool> unsavedChanges;
-    // Members of the file whose items were gone at the last load.
-    juce::StringArray prunedNames;
+    juce::HashMap<juce::String, bool> members { 101 }; // edits record true added, false removed
 
     JUCE_DECLARE_NON_COPYABLE (UserAttributes)
 };

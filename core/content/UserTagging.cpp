@@ -3,7 +3,6 @@
 #include "core/content/NameOrder.h"
 #include "core/content/TagHelpers.h"
 #include "core/content/XmlFiles.h"
-#include "core/xml/InterProcessFileLock.h"
 
 namespace
 {
@@ -14,17 +13,13 @@ namespace
 }
 
 UserTagging::UserTagging (bool useTagging, const juce::File& tableFile)
-    : enabled (useTagging), file (tableFile) {}
+    : UserTableFile (useTagging, tableFile) {}
 
-UserTagging::~UserTagging()
-{
-    cancelPendingUpdate();
-}
+UserTagging::~UserTagging() = default;
 
-UserTagging::Entries UserTagging::readFile() const
+UserTagging::Entries UserTagging::readEntries (const juce::ValueTree& root)
 {
     Entries entries;
-    auto root = XmlFiles::readTree (file);
 
     if (root.hasType (rootType))
     {
@@ -46,17 +41,6 @@ UserTagging::Entries UserTagging::readFile() const
     return entries;
 }
 
-void UserTagging::applyUnsavedChanges (Entries& entries) const
-{
-    for (auto& [name, tags] : unsavedChanges)
-    {
-        if (tags.isEmpty())
-            entries.erase (name);
-        else
-            entries[name] = tags;
-    }
-}
-
 void UserTagging::load (const juce::StringArray& names)
 {
     if (! enabled)
@@ -64,12 +48,12 @@ void UserTagging::load (const juce::StringArray& names)
 
     // The file wins over edits not yet written, as it did before; the names of items that are
     // gone leave the file with this instance's next write of its own edits.
-    unsavedChanges.clear();
+    forgetUnsavedChanges();
 
     if (file != juce::File())
         removeStaleTemporaryFiles (file.getParentDirectory());
 
-    auto entries = readFile();
+    auto entries = readEntries (XmlFiles::readTree (file));
 
     table.clear();
 
@@ -103,8 +87,7 @@ void UserTagging::setTags (const juce::String& name, const juce::StringArray& ta
     else
         table.set (name, tags);
 
-    unsavedChanges[name] = tags;
-    triggerAsyncUpdate();
+    recordChange (name, tags);
 }
 
 juce::StringArray UserTagging::getNames() const
@@ -146,44 +129,20 @@ juce::ValueTree UserTagging::createTreeFor (const Entries& entries)
     return root;
 }
 
-bool UserTagging::save()
+juce::ValueTree UserTagging::mergeEdits (const juce::ValueTree& fileTree) const
 {
-    if (! enabled || file == juce::File())
-        return false;
-
-    // Another instance may have written the file since this one read it: only this instance's
-    // own edits go on top of the file's current content, so neither overwrites the other's. The
-    // lock keeps other processes (and instances) from writing between this read and write.
-    const InterProcessFileLock lock (file);
-
-    if (! lock.isLocked())
-        return false;
-
-    auto entries = readFile();
+    auto entries = readEntries (fileTree);
 
     for (auto& gone : prunedNames)
         entries.erase (gone);
 
-    applyUnsavedChanges (entries);
+    for (auto& [name, tags] : unsavedChanges)
+    {
+        if (tags.isEmpty())
+            entries.erase (name);
+        else
+            entries[name] = tags;
+    }
 
-    if (! XmlFiles::writeTree (file, createTreeFor (entries)))
-        return false;
-
-    unsavedChanges.clear();
-    prunedNames.clear();
-    return true;
-}
-
-bool UserTagging::saveIfChanged()
-{
-    if (unsavedChanges.empty())
-        return true;
-
-    cancelPendingUpdate();
-    return save();
-}
-
-void UserTagging::handleAsyncUpdate()
-{
-    save();
+    return createTreeFor (entries);
 }

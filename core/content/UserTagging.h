@@ -1,7 +1,6 @@
 #pragma once
 
-#include <juce_data_structures/juce_data_structures.h>
-#include <juce_events/juce_events.h>
+#include "core/content/UserTableFile.h"
 
 #include <map>
 
@@ -11,7 +10,7 @@
     Changed on the message thread (or by a worker holding the message-manager lock); a change is
     saved asynchronously on the message thread, several changes giving one write.
 */
-class UserTagging : private juce::AsyncUpdater
+class UserTagging : public UserTableFile<juce::StringArray>
 {
 public:
     /** enabled is the owning source's use of tagging: without it nothing is read or written.
@@ -33,36 +32,18 @@ public:
     /** The names that have an entry, in natural order ignoring case. */
     juce::StringArray getNames() const;
 
-    /** Writes this instance's edits since its last save on top of the file's current content,
-        so a second instance's edits of other items survive. False when tagging is off, there is
-        no file or writing failed (the previous file then stays as it was, the edits stay unsaved). */
-    bool save();
-
-    /** Saves now only when this instance has edits that are not yet written; message thread. */
-    bool saveIfChanged();
-
-    bool hasUnsavedChanges() const noexcept { return ! unsavedChanges.empty(); }
-
     /** The table as the ".tagging" document's root. */
     juce::ValueTree createTree() const;
 
-    const juce::File& getFile() const noexcept { return file; }
 
 private:
     using Entries = std::map<juce::String, juce::StringArray>;
 
-    void handleAsyncUpdate() override;
+    juce::ValueTree mergeEdits (const juce::ValueTree& fileTree) const override;
     static juce::ValueTree createTreeFor (const Entries& entries);
-    Entries readFile() const;
-    void applyUnsavedChanges (Entries& entries) const;
+    static Entries readEntries (const juce::ValueTree& root);
 
-    const bool enabled;
-    const juce::File file;
-    juce::HashMap<juce::String, juce::StringArray> table { 101 };
-    // Edits since the last successful save; no tags means the entry was removed.
-    Entries unsavedChanges;
-    // Entries of the file whose items were gone at the last load.
-    juce::StringArray prunedNames;
+    juce::HashMap<juce::String, juce::StringArray> table { 101 }; // edits with no tags remove the entry
 
     JUCE_DECLARE_NON_COPYABLE (UserTagging)
 };

@@ -1,0 +1,63 @@
+#include "core/content/UserTableFile.h"
+
+#include "core/content/XmlFiles.h"
+#include "core/xml/InterProcessFileLock.h"
+
+template <typename Change>
+UserTableFile<Change>::UserTableFile (bool useTable, const juce::File& tableFile)
+    : enabled (useTable), file (tableFile) {}
+
+template <typename Change>
+UserTableFile<Change>::~UserTableFile()
+{
+    cancelPendingUpdate();
+}
+
+template <typename Change>
+void UserTableFile<Change>::recordChange (const juce::String& name, const Change& change)
+{
+    unsavedChanges[name] = change;
+    triggerAsyncUpdate();
+}
+
+template <typename Change>
+bool UserTableFile<Change>::save()
+{
+    if (! enabled || file == juce::File())
+        return false;
+
+    // Another instance may have written the file since this one read it: only this instance's
+    // own edits go on top of the file's current content, so neither overwrites the other's. The
+    // lock keeps other processes (and instances) from writing between this read and write.
+    const InterProcessFileLock lock (file);
+
+    if (! lock.isLocked())
+        return false;
+
+    if (! XmlFiles::writeTree (file, mergeEdits (XmlFiles::readTree (file))))
+        return false;
+
+    unsavedChanges.clear();
+    prunedNames.clear();
+    return true;
+}
+
+template <typename Change>
+bool UserTableFile<Change>::saveIfChanged()
+{
+    if (unsavedChanges.empty())
+        return true;
+
+    cancelPendingUpdate();
+    return save();
+}
+
+template <typename Change>
+void UserTableFile<Change>::handleAsyncUpdate()
+{
+    save();
+    savedAsynchronously();
+}
+
+template class UserTableFile<bool>;
+template class UserTableFile<juce::StringArray>;
