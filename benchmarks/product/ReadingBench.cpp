@@ -15,7 +15,7 @@ namespace
 juce::String largePreset()
 {
     juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Preset name=\"Large\" tags=\"Big|Long\">\r\n  <Parameters>\r\n");
-    for (int i = 0; text.getNumBytesAsUTF8() < 100 * 1024; ++i)
+    for (int i = 0; text.length() < 100 * 1024; ++i) // ASCII: characters are bytes
         text << "    <param name=\"" << (i % 2 == 0 ? "FX" : "Late Volume") << "\" value=\"" << juce::String (i % 100) << "\"/>\r\n";
     return text + "  </Parameters>\r\n</Preset>\r\n";
 }
@@ -58,4 +58,21 @@ void readLargePresetIntoParameters (benchmark::State& state)
     }
 }
 BENCHMARK (readLargePresetIntoParameters)->Unit (benchmark::kMicrosecond);
+
+// Each known hostile document, refused (or, for the well-formed ones, read) by the reader.
+void readReproducer (benchmark::State& state)
+{
+    auto files = juce::File (KORVALIN_TEST_FIXTURES).getChildFile ("reproducers")
+                     .findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no);
+    files.sort();
+    if (state.range (0) >= files.size())
+        return state.SkipWithError ("no such reproducer");
+    const auto file = files[(int) state.range (0)];
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    state.SetLabel (file.getFileName().toStdString());
+    for (auto _ : state)
+        benchmark::DoNotOptimize (UntrustedXml::parse (bytes.getData(), bytes.getSize()).element);
+}
+BENCHMARK (readReproducer)->DenseRange (0, 11)->Unit (benchmark::kMicrosecond);
 } // namespace

@@ -88,21 +88,20 @@ private:
     std::vector<OpenElement> open;
     std::string text;
     bool stopped = false; // expat may still call a handler or two after being stopped
-    juce::StringPool tagNames; // one shared string per tag name instead of one per element
-    std::vector<std::pair<std::string, juce::Identifier>> attributeNames;
+    std::vector<std::pair<std::string, juce::Identifier>> names;
 
-    // A document uses a handful of attribute names over and over; looking each up here is much
-    // cheaper than in JUCE's global pool, which locks.
-    juce::Identifier attributeName (const char* name)
+    // A document uses a handful of tag and attribute names over and over; looking each up here is
+    // much cheaper than in JUCE's global pool of names, which locks.
+    juce::Identifier nameOf (const char* name)
     {
-        for (const auto& [known, identifier] : attributeNames)
+        for (const auto& [known, identifier] : names)
             if (known == name)
                 return identifier;
 
         juce::Identifier identifier (name);
 
-        if (attributeNames.size() < 64)
-            attributeNames.emplace_back (name, identifier);
+        if (names.size() < 128)
+            names.emplace_back (name, identifier);
 
         return identifier;
     }
@@ -167,14 +166,14 @@ private:
         if ((int) b.open.size() >= b.maxDepth)
             return b.refuse ("Elements are nested deeper than " + juce::String (b.maxDepth) + " levels");
 
-        auto element = std::make_unique<juce::XmlElement> (b.tagNames.getPooledString (name));
+        auto element = std::make_unique<juce::XmlElement> (b.nameOf (name));
 
         for (int i = 0; attributes[i] != nullptr; i += 2)
         {
             if (i / 2 >= maxAttributesPerElement)
                 return b.refuse ("An element has more than " + juce::String (maxAttributesPerElement) + " attributes");
 
-            element->setAttribute (b.attributeName (attributes[i]), juce::String::fromUTF8 (attributes[i + 1]));
+            element->setAttribute (b.nameOf (attributes[i]), juce::String::fromUTF8 (attributes[i + 1]));
         }
 
         b.open.push_back ({ std::move (element), {} });

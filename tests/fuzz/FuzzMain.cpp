@@ -7,7 +7,8 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     // Never torn down: libFuzzer leaves through exit(), where JUCE's shutdown would run after the
     // statics it needs are gone.
-    new juce::ScopedJuceInitialiser_GUI();
+    static auto* initialiser = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (initialiser);
     return 0;
 }
 
