@@ -25,8 +25,10 @@ public:
     /** The largest GUI document read. */
     static constexpr juce::int64 maxGuiDocumentBytes = 16 * 1024 * 1024;
     /** Images larger than this on either side, or with more pixels than maxImagePixels, are not
-        decoded: a few bytes of compressed image could otherwise ask for gigabytes. */
-    static constexpr int maxImageSide = 16384;
+        decoded: a few bytes of compressed image could otherwise ask for gigabytes. A film strip is
+        one frame wide and many frames tall (64 meter frames of 320 px at twice the size are
+        20,480 px), so the side cap is generous and the pixel cap does the real limiting. */
+    static constexpr int maxImageSide = 32768;
     static constexpr juce::int64 maxImagePixels = 64 * 1024 * 1024;
 
     /** The skin of packageFile, binding to the plug-in's parameters. Opens nothing yet. */
