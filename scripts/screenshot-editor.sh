@@ -15,10 +15,11 @@ cleanup() {
 trap cleanup EXIT
 
 if [ -z "${DISPLAY:-}" ]; then
-    for n in $(seq 90 140); do [ -e "/tmp/.X11-unix/X$n" ] || break; done
-    export DISPLAY=":$n"
-    Xvfb "$DISPLAY" -screen 0 2600x1600x24 -nolisten tcp >/dev/null 2>&1 & started+=($!)
-    for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X${n}" ] && break; sleep 0.1; done
+    # Xvfb picks a free display itself and names it once it is ready, so captures that run at
+    # the same time (parallel tests) never share a display.
+    Xvfb -displayfd 3 -screen 0 2600x1600x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 & started+=($!)
+    for _ in $(seq 1 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+    export DISPLAY=":$(head -n 1 "$work/display")"
 fi
 openbox >/dev/null 2>&1 & started+=($!)
 sleep 0.5
@@ -28,7 +29,7 @@ sleep 0.5
 for attempt in 1 2 3; do
     "$host" editor "$bundle" --skin "$skin" --seconds 8 >"$work/host.log" 2>&1 & hostPid=$!
     started+=($hostPid)
-    for _ in $(seq 1 100); do grep -q "editor shown" "$work/host.log" && break; sleep 0.1; done
+    for _ in $(seq 1 300); do grep -q "editor shown" "$work/host.log" && break; sleep 0.1; done
     if ! grep -q "editor shown" "$work/host.log"; then
         cat "$work/host.log" >&2
         echo "the editor did not show" >&2
