@@ -94,14 +94,18 @@ TEST (ColourEditor, TheSelectorOpensInsideTheWindowAndWritesTheChosenColour)
     mouse.window->mouseAt (editor->getSelectorButton(), { 5, 5 });
     mouse.window->mouseAt (editor->getSelectorButton(), { 5, 5 }, leftButton);
     mouse.window->mouseAt (editor->getSelectorButton(), { 5, 5 });
-    pumpPendingMessages();
 
+    // The click may still be on its way through the message queue on a loaded machine.
     juce::ColourSelector* selector = nullptr;
-    for (auto* child : mouse.window->getChildren())
-        if (auto* box = dynamic_cast<juce::CallOutBox*> (child))
-            for (auto* inner : box->getChildren())
-                if (auto* found = dynamic_cast<juce::ColourSelector*> (inner))
-                    selector = found;
+    pumpMessagesUntil ([&]
+    {
+        for (auto* child : mouse.window->getChildren())
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (child))
+                for (auto* inner : box->getChildren())
+                    if (auto* found = dynamic_cast<juce::ColourSelector*> (inner))
+                        selector = found;
+        return selector != nullptr;
+    });
 
     ASSERT_NE (selector, nullptr);
     EXPECT_EQ (selector->getName(), "background");
@@ -111,7 +115,7 @@ TEST (ColourEditor, TheSelectorOpensInsideTheWindowAndWritesTheChosenColour)
     EXPECT_EQ (editor->getColour().getARGB(), 0xff808080u);
 
     selector->setCurrentColour (juce::Colour (0xff336699));
-    pumpPendingMessages();
+    pumpMessagesUntil ([&] { return editor->getColour().getARGB() == 0xff336699u; });
     EXPECT_EQ (editor->getColour().getARGB(), 0xff336699u);
     EXPECT_EQ (editor->getTextEditor().getText(), "FF336699");
 
