@@ -22,7 +22,9 @@ namespace
             entryStream.reset();
         }
 
-        juce::int64 getTotalLength() override    { const juce::ScopedLock sl (lock); return entryStream->getTotalLength(); }
+        // Readers size their buffers from this, so a crafted local header claiming gigabytes must
+        // not reach them: the entry never delivers more than its capped size anyway.
+        juce::int64 getTotalLength() override    { const juce::ScopedLock sl (lock); return std::min (entryStream->getTotalLength(), limit); }
         bool isExhausted() override              { const juce::ScopedLock sl (lock); return entryStream->isExhausted(); }
         juce::int64 getPosition() override       { const juce::ScopedLock sl (lock); return entryStream->getPosition(); }
         bool setPosition (juce::int64 pos) override { const juce::ScopedLock sl (lock); return entryStream->setPosition (pos); }
