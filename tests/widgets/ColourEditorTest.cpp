@@ -91,11 +91,10 @@ TEST (ColourEditor, TheSelectorOpensInsideTheWindowAndWritesTheChosenColour)
     auto editor = s.build<ColourEditor> (R"(<ColourEditor x="10" y="10"/>)");
     Mouse mouse (*editor);
 
-    mouse.window->mouseAt (editor->getSelectorButton(), { 5, 5 });
-    mouse.window->mouseAt (editor->getSelectorButton(), { 5, 5 }, leftButton);
-    mouse.window->mouseAt (editor->getSelectorButton(), { 5, 5 });
-
-    // The click may still be on its way through the message queue on a loaded machine.
+    // A toolkit button asks the X server where the pointer is when it is released, and the test
+    // suite's parallel GUI tests share one display, so the click is triggered rather than made
+    // with the pointer; it still arrives through the message queue.
+    editor->getSelectorButton().triggerClick();
     juce::ColourSelector* selector = nullptr;
     pumpMessagesUntil ([&]
     {
