@@ -441,6 +441,7 @@ void ContentBrowser::resized()
 
     juce::Grid row;
     row.templateRows = { Track (Fr (1)) };
+    row.columnGap = Px (4);
     row.templateColumns = { Track (Px (300)), Track (Px (buttonRowHeight)), Track (Px (buttonRowHeight)), Track (Fr (1)),
                             Track (Px (cancelButton.getWidth())), Track (Px (okButton.getWidth())) };
     row.items = { juce::GridItem (searchInput), juce::GridItem (pinnedButton), juce::GridItem (favouriteButton),

@@ -2,6 +2,8 @@
 #include "core/parameters/ParameterManager.h"
 #include "editor/BasePluginEditor.h"
 #include "effect/KorvalinParameterIndex.h"
+#include "skin/ColourIds.h"
+#include "skin/ScaledGUI.h"
 #include "tests/support/FactoryKorvalin.h"
 #include "tests/support/HeadlessDesktop.h"
 #include "tests/support/MessagePump.h"
@@ -160,4 +162,49 @@ TEST_F (ContentBrowserTest, CancelRestoresTheValuesFromBeforeTheBrowserOpenedAnd
     editor->togglePresetBrowser();   // the preset-name action closes as accepted
     EXPECT_FALSE (browser().isShowing());
     EXPECT_NEAR (volume->getNormalisedValue(), changed, 1.0e-6);
+}
+
+// The preset browser as the user sees it over the editor, in both themes at 100 % and 200 %: the
+// window in the theme's background, OK in the confirm colour, the pane layout scaled with the skin.
+// With KORVALIN_BROWSER_SHOTS set to a folder, the pictures are written there for a look.
+TEST_F (ContentBrowserTest, PaintsItsThemeAtBothScales)
+{
+    const auto shotsFolder = juce::SystemStats::getEnvironmentVariable ("KORVALIN_BROWSER_SHOTS", {});
+    juce::SharedResourcePointer<GlobalGuiTheme> theme;
+
+    for (const auto* themeName : { "Light", "Dark" })
+        for (const auto scale : { 1.0f, 2.0f })
+        {
+            SCOPED_TRACE (testing::Message() << themeName << " " << scale);
+            ScaledGUI::getInstance()->scale = scale;
+            theme->setTheme (themeName);
+            editor->setSize ((int) (1180 * scale), (int) (640 * scale));
+            editor->openPresetBrowser();
+            pumpPendingMessages();
+
+            auto& shown = browser();
+            const auto area = editor->getLocalArea (&shown, shown.getLocalBounds());
+            EXPECT_NEAR (area.getWidth(), 0.9 * editor->getWidth(), 2.0 * scale);
+            EXPECT_TRUE (editor->getLocalBounds().contains (area));
+
+            const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+            const auto ok = editor->getLocalArea (&shown.getOkButton(), shown.getOkButton().getLocalBounds());
+            EXPECT_EQ (image.getPixelAt (ok.getCentreX(), ok.getY() + 3), theme->getColour (themeConfirm));
+            const auto inside = editor->getLocalPoint (&shown, shown.getContentBounds().getBottomRight() - juce::Point<int> (2, 40));
+            EXPECT_EQ (image.getPixelAt (inside.x, inside.y), shown.findColour (windowBackgroundColourId));
+
+            if (shotsFolder.isNotEmpty())
+            {
+                juce::File file (juce::File (shotsFolder).getChildFile (juce::String ("preset-browser-") + themeName + "-"
+                                                                        + juce::String ((int) scale) + "x.png"));
+                file.deleteFile();
+                juce::FileOutputStream out (file);
+                juce::PNGImageFormat().writeImageToStream (image, out);
+            }
+
+            shown.close (true);
+        }
+
+    ScaledGUI::getInstance()->scale = 1.0f;
+    theme->setTheme ("Light");
 }
