@@ -305,21 +305,41 @@ juce::Array<ContentItem*> ItemInfo::selectedItemsIn (const juce::Array<ContentIt
 
 void ItemInfo::refreshSelection (const juce::Array<ContentItem*>& list)
 {
-    const auto matches = selectedItemsIn (list);
-    ContentItem* newCurrent = nullptr;
+    juce::Array<ContentItem> copies;
+
+    for (auto* item : list)
+        if (item != nullptr)
+            copies.add (*item);
+
+    refreshSelection (copies);
+}
+
+void ItemInfo::refreshSelection (const juce::Array<ContentItem>& list)
+{
+    juce::Array<ContentItem> matches;
+
+    for (auto& selected : selection.items)
+        for (auto& item : list)
+            if (selected == item)
+            {
+                matches.add (item);
+                break;
+            }
+
+    const ContentItem* newCurrent = nullptr;
 
     if (selection.current.source != nullptr)
-        for (auto* item : matches)
-            if (*item == selection.current)
+        for (auto& item : matches)
+            if (item == selection.current)
             {
-                newCurrent = item;
+                newCurrent = &item;
                 break;
             }
 
     if (newCurrent == nullptr && ! matches.isEmpty())
-        newCurrent = matches.getFirst();
+        newCurrent = &matches.getReference (0);
 
-    setSelection (newCurrent, matches);
+    setSelection (newCurrent != nullptr ? *newCurrent : ContentItem(), matches);
 }
 
 void ItemInfo::renameItem (ContentSource* source, const juce::String& oldName, const juce::String& newName)

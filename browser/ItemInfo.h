@@ -106,6 +106,8 @@ public:
     /** After the browser rebuilt its list: keeps the selected items that still exist; the current
         item stays current when it exists, else the first remaining selected item is current. */
     void refreshSelection (const juce::Array<ContentItem*>& list);
+    /** The same over copies of the listed items (as the results list keeps them). */
+    void refreshSelection (const juce::Array<ContentItem>& list);
 
     /** Gives the selected items named oldName in source their new name (after a rename). */
     void renameItem (ContentSource* source, const juce::String& oldName, const juce::String& newName);

@@ -249,7 +249,7 @@ TEST (ItemInfo, rebuildsAndRenamesKeepTheSelectionByKey)
     EXPECT_EQ (info.getTitle().getText(), "Delta");
     EXPECT_EQ (names(), "Delta: Delta, Gamma");
 
-    info.refreshSelection ({});
+    info.refreshSelection (juce::Array<ContentItem>());
     EXPECT_EQ (info.getSelection().current.source, nullptr);
     EXPECT_FALSE (info.getTitle().isVisible());
 
