@@ -127,11 +127,12 @@ ContentBrowser::ContentBrowser (BasePluginEditor& editorToUse, int index, const 
         }
 
     wireParts();
+    resultsList.setSources ({ factory, plugin->getUserContent (contentIndex) });
 
     addAndMakeVisible (leftResizer);
     addAndMakeVisible (rightResizer);
     addAndMakeVisible (contentPanel);
-    addAndMakeVisible (resultsPane);
+    addAndMakeVisible (resultsList);
     addAndMakeVisible (searchInput);
 
     for (auto* button : { &pinnedButton, &favouriteButton })
@@ -197,6 +198,19 @@ void ContentBrowser::wireParts()
     };
     searchInput.onFocusLost = [this] { notifyStateChanged(); };
 
+    resultsList.setExportFolder (plugin->getTempFolder());
+    resultsList.onSelectionChanged = [this]
+    {
+        loadCurrentItem();
+        resized();
+        resultsList.scrollToAnchor();
+    };
+    resultsList.onItemActivated = [this] { close (true); };
+    resultsList.onItemRenamed = [this] (const ResultsList::ItemKey& renamed, const juce::String&)
+    {
+        plugin->setPresetName (renamed.name, contentIndex);
+    };
+
     pinnedButton.onClick = [this] { updateResults(); };
     favouriteButton.onClick = [this] { updateResults(); };
     okButton.onClick = [this] { close (true); };
@@ -217,6 +231,13 @@ void ContentBrowser::tagMoved (const FilterComp& panel, const juce::String&, con
     removeTagGroup (design, {});
 
     postFilterDesign (design);
+}
+
+void ContentBrowser::loadCurrentItem()
+{
+    // The list keeps keys: the item is read again from its source, which may have dropped it.
+    if (const auto item = resultsList.resolve (resultsList.getCurrent()))
+        item->load();
 }
 
 void ContentBrowser::notifyStateChanged()
@@ -243,6 +264,15 @@ void ContentBrowser::open (bool asChooser, juce::Component* parent)
 
     openedAsChooser = asChooser;
 
+    // The item the plug-in has loaded is the one the list starts from (and Cancel goes back to).
+    const auto loadedName = plugin->getPresetSlotName (contentIndex);
+    if (! resultsList.getCurrent().name.equalsIgnoreCase (loadedName))
+        if (const auto* loaded = plugin->findContentItem (loadedName, contentIndex))
+            selectItem (loaded);
+
+    itemAtOpen = resultsList.getCurrent();
+    resultsList.scrollToAnchor();
+
     if (auto* focus = nextFocus (&searchInput))
         if (isShowing())
             focus->grabKeyboardFocus();
@@ -256,6 +286,9 @@ void ContentBrowser::close (bool accepted)
     if (! isShowing())
         return;
 
+    if (! accepted && itemAtOpen.isValid())
+        resultsList.select (itemAtOpen, true, true);
+
     setVisible (false);
 
     if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
@@ -268,8 +301,8 @@ void ContentBrowser::close (bool accepted)
 
 void ContentBrowser::selectItem (const ContentItem* item)
 {
-    if (item == nullptr)
-        return;
+    if (item != nullptr)
+        resultsList.select (ResultsList::ItemKey::of (*item), true, false);
 }
 
 //==================================================================================================
@@ -303,6 +336,12 @@ void ContentBrowser::rebuild()
 
 void ContentBrowser::updateResults()
 {
+    ResultsList::Query query;
+    query.groups = filtersEditor.getActiveDesign().groups;
+    query.searchText = searchInput.getText();
+    query.onlyFavourites = favouriteButton.getToggleState();
+    query.onlyPinned = pinnedButton.getToggleState();
+    resultsList.setQuery (query);
 }
 
 void ContentBrowser::filterDesignEdited (const FilterComp& panel)
@@ -362,9 +401,9 @@ void ContentBrowser::lookAndFeelChanged()
 
 juce::Component* ContentBrowser::nextFocus (juce::Component* current)
 {
-    if (current == &resultsPane)
+    if (current == &resultsList)
         return &searchInput;
-    return &resultsPane;
+    return &resultsList;
 }
 
 std::unique_ptr<juce::ComponentTraverser> ContentBrowser::createKeyboardFocusTraverser()
@@ -424,7 +463,7 @@ void ContentBrowser::resized()
     }
 
     panes.templateColumns.add (Track (Fr (1)));
-    panes.items.add (juce::GridItem (resultsPane));
+    panes.items.add (juce::GridItem (resultsList));
 
     if (rightVisible)
     {
@@ -447,9 +486,9 @@ void ContentBrowser::resized()
     row.items = { juce::GridItem (searchInput), juce::GridItem (pinnedButton), juce::GridItem (favouriteButton),
                   juce::GridItem(), juce::GridItem (cancelButton), juce::GridItem (okButton) };
 
-    const auto left = resultsPane.getX();
-    const auto right = resultsPane.getRight();
-    row.performLayout ({ left, resultsPane.getBottom() + buttonRowGap, juce::jmax (0, right - left), buttonRowHeight });
+    const auto left = resultsList.getX();
+    const auto right = resultsList.getRight();
+    row.performLayout ({ left, resultsList.getBottom() + buttonRowGap, juce::jmax (0, right - left), buttonRowHeight });
 }
 
 //==================================================================================================

@@ -7,6 +7,7 @@
 #include "browser/FiltersEditor.h"
 #include "browser/IconButton.h"
 #include "browser/PaneBlockHeader.h"
+#include "browser/ResultsList.h"
 #include "browser/SearchInput.h"
 #include "core/content/AsyncNotification.h"
 #include "editor/AlertWindow.h"
@@ -180,8 +181,7 @@ public:
     IconButton& getFavouriteButton() noexcept { return favouriteButton; }
     juce::TextButton& getOkButton() noexcept { return okButton; }
     juce::TextButton& getCancelButton() noexcept { return cancelButton; }
-    /** The middle pane's area, where the results list sits. */
-    juce::Component& getResultsPane() noexcept { return resultsPane; }
+    ResultsList& getResultsList() noexcept { return resultsList; }
     int getLeftPaneWidth() const noexcept { return leftPaneWidth; }
     int getRightPaneWidth() const noexcept { return rightPaneWidth; }
 
@@ -199,6 +199,7 @@ private:
     void tagMoved (const FilterComp& panel, const juce::String& tag, const juce::String& group);
     void deliverFilterDesign();
     void notifyStateChanged();
+    void loadCurrentItem();
     juce::Component* nextFocus (juce::Component* current);
 
     BasePluginEditor& editor;
@@ -208,8 +209,7 @@ private:
     juce::File contentFolder, settingsFolder;
     FilterDesign packageDesign;
     DialogButtonLF dialogButtonLF;
-    // The results list takes this place in the middle pane.
-    juce::Component resultsPane;
+    ResultsList resultsList;
     FiltersEditor filtersEditor;
     ContentPanel contentPanel;
     SearchInput searchInput { "Find preset..." };
@@ -217,6 +217,7 @@ private:
     juce::TextButton okButton { "OK" }, cancelButton { "Cancel" };
     bool showRightPane = true, showLeftPane = true;
     int leftPaneWidth = 200, rightPaneWidth = 200;
+    ResultsList::ItemKey itemAtOpen;
     bool openedAsChooser = false;
     Resources resources;
     AsyncUpdateFilterDesign designUpdate;
