@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "browser/ContentBrowser.h"
+#include "browser/TextButtonWithIcon.h"
 #include "core/parameters/ParameterManager.h"
 #include "core/state/BasePlugin.h"
 #include "core/xml/ElementCopy.h"
@@ -24,6 +25,8 @@ BasePluginEditor::BasePluginEditor (BasePlugin& owner)
       parameterManager (owner.getParameterManager()),
       hostIsLive (juce::PluginHostType().isAbletonLive())
 {
+    // The look-and-feel's icon buttons are the browser's text buttons with icon from here on.
+    TextButtonWithIcon::installAsIconButtonMaker();
     setOpaque (true);
     setLookAndFeel (&lookAndFeel);
     tooltipWindow.setOpaque (false);
