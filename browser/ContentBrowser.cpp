@@ -100,11 +100,13 @@ ContentBrowser::ContentBrowser (BasePluginEditor& editorToUse, int index, const 
       typeName (plugin->getContentTypeName (index)),
       contentFolder (plugin->getContentFolder (index)),
       settingsFolder (plugin->getContentSettingsFolder (index)),
+      sourcesManager (*plugin),
       filtersEditor (settingsFolder.getChildFile ("User.filter")),
       contentPanel (*this),
       pinnedButton (*iconFromSvg (SvgIconText::pin)),
       favouriteButton (*iconFromSvg (SvgIconText::heart)),
-      resources (resourcesToUse)
+      resources (resourcesToUse),
+      operations (*this, sourcesManager, plugin->getTempFolder(), resourcesToUse.qualifier + " " + resourcesToUse.noun)
 {
     okButton.setTooltip ({});
     cancelButton.setTooltip ({});
@@ -126,8 +128,9 @@ ContentBrowser::ContentBrowser (BasePluginEditor& editorToUse, int index, const 
             filtersEditor.setDefaultDesign (packageDesign);
         }
 
+    auto* user = plugin->getUserContent (contentIndex);
+
     wireParts();
-    resultsList.setSources ({ factory, plugin->getUserContent (contentIndex) });
 
     addAndMakeVisible (leftResizer);
     addAndMakeVisible (rightResizer);
@@ -148,7 +151,11 @@ ContentBrowser::ContentBrowser (BasePluginEditor& editorToUse, int index, const 
         addAndMakeVisible (button);
     }
 
-    rebuild();
+    // Adding the sources rebuilds; without any, the browser still shows its design.
+    sourcesManager.addSources ({ factory, user });
+    if (sourcesManager.getSources().isEmpty())
+        rebuild();
+
     lookAndFeelChanged();
 }
 
@@ -162,6 +169,55 @@ ContentBrowser::~ContentBrowser()
 
 void ContentBrowser::wireParts()
 {
+    for (auto* callback : { &sourcesManager.onSourcesAdded, &sourcesManager.onSourceActivated,
+                            &sourcesManager.onSourceDeactivated, &sourcesManager.onSourceChanged })
+        *callback = [this] { sourcesChanged(); };
+
+    // A source that went away is dropped from the list at once, even while an operation runs.
+    sourcesManager.onSourceRemoved = [this]
+    {
+        resultsList.setSources (sourcesManager.getSources());
+        sourcesChanged();
+    };
+    sourcesManager.onRemoveRequested = [this] (ContentSource* source)
+    {
+        if (canRemoveSource (source))
+            sourcesManager.removeSource (source);
+    };
+    sourcesManager.onRewriteRequested = [this] (ContentSource* source) { operations.rewriteSource (source); };
+
+    operations.onSaved = [this] (const juce::String& name) { nameToSelect = name; };
+    operations.onImported = [this] (const juce::StringArray& names)
+    {
+        rebuild();
+        selectByNames (names);
+        notifyStateChanged();
+    };
+    operations.onDeleted = [this]
+    {
+        rebuild();
+        resized();
+        notifyStateChanged();
+    };
+    operations.onBusyChanged = [this] (bool busy) { resultsList.busy = busy ? 1 : 0; };
+    operations.onRewrite = [this]
+    {
+        if (onRewrite)
+            onRewrite (*this);
+    };
+    operations.onRewriteFinished = [this]
+    {
+        if (onRewriteFinished)
+            onRewriteFinished (*this);
+    };
+    operations.onOtherFileDropped = [this] (const juce::File& file)
+    {
+        importOtherFile (file);
+        if (onOtherFileDropped)
+            onOtherFileDropped (*this, file);
+        return true;
+    };
+
     filtersEditor.onDesignChanged = [this]
     {
         filterDesignEdited (filtersEditor.getFilterComp());
@@ -175,8 +231,9 @@ void ContentBrowser::wireParts()
 
     auto& filterComp = filtersEditor.getFilterComp();
     filterComp.onTagsAdded = [this] (const FilterComp& panel, juce::StringRef) { filterDesignEdited (panel); };
-    filterComp.onTagRenamed = [this] (const FilterComp& panel, juce::StringRef, juce::StringRef)
+    filterComp.onTagRenamed = [this] (const FilterComp& panel, juce::StringRef oldTag, juce::StringRef newTag)
     {
+        sourcesManager.renameTag (oldTag, newTag);
         filterDesignEdited (panel);
     };
     filterComp.onTagMoved = [this] (const FilterComp& panel, juce::StringRef tag, juce::StringRef group)
@@ -206,6 +263,9 @@ void ContentBrowser::wireParts()
         resultsList.scrollToAnchor();
     };
     resultsList.onItemActivated = [this] { close (true); };
+    resultsList.onDeleteRequested = [this] { operations.deleteItems (resultsList.getSelectedItems()); };
+    resultsList.isInterestedInFiles = [this] (const juce::StringArray& paths) { return isInterestedInFiles (paths); };
+    resultsList.onFilesDropped = [this] (const juce::StringArray& paths) { dropFiles (paths); };
     resultsList.onItemRenamed = [this] (const ResultsList::ItemKey& renamed, const juce::String&)
     {
         plugin->setPresetName (renamed.name, contentIndex);
@@ -224,8 +284,7 @@ void ContentBrowser::tagMoved (const FilterComp& panel, const juce::String&, con
     if (group.isEmpty())
     {
         // A tag taken out of the design that items still carry goes back to the unnamed group.
-        juce::StringArray itemTags;
-        addMissingTags (design, itemTags, {});
+        addMissingTags (design, sourcesManager.collectTags(), {});
     }
 
     removeTagGroup (design, {});
@@ -238,6 +297,32 @@ void ContentBrowser::loadCurrentItem()
     // The list keeps keys: the item is read again from its source, which may have dropped it.
     if (const auto item = resultsList.resolve (resultsList.getCurrent()))
         item->load();
+}
+
+void ContentBrowser::sourcesChanged()
+{
+    // A running operation's completion rebuilds once it is done.
+    if (operations.isRunning())
+        return;
+
+    rebuild();
+    notifyStateChanged();
+}
+
+void ContentBrowser::selectByNames (const juce::StringArray& names)
+{
+    auto* writable = sourcesManager.getWritableSource();
+
+    if (names.isEmpty() || writable == nullptr)
+        return;
+
+    juce::Array<ResultsList::ItemKey> keys;
+
+    for (const auto& name : names)
+        if (writable->containsItem (name))
+            keys.add ({ writable, name });
+
+    resultsList.setSelection (keys, true);
 }
 
 void ContentBrowser::notifyStateChanged()
@@ -314,7 +399,7 @@ void ContentBrowser::rebuild()
         mergeTagGroup (merged, group);
 
     const auto user = filtersEditor.getUserDesign();
-    juce::StringArray itemTags;
+    const auto itemTags = sourcesManager.collectTags();
 
     const auto mergedTags = designTags (merged);
     int known = 0;
@@ -331,7 +416,16 @@ void ContentBrowser::rebuild()
     }
 
     filtersEditor.refreshStateDesign();
+    resultsList.setSources (sourcesManager.getSources());
     updateResults();
+
+    if (nameToSelect.isNotEmpty())
+    {
+        if (auto* writable = sourcesManager.getWritableSource(); writable != nullptr && writable->containsItem (nameToSelect))
+            resultsList.select ({ writable, nameToSelect }, true, true);
+
+        nameToSelect.clear();
+    }
 }
 
 void ContentBrowser::updateResults()
@@ -373,11 +467,27 @@ bool ContentBrowser::canRemoveSource (ContentSource*)
 
 void ContentBrowser::alertWindowClosed (Zunt::AlertWindow*, int)
 {
+    // The browser's dialogs belong to its operations, which hear their answers themselves.
 }
 
-bool ContentBrowser::dropFiles (const juce::StringArray&)
+bool ContentBrowser::dropFiles (const juce::StringArray& paths)
 {
-    return false;
+    return operations.dropFiles (paths);
+}
+
+void ContentBrowser::showSaveDialog (const juce::String& defaultName)
+{
+    operations.showSaveDialog (defaultName);
+}
+
+bool ContentBrowser::saveItem (const juce::String& name)
+{
+    return operations.saveItem (name);
+}
+
+bool ContentBrowser::isInterestedInFiles (const juce::StringArray& paths) const
+{
+    return operations.isInterestedInFiles (paths);
 }
 
 void ContentBrowser::importOtherFile (const juce::File&)
@@ -509,6 +619,7 @@ juce::ValueTree ContentBrowser::saveState() const
     if (favouriteButton.getToggleState())
         tree.setProperty (favouriteProperty, true, nullptr);
 
+    tree.appendChild (sourcesManager.saveState(), nullptr);
     tree.appendChild (filtersEditor.saveState(), nullptr);
     return tree;
 }
@@ -521,6 +632,11 @@ void ContentBrowser::loadState (const juce::ValueTree& tree)
     searchInput.setText (tree.getProperty (searchProperty).toString(), true);
     pinnedButton.setToggleState ((bool) tree.getProperty (pinnedProperty, false), juce::dontSendNotification);
     favouriteButton.setToggleState ((bool) tree.getProperty (favouriteProperty, false), juce::dontSendNotification);
+
+    const auto sources = tree.getChildWithName ("SourcesManager");
+
+    if (sources.isValid())
+        sourcesManager.loadState (sources);
 
     const auto filters = tree.getChildWithName ("FiltersEditor");
 
@@ -615,11 +731,16 @@ ContentBrowser::ContentPanel::ContentPanel (ContentBrowser& owner) : browser (ow
     line.setMargins ({ 5, 0, 5, 0 });
 
     container.addAndMakeVisible (sourcesHeader);
+    container.addAndMakeVisible (browser.sourcesManager);
     container.addAndMakeVisible (line);
     container.addAndMakeVisible (filterHeader);
     container.addAndMakeVisible (browser.filtersEditor);
 
-    sourcesHeader.onExpandChanged = [this] (bool) { resized(); };
+    sourcesHeader.onExpandChanged = [this] (bool expanded)
+    {
+        browser.sourcesManager.setVisible (expanded);
+        resized();
+    };
     filterHeader.onExpandChanged = [this] (bool expanded)
     {
         browser.filtersEditor.setVisible (expanded);
@@ -659,7 +780,9 @@ void ContentBrowser::ContentPanel::resized()
 
     viewport.setBounds (getLocalBounds());
     const auto w = getWidth() - viewport.getScrollBarThickness();
+    auto& sources = browser.sourcesManager;
     auto& filters = browser.filtersEditor;
+    sources.setWidth (w);
     filters.setWidth (w);
 
     using Track = juce::Grid::TrackInfo;
@@ -670,6 +793,13 @@ void ContentBrowser::ContentPanel::resized()
     grid.rowGap = Px (5);
     grid.templateRows.add (Track (Px (22)));
     grid.items.add (juce::GridItem (sourcesHeader));
+
+    if (sources.isVisible())
+    {
+        grid.templateRows.add (Track (Px (sources.getHeight())));
+        grid.items.add (juce::GridItem (sources));
+    }
+
     grid.templateRows.add (Track (Px (line.getPreferredHeight())));
     grid.items.add (juce::GridItem (line));
     grid.templateRows.add (Track (Px (22)));

@@ -3,12 +3,14 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "browser/ActivityHeader.h"
+#include "browser/BrowserOperations.h"
 #include "browser/FilterDesign.h"
 #include "browser/FiltersEditor.h"
 #include "browser/IconButton.h"
 #include "browser/PaneBlockHeader.h"
 #include "browser/ResultsList.h"
 #include "browser/SearchInput.h"
+#include "browser/SourcesManager.h"
 #include "core/content/AsyncNotification.h"
 #include "editor/AlertWindow.h"
 #include "editor/DialogButtonLF.h"
@@ -90,7 +92,16 @@ public:
     virtual bool canRemoveSource (ContentSource* source);
     void alertWindowClosed (Zunt::AlertWindow* window, int result) override;
     virtual bool dropFiles (const juce::StringArray& paths);
+    /** Worker thread under the message-manager lock: a dropped file of the second extension. */
     virtual void importOtherFile (const juce::File& file);
+
+    //==============================================================================================
+    // Writing to the sources (the editor's "save preset" action, dropped files).
+    /** Asks for a name (proposing defaultName) and saves the current state under it. */
+    void showSaveDialog (const juce::String& defaultName);
+    /** Saves without a dialog; the saved item is selected once the list has it. */
+    bool saveItem (const juce::String& name);
+    bool isInterestedInFiles (const juce::StringArray& paths) const;
 
     //==============================================================================================
     // Component
@@ -138,6 +149,7 @@ public:
         void resized() override;
 
         PaneBlockHeader& getSourcesHeader() noexcept { return sourcesHeader; }
+        HorizontalLine& getLine() noexcept { return line; }
         ActivityHeader& getFilterHeader() noexcept { return filterHeader; }
         juce::Viewport& getViewport() noexcept { return viewport; }
 
@@ -182,6 +194,8 @@ public:
     juce::TextButton& getOkButton() noexcept { return okButton; }
     juce::TextButton& getCancelButton() noexcept { return cancelButton; }
     ResultsList& getResultsList() noexcept { return resultsList; }
+    SourcesManager& getSourcesManager() noexcept { return sourcesManager; }
+    BrowserOperations& getOperations() noexcept { return operations; }
     int getLeftPaneWidth() const noexcept { return leftPaneWidth; }
     int getRightPaneWidth() const noexcept { return rightPaneWidth; }
 
@@ -200,6 +214,8 @@ private:
     void deliverFilterDesign();
     void notifyStateChanged();
     void loadCurrentItem();
+    void sourcesChanged();
+    void selectByNames (const juce::StringArray& names);
     juce::Component* nextFocus (juce::Component* current);
 
     BasePluginEditor& editor;
@@ -210,6 +226,7 @@ private:
     FilterDesign packageDesign;
     DialogButtonLF dialogButtonLF;
     ResultsList resultsList;
+    SourcesManager sourcesManager;
     FiltersEditor filtersEditor;
     ContentPanel contentPanel;
     SearchInput searchInput { "Find preset..." };
@@ -219,8 +236,10 @@ private:
     int leftPaneWidth = 200, rightPaneWidth = 200;
     ResultsList::ItemKey itemAtOpen;
     bool openedAsChooser = false;
+    juce::String nameToSelect;
     Resources resources;
     AsyncUpdateFilterDesign designUpdate;
+    BrowserOperations operations;
     juce::SharedResourcePointer<GlobalGuiTheme> theme;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentBrowser)

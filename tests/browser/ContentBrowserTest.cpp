@@ -277,3 +277,38 @@ TEST_F (ContentBrowserTest, TagFilterClickAndDownKeyLoadPresetsCancelGoesBackOkK
     EXPECT_FALSE (browser().isShowing());
     EXPECT_EQ (plugin->getPresetSlotName (0), kept);
 }
+
+// The sources panel drives the list, and the browser's writes come back into it: a source
+// switched off leaves the list, a saved preset appears selected, and both survive in the state.
+TEST_F (ContentBrowserTest, SourcesPanelAndSavesReachTheListAndTheState)
+{
+    editor->openPresetBrowser();
+    auto& list = browser().getResultsList();
+    auto& sources = browser().getSourcesManager();
+    ASSERT_EQ (sources.getNumRows(), 2);
+    EXPECT_TRUE (sources.isShowing());
+
+    ASSERT_TRUE (browser().saveItem ("My Room"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return list.getCurrent().name == "My Room"; }));
+    EXPECT_EQ (plugin->getPresetSlotName (0), "My Room");
+    EXPECT_TRUE (list.isSelected (list.getCurrent()));
+    const auto withFactory = list.getNumShown();
+
+    // A click on the factory row switches the factory off: only the user's preset is left.
+    auto* factoryRow = sources.getRow (0);
+    ASSERT_EQ (factoryRow->getSource()->getName(), "Factory");
+    window->clickOn (*factoryRow);
+    pumpPendingMessages();
+    EXPECT_EQ (list.getShownNames(), juce::StringArray ("My Room"));
+    EXPECT_LT (list.getNumShown(), withFactory);
+
+    const auto state = browser().saveState();
+    EXPECT_EQ (state.getChildWithName ("SourcesManager")["activeSources"].toString(), "User");
+
+    FactoryKorvalin otherPlugin;
+    BasePluginEditor other (*otherPlugin.plugin);
+    other.initialize();
+    other.getPresetBrowser()->loadState (state);
+    EXPECT_FALSE (other.getPresetBrowser()->getSourcesManager().getRow (0)->getToggleState());
+    EXPECT_EQ (other.getPresetBrowser()->getResultsList().getShownNames(), juce::StringArray ("My Room"));
+}
