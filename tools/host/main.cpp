@@ -4,6 +4,7 @@
 
 #include "BundleHost.h"
 #include "EditorWindow.h"
+#include "LiveInput.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <iostream>
@@ -17,6 +18,8 @@ const char* usage =
     "  korvalin-host render <bundle.vst3> --out out.wav [--in in.wav | --impulse | --noise] [options]\n"
     "  korvalin-host editor <bundle.vst3> [--skin Theme/Size] [--seconds S] [options]\n"
     "                       shows the editor in a window for S seconds (default 2)\n"
+    "                       with --live: plays silence meanwhile and reads \"cc C V\" and \"quit\"\n"
+    "                       lines from standard input; --state-out then saves the state at the end\n"
     "options:\n"
     "  --seconds S          length of a generated input (default 2)\n"
     "  --ring-out           render on after the input for the tail the plug-in reports\n"
@@ -31,7 +34,7 @@ const char* usage =
 struct Options
 {
     juce::String command, bundle, out, in, stateIn, stateOut, preset, skin;
-    bool impulse = false, noise = false, ringOut = false;
+    bool impulse = false, noise = false, ringOut = false, live = false;
     double seconds = 2.0, rate = 0.0;
     int block = 512;
     juce::StringArray settings;
@@ -55,6 +58,7 @@ bool parse (int argc, char** argv, Options& options)
         else if (arg == "--impulse") options.impulse = true;
         else if (arg == "--noise") options.noise = true;
         else if (arg == "--ring-out") options.ringOut = true;
+        else if (arg == "--live") options.live = true;
         else if (arg == "--seconds") options.seconds = next().getDoubleValue();
         else if (arg == "--rate") options.rate = next().getDoubleValue();
         else if (arg == "--block") options.block = next().getIntValue();
@@ -197,9 +201,19 @@ int run (const Options& options)
 
     if (options.command == "editor")
     {
+        std::unique_ptr<LiveInput> live;
+        if (options.live)
+            live = std::make_unique<LiveInput> (plugin, options.rate > 0.0 ? options.rate : 44100.0, options.block);
         if (! EditorWindow::show (plugin, options.seconds))
         {
             std::cerr << "the plug-in has no editor\n";
+            return 1;
+        }
+        live.reset();
+        if (options.stateOut.isNotEmpty()
+            && ! host.writeStateFile (juce::File::getCurrentWorkingDirectory().getChildFile (options.stateOut)))
+        {
+            std::cerr << "cannot write " << options.stateOut << "\n";
             return 1;
         }
         return 0;
