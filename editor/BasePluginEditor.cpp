@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "browser/ContentBrowser.h"
+#include "browser/TextButtonWithIcon.h"
 #include "core/parameters/ParameterManager.h"
 #include "core/state/BasePlugin.h"
 #include "core/xml/ElementCopy.h"
@@ -23,6 +25,8 @@ BasePluginEditor::BasePluginEditor (BasePlugin& owner)
       parameterManager (owner.getParameterManager()),
       hostIsLive (juce::PluginHostType().isAbletonLive())
 {
+    // The look-and-feel's icon buttons are the browser's text buttons with icon from here on.
+    TextButtonWithIcon::installAsIconButtonMaker();
     setOpaque (true);
     setLookAndFeel (&lookAndFeel);
     tooltipWindow.setOpaque (false);
@@ -35,12 +39,14 @@ BasePluginEditor::~BasePluginEditor()
     stopTimer();
     cancelPendingUpdate();
     guiChangedAlertAsync.cancelPendingUpdate();
+    dismissWidgetPopups();
     closeAll();
     // The loader may be waiting for the message manager's lock: its thread form gives up as soon
     // as the thread is told to stop, so the editor can go while a build is pending.
     skinLoader.stopThread (-1);
     removeAllChildren();
     parameterManager.removeAsyncListenerFromAll (this);
+    presetBrowser.reset();
     setLookAndFeel (nullptr);
 }
 
@@ -48,6 +54,9 @@ BasePluginEditor::~BasePluginEditor()
 void BasePluginEditor::initialize()
 {
     scanSkins();
+
+    if (plugin.supportsPresets())
+        createGenericPresetBrowser();
 
     if (indexOfSkin (getDefaultSkin()) >= 0)
         setSkin (getDefaultSkin(), false, false, false);
@@ -204,6 +213,11 @@ void BasePluginEditor::startSkinChange (bool async)
     if (indexOfSkin (desc) < 0)
         return;
 
+    if (presetBrowser != nullptr)
+        presetBrowser->close (true);
+
+    // The info panel and the tooltip point at widgets of the skin that is about to go.
+    dismissWidgetPopups();
     closeAll();
     skinWillChange();
     bool isRestoring;
@@ -265,6 +279,7 @@ void BasePluginEditor::internalSkinChange (const SkinDesc& desc, const juce::Fil
 
     const float skinScale = (float) panel->getWidth() / (float) getBaseWidth();
     ScaledGUI::getInstance()->scale = skinScale;
+    aboutWindowBounds = juce::Rectangle<float> (0.0f, 0.0f, 950.0f * skinScale, 320.0f * skinScale).getSmallestIntegerContainer();
 
     if (auto* rootPanel = dynamic_cast<Panel*> (panel.get()))
         rootPanel->addParameterControllerListener (this);
@@ -364,6 +379,95 @@ void BasePluginEditor::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xffd9d9d9));
     g.setFont (juce::Font (15.0f));
     g.drawMultiLineText (skinErrorText, area.getX(), area.getY() + 20, area.getWidth());
+}
+
+//==================================================================================================
+void BasePluginEditor::createGenericPresetBrowser()
+{
+    if (presetBrowser != nullptr)
+        removeChildComponent (presetBrowser.get());
+
+    presetBrowser.reset();
+    presetBrowser = std::make_unique<ContentBrowser> (*this, 0, ContentBrowser::Resources { "main", "preset", "presets" });
+    addChildComponent (presetBrowser.get());
+    presetBrowser->toFront (false);
+    presetBrowser->setSize ((int) (getWidth() * 0.9), (int) (getHeight() * 0.9));
+
+    presetBrowser->onOpen = [this] (ContentBrowser&) { takePresetSnapshot(); };
+    presetBrowser->onClose = [this] (ContentBrowser&, bool accepted) { restorePresetSnapshot (accepted); };
+    presetBrowser->onStateChanged = [this] (ContentBrowser&) { plugin.updateHostDisplay(); };
+}
+
+void BasePluginEditor::takePresetSnapshot()
+{
+    presetSnapshot = Preset();
+    plugin.capturePreset (&presetSnapshot, 0);
+}
+
+void BasePluginEditor::restorePresetSnapshot (bool accepted)
+{
+    if (accepted)
+        return;
+
+    plugin.loadPreset (&presetSnapshot, 0, true, false);
+    presetSnapshot = Preset();
+}
+
+ContentBrowser* BasePluginEditor::getContentBrowser (int)
+{
+    return presetBrowser.get();
+}
+
+void BasePluginEditor::togglePresetBrowser()
+{
+    if (presetBrowser == nullptr)
+        return;
+
+    if (presetBrowser->isVisible())
+        presetBrowser->close (true);
+    else
+        openPresetBrowser();
+}
+
+void BasePluginEditor::openPresetBrowser()
+{
+    if (presetBrowser == nullptr)
+        return;
+
+    // Drawn at the skin's scale, so that the browser of a large skin is as legible as the skin.
+    const auto* scaled = ScaledGUI::getInstance();
+    const auto scale = scaled->scale > 0.0f ? scaled->scale : 1.0f;
+    scaled->applyTransform (*presetBrowser);
+    presetBrowser->setSize ((int) (getWidth() * 0.9 / scale), (int) (getHeight() * 0.9 / scale));
+    presetBrowser->open (true, this);
+}
+
+juce::ValueTree BasePluginEditor::writeBrowsersState()
+{
+    juce::ValueTree tree ("Browsers");
+
+    for (int type = 0; type < plugin.getNumPresetSlots(); ++type)
+        if (auto* browser = getContentBrowser (type))
+            tree.appendChild (browser->saveState(), nullptr);
+
+    return tree;
+}
+
+void BasePluginEditor::restoreBrowsersState (const juce::ValueTree& tree)
+{
+    if (! tree.isValid() || ! tree.hasType ("Browsers"))
+        return;
+
+    for (const auto& child : tree)
+    {
+        const auto type = plugin.getContentTypeByName (child.getProperty ("name").toString());
+
+        if (type < 0)
+            continue;
+
+        if (auto* browser = getContentBrowser (type))
+            browser->loadState (child);
+    }
 }
 
 //==================================================================================================
