@@ -42,6 +42,7 @@ BasePluginEditor::~BasePluginEditor()
     stopTimer();
     cancelPendingUpdate();
     guiChangedAlertAsync.cancelPendingUpdate();
+    dismissWidgetPopups();
     closeAll();
     // The loader may be waiting for the message manager's lock: its thread form gives up as soon
     // as the thread is told to stop, so the editor can go while a build is pending.
@@ -220,6 +221,8 @@ void BasePluginEditor::startSkinChange (bool async)
     if (presetBrowser != nullptr)
         presetBrowser->close (true);
 
+    // The info panel and the tooltip point at widgets of the skin that is about to go.
+    dismissWidgetPopups();
     closeAll();
     skinWillChange();
     bool isRestoring;
@@ -282,6 +285,7 @@ void BasePluginEditor::internalSkinChange (const SkinDesc& desc, const juce::Fil
 
     const float skinScale = (float) panel->getWidth() / (float) getBaseWidth();
     ScaledGUI::getInstance()->scale = skinScale;
+    aboutWindowBounds = juce::Rectangle<float> (0.0f, 0.0f, 950.0f * skinScale, 320.0f * skinScale).getSmallestIntegerContainer();
 
     if (auto* rootPanel = dynamic_cast<Panel*> (panel.get()))
         rootPanel->addParameterControllerListener (this);
