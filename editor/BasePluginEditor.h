@@ -166,6 +166,11 @@ public:
     /** Closes the info panel (a running learn is given up). */
     void closeParameterInfo();
     ParameterInfo* getParameterInfo() const noexcept { return parameterInfo.get(); }
+    /** Whether the open info panel shows this parameter (a second right click opens none). */
+    bool isInfoPanelShowing (const Parameter* parameter) const noexcept
+    {
+        return parameterInfo != nullptr && parameter != nullptr && parameterInfo->getShownParameter() == parameter;
+    }
 
     /** A new value tooltip for parameter at widget replaces the current one; it shows itself on
         the next value change and closes when the change gesture ends. Nothing for null. */
