@@ -19,7 +19,7 @@ const char* usage =
     "  korvalin-host editor <bundle.vst3> [--skin Theme/Size] [--seconds S] [options]\n"
     "                       shows the editor in a window for S seconds (default 2)\n"
     "                       with --live: plays silence meanwhile and reads \"cc C V\" and \"quit\"\n"
-    "                       lines from standard input; --state-out then saves the state at the end\n"
+    "                       lines from standard input\n"
     "options:\n"
     "  --seconds S          length of a generated input (default 2)\n"
     "  --ring-out           render on after the input for the tail the plug-in reports\n"
@@ -29,7 +29,7 @@ const char* usage =
     "  --cc C=V@S           MIDI controller C set to V at sample S\n"
     "  --state-in FILE      restore this state before anything else\n"
     "  --preset FILE        apply this preset document (.kvprs) after the state, before --set\n"
-    "  --state-out FILE     save the state after rendering\n";
+    "  --state-out FILE     save the state after rendering, or after the editor closed\n";
 
 struct Options
 {
@@ -210,6 +210,8 @@ int run (const Options& options)
             return 1;
         }
         live.reset();
+        // What the user did in the editor (presets loaded, browser layouts, learned controllers)
+        // can be looked at.
         if (options.stateOut.isNotEmpty()
             && ! host.writeStateFile (juce::File::getCurrentWorkingDirectory().getChildFile (options.stateOut)))
         {
