@@ -593,8 +593,12 @@ void ItemInfo::writeToSelection (const std::function<bool (ContentItem&, int)>& 
         auto& selected = selection.items.getReference (i);
 
         // The key is looked up again: the source's list may have been rebuilt since the selection.
+        // The list lock is held while the found item is written, as the browser's worker may be
+        // removing items of the same source meanwhile.
         if (selected.source == nullptr)
             continue;
+
+        const juce::ScopedLock lock (selected.source->getLock());
 
         if (auto* found = selected.source->findItem (selected.name))
             write (*found, i);
