@@ -87,7 +87,21 @@ TEST (ItemInfo, selectionDecidesWhatIsShownAndWhatCanBeEdited)
 
         const auto lineTop = info.getSeparator().getY();
         EXPECT_EQ (lineTop, (c.more != nullptr ? info.getMoreLabel().getBottom() : info.getTitle().getBottom()) + 5);
+
+        // A discard posted by a text field that lost its focus after the edit had ended changes nothing.
+        info.getAuthorHeader().getCancelButton().triggerClick();
+        pumpPendingMessages();
+        EXPECT_EQ (info.getAuthorHeader().getEditButton().isVisible(), c.textsEditable || ! any);
     }
+
+    // A package's own tags stay locked even where the package design does not list them: the
+    // package keeps them out of its tagging file, so giving one to its item would not last.
+    Pane pane;
+    pane.info.setDefaultFilterDesign (FilterDesign { "Other", { group ("Size", "Tiny") } });
+    pane.select (sources.findAll ({ "User/My Booth", "Factory/Chamber Piano" }));
+    EXPECT_TRUE (pane.info.getLockedTags().contains ("Tiny"));
+    EXPECT_TRUE (pane.info.getLockedTags().contains ("Hall"));
+    EXPECT_FALSE (pane.info.getLockedTags().contains ("Mine"));
 
 }
 
