@@ -26,7 +26,7 @@ const char* usage =
     "  --cc C=V@S           MIDI controller C set to V at sample S\n"
     "  --state-in FILE      restore this state before anything else\n"
     "  --preset FILE        apply this preset document (.kvprs) after the state, before --set\n"
-    "  --state-out FILE     save the state after rendering\n";
+    "  --state-out FILE     save the state after rendering, or after the editor closed\n";
 
 struct Options
 {
@@ -200,6 +200,13 @@ int run (const Options& options)
         if (! EditorWindow::show (plugin, options.seconds))
         {
             std::cerr << "the plug-in has no editor\n";
+            return 1;
+        }
+        // What the user did in the editor (presets loaded, browser layouts) can be looked at.
+        if (options.stateOut.isNotEmpty()
+            && ! host.writeStateFile (juce::File::getCurrentWorkingDirectory().getChildFile (options.stateOut)))
+        {
+            std::cerr << "cannot write " << options.stateOut << "\n";
             return 1;
         }
         return 0;
