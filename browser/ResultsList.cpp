@@ -36,9 +36,8 @@ namespace
         deleteId = 12
     };
 
-    /** What a row needs of an item: its source, name and marks. Tags and texts are left out,
-        since copying them for 10,000 items after every keystroke is what would make typing slow;
-        whoever needs them resolves the item's key. */
+    /** What the sorted order needs of an item: its source and name (and the marks, for a
+        complete record). */
     ContentItem rowCopyOf (const ContentItem& item)
     {
         ContentItem copy;
@@ -323,7 +322,7 @@ void ResultsList::updateResults()
         entries.reserve (entries.size() + (size_t) found.size());
 
         for (auto* item : found)
-            entries.push_back ({ ItemKey::of (*item), rowCopyOf (*item) });
+            entries.push_back ({ ItemKey::of (*item), *item });
     }
 
     sortAndShow (std::move (entries));

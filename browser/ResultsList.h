@@ -110,8 +110,7 @@ public:
     void setItems (const juce::Array<ContentItem>& items);
 
     int getNumShown() const noexcept { return (int) shown.size(); }
-    /** The shown item at index as the list last copied it (source, name, path and marks only;
-        resolve the key for the rest); null outside the list. */
+    /** The shown item at index as the list last copied it; null outside the list. */
     const ContentItem* getShownItem (int index) const;
     ItemKey getShownKey (int index) const;
     int indexOfShown (const ItemKey& key) const;
