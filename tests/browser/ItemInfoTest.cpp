@@ -246,6 +246,10 @@ TEST (ItemInfo, rebuildsAndRenamesKeepTheSelectionByKey)
     const auto picked = sources.findAll ({ "User/Beta", "User/Alpha", "User/Gamma" });
     info.setSelection (picked[1], picked);    // Alpha current
     EXPECT_EQ (names(), "Alpha: Beta, Alpha, Gamma");
+    juce::StringArray found;
+    for (auto* item : info.selectedItemsIn (sources.user->getItems()))
+        found.add (item->name);
+    EXPECT_EQ (found.joinIntoString (", "), "Beta, Alpha, Gamma") << "in selection order, not list order";
 
     // The list was rebuilt: other pointers, same keys (names in another letter case match too).
     ASSERT_TRUE (sources.user->removeItem ("Alpha"));
