@@ -249,6 +249,36 @@ TEST_F (ContentBrowserTest, PaintsItsThemeAtBothScales)
             }
 
             shown.close (true);
+
+            // The reverb-model browser: only the results, the search field and the toggles.
+            ContentBrowser models (*editor, Korvalin::reverbModelSlot, { "reverb", "model", "models" });
+            models.setShowLeftPane (false);
+            models.setShowRightPane (false);
+            models.getResultsList().setColumnWidth (227);
+            ScaledGUI::getInstance()->applyTransform (models);
+            models.setSize (600, 400);
+            models.open (false, nullptr);
+            models.setTopLeftPosition (20, 20);
+            pumpPendingMessages();
+
+            EXPECT_GT (models.getResultsList().getNumShown(), 0);
+            EXPECT_EQ (models.getResultsList().getX(), models.getContentBounds().getX());
+            EXPECT_EQ (models.getResultsList().getRight(), models.getContentBounds().getRight());
+            EXPECT_FALSE (models.getItemInfo().isVisible());
+            EXPECT_TRUE (models.getContentPanel().getBounds().isEmpty());
+
+            if (shotsFolder.isNotEmpty())
+            {
+                const auto picture = models.createComponentSnapshot (models.getLocalBounds(), true, scale);
+                juce::File file (juce::File (shotsFolder).getChildFile (juce::String ("model-browser-") + themeName + "-"
+                                                                        + juce::String ((int) scale) + "x.png"));
+                file.deleteFile();
+                juce::FileOutputStream out (file);
+                juce::PNGImageFormat().writeImageToStream (picture, out);
+            }
+
+            models.close (true);
+            editor->removeChildComponent (&models);
         }
 
     ScaledGUI::getInstance()->scale = 1.0f;
