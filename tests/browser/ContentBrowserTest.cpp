@@ -208,6 +208,22 @@ TEST_F (ContentBrowserTest, CancelRestoresTheValuesFromBeforeTheBrowserOpenedAnd
     EXPECT_NEAR (volume->getNormalisedValue(), changed, 1.0e-6);
 }
 
+namespace
+{
+/** With a folder given, the picture is written there as <what>-<theme>-<scale>x.png. */
+void writeShot (const juce::String& folder, const char* what, const char* themeName, float scale, const juce::Image& image)
+{
+    if (folder.isEmpty())
+        return;
+
+    juce::File file (juce::File (folder).getChildFile (juce::String (what) + "-" + themeName + "-"
+                                                       + juce::String ((int) scale) + "x.png"));
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}
+} // namespace
+
 // The preset browser as the user sees it over the editor, in both themes at 100 % and 200 %: the
 // window in the theme's background, OK in the confirm colour, the pane layout scaled with the skin.
 // With KORVALIN_BROWSER_SHOTS set to a folder, the pictures are written there for a look.
@@ -239,14 +255,7 @@ TEST_F (ContentBrowserTest, PaintsItsThemeAtBothScales)
             const auto inside = editor->getLocalPoint (&shown, juce::Point<int> (gapX, shown.getOkButton().getBounds().getCentreY()));
             EXPECT_EQ (image.getPixelAt (inside.x, inside.y), shown.findColour (windowBackgroundColourId));
 
-            if (shotsFolder.isNotEmpty())
-            {
-                juce::File file (juce::File (shotsFolder).getChildFile (juce::String ("preset-browser-") + themeName + "-"
-                                                                        + juce::String ((int) scale) + "x.png"));
-                file.deleteFile();
-                juce::FileOutputStream out (file);
-                juce::PNGImageFormat().writeImageToStream (image, out);
-            }
+            writeShot (shotsFolder, "preset-browser", themeName, scale, image);
 
             shown.close (true);
 
@@ -268,14 +277,8 @@ TEST_F (ContentBrowserTest, PaintsItsThemeAtBothScales)
             EXPECT_TRUE (models.getContentPanel().getBounds().isEmpty());
 
             if (shotsFolder.isNotEmpty())
-            {
-                const auto picture = models.createComponentSnapshot (models.getLocalBounds(), true, scale);
-                juce::File file (juce::File (shotsFolder).getChildFile (juce::String ("model-browser-") + themeName + "-"
-                                                                        + juce::String ((int) scale) + "x.png"));
-                file.deleteFile();
-                juce::FileOutputStream out (file);
-                juce::PNGImageFormat().writeImageToStream (picture, out);
-            }
+                writeShot (shotsFolder, "model-browser", themeName, scale,
+                           models.createComponentSnapshot (models.getLocalBounds(), true, scale));
 
             models.close (true);
             editor->removeChildComponent (&models);
