@@ -224,57 +224,17 @@ ItemInfo::ItemInfo()
     };
     tagsHeader.onTitleClicked = [this] { showTagsTitleMenu(); };
 
-    authorHeader.onEditClicked = [this]
-    {
-        startEdit (authorHeader, authorMode);
-        authorBeforeEdit = authorEditor.getText();
-    };
-    authorHeader.onCancelClicked = [this]
-    {
-        updateData();
-        setEditMode (viewMode);
-    };
-    authorHeader.onOkClicked = [this] { commitAuthor(); };
-    authorHeader.onExpandChanged = [this] (bool expanded)
-    {
-        authorEditor.setVisible (expanded);
-        resized();
-    };
-
-    descriptionHeader.onEditClicked = [this]
-    {
-        startEdit (descriptionHeader, descriptionMode);
-        descriptionBeforeEdit = descriptionEditor.getText();
-    };
-    descriptionHeader.onCancelClicked = [this]
-    {
-        updateData();
-        setEditMode (viewMode);
-    };
-    descriptionHeader.onOkClicked = [this] { commitDescription(); };
-    descriptionHeader.onExpandChanged = [this] (bool expanded)
-    {
-        descriptionEditor.setVisible (expanded);
-        resized();
-    };
+    wireTextSection (authorHeader, authorEditor, authorBeforeEdit, authorMode, maxAuthorLength,
+                     [] (ContentItem& item, const juce::String& text) { return item.setAuthor (text); });
+    wireTextSection (descriptionHeader, descriptionEditor, descriptionBeforeEdit, descriptionMode, maxDescriptionLength,
+                     [] (ContentItem& item, const juce::String& text) { return item.setDescription (text); });
 
     authorEditor.setName ("AuthorTextEditor");
     authorEditor.setMultiLine (false);
-    authorEditor.setFontHeight (17.0f * 0.8f);
-    authorEditor.onTextChange = [this] { limitLength (authorEditor, maxAuthorLength); };
-    authorEditor.onReturnKey = [this] { authorHeader.getOkButton().triggerClick(); };
-    authorEditor.onEscapeKey = [this] { authorHeader.getCancelButton().triggerClick(); };
-    authorEditor.onFocusLost = [this] { authorHeader.getCancelButton().triggerClick(); };
-
     descriptionEditor.setName ("DescTextEditor");
     descriptionEditor.setMultiLine (true, true);
     descriptionEditor.setReturnKeyStartsNewLine (true);
     descriptionEditor.setScrollbarsShown (true);
-    descriptionEditor.setFontHeight (17.0f * 0.8f);
-    descriptionEditor.onTextChange = [this] { limitLength (descriptionEditor, maxDescriptionLength); };
-    descriptionEditor.onReturnKey = [this] { descriptionHeader.getOkButton().triggerClick(); };
-    descriptionEditor.onEscapeKey = [this] { descriptionHeader.getCancelButton().triggerClick(); };
-    descriptionEditor.onFocusLost = [this] { descriptionHeader.getCancelButton().triggerClick(); };
 
     addChildComponent (deleteButton);
     tagEditor.setProtectedDesign (defaultDesign);
@@ -670,23 +630,41 @@ void ItemInfo::commitTags()
     updateData();
 }
 
-void ItemInfo::commitAuthor()
+void ItemInfo::wireTextSection (Header& header, TextEditorEx& editor, juce::String& beforeEdit, int mode, int maxLength,
+                                std::function<bool (ContentItem&, const juce::String&)> write)
 {
-    const auto text = authorEditor.getText().trim();
+    header.onEditClicked = [this, &header, &editor, &beforeEdit, mode]
+    {
+        startEdit (header, mode);
+        beforeEdit = editor.getText();
+    };
+    header.onCancelClicked = [this]
+    {
+        updateData();
+        setEditMode (viewMode);
+    };
+    header.onOkClicked = [this, &editor, &beforeEdit, write] { commitText (editor, beforeEdit, write); };
+    header.onExpandChanged = [this, &editor] (bool expanded)
+    {
+        editor.setVisible (expanded);
+        resized();
+    };
 
-    if (text != authorBeforeEdit)
-        writeToSelection ([&text] (ContentItem& found, int) { return found.setAuthor (text); });
-
-    setEditMode (viewMode);
-    updateData();
+    editor.setFontHeight (17.0f * 0.8f);
+    editor.onTextChange = [this, &editor, maxLength] { limitLength (editor, maxLength); };
+    editor.onReturnKey = [&header] { header.getOkButton().triggerClick(); };
+    editor.onEscapeKey = [&header] { header.getCancelButton().triggerClick(); };
+    editor.onFocusLost = [&header] { header.getCancelButton().triggerClick(); };
 }
 
-void ItemInfo::commitDescription()
+void ItemInfo::commitText (TextEditorEx& editor, const juce::String& beforeEdit,
+                           const std::function<bool (ContentItem&, const juce::String&)>& write)
 {
-    const auto text = descriptionEditor.getText().trim();
+    // Blanks at the ends are no change: only a text that differs once trimmed is written.
+    const auto text = editor.getText().trim();
 
-    if (text != descriptionBeforeEdit)
-        writeToSelection ([&text] (ContentItem& found, int) { return found.setDescription (text); });
+    if (text != beforeEdit)
+        writeToSelection ([&] (ContentItem& found, int) { return write (found, text); });
 
     setEditMode (viewMode);
     updateData();

@@ -166,8 +166,12 @@ private:
     void scrollSectionIntoView (juce::Component& header, juce::Component& editor);
     void startEdit (Header& header, int mode);
     void commitTags();
-    void commitAuthor();
-    void commitDescription();
+    /** Wires a text section: its header's edit, OK, cancel and expand actions and its field's keys,
+        focus loss and length limit; write stores a committed text in one item. */
+    void wireTextSection (Header& header, TextEditorEx& editor, juce::String& beforeEdit, int mode, int maxLength,
+                          std::function<bool (ContentItem&, const juce::String&)> write);
+    void commitText (TextEditorEx& editor, const juce::String& beforeEdit,
+                     const std::function<bool (ContentItem&, const juce::String&)>& write);
     /** Writes to every selected item that its source still has, then takes fresh copies. */
     void writeToSelection (const std::function<bool (ContentItem& found, int index)>& write);
     void limitLength (TextEditorEx& editor, int maxLength);
