@@ -4,12 +4,12 @@
 
 #include "core/parameters/ParameterManager.h"
 #include "core/state/BasePlugin.h"
-#include "core/xml/ElementCopy.h"
 #include "editor/TimeLimitedAlert.h"
 #include "skin/PackageSkin.h"
 #include "skin/Panel.h"
 #include "skin/ScaledGUI.h"
 #include "skin/Skin.h"
+#include "widgets/ImgAnim.h"
 
 // The framework's default editor; products return their own.
 EditorShell* BasePlugin::createEditor()
@@ -24,6 +24,7 @@ BasePluginEditor::BasePluginEditor (BasePlugin& owner)
       hostIsLive (juce::PluginHostType().isAbletonLive())
 {
     setOpaque (true);
+    lookAndFeel.setScaleSource (this);
     setLookAndFeel (&lookAndFeel);
     tooltipWindow.setOpaque (false);
     parameterManager.addAsyncListenerToAll (this);
@@ -36,6 +37,7 @@ BasePluginEditor::~BasePluginEditor()
     cancelPendingUpdate();
     guiChangedAlertAsync.cancelPendingUpdate();
     closeAll();
+    fileChooser.reset();
     // The loader may be waiting for the message manager's lock: its thread form gives up as soon
     // as the thread is told to stop, so the editor can go while a build is pending.
     skinLoader.stopThread (-1);
@@ -83,12 +85,6 @@ void BasePluginEditor::readyForDisplay()
     displayed = true;
     if (getCurrentSkin() != getRequestedSkin())
         startSkinChange (false);
-}
-
-void BasePluginEditor::setSystemScale (float scale)
-{
-    if (std::isfinite (scale))
-        systemScale.store (juce::jlimit (minimumSystemScale, maximumSystemScale, scale));
 }
 
 //==================================================================================================
@@ -249,7 +245,14 @@ void BasePluginEditor::internalSkinChange (const SkinDesc& desc, const juce::Fil
     }
 
     if (panel != nullptr)
+    {
+        panel->removeMouseListener (this);
         removeChildComponent (panel.get());
+    }
+    settingsComponent = nullptr;
+    settingsButton = nullptr;
+    presetNameDisplay = nullptr;
+    infoWidget = nullptr;
 
     // The colour scheme whose "pluginThemes" list names this skin's theme; the last match wins.
     juce::String colourTheme;
@@ -263,18 +266,31 @@ void BasePluginEditor::internalSkinChange (const SkinDesc& desc, const juce::Fil
     panel->setVisible (false);
     addChildComponent (panel.get(), 1);
 
-    const float skinScale = (float) panel->getWidth() / (float) getBaseWidth();
-    ScaledGUI::getInstance()->scale = skinScale;
+    guiScale = (float) panel->getWidth() / (float) getBaseWidth();
+    // Only what lies in no editor reads the shared scale; this editor's windows read guiScale.
+    ScaledGUI::getInstance()->scale = guiScale;
 
     if (auto* rootPanel = dynamic_cast<Panel*> (panel.get()))
         rootPanel->addParameterControllerListener (this);
+    panel->addMouseListener (this, true);
 
     if (panel->getWidth() > 0 && panel->getHeight() > 0)
         setEditorSize (panel->getWidth(), panel->getHeight());
     else
         setEditorSize (emptyWidth, emptyHeight);
 
+    settingsComponent = builtSkin->findComponent<ImgAnim> ("Settings");
+    if (settingsComponent != nullptr)
+        settingsComponent->setInterceptsMouseClicks (true, false); // a picture, but the menu's handle
     settingsButton = builtSkin->findComponent<juce::Button> ("Settings");
+    if (settingsButton != nullptr)
+        settingsButton->onClick = [this] { showSettingsMenu(); };
+    presetNameDisplay = builtSkin->findComponent<PresetNameDisplay> ("PresetName");
+    if (presetNameDisplay != nullptr)
+    {
+        presetNameDisplay->addListener (this);
+        presetNameDisplay->enabledActions |= PresetNameDisplay::initAction | PresetNameDisplay::reloadAction;
+    }
     presetPreviousButton = builtSkin->findComponent<juce::Button> ("PresetPrevious");
     presetNextButton = builtSkin->findComponent<juce::Button> ("PresetNext");
     presetSaveButton = builtSkin->findComponent<juce::Button> ("PresetSave");
@@ -323,8 +339,36 @@ void BasePluginEditor::alertWindowClosed (Zunt::AlertWindow* alert, int buttonId
             setSkin (previous, false, false, true);
         }
     }
+    else if (alert != nullptr && alert == systemScaleAlert.get())
+    {
+        systemScaleAlert.reset();
+        if (buttonId == Zunt::AlertWindow::okButton)
+            callHostDisplayUpdate();
+        else if (buttonId == Zunt::AlertWindow::cancelButton)
+            setSystemScale (true, false, previousSystemScale);
+    }
+    else if (alert != nullptr && alert == restoreDefaultQuestion.get())
+    {
+        restoreDefaultQuestion.reset();
+        if (buttonId == Zunt::AlertWindow::okButton)
+            plugin.restoreDefaultState();
+    }
+    else if (alert != nullptr && alert == saveDefaultQuestion.get())
+    {
+        saveDefaultQuestion.reset();
+        if (buttonId == Zunt::AlertWindow::okButton && ! plugin.saveDefaultState())
+        {
+            messageAlert.reset();
+            messageAlert = Zunt::AlertWindow::showMessage (this, "Save default state",
+                                                           "The default state could not be written to:\n"
+                                                               + plugin.getDefaultStateFile().getFullPathName(),
+                                                           nullptr);
+        }
+    }
     else if (alert != nullptr && alert == skinErrorAlert.get())
         skinErrorAlert.reset();
+    else if (alert != nullptr && alert == messageAlert.get())
+        messageAlert.reset();
 }
 
 void BasePluginEditor::setEditorSize (int width, int height)
@@ -364,43 +408,6 @@ void BasePluginEditor::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xffd9d9d9));
     g.setFont (juce::Font (15.0f));
     g.drawMultiLineText (skinErrorText, area.getX(), area.getY() + 20, area.getWidth());
-}
-
-//==================================================================================================
-std::unique_ptr<juce::XmlElement> BasePluginEditor::createEditorState (bool)
-{
-    auto state = std::make_unique<juce::XmlElement> (getStateTagName());
-    state->setAttribute ("systemScale", (double) systemScale.load());
-
-    const juce::ScopedLock lock (skinLock);
-    // The requested skin: a state saved while a change is still being built names what was asked for.
-    auto* skin = state->createNewChildElement ("Skin");
-    skin->setAttribute ("theme", requestedSkin.theme);
-    skin->setAttribute ("name", requestedSkin.size);
-
-    for (auto* child : keptStateChildren)
-        state->addChildElement (new juce::XmlElement (*child));
-    return state;
-}
-
-void BasePluginEditor::restoreEditorState (const juce::XmlElement& state)
-{
-    if (! state.hasTagName (getStateTagName()))
-        return;
-
-    setSystemScale ((float) state.getDoubleAttribute ("systemScale", 1.0));
-
-    if (auto* skin = state.getChildByName ("Skin"))
-        setSkinIfInstalled (SkinDesc (skin->getStringAttribute ("theme", getDefaultSkinTheme()), skin->getStringAttribute ("name")));
-
-    {
-        const juce::ScopedLock lock (skinLock);
-        keptStateChildren.clear();
-        for (auto* child : state.getChildIterator())
-            if (! child->isTextElement() && ! child->hasTagName ("Skin"))
-                keptStateChildren.add (copyWithoutText (*child).release());
-    }
-    editorStateRestored();
 }
 
 //==================================================================================================
