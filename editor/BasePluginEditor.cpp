@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "browser/ContentBrowser.h"
+#include "browser/TextButtonWithIcon.h"
 #include "core/parameters/ParameterManager.h"
 #include "core/state/BasePlugin.h"
 #include "editor/TimeLimitedAlert.h"
@@ -9,6 +11,7 @@
 #include "skin/Panel.h"
 #include "skin/ScaledGUI.h"
 #include "skin/Skin.h"
+#include "skin/SystemFontScan.h"
 #include "widgets/ImgAnim.h"
 
 // The framework's default editor; products return their own.
@@ -23,6 +26,10 @@ BasePluginEditor::BasePluginEditor (BasePlugin& owner)
       parameterManager (owner.getParameterManager()),
       hostIsLive (juce::PluginHostType().isAbletonLive())
 {
+    // The editor exists from the plug-in's start; by the time a user opens it the fonts are known.
+    SystemFontScan::start();
+    // The look-and-feel's icon buttons are the browser's text buttons with icon from here on.
+    TextButtonWithIcon::installAsIconButtonMaker();
     setOpaque (true);
     lookAndFeel.setScaleSource (this);
     setLookAndFeel (&lookAndFeel);
@@ -36,13 +43,16 @@ BasePluginEditor::~BasePluginEditor()
     stopTimer();
     cancelPendingUpdate();
     guiChangedAlertAsync.cancelPendingUpdate();
+    dismissWidgetPopups();
     closeAll();
     fileChooser.reset();
     // The loader may be waiting for the message manager's lock: its thread form gives up as soon
     // as the thread is told to stop, so the editor can go while a build is pending.
     skinLoader.stopThread (-1);
+    SystemFontScan::waitUntilDone();
     removeAllChildren();
     parameterManager.removeAsyncListenerFromAll (this);
+    presetBrowser.reset();
     setLookAndFeel (nullptr);
 }
 
@@ -50,6 +60,12 @@ BasePluginEditor::~BasePluginEditor()
 void BasePluginEditor::initialize()
 {
     scanSkins();
+
+    if (plugin.supportsPresets())
+    {
+        createGenericPresetBrowser();
+        storeBrowsersState();
+    }
 
     if (indexOfSkin (getDefaultSkin()) >= 0)
         setSkin (getDefaultSkin(), false, false, false);
@@ -83,6 +99,7 @@ void BasePluginEditor::readyForDisplay()
     if (displayed)
         return;
     displayed = true;
+    SystemFontScan::waitUntilDone();
     if (getCurrentSkin() != getRequestedSkin())
         startSkinChange (false);
 }
@@ -200,6 +217,11 @@ void BasePluginEditor::startSkinChange (bool async)
     if (indexOfSkin (desc) < 0)
         return;
 
+    if (presetBrowser != nullptr)
+        presetBrowser->close (true);
+
+    // The info panel and the tooltip point at widgets of the skin that is about to go.
+    dismissWidgetPopups();
     closeAll();
     skinWillChange();
     bool isRestoring;
@@ -217,6 +239,7 @@ bool BasePluginEditor::isLoadingSkin() const noexcept
 
 void BasePluginEditor::showSkinError (const juce::String& title, const juce::String& message)
 {
+    SystemFontScan::waitUntilDone();
     skinErrorTitle = title;
     skinErrorText = message;
     repaint();
@@ -269,6 +292,7 @@ void BasePluginEditor::internalSkinChange (const SkinDesc& desc, const juce::Fil
     guiScale = (float) panel->getWidth() / (float) getBaseWidth();
     // Only what lies in no editor reads the shared scale; this editor's windows read guiScale.
     ScaledGUI::getInstance()->scale = guiScale;
+    aboutWindowBounds = juce::Rectangle<float> (0.0f, 0.0f, 950.0f * guiScale, 320.0f * guiScale).getSmallestIntegerContainer();
 
     if (auto* rootPanel = dynamic_cast<Panel*> (panel.get()))
         rootPanel->addParameterControllerListener (this);
@@ -411,6 +435,105 @@ void BasePluginEditor::paint (juce::Graphics& g)
 }
 
 //==================================================================================================
+void BasePluginEditor::createGenericPresetBrowser()
+{
+    if (presetBrowser != nullptr)
+        removeChildComponent (presetBrowser.get());
+
+    presetBrowser.reset();
+    presetBrowser = std::make_unique<ContentBrowser> (*this, 0, ContentBrowser::Resources { "main", "preset", "presets" });
+    addChildComponent (presetBrowser.get());
+    presetBrowser->toFront (false);
+    presetBrowser->setSize ((int) (getWidth() * 0.9), (int) (getHeight() * 0.9));
+
+    presetBrowser->onOpen = [this] (ContentBrowser&) { takePresetSnapshot(); };
+    presetBrowser->onClose = [this] (ContentBrowser&, bool accepted) { restorePresetSnapshot (accepted); };
+    presetBrowser->onStateChanged = [this] (ContentBrowser&) { browsersStateChanged(); };
+}
+
+void BasePluginEditor::takePresetSnapshot()
+{
+    presetSnapshot = Preset();
+    plugin.capturePreset (&presetSnapshot, 0);
+}
+
+void BasePluginEditor::restorePresetSnapshot (bool accepted)
+{
+    if (accepted)
+        return;
+
+    plugin.loadPreset (&presetSnapshot, 0, true, false);
+    presetSnapshot = Preset();
+}
+
+ContentBrowser* BasePluginEditor::getContentBrowser (int)
+{
+    return presetBrowser.get();
+}
+
+void BasePluginEditor::togglePresetBrowser()
+{
+    if (presetBrowser == nullptr)
+        return;
+
+    if (presetBrowser->isVisible())
+        presetBrowser->close (true);
+    else
+        openPresetBrowser();
+}
+
+void BasePluginEditor::openPresetBrowser()
+{
+    if (presetBrowser == nullptr)
+        return;
+
+    // Drawn at the skin's scale, so that the browser of a large skin is as legible as the skin.
+    const auto scale = getGuiScale() > 0.0f ? getGuiScale() : 1.0f;
+    ScaledGUI::applyTransform (*presetBrowser, scale);
+    presetBrowser->setSize ((int) (getWidth() * 0.9 / scale), (int) (getHeight() * 0.9 / scale));
+    presetBrowser->open (true, this);
+}
+
+juce::ValueTree BasePluginEditor::writeBrowsersState()
+{
+    juce::ValueTree tree ("Browsers");
+
+    for (int type = 0; type < plugin.getNumPresetSlots(); ++type)
+        if (auto* browser = getContentBrowser (type))
+            tree.appendChild (browser->saveState(), nullptr);
+
+    return tree;
+}
+
+void BasePluginEditor::restoreBrowsersState (const juce::ValueTree& tree)
+{
+    if (! tree.isValid() || ! tree.hasType ("Browsers"))
+        return;
+
+    // What the browsers do not take over stays as it was given until a browser reports its own.
+    {
+        juce::ValueTree kept ("Browsers");
+        for (const auto& child : tree)
+            if (child.hasType ("ContentBrowser"))
+                kept.appendChild (child.createCopy(), nullptr);
+        auto xml = kept.createXml();
+        const juce::ScopedLock lock (stateLock);
+        browsersStateCopy = std::move (xml);
+    }
+
+    for (const auto& child : tree)
+    {
+        const auto type = plugin.getContentTypeByName (child.getProperty ("name").toString());
+
+        if (type < 0)
+            continue;
+
+        if (auto* browser = getContentBrowser (type))
+            browser->loadState (child);
+    }
+    storeBrowsersState();
+}
+
 BasePluginEditor::SkinLoader::SkinLoader (BasePluginEditor& editor) : juce::Thread ("SkinLoader"), owner (editor)
 {
     setInterceptsMouseClicks (true, true);
@@ -462,7 +585,11 @@ juce::File BasePluginEditor::SkinLoader::getSkinFile() const
 
 void BasePluginEditor::SkinLoader::buildSkin()
 {
-    skin = std::make_unique<PackageSkin> (getSkinFile(), owner.plugin);
+    SystemFontScan::waitUntilDone();
+    auto packageSkin = std::make_unique<PackageSkin> (getSkinFile(), owner.plugin);
+    // The user waits for this build: the images decode on a few cores at once.
+    packageSkin->decodeImagesAhead (juce::jmin (4, juce::SystemStats::getNumCpus()));
+    skin = std::move (packageSkin);
     // Only a panel is a skin's root; any other component is dropped as no result.
     auto root = skin->createRootPanel ({});
     if (dynamic_cast<Panel*> (root.get()) != nullptr)

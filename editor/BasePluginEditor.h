@@ -2,13 +2,20 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "browser/ContentBrowserLAF.h"
+#include "core/content/Preset.h"
 #include "core/parameters/Parameter.h"
 #include "core/state/EditorShell.h"
+#include "editor/AboutWindow.h"
 #include "editor/AlertWindow.h"
 #include "editor/FrontWindow.h"
+#include "editor/HostAutomationWindow.h"
+#include "editor/ParameterInfo.h"
+#include "editor/ParameterTooltip.h"
 #include "skin/DefaultLookAndFeel.h"
 #include "skin/GlobalGuiTheme.h"
 #include "skin/ParameterController.h"
@@ -16,9 +23,10 @@
 #include "widgets/PresetNameDisplay.h"
 
 class BasePlugin;
+class ContentBrowser;
+class ImgAnim;
 class ParameterManager;
 class Skin;
-class ImgAnim;
 namespace Zunt { class TimeLimitedAlert; }
 
 /** The framework's persistent editor component: created once by the plug-in object, kept for the
@@ -34,6 +42,7 @@ class BasePluginEditor : public juce::Component,
                          public Parameter::Listener,
                          public ParameterController::Listener,
                          public Zunt::AlertWindow::Caller,
+                         public ParameterInfo::Listener,
                          public PresetNameDisplay::Listener,
                          public ScaledGUI::Source,
                          private juce::Timer
@@ -182,12 +191,6 @@ public:
     /** Writes the picture as PNG (extension ".png"); false, and nothing written, for an empty
         picture or a file outside the plug-in's own folders. */
     bool writeSnapshot (const juce::Image& image, const juce::File& file);
-    /** The About window (through the "About" parameter, which is back to false afterwards). */
-    void showAboutWindow();
-    /** The MIDI summary window of the settings menu. */
-    void showSummaryWindow();
-    /** The parameter info panel with MIDI learn beside the widget; ends any learn first. */
-    void showParameterInfo (Parameter* parameter, juce::Component* widget);
 
     /** The question alerts of the "Default State" items while they are open. */
     Zunt::AlertWindow* getRestoreDefaultQuestion() const noexcept { return restoreDefaultQuestion.get(); }
@@ -219,6 +222,32 @@ public:
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDoubleClick (const juce::MouseEvent& event) override;
 
+    BasePlugin& getPlugin() noexcept { return plugin; }
+
+    //==============================================================================================
+    // Content browsers. Message thread.
+    /** The browser of a content type: here the generic preset browser whatever the type (null when
+        the plug-in has no presets); product editors answer for their own types. */
+    virtual ContentBrowser* getContentBrowser (int contentType);
+    ContentBrowser* getPresetBrowser() const noexcept { return presetBrowser.get(); }
+    /** The preset-name action: closes the preset browser as accepted when it is showing, else
+        opens it as a chooser over the editor, sized to 90 % of it at the skin's scale. */
+    void togglePresetBrowser();
+    /** Opens the preset browser as a chooser over the editor (see togglePresetBrowser). */
+    void openPresetBrowser();
+    /** The look-and-feel that product editors give the browsers they create. */
+    ContentBrowserLAF& getContentBrowserLookAndFeel() noexcept { return contentBrowserLAF; }
+
+    /** A "Browsers" tree with one "ContentBrowser" child per content type that has a browser.
+        Message thread: it reads the browsers. */
+    virtual juce::ValueTree writeBrowsersState();
+    /** Passes each child to the browser of the content type its "name" names; others are skipped. */
+    virtual void restoreBrowsersState (const juce::ValueTree& tree);
+    /** Takes the browsers' layouts into the copy the state writer reads, and tells the host.
+        Browsers call it whenever their layout changed. */
+    void browsersStateChanged();
+    virtual bool isEditorStateElement (const juce::XmlElement& element) const;
+
     // Component
     void paint (juce::Graphics& g) override;
     void resized() override { repaint(); }
@@ -231,15 +260,64 @@ public:
     void alertWindowClosed (Zunt::AlertWindow* alert, int buttonId) override;
 
     //==============================================================================================
-    // The "Editor" element's parts.
-    /** Message thread: the browsers' layouts as their state trees ("Browsers"). */
-    virtual juce::ValueTree writeBrowsersState();
-    /** Message thread: hands each "ContentBrowser" child to the browser of its content type. */
-    virtual void restoreBrowsersState (const juce::ValueTree& tree);
-    /** Message thread: takes the browsers' layouts into the copy the state writer reads, and
-        tells the host. Call it whenever a browser's layout changed. */
-    void browsersStateChanged();
-    virtual bool isEditorStateElement (const juce::XmlElement& element) const;
+    // The windows that belong to a widget or to the settings menu: the parameter info panel with
+    // MIDI learn, the value tooltip, the MIDI summary and the About window. The editor owns at
+    // most one of each and deletes a closed one after the call that closed it has returned.
+    // Message thread.
+
+    /** Ends any running learn without keeping it and opens the info panel for parameter beside
+        widget (right of it when it fits inside the skin, else left), expanded as the last panel
+        was when it closed. Nothing for a null parameter or widget. */
+    void showParameterInfo (Parameter* parameter, juce::Component* widget);
+    /** Closes the info panel (a running learn is given up). */
+    void closeParameterInfo();
+    ParameterInfo* getParameterInfo() const noexcept { return parameterInfo.get(); }
+    /** Whether the open info panel shows this parameter (a second right click opens none). */
+    bool isInfoPanelShowing (const Parameter* parameter) const noexcept
+    {
+        return parameterInfo != nullptr && parameter != nullptr && parameterInfo->getShownParameter() == parameter;
+    }
+
+    /** A new value tooltip for parameter at widget replaces the current one; it shows itself on
+        the next value change and closes when the change gesture ends. Nothing for null. */
+    void showParameterTooltip (Parameter* parameter, juce::Component* widget);
+    void closeParameterTooltip();
+    ParameterTooltip* getParameterTooltip() const noexcept { return parameterTooltip.get(); }
+
+    /** The widget the info panel or the tooltip belongs to; null once it has gone. */
+    juce::Component* getInfoWidget() const noexcept { return infoWidget.getComponent(); }
+    /** The expanded state the next info panel opens with. */
+    bool getRememberedInfoToggle() const noexcept { return rememberedInfoToggle; }
+
+    /** A new "MIDI Summary" window over the editor, 50 px in from every edge, replacing the last. */
+    void showSummaryWindow();
+    HostAutomationWindow* getSummaryWindow() const noexcept { return summaryWindow.get(); }
+
+    /** A new About window from createAboutWindow, shown modally at getAboutWindowBounds. */
+    void showAboutWindow();
+    AboutWindow* getAboutWindow() const noexcept { return aboutWindow.get(); }
+
+    // ParameterInfo::Listener
+    void parameterInfoSizeChanged (ParameterInfo* info) override;
+    void parameterInfoCloseRequested (ParameterInfo* info) override;
+
+    //==============================================================================================
+    // Hooks of the editor's windows; product editors override them.
+    virtual std::unique_ptr<AboutWindow> createAboutWindow();
+    /** 950 x 320 at the skin's scale. */
+    virtual juce::Rectangle<int> getAboutWindowBounds() { return aboutWindowBounds; }
+    /** The product's logo at the top of the About window's info pane; none here. */
+    virtual std::unique_ptr<juce::Drawable> createAboutLogo() { return {}; }
+    /** The tooltip's text: the parameter's display text. */
+    virtual juce::String getTooltipText (Parameter* parameter);
+    virtual juce::Colour getTooltipBackgroundColour() { return juce::Colour (0xff000000); }
+    virtual juce::Colour getTooltipTextColour() { return juce::Colour (0xffffffff); }
+    virtual juce::Colour getTooltipOutlineColour() { return juce::Colour (0xff808080); }
+    /** The point of the widget the tooltip sits against: centred, on top. */
+    virtual int getTooltipJustification (int /*parameterIndex*/) { return juce::Justification::centredTop; }
+    virtual juce::Point<int> getTooltipOffset (int /*parameterIndex*/) { return {}; }
+
+    BasePlugin& getPlugin() const noexcept { return plugin; }
 
     /** The overlay that covers the editor while a skin is built, and the thread that builds it. */
     class SkinLoader : public juce::Component,
@@ -318,6 +396,11 @@ protected:
     void setEditorSize (int width, int height);
     bool setDefaultSkinIfInstalled (const SkinDesc& desc);
 
+    void createGenericPresetBrowser();
+    /** The state of preset slot 0 when the preset browser opens, loaded back on a cancelled close. */
+    void takePresetSnapshot();
+    void restorePresetSnapshot (bool accepted);
+
     BasePlugin& plugin;
     ParameterManager& parameterManager;
 
@@ -337,15 +420,8 @@ private:
     /** The widget at the event's point (the deepest component there). */
     juce::Component* widgetAt (const juce::MouseEvent& event) const;
     bool isInsidePluginFolders (const juce::File& file) const;
-    void showValueTooltip (Parameter* parameter, juce::Component* widget);
-    bool isInfoPanelShowing (Parameter* parameter) const;
-    // The generic preset browser's part of the preset actions.
-    void movePresetSelection (int delta);
-    void togglePresetBrowser();
-    void showPresetSaveDialog (const juce::String& name);
-    void presetInitLoaded();
-    /** The restored "ContentBrowser" children become the copy the state writer reads. */
-    void keepBrowsersState (const juce::ValueTree& tree);
+    /** Refreshes the copy of the browsers' layouts; false when there are no browsers to ask. */
+    bool storeBrowsersState();
 
     struct GuiChangedAlertAsync : public juce::AsyncUpdater
     {
@@ -366,8 +442,6 @@ private:
     std::unique_ptr<juce::FileChooser> fileChooser;
     std::unique_ptr<Zunt::AlertWindow> messageAlert;
     std::unique_ptr<ScaledGUI::PopupMenuTargetComponent> menuTarget;
-    juce::Component* infoWidget = nullptr;
-    bool rememberedInfoToggle = false;
     bool initialized = false;
     bool displayed = false;
 
@@ -384,12 +458,40 @@ private:
     juce::String skinErrorTitle, skinErrorText;
     std::unique_ptr<Zunt::AlertWindow> skinErrorAlert;
     juce::SharedResourcePointer<GlobalGuiTheme> guiTheme;
+    std::unique_ptr<ContentBrowser> presetBrowser;
+    Preset presetSnapshot;
+    ContentBrowserLAF contentBrowserLAF;
     DefaultLookAndFeel lookAndFeel;
 
     // What the state writer reads: hosts save the state on threads of their own, so the
     // "Editor" element is built from copies kept under this lock, never from components.
     juce::CriticalSection stateLock;
     std::unique_ptr<juce::XmlElement> browsersStateCopy;
+
+    // The widget windows. A closed one waits in retiredWindows until the current call returns,
+    // so that none is deleted inside its own callback.
+    void dismissWidgetPopups();
+    void retire (std::unique_ptr<juce::Component> window);
+
+    struct RetiredWindows : public juce::AsyncUpdater
+    {
+        void handleAsyncUpdate() override
+        {
+            // Taken out first: a window may retire another one while it is being deleted.
+            auto gone = std::move (windows);
+            windows.clear();
+        }
+        std::vector<std::unique_ptr<juce::Component>> windows;
+    };
+
+    std::unique_ptr<ParameterInfo> parameterInfo;
+    std::unique_ptr<ParameterTooltip> parameterTooltip;
+    juce::Component::SafePointer<juce::Component> infoWidget;
+    bool rememberedInfoToggle = false;
+    std::unique_ptr<AboutWindow> aboutWindow;
+    std::unique_ptr<HostAutomationWindow> summaryWindow;
+    juce::Rectangle<int> aboutWindowBounds { 0, 0, 950, 320 };
+    RetiredWindows retiredWindows;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BasePluginEditor)
 };

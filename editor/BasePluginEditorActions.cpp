@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "browser/ContentBrowser.h"
 #include "core/content/ContentSource.h"
 #include "core/parameters/EnumParameter.h"
 #include "core/parameters/ParameterManager.h"
@@ -427,21 +428,22 @@ void BasePluginEditor::presetNameDisplayAction (PresetNameDisplay* display, int 
     {
         case PresetNameDisplay::previousAction:
         case PresetNameDisplay::nextAction:
-            if (plugin.supportsPresets())
-                movePresetSelection (action == PresetNameDisplay::previousAction ? -1 : 1);
+            if (auto* browser = plugin.supportsPresets() ? getPresetBrowser() : nullptr)
+                browser->getResultsList().moveSelection (false, action == PresetNameDisplay::previousAction ? -1 : 1, false);
             break;
         case PresetNameDisplay::clickAction:
             if (plugin.supportsPresets())
                 togglePresetBrowser();
             break;
         case PresetNameDisplay::saveAction:
-            if (plugin.supportsPresets())
-                showPresetSaveDialog (plugin.getPresetSlotName (0));
+            if (auto* browser = plugin.supportsPresets() ? getPresetBrowser() : nullptr)
+                browser->showSaveDialog (plugin.getPresetSlotName (0));
             break;
         case PresetNameDisplay::initAction:
             if (auto* factory = plugin.getFactoryContent (0))
                 if (factory->loadItem (plugin.getInitPresetName()))
-                    presetInitLoaded();
+                    if (auto* browser = getPresetBrowser())
+                        browser->getResultsList().clearSelection();
             break;
         case PresetNameDisplay::reloadAction:
             plugin.loadInitPreset (0);
@@ -488,7 +490,7 @@ void BasePluginEditor::mouseDown (const juce::MouseEvent& event)
         if (event.mods.isShiftDown())
             resetWidgetParameter (event, true);
         else if (parameter != nullptr && parameterManager.isFloatParameter (parameter))
-            showValueTooltip (parameter, component);
+            showParameterTooltip (parameter, component);
         return;
     }
 

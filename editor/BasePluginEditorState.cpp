@@ -82,27 +82,20 @@ bool BasePluginEditor::isEditorStateElement (const juce::XmlElement& element) co
 }
 
 //==================================================================================================
-void BasePluginEditor::browsersStateChanged()
+bool BasePluginEditor::storeBrowsersState()
 {
     auto tree = writeBrowsersState();
-    // Without browsers there is nothing newer than what the last state gave them.
-    if (tree.getNumChildren() > 0)
-        if (auto xml = tree.createXml())
-        {
-            const juce::ScopedLock lock (stateLock);
-            browsersStateCopy = std::move (xml);
-        }
-    callHostDisplayUpdate();
-}
-
-void BasePluginEditor::keepBrowsersState (const juce::ValueTree& tree)
-{
-    juce::ValueTree kept ("Browsers");
-    for (const auto& child : tree)
-        if (child.hasType ("ContentBrowser"))
-            kept.appendChild (child.createCopy(), nullptr);
-
-    auto xml = kept.createXml();
+    if (tree.getNumChildren() == 0)
+        return false;
+    auto xml = tree.createXml();
     const juce::ScopedLock lock (stateLock);
     browsersStateCopy = std::move (xml);
+    return true;
+}
+
+void BasePluginEditor::browsersStateChanged()
+{
+    storeBrowsersState();
+    // The browsers' layouts have no host parameter: the host is told directly, also in Live.
+    plugin.updateHostDisplay();
 }

@@ -6,23 +6,9 @@
 # toolkit's X11 code asks the window manager for its atoms when it maps the editor's window.
 set -euo pipefail
 host=$1 bundle=$2 skin=$3 out=$4
-work=$(mktemp -d)
-started=()
-cleanup() {
-    for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
+source "$(dirname "$0")/lib/display.sh"
 trap cleanup EXIT
-
-if [ -z "${DISPLAY:-}" ]; then
-    # Xvfb picks a free display itself and names it once it is ready, so captures that run at
-    # the same time (parallel tests) never share a display.
-    Xvfb -displayfd 3 -screen 0 2600x1600x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 & started+=($!)
-    for _ in $(seq 1 300); do [ -s "$work/display" ] && break; sleep 0.1; done
-    export DISPLAY=":$(head -n 1 "$work/display")"
-fi
-openbox >/dev/null 2>&1 & started+=($!)
-sleep 0.5
+start_display
 
 # This host sometimes keeps the plug-in view at its first 128 x 128 when the view asks for its
 # size while the window is being mapped; a second opening then shows it at its size.

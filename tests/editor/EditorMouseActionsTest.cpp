@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/parameters/ParameterManager.h"
+#include "browser/ContentBrowser.h"
 #include "editor/BasePluginEditor.h"
 #include "tests/support/FactoryKorvalin.h"
 #include "tests/support/HeadlessDesktop.h"
@@ -113,6 +114,23 @@ TEST_F (EditorMouseActionsTest, TheCommandParametersRunThePresetActions)
     EXPECT_EQ (fx.getNormalisedValue(), 0.9f);
     editor.presetNameDisplayAction (*editor.getPresetNameDisplay(), PresetNameDisplay::reloadAction);
     EXPECT_EQ (fx.getNormalisedValue(), initial);
+    // "Preset Browse" opens the preset browser and, pressed again, closes it; "Preset Next" loads
+    // the preset after the current one.
+    auto* browser = editor.getPresetBrowser();
+    ASSERT_NE (browser, nullptr);
+    for (bool expectVisible : { true, false })
+    {
+        manager.setParameterBool (ParameterManager::presetBrowseIndex, true);
+        pumpPendingMessages();
+        EXPECT_EQ (browser->isVisible(), expectVisible);
+        manager.setParameterBool (ParameterManager::presetBrowseIndex, false);
+        pumpPendingMessages();
+    }
+    const auto before = plugin->getPresetSlotName (0);
+    manager.setParameterBool (ParameterManager::presetNextIndex, true);
+    pumpPendingMessages();
+    EXPECT_NE (plugin->getPresetSlotName (0), before);
+
     EXPECT_EQ (editor.getPresetNameDisplay()->enabledActions & (PresetNameDisplay::initAction | PresetNameDisplay::reloadAction),
                PresetNameDisplay::initAction | PresetNameDisplay::reloadAction)
         << "the editor offers init and reload in the display's menu";

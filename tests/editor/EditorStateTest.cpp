@@ -5,6 +5,7 @@
 #include <cmath>
 #include <thread>
 
+#include "browser/ContentBrowser.h"
 #include "editor/BasePluginEditor.h"
 #include "editor/TimeLimitedAlert.h"
 #include "plugin/PluginAudioProcessor.h"
@@ -85,15 +86,14 @@ TEST (EditorState, TheEditorElementRoundTripsIntoANewInstance)
     auto& editor = editorOf (*first.plugin);
     editor.setSystemScale (false, true, 1.5f);
     editor.setSkin ({ "Dark", "2360" }, false, false, false);
-    juce::ValueTree browsers ("Browsers");
-    for (auto name : { "Presets", "Reverb Models" })
-    {
-        juce::ValueTree browser ("ContentBrowser");
-        browser.setProperty ("name", name, nullptr);
-        browser.setProperty ("leftPaneWidth", 321, nullptr);
-        browsers.appendChild (browser, nullptr);
-    }
-    editor.restoreBrowsersState (browsers);
+    // The user moves the preset browser's left pane and shows only pinned presets.
+    auto* browser = editor.getPresetBrowser();
+    ASSERT_NE (browser, nullptr);
+    auto layout = browser->saveState();
+    layout.setProperty ("leftPane", 222, nullptr);
+    layout.setProperty ("pinned", true, nullptr);
+    browser->loadState (layout);
+    editor.browsersStateChanged();
 
     auto state = first->createStateXml (false);
     auto* written = state->getChildByName ("Editor");
@@ -107,6 +107,9 @@ TEST (EditorState, TheEditorElementRoundTripsIntoANewInstance)
     auto& restored = editorOf (*second.plugin);
     EXPECT_EQ (restored.getSystemScale(), 1.5f);
     EXPECT_EQ (restored.getRequestedSkin(), BasePluginEditor::SkinDesc ("Dark", "2360"));
+    auto restoredLayout = restored.getPresetBrowser()->saveState();
+    EXPECT_EQ ((int) restoredLayout["leftPane"], 222);
+    EXPECT_TRUE ((bool) restoredLayout["pinned"]);
     auto again = restored.createEditorState (false);
     ASSERT_NE (again->getChildByName ("Browsers"), nullptr);
     EXPECT_TRUE (again->getChildByName ("Browsers")->isEquivalentTo (written->getChildByName ("Browsers"), false));
