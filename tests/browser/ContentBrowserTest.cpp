@@ -1,4 +1,5 @@
 #include "browser/ContentBrowser.h"
+#include "core/content/PresetsDirectoryContent.h"
 #include "core/parameters/ParameterManager.h"
 #include "editor/BasePluginEditor.h"
 #include "effect/KorvalinParameterIndex.h"
@@ -7,6 +8,7 @@
 #include "tests/support/FactoryKorvalin.h"
 #include "tests/support/HeadlessDesktop.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,45 @@ TEST_F (ContentBrowserTest, DragBarsResizeTheSidePanesWithinTheirLimits)
 
     dragBar (browser().leftResizer, -500);
     EXPECT_EQ (browser().getLeftPaneWidth(), 150);
+
+    // The loaded preset is selected at opening, so the item pane shows; its bar sits left of it:
+    // dragging it right makes the pane narrower.
+    ASSERT_TRUE (browser().getItemInfo().isVisible());
+    dragBar (browser().rightResizer, 30);
+    EXPECT_EQ (browser().getRightPaneWidth(), 170);
+    EXPECT_EQ (browser().getItemInfo().getWidth(), 170);
+    dragBar (browser().rightResizer, 500);
+    EXPECT_EQ (browser().getRightPaneWidth(), 150);
+
+    // Nothing selected: no item pane, no bar, the results reach the window's content edge.
+    browser().getResultsList().clearSelection();
+    EXPECT_FALSE (browser().getItemInfo().isVisible());
+    EXPECT_FALSE (browser().rightResizer.isVisible());
+    EXPECT_EQ (browser().getResultsList().getRight(), browser().getContentBounds().getRight());
+}
+
+TEST_F (ContentBrowserTest, EditingInTheItemPaneDisablesTheRestUntilItEnds)
+{
+    editor->openPresetBrowser();
+    auto& info = browser().getItemInfo();
+    ASSERT_TRUE (info.isVisible());
+
+    juce::Component* others[] = { &browser().getResultsList(), &browser().getSearchInput(), &browser().getOkButton(),
+                                  &browser().getCancelButton(), &browser().getPinnedButton(), &browser().getSourcesManager(),
+                                  &browser().getFiltersEditor() };
+
+    info.getAuthorHeader().getEditButton().triggerClick();
+    pumpPendingMessages();
+    ASSERT_EQ (info.getEditMode(), (int) ItemInfo::authorMode);
+    for (auto* other : others)
+        EXPECT_FALSE (other->isEnabled());
+
+    // Closing the browser discards the edit, and everything works again.
+    browser().close (true);
+    pumpPendingMessages();
+    EXPECT_EQ (info.getEditMode(), (int) ItemInfo::viewMode);
+    for (auto* other : others)
+        EXPECT_TRUE (other->isEnabled());
 }
 
 TEST_F (ContentBrowserTest, StateElementRoundTripsIntoANewBrowserAndIgnoresOtherBrowsers)
@@ -84,7 +125,10 @@ TEST_F (ContentBrowserTest, StateElementRoundTripsIntoANewBrowserAndIgnoresOther
     EXPECT_FALSE ((bool) state["sourcesExpanded"]);
     EXPECT_TRUE (state.getChildWithName ("FiltersEditor").isValid());
 
-    // A second instance with its own editor takes the layout over.
+    // A second instance with its own editor takes the layout over. (The first window goes first:
+    // a text field built while the mouse was last over a headless window sets the cursor of a
+    // window that X does not know.)
+    window.reset();
     FactoryKorvalin otherPlugin;
     BasePluginEditor other (*otherPlugin.plugin);
     other.initialize();
@@ -305,10 +349,69 @@ TEST_F (ContentBrowserTest, SourcesPanelAndSavesReachTheListAndTheState)
     const auto state = browser().saveState();
     EXPECT_EQ (state.getChildWithName ("SourcesManager")["activeSources"].toString(), "User");
 
+    window.reset();
     FactoryKorvalin otherPlugin;
     BasePluginEditor other (*otherPlugin.plugin);
     other.initialize();
     other.getPresetBrowser()->loadState (state);
     EXPECT_FALSE (other.getPresetBrowser()->getSourcesManager().getRow (0)->getToggleState());
     EXPECT_EQ (other.getPresetBrowser()->getResultsList().getShownNames(), juce::StringArray ("My Room"));
+}
+
+// A source that goes away while the browser lists it (the plug-in replaces or deletes its
+// sources) leaves the list, the item pane and the sources panel at once: nothing keeps a key,
+// row or copy that would reach into it later.
+TEST_F (ContentBrowserTest, ASourceDeletedWhileListedLeavesTheBrowserAtOnce)
+{
+    TemporaryFolder temp;
+    auto extra = std::make_unique<PresetsDirectoryContent<Preset>> (*plugin.plugin, "Extra", 0, temp.folder,
+                                                                     plugin->getContentFileExtension (0));
+    ASSERT_TRUE (extra->saveItem ("Extra Room"));
+
+    editor->openPresetBrowser();
+    auto& list = browser().getResultsList();
+    browser().getSourcesManager().addSources ({ extra.get() });
+    pumpPendingMessages();
+    ASSERT_EQ (browser().getSourcesManager().getNumRows(), 3);
+    ASSERT_TRUE (list.getShownNames().contains ("Extra Room"));
+
+    list.select ({ extra.get(), "Extra Room" }, true, true);
+    pumpPendingMessages();
+    ASSERT_EQ (browser().getItemInfo().getSelection().current.source, extra.get());
+
+    extra.reset();
+    EXPECT_EQ (browser().getSourcesManager().getNumRows(), 2);
+    EXPECT_FALSE (list.getShownNames().contains ("Extra Room"));
+    EXPECT_EQ (list.getSources().size(), 2);
+    EXPECT_EQ (browser().getItemInfo().getSelection().current.source, nullptr);
+    EXPECT_TRUE (browser().getItemInfo().getSelection().items.isEmpty());
+    EXPECT_FALSE (browser().getItemInfo().isVisible());
+
+    // The browser keeps working on what is left.
+    window->pressKey (juce::KeyPress (juce::KeyPress::homeKey));
+    pumpPendingMessages();
+    EXPECT_EQ (plugin->getPresetSlotName (0), list.getShownItem (0)->name);
+}
+
+// A tag that items carry but no design holds is offered in the unnamed group after a rebuild,
+// and the user's design file never stores it.
+TEST_F (ContentBrowserTest, ItemTagsMissingFromTheDesignsGoToTheUnnamedGroupOnly)
+{
+    auto* user = plugin->getUserContent (0);
+    ASSERT_TRUE (user->saveItem ("Tagged Room"));
+    pumpPendingMessages();
+    // As the item pane writes tags: through the source's own record, whose change rebuilds.
+    ASSERT_TRUE (user->findItem ("Tagged Room")->setTags ({ "Plate" }));
+    pumpPendingMessages();
+
+    const auto& design = browser().getFiltersEditor().getUserDesign();
+    const TagGroup* unnamed = nullptr;
+    for (const auto& group : design.groups)
+        if (group.name.isEmpty())
+            unnamed = &group;
+    ASSERT_NE (unnamed, nullptr);
+    EXPECT_TRUE (unnamed->tags.contains ("Plate"));
+
+    const auto userFile = plugin->getContentSettingsFolder (0).getChildFile ("User.filter");
+    EXPECT_FALSE (userFile.loadFileAsString().contains ("Plate"));
 }
