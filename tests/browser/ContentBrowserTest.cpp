@@ -208,6 +208,22 @@ TEST_F (ContentBrowserTest, CancelRestoresTheValuesFromBeforeTheBrowserOpenedAnd
     EXPECT_NEAR (volume->getNormalisedValue(), changed, 1.0e-6);
 }
 
+namespace
+{
+/** With a folder given, the picture is written there as <what>-<theme>-<scale>x.png. */
+void writeShot (const juce::String& folder, const char* what, const char* themeName, float scale, const juce::Image& image)
+{
+    if (folder.isEmpty())
+        return;
+
+    juce::File file (juce::File (folder).getChildFile (juce::String (what) + "-" + themeName + "-"
+                                                       + juce::String ((int) scale) + "x.png"));
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}
+} // namespace
+
 // The preset browser as the user sees it over the editor, in both themes at 100 % and 200 %: the
 // window in the theme's background, OK in the confirm colour, the pane layout scaled with the skin.
 // With KORVALIN_BROWSER_SHOTS set to a folder, the pictures are written there for a look.
@@ -239,16 +255,33 @@ TEST_F (ContentBrowserTest, PaintsItsThemeAtBothScales)
             const auto inside = editor->getLocalPoint (&shown, juce::Point<int> (gapX, shown.getOkButton().getBounds().getCentreY()));
             EXPECT_EQ (image.getPixelAt (inside.x, inside.y), shown.findColour (windowBackgroundColourId));
 
-            if (shotsFolder.isNotEmpty())
-            {
-                juce::File file (juce::File (shotsFolder).getChildFile (juce::String ("preset-browser-") + themeName + "-"
-                                                                        + juce::String ((int) scale) + "x.png"));
-                file.deleteFile();
-                juce::FileOutputStream out (file);
-                juce::PNGImageFormat().writeImageToStream (image, out);
-            }
+            writeShot (shotsFolder, "preset-browser", themeName, scale, image);
 
             shown.close (true);
+
+            // The reverb-model browser: only the results, the search field and the toggles.
+            ContentBrowser models (*editor, Korvalin::reverbModelSlot, { "reverb", "model", "models" });
+            models.setShowLeftPane (false);
+            models.setShowRightPane (false);
+            models.getResultsList().setColumnWidth (227);
+            ScaledGUI::getInstance()->applyTransform (models);
+            models.setSize (600, 400);
+            models.open (false, nullptr);
+            models.setTopLeftPosition (20, 20);
+            pumpPendingMessages();
+
+            EXPECT_GT (models.getResultsList().getNumShown(), 0);
+            EXPECT_EQ (models.getResultsList().getX(), models.getContentBounds().getX());
+            EXPECT_EQ (models.getResultsList().getRight(), models.getContentBounds().getRight());
+            EXPECT_FALSE (models.getItemInfo().isVisible());
+            EXPECT_TRUE (models.getContentPanel().getBounds().isEmpty());
+
+            if (shotsFolder.isNotEmpty())
+                writeShot (shotsFolder, "model-browser", themeName, scale,
+                           models.createComponentSnapshot (models.getLocalBounds(), true, scale));
+
+            models.close (true);
+            editor->removeChildComponent (&models);
         }
 
     ScaledGUI::getInstance()->scale = 1.0f;
