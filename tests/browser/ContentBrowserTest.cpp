@@ -65,9 +65,13 @@ TEST_F (ContentBrowserTest, DragBarsResizeTheSidePanesWithinTheirLimits)
 {
     editor->openPresetBrowser();
     ASSERT_TRUE (browser().isShowing());
+    // The editor keeps a copy of the browsers' state for the host: a finished drag tells it.
+    int stateChanges = 0;
+    browser().onStateChanged = [&] (ContentBrowser&) { ++stateChanges; };
 
     dragBar (browser().leftResizer, 500);
     EXPECT_EQ (browser().getLeftPaneWidth(), 300);
+    EXPECT_EQ (stateChanges, 1);
     EXPECT_EQ (browser().getContentPanel().getWidth(), 300);
 
     dragBar (browser().leftResizer, -500);
