@@ -268,6 +268,8 @@ void BasePluginEditor::internalSkinChange (const SkinDesc& desc, const juce::Fil
 
     if (auto* rootPanel = dynamic_cast<Panel*> (panel.get()))
         rootPanel->addParameterControllerListener (this);
+    // The shell sees the mouse events of every widget of the skin (panel clicks, widget actions).
+    panel->addMouseListener (this, true);
 
     if (panel->getWidth() > 0 && panel->getHeight() > 0)
         setEditorSize (panel->getWidth(), panel->getHeight());
@@ -278,6 +280,9 @@ void BasePluginEditor::internalSkinChange (const SkinDesc& desc, const juce::Fil
     presetPreviousButton = builtSkin->findComponent<juce::Button> ("PresetPrevious");
     presetNextButton = builtSkin->findComponent<juce::Button> ("PresetNext");
     presetSaveButton = builtSkin->findComponent<juce::Button> ("PresetSave");
+    presetNameDisplay = builtSkin->findComponent<PresetNameDisplay> ("PresetName");
+    if (presetNameDisplay != nullptr)
+        presetNameDisplay->addListener (this);
 
     skinInitialized (*builtSkin, desc.size, desc.theme);
     panel->setVisible (true);
@@ -346,6 +351,12 @@ void BasePluginEditor::parameterChanged (Parameter& parameter)
     if (skinLoader.isBusy())
         return;
     editorParameterChanged (parameter);
+}
+
+void BasePluginEditor::refreshParameter (int parameterIndex)
+{
+    if (auto* parameter = parameterManager.getParameter (parameterIndex))
+        editorParameterChanged (*parameter);
 }
 
 void BasePluginEditor::controllerChanged (ParameterController*) {}

@@ -12,6 +12,7 @@
 #include "skin/DefaultLookAndFeel.h"
 #include "skin/GlobalGuiTheme.h"
 #include "skin/ParameterController.h"
+#include "widgets/PresetNameDisplay.h"
 
 class BasePlugin;
 class ParameterManager;
@@ -31,6 +32,8 @@ class BasePluginEditor : public juce::Component,
                          public Parameter::Listener,
                          public ParameterController::Listener,
                          public Zunt::AlertWindow::Caller,
+                         public juce::Button::Listener,
+                         public PresetNameDisplay::Listener,
                          private juce::Timer
 {
 public:
@@ -112,6 +115,16 @@ public:
     /** Message thread: tells the host to re-read latency, parameter information and program. */
     void refreshHost();
 
+    /** Message thread: runs the parameter actions for the parameter at that index as if it had
+        changed, so texts derived from parameters are right after a skin change. */
+    void refreshParameter (int parameterIndex);
+
+    /** The About window's logo; null when the product has none. Message thread. */
+    virtual std::unique_ptr<juce::Drawable> createAboutLogo() { return nullptr; }
+
+    /** One tick of the editor's timer (its callback; tests call it instead of waiting). */
+    void timerCallback() override;
+
     // Component
     void paint (juce::Graphics& g) override;
     void resized() override { repaint(); }
@@ -122,6 +135,12 @@ public:
     void controllerChanged (ParameterController* controller) override;
     void frontWindowItemClosed (juce::Component*, juce::Component*) override {}
     void alertWindowClosed (Zunt::AlertWindow* alert, int buttonId) override;
+    void buttonClicked (juce::Button*) override {}
+    /** A gesture on a preset-name display of the skin. */
+    void presetNameDisplayAction (PresetNameDisplay& display, int action) override { presetNameDisplayAction (&display, action); }
+    /** The preset actions: 1 previous, 2 next, 4 browse, 8 save, 16 init, 32 reload. The display
+        is null when a command parameter asks in a skin without a preset-name display. */
+    virtual void presetNameDisplayAction (PresetNameDisplay* /*display*/, int /*action*/) {}
 
     /** The overlay that covers the editor while a skin is built, and the thread that builds it. */
     class SkinLoader : public juce::Component,
@@ -197,9 +216,9 @@ protected:
     juce::Button* presetPreviousButton = nullptr;
     juce::Button* presetNextButton = nullptr;
     juce::Button* presetSaveButton = nullptr;
+    PresetNameDisplay* presetNameDisplay = nullptr;
 
 private:
-    void timerCallback() override;
     void showSkinError (const juce::String& title, const juce::String& message);
     void callHostDisplayUpdate();
 

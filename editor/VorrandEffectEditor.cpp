@@ -3,7 +3,7 @@
 #include "effect/VorrandEffect.h"
 #include "effect/VorrandEffectCore.h"
 #include "skin/Skin.h"
-#include "widgets/ImageStripComponent.h"
+#include "widgets/ImgAnim.h"
 
 // Defined here, where both the effect and its editor are visible, so the effect builds without
 // the GUI layers.
@@ -16,8 +16,11 @@ VorrandEffectEditor::VorrandEffectEditor (VorrandEffect& owner) : BasePluginEdit
 
 void VorrandEffectEditor::skinInitialized (Skin& skin, const juce::String&, const juce::String&)
 {
-    leftMeter = skin.findComponent<ImageStripComponent> ("LeftVUMeter");
-    rightMeter = skin.findComponent<ImageStripComponent> ("RightVUMeter");
+    // The shell has just taken the new panel's size.
+    baseHeight = getHeight();
+    leftMeter = skin.findComponent<ImgAnim> ("LeftVUMeter");
+    rightMeter = skin.findComponent<ImgAnim> ("RightVUMeter");
+    browserArea = { 0, baseHeight, getWidth(), (baseHeight / browserRowHeight) * browserRowHeight };
 }
 
 void VorrandEffectEditor::editorTimerTick (bool)
@@ -31,7 +34,7 @@ void VorrandEffectEditor::editorTimerTick (bool)
     else
         for (auto* level : { &leftLevel, &rightLevel })
             if (*level > 0.0f)
-                *level = *level > 0.01f ? *level * releaseFactor : 0.0f;
+                *level = *level > releaseFloor ? *level * releaseFactor : 0.0f;
 
     if (leftMeter != nullptr)
         leftMeter->setFrameFromValue (leftLevel);
