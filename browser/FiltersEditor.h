@@ -33,6 +33,8 @@ public:
     /** The state design when active, else an empty design. */
     FilterDesign getActiveDesign() const;
     void setWidth (int newWidth);
+    /** Restricts the state design to the user design's tags again and shows its tag states. */
+    void refreshStateDesign();
 
     const FilterDesign& getDefaultDesign() const noexcept { return packageDesign; }
     const FilterDesign& getUserAdditions() const noexcept { return userAdditions; }
@@ -74,7 +76,6 @@ public:
 
 private:
     void writeUserFile();
-    void refreshStateDesign();
     void refreshFilterComp();
     void refreshTagStates();
     void updateLayout();

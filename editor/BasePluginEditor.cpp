@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "browser/ContentBrowser.h"
 #include "core/parameters/ParameterManager.h"
 #include "core/state/BasePlugin.h"
 #include "core/xml/ElementCopy.h"
@@ -41,6 +42,7 @@ BasePluginEditor::~BasePluginEditor()
     skinLoader.stopThread (-1);
     removeAllChildren();
     parameterManager.removeAsyncListenerFromAll (this);
+    presetBrowser.reset();
     setLookAndFeel (nullptr);
 }
 
@@ -48,6 +50,9 @@ BasePluginEditor::~BasePluginEditor()
 void BasePluginEditor::initialize()
 {
     scanSkins();
+
+    if (plugin.supportsPresets())
+        createGenericPresetBrowser();
 
     if (indexOfSkin (getDefaultSkin()) >= 0)
         setSkin (getDefaultSkin(), false, false, false);
@@ -203,6 +208,9 @@ void BasePluginEditor::startSkinChange (bool async)
     // system, never from a state's text, so they cannot point outside the skins folder.
     if (indexOfSkin (desc) < 0)
         return;
+
+    if (presetBrowser != nullptr)
+        presetBrowser->close (true);
 
     closeAll();
     skinWillChange();
@@ -375,6 +383,95 @@ void BasePluginEditor::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xffd9d9d9));
     g.setFont (juce::Font (15.0f));
     g.drawMultiLineText (skinErrorText, area.getX(), area.getY() + 20, area.getWidth());
+}
+
+//==================================================================================================
+void BasePluginEditor::createGenericPresetBrowser()
+{
+    if (presetBrowser != nullptr)
+        removeChildComponent (presetBrowser.get());
+
+    presetBrowser.reset();
+    presetBrowser = std::make_unique<ContentBrowser> (*this, 0, ContentBrowser::Resources { "main", "preset", "presets" });
+    addChildComponent (presetBrowser.get());
+    presetBrowser->toFront (false);
+    presetBrowser->setSize ((int) (getWidth() * 0.9), (int) (getHeight() * 0.9));
+
+    presetBrowser->onOpen = [this] (ContentBrowser&) { takePresetSnapshot(); };
+    presetBrowser->onClose = [this] (ContentBrowser&, bool accepted) { restorePresetSnapshot (accepted); };
+    presetBrowser->onStateChanged = [this] (ContentBrowser&) { plugin.updateHostDisplay(); };
+}
+
+void BasePluginEditor::takePresetSnapshot()
+{
+    presetSnapshot = Preset();
+    plugin.capturePreset (&presetSnapshot, 0);
+}
+
+void BasePluginEditor::restorePresetSnapshot (bool accepted)
+{
+    if (accepted)
+        return;
+
+    plugin.loadPreset (&presetSnapshot, 0, true, false);
+    presetSnapshot = Preset();
+}
+
+ContentBrowser* BasePluginEditor::getContentBrowser (int)
+{
+    return presetBrowser.get();
+}
+
+void BasePluginEditor::togglePresetBrowser()
+{
+    if (presetBrowser == nullptr)
+        return;
+
+    if (presetBrowser->isVisible())
+        presetBrowser->close (true);
+    else
+        openPresetBrowser();
+}
+
+void BasePluginEditor::openPresetBrowser()
+{
+    if (presetBrowser == nullptr)
+        return;
+
+    // Drawn at the skin's scale, so that the browser of a large skin is as legible as the skin.
+    const auto* scaled = ScaledGUI::getInstance();
+    const auto scale = scaled->scale > 0.0f ? scaled->scale : 1.0f;
+    scaled->applyTransform (*presetBrowser);
+    presetBrowser->setSize ((int) (getWidth() * 0.9 / scale), (int) (getHeight() * 0.9 / scale));
+    presetBrowser->open (true, this);
+}
+
+juce::ValueTree BasePluginEditor::writeBrowsersState()
+{
+    juce::ValueTree tree ("Browsers");
+
+    for (int type = 0; type < plugin.getNumPresetSlots(); ++type)
+        if (auto* browser = getContentBrowser (type))
+            tree.appendChild (browser->saveState(), nullptr);
+
+    return tree;
+}
+
+void BasePluginEditor::restoreBrowsersState (const juce::ValueTree& tree)
+{
+    if (! tree.isValid() || ! tree.hasType ("Browsers"))
+        return;
+
+    for (const auto& child : tree)
+    {
+        const auto type = plugin.getContentTypeByName (child.getProperty ("name").toString());
+
+        if (type < 0)
+            continue;
+
+        if (auto* browser = getContentBrowser (type))
+            browser->loadState (child);
+    }
 }
 
 //==================================================================================================

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "browser/ContentBrowserLAF.h"
+#include "core/content/Preset.h"
 #include "core/parameters/Parameter.h"
 #include "core/state/EditorShell.h"
 #include "editor/AlertWindow.h"
@@ -15,6 +17,7 @@
 #include "widgets/PresetNameDisplay.h"
 
 class BasePlugin;
+class ContentBrowser;
 class ParameterManager;
 class Skin;
 namespace Zunt { class TimeLimitedAlert; }
@@ -125,6 +128,27 @@ public:
     /** One tick of the editor's timer (its callback; tests call it instead of waiting). */
     void timerCallback() override;
 
+    BasePlugin& getPlugin() noexcept { return plugin; }
+
+    //==============================================================================================
+    // Content browsers. Message thread.
+    /** The browser of a content type: here the generic preset browser whatever the type (null when
+        the plug-in has no presets); product editors answer for their own types. */
+    virtual ContentBrowser* getContentBrowser (int contentType);
+    ContentBrowser* getPresetBrowser() const noexcept { return presetBrowser.get(); }
+    /** The preset-name action: closes the preset browser as accepted when it is showing, else
+        opens it as a chooser over the editor, sized to 90 % of it at the skin's scale. */
+    void togglePresetBrowser();
+    /** Opens the preset browser as a chooser over the editor (see togglePresetBrowser). */
+    void openPresetBrowser();
+    /** The look-and-feel that product editors give the browsers they create. */
+    ContentBrowserLAF& getContentBrowserLookAndFeel() noexcept { return contentBrowserLAF; }
+
+    /** A "Browsers" tree with one "ContentBrowser" child per content type that has a browser. */
+    juce::ValueTree writeBrowsersState();
+    /** Passes each child to the browser of the content type its "name" names; others are skipped. */
+    void restoreBrowsersState (const juce::ValueTree& tree);
+
     // Component
     void paint (juce::Graphics& g) override;
     void resized() override { repaint(); }
@@ -208,6 +232,11 @@ protected:
     void setEditorSize (int width, int height);
     bool setDefaultSkinIfInstalled (const SkinDesc& desc);
 
+    void createGenericPresetBrowser();
+    /** The state of preset slot 0 when the preset browser opens, loaded back on a cancelled close. */
+    void takePresetSnapshot();
+    void restorePresetSnapshot (bool accepted);
+
     BasePlugin& plugin;
     ParameterManager& parameterManager;
 
@@ -249,6 +278,9 @@ private:
     juce::String skinErrorTitle, skinErrorText;
     std::unique_ptr<Zunt::AlertWindow> skinErrorAlert;
     juce::SharedResourcePointer<GlobalGuiTheme> guiTheme;
+    std::unique_ptr<ContentBrowser> presetBrowser;
+    Preset presetSnapshot;
+    ContentBrowserLAF contentBrowserLAF;
     DefaultLookAndFeel lookAndFeel;
 
     // The state children this shell does not interpret yet (preset slot, browsers).

@@ -25,6 +25,9 @@ Korvalin::Korvalin (KorvalinParameterManager* manager)
 
 Korvalin::~Korvalin()
 {
+    // The editor's browsers list the content sources and hear their changes: the editor goes
+    // before any source, so no browser ever holds a source that is gone.
+    deleteEditor();
     // Its destructor saves the source's tables through this object, so it goes first.
     factoryReverbModels.reset();
 }

@@ -53,11 +53,12 @@ BasePlugin::~BasePlugin()
     if (tempFolder != juce::File() && tempFolder.isDirectory())
         tempFolder.deleteRecursively (false);
 
+    // The editor's browsers list the content sources and hear their changes, so it goes first.
+    deleteEditor();
     logger.reset();
     factoryPresets.reset();
     presetChangeDetector.reset();
     userPresets.reset();
-    deleteEditor();
 
     if (parameterManager != nullptr)
         parameterManager->removeListenerFromAll (this);

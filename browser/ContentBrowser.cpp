@@ -1,0 +1,647 @@
+#include "browser/ContentBrowser.h"
+
+#include "browser/BrowserColours.h"
+#include "browser/BrowserIcons.h"
+#include "core/content/PackageContent.h"
+#include "core/state/BasePlugin.h"
+#include "editor/BasePluginEditor.h"
+#include "editor/FrontWindow.h"
+#include "skin/ColourIds.h"
+#include "skin/SvgIcons.h"
+
+namespace
+{
+// The drag bars' grip: three dots in a column, in black so that the theme recolours them.
+const char* const gripDotsSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 128 512">)"
+    R"(<circle cx="64" cy="112" r="44" fill="#000000"/>)"
+    R"(<circle cx="64" cy="256" r="44" fill="#000000"/>)"
+    R"(<circle cx="64" cy="400" r="44" fill="#000000"/>)"
+    R"(</svg>)";
+
+std::unique_ptr<juce::Drawable> iconFromSvg (const char* text)
+{
+    auto drawable = createDrawableFromSvgText (text);
+    return drawable != nullptr ? std::move (drawable) : std::make_unique<juce::DrawablePath>();
+}
+
+/** The tags of tags that the design does not hold, each once, in order. */
+void addMissingTags (FilterDesign& design, const juce::StringArray& tags, const juce::String& groupName)
+{
+    const auto missing = subtractTags (tags, designTags (design));
+
+    if (! missing.isEmpty())
+        addTagsToGroup (design, missing, groupName);
+}
+
+/** The design shipped in the package's ".filter" entry; empty when there is none. Entry streams
+    never claim more than their capped size, so reading one whole is bounded. */
+FilterDesign readPackageDesign (const Package& package)
+{
+    std::unique_ptr<juce::InputStream> stream (package.createEntryStream (".filter"));
+    return stream != nullptr ? FiltersEditor::designFromText (stream->readEntireStreamAsString()) : FilterDesign();
+}
+
+const juce::Identifier stateType ("ContentBrowser");
+const juce::Identifier nameProperty ("name");
+const juce::Identifier leftPaneProperty ("leftPane");
+const juce::Identifier rightPaneProperty ("rightPane");
+const juce::Identifier sourcesExpandedProperty ("sourcesExpanded");
+const juce::Identifier filtersExpandedProperty ("filtersExpanded");
+const juce::Identifier searchProperty ("search");
+const juce::Identifier pinnedProperty ("pinned");
+const juce::Identifier favouriteProperty ("favorite");
+} // namespace
+
+//==================================================================================================
+/** Tab and the search field's Return move between the results and the search field; an item
+    edit in progress keeps the focus. */
+class ContentBrowser::FocusTraverser : public juce::ComponentTraverser
+{
+public:
+    explicit FocusTraverser (ContentBrowser& owner) : browser (owner) {}
+
+    juce::Component* getDefaultComponent (juce::Component* parent) override
+    {
+        if (parent == &browser)
+            return browser.nextFocus (nullptr);
+        return nullptr;
+    }
+
+    juce::Component* getNextComponent (juce::Component* current) override { return browser.nextFocus (current); }
+    juce::Component* getPreviousComponent (juce::Component* current) override { return browser.nextFocus (current); }
+
+    std::vector<juce::Component*> getAllComponents (juce::Component* parent) override
+    {
+        return juce::KeyboardFocusTraverser().getAllComponents (parent);
+    }
+
+private:
+    ContentBrowser& browser;
+};
+
+//==================================================================================================
+ContentBrowser::ContentBrowser (BasePluginEditor& editorToUse, int index, const Resources& resourcesToUse)
+    : leftResizer (*this, leftPaneWidth,
+                   [this] (int start, int delta)
+                   {
+                       leftPaneWidth = juce::jlimit (minimumPaneWidth, maximumPaneWidth, start + delta);
+                       resized();
+                   }),
+      rightResizer (*this, rightPaneWidth,
+                    [this] (int start, int delta)
+                    {
+                        rightPaneWidth = juce::jlimit (minimumPaneWidth, maximumPaneWidth, start - delta);
+                        resized();
+                    }),
+      editor (editorToUse),
+      plugin (&editorToUse.getPlugin()),
+      contentIndex (index),
+      typeName (plugin->getContentTypeName (index)),
+      contentFolder (plugin->getContentFolder (index)),
+      settingsFolder (plugin->getContentSettingsFolder (index)),
+      filtersEditor (settingsFolder.getChildFile ("User.filter")),
+      contentPanel (*this),
+      pinnedButton (*iconFromSvg (SvgIconText::pin)),
+      favouriteButton (*iconFromSvg (SvgIconText::heart)),
+      resources (resourcesToUse)
+{
+    okButton.setTooltip ({});
+    cancelButton.setTooltip ({});
+
+    if (contentFolder != juce::File())
+        contentFolder.createDirectory();
+    if (settingsFolder != juce::File())
+        settingsFolder.createDirectory();
+
+    getTitleLabel().setText (typeName, juce::dontSendNotification);
+    juce::Component::setName (typeName);
+
+    auto* factory = plugin->getFactoryContent (contentIndex);
+
+    if (! plugin->isDeveloperModeEnabled())
+        if (auto* package = dynamic_cast<PackageContent*> (factory))
+        {
+            packageDesign = readPackageDesign (package->getPackage());
+            filtersEditor.setDefaultDesign (packageDesign);
+        }
+
+    wireParts();
+
+    addAndMakeVisible (leftResizer);
+    addAndMakeVisible (rightResizer);
+    addAndMakeVisible (contentPanel);
+    addAndMakeVisible (resultsPane);
+    addAndMakeVisible (searchInput);
+
+    for (auto* button : { &pinnedButton, &favouriteButton })
+    {
+        button->setClickingTogglesState (true);
+        addAndMakeVisible (button);
+    }
+
+    for (auto* button : { &okButton, &cancelButton })
+    {
+        button->setLookAndFeel (&dialogButtonLF);
+        button->setWantsKeyboardFocus (false);
+        addAndMakeVisible (button);
+    }
+
+    rebuild();
+    lookAndFeelChanged();
+}
+
+ContentBrowser::~ContentBrowser()
+{
+    designUpdate.cancelPendingUpdate();
+
+    for (auto* button : { &okButton, &cancelButton })
+        button->setLookAndFeel (nullptr);
+}
+
+void ContentBrowser::wireParts()
+{
+    filtersEditor.onDesignChanged = [this]
+    {
+        filterDesignEdited (filtersEditor.getFilterComp());
+        notifyStateChanged();
+    };
+    filtersEditor.onFilterChanged = [this]
+    {
+        updateResults();
+        notifyStateChanged();
+    };
+
+    auto& filterComp = filtersEditor.getFilterComp();
+    filterComp.onTagsAdded = [this] (const FilterComp& panel, juce::StringRef) { filterDesignEdited (panel); };
+    filterComp.onTagRenamed = [this] (const FilterComp& panel, juce::StringRef, juce::StringRef)
+    {
+        filterDesignEdited (panel);
+    };
+    filterComp.onTagMoved = [this] (const FilterComp& panel, juce::StringRef tag, juce::StringRef group)
+    {
+        tagMoved (panel, tag, group);
+    };
+    filterComp.onGroupAdded = [this] (const FilterComp& panel) { filterDesignEdited (panel); };
+    filterComp.onGroupRenamed = [this] (const FilterComp& panel, juce::StringRef, juce::StringRef) { filterDesignEdited (panel); };
+    filterComp.onGroupMoved = [this] (const FilterComp& panel, juce::StringRef) { filterDesignEdited (panel); };
+    filterComp.onGroupRemoved = [this] (const FilterComp& panel, juce::StringRef) { filterDesignEdited (panel); };
+
+    designUpdate.callback = [this] { deliverFilterDesign(); };
+
+    searchInput.onTextChanged = [this] { updateResults(); };
+    searchInput.onDone = [this]
+    {
+        if (auto* next = nextFocus (&searchInput))
+            next->grabKeyboardFocus();
+    };
+    searchInput.onFocusLost = [this] { notifyStateChanged(); };
+
+    pinnedButton.onClick = [this] { updateResults(); };
+    favouriteButton.onClick = [this] { updateResults(); };
+    okButton.onClick = [this] { close (true); };
+    cancelButton.onClick = [this] { close (false); };
+}
+
+void ContentBrowser::tagMoved (const FilterComp& panel, const juce::String&, const juce::String& group)
+{
+    auto design = panel.getEditedDesign();
+
+    if (group.isEmpty())
+    {
+        // A tag taken out of the design that items still carry goes back to the unnamed group.
+        juce::StringArray itemTags;
+        addMissingTags (design, itemTags, {});
+    }
+
+    removeTagGroup (design, {});
+
+    postFilterDesign (design);
+}
+
+void ContentBrowser::notifyStateChanged()
+{
+    if (onStateChanged)
+        onStateChanged (*this);
+}
+
+//==================================================================================================
+void ContentBrowser::open (bool asChooser, juce::Component* parent)
+{
+    if (asChooser)
+    {
+        FrontWindow::show (parent != nullptr ? parent : &editor, this, FrontWindow::modalCoveredMode);
+    }
+    else
+    {
+        // The front window layer takes its items off the editor when it closes them.
+        if (getParentComponent() == nullptr)
+            editor.addChildComponent (this);
+        setVisible (true);
+        toFront (false);
+    }
+
+    openedAsChooser = asChooser;
+
+    if (auto* focus = nextFocus (&searchInput))
+        if (isShowing())
+            focus->grabKeyboardFocus();
+
+    if (onOpen)
+        onOpen (*this);
+}
+
+void ContentBrowser::close (bool accepted)
+{
+    if (! isShowing())
+        return;
+
+    setVisible (false);
+
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+        if (focused == this || isParentOf (focused))
+            focused->giveAwayKeyboardFocus();
+
+    if (onClose)
+        onClose (*this, accepted);
+}
+
+void ContentBrowser::selectItem (const ContentItem* item)
+{
+    if (item == nullptr)
+        return;
+}
+
+//==================================================================================================
+void ContentBrowser::rebuild()
+{
+    auto merged = packageDesign;
+
+    for (const auto& group : filtersEditor.getUserAdditions().groups)
+        mergeTagGroup (merged, group);
+
+    const auto user = filtersEditor.getUserDesign();
+    juce::StringArray itemTags;
+
+    const auto mergedTags = designTags (merged);
+    int known = 0;
+
+    for (const auto& tag : itemTags)
+        if (mergedTags.contains (tag))
+            ++known;
+
+    if (known != itemTags.size() || designTags (user).size() > itemTags.size())
+    {
+        auto design = merged;
+        addMissingTags (design, itemTags, {});
+        postFilterDesign (design);
+    }
+
+    filtersEditor.refreshStateDesign();
+    updateResults();
+}
+
+void ContentBrowser::updateResults()
+{
+}
+
+void ContentBrowser::filterDesignEdited (const FilterComp& panel)
+{
+    postFilterDesign (panel.getEditedDesign());
+}
+
+void ContentBrowser::postFilterDesign (const FilterDesign& design)
+{
+    designUpdate.pending = design;
+    designUpdate.post();
+}
+
+void ContentBrowser::deliverFilterDesign()
+{
+    filtersEditor.setUserDesign (designUpdate.pending, true);
+}
+
+//==================================================================================================
+std::unique_ptr<juce::Component> ContentBrowser::createExtraComponent (const ContentItem&)
+{
+    return nullptr;
+}
+
+bool ContentBrowser::canRemoveSource (ContentSource*)
+{
+    return false;
+}
+
+void ContentBrowser::alertWindowClosed (Zunt::AlertWindow*, int)
+{
+}
+
+bool ContentBrowser::dropFiles (const juce::StringArray&)
+{
+    return false;
+}
+
+void ContentBrowser::importOtherFile (const juce::File&)
+{
+}
+
+//==================================================================================================
+void ContentBrowser::setName (const juce::String& newName)
+{
+    typeName = newName;
+}
+
+void ContentBrowser::lookAndFeelChanged()
+{
+    WindowComponent::lookAndFeelChanged();
+
+    okButton.setColour (juce::TextButton::buttonColourId, theme->getColour (themeConfirm));
+    okButton.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
+    okButton.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
+}
+
+juce::Component* ContentBrowser::nextFocus (juce::Component* current)
+{
+    if (current == &resultsPane)
+        return &searchInput;
+    return &resultsPane;
+}
+
+std::unique_ptr<juce::ComponentTraverser> ContentBrowser::createKeyboardFocusTraverser()
+{
+    return std::make_unique<FocusTraverser> (*this);
+}
+
+bool ContentBrowser::keyPressed (const juce::KeyPress& key)
+{
+    if (! openedAsChooser)
+        return false;
+
+    if (key.getKeyCode() == juce::KeyPress::escapeKey)
+    {
+        cancelButton.triggerClick();
+        return true;
+    }
+
+    if (key.getKeyCode() == juce::KeyPress::returnKey)
+    {
+        okButton.triggerClick();
+        return true;
+    }
+
+    return false;
+}
+
+void ContentBrowser::buttonClicked (juce::Button* button)
+{
+    if (button == &getCloseButton())
+        close (true);
+}
+
+void ContentBrowser::resized()
+{
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+
+    WindowComponent::resized();
+
+    const bool rightVisible = showRightPane && false;
+    rightResizer.setVisible (rightVisible);
+
+    using Track = juce::Grid::TrackInfo;
+    using Px = juce::Grid::Px;
+    using Fr = juce::Grid::Fr;
+
+    juce::Grid panes;
+    panes.templateRows = { Track (Fr (1)) };
+
+    if (showLeftPane)
+    {
+        panes.templateColumns.add (Track (Px (leftPaneWidth)));
+        panes.templateColumns.add (Track (Px (12)));
+        panes.items.add (juce::GridItem (contentPanel));
+        panes.items.add (juce::GridItem (leftResizer));
+    }
+
+    panes.templateColumns.add (Track (Fr (1)));
+    panes.items.add (juce::GridItem (resultsPane));
+
+    if (rightVisible)
+    {
+        panes.templateColumns.add (Track (Px (12)));
+        panes.templateColumns.add (Track (Px (rightPaneWidth)));
+        panes.items.add (juce::GridItem (rightResizer));
+    }
+
+    auto content = getContentBounds();
+    panes.performLayout (content.withHeight (juce::jmax (0, content.getHeight() - buttonRowGap - buttonRowHeight)));
+
+    okButton.changeWidthToFitText (buttonRowHeight);
+    cancelButton.changeWidthToFitText (buttonRowHeight);
+
+    juce::Grid row;
+    row.templateRows = { Track (Fr (1)) };
+    row.columnGap = Px (4);
+    row.templateColumns = { Track (Px (300)), Track (Px (buttonRowHeight)), Track (Px (buttonRowHeight)), Track (Fr (1)),
+                            Track (Px (cancelButton.getWidth())), Track (Px (okButton.getWidth())) };
+    row.items = { juce::GridItem (searchInput), juce::GridItem (pinnedButton), juce::GridItem (favouriteButton),
+                  juce::GridItem(), juce::GridItem (cancelButton), juce::GridItem (okButton) };
+
+    const auto left = resultsPane.getX();
+    const auto right = resultsPane.getRight();
+    row.performLayout ({ left, resultsPane.getBottom() + buttonRowGap, juce::jmax (0, right - left), buttonRowHeight });
+}
+
+//==================================================================================================
+juce::ValueTree ContentBrowser::saveState() const
+{
+    juce::ValueTree tree (stateType);
+    auto& panel = const_cast<ContentPanel&> (contentPanel);
+    tree.setProperty (nameProperty, typeName, nullptr);
+    tree.setProperty (leftPaneProperty, leftPaneWidth, nullptr);
+    tree.setProperty (rightPaneProperty, rightPaneWidth, nullptr);
+    tree.setProperty (sourcesExpandedProperty, panel.getSourcesHeader().getArrowButton().getToggleState(), nullptr);
+    tree.setProperty (filtersExpandedProperty, panel.getFilterHeader().getArrowButton().getToggleState(), nullptr);
+
+    if (searchInput.getText().isNotEmpty())
+        tree.setProperty (searchProperty, searchInput.getText(), nullptr);
+    if (pinnedButton.getToggleState())
+        tree.setProperty (pinnedProperty, true, nullptr);
+    if (favouriteButton.getToggleState())
+        tree.setProperty (favouriteProperty, true, nullptr);
+
+    tree.appendChild (filtersEditor.saveState(), nullptr);
+    return tree;
+}
+
+void ContentBrowser::loadState (const juce::ValueTree& tree)
+{
+    if (! tree.hasType (stateType) || tree.getProperty (nameProperty).toString() != typeName)
+        return;
+
+    searchInput.setText (tree.getProperty (searchProperty).toString(), true);
+    pinnedButton.setToggleState ((bool) tree.getProperty (pinnedProperty, false), juce::dontSendNotification);
+    favouriteButton.setToggleState ((bool) tree.getProperty (favouriteProperty, false), juce::dontSendNotification);
+
+    const auto filters = tree.getChildWithName ("FiltersEditor");
+
+    if (filters.isValid())
+    {
+        filtersEditor.loadState (filters);
+        contentPanel.getFilterHeader().getActivityButton().setToggleState (filtersEditor.isActive(), juce::sendNotificationSync);
+    }
+
+    rebuild();
+
+    if (tree.hasProperty (leftPaneProperty))
+    {
+        leftPaneWidth = juce::jlimit (minimumPaneWidth, maximumPaneWidth, (int) tree.getProperty (leftPaneProperty));
+        resized();
+    }
+
+    if (tree.hasProperty (rightPaneProperty))
+    {
+        rightPaneWidth = juce::jlimit (minimumPaneWidth, maximumPaneWidth, (int) tree.getProperty (rightPaneProperty));
+        resized();
+    }
+
+    const std::pair<juce::Identifier, juce::Button*> sections[] = {
+        { sourcesExpandedProperty, &contentPanel.getSourcesHeader().getArrowButton() },
+        { filtersExpandedProperty, &contentPanel.getFilterHeader().getArrowButton() },
+    };
+
+    for (const auto& [property, button] : sections)
+        button->setToggleState ((bool) tree.getProperty (property, true), juce::sendNotificationSync);
+
+    resized();
+}
+
+//==================================================================================================
+ContentBrowser::Resizer::Resizer (ContentBrowser& owner, int& boundWidth, std::function<void (int, int)> callback)
+    : browser (owner), width (&boundWidth), onDrag (std::move (callback))
+{
+    for (auto id : { (int) juce::DrawableButton::backgroundColourId, (int) juce::DrawableButton::backgroundOnColourId,
+                     (int) buttonOutlineColourId, (int) buttonOutlineOnColourId })
+        grip.setColour (id, juce::Colours::transparentBlack);
+
+    grip.setClickingTogglesState (false);
+    grip.setWantsKeyboardFocus (false);
+    grip.setEdgeIndent (0);
+    grip.addMouseListener (this, false);
+    addAndMakeVisible (grip);
+    setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
+    lookAndFeelChanged();
+}
+
+ContentBrowser::Resizer::~Resizer()
+{
+    grip.removeMouseListener (this);
+}
+
+void ContentBrowser::Resizer::lookAndFeelChanged()
+{
+    const auto base = iconFromSvg (gripDotsSvg);
+    const auto colour = theme->getColour (themeSecondaryText);
+    const auto normal = BrowserIcons::recoloured (*base, juce::Colours::black, colour);
+    const auto over = BrowserIcons::recoloured (*base, juce::Colours::black,
+                                                colour.overlaidWith (colour.contrasting().withAlpha (0.95f)));
+    grip.setImages (normal.get(), over.get());
+}
+
+void ContentBrowser::Resizer::mouseDown (const juce::MouseEvent&)
+{
+    widthAtMouseDown = *width;
+}
+
+void ContentBrowser::Resizer::mouseDrag (const juce::MouseEvent& event)
+{
+    if (onDrag)
+        onDrag (widthAtMouseDown, juce::roundToInt (event.getOffsetFromDragStart().x));
+}
+
+void ContentBrowser::Resizer::resized()
+{
+    const auto side = juce::roundToInt (1.5f * (float) getWidth());
+    grip.setBounds (getLocalBounds().withSizeKeepingCentre (side, side));
+}
+
+//==================================================================================================
+ContentBrowser::ContentPanel::ContentPanel (ContentBrowser& owner) : browser (owner)
+{
+    viewport.setViewedComponent (&container, false);
+    viewport.setWantsKeyboardFocus (false);
+    viewport.setScrollBarsShown (true, false);
+    addAndMakeVisible (viewport);
+
+    line.setMargins ({ 5, 0, 5, 0 });
+
+    container.addAndMakeVisible (sourcesHeader);
+    container.addAndMakeVisible (line);
+    container.addAndMakeVisible (filterHeader);
+    container.addAndMakeVisible (browser.filtersEditor);
+
+    sourcesHeader.onExpandChanged = [this] (bool) { resized(); };
+    filterHeader.onExpandChanged = [this] (bool expanded)
+    {
+        browser.filtersEditor.setVisible (expanded);
+        resized();
+    };
+    filterHeader.onActivityChanged = [this] (ActivityHeader& header)
+    {
+        browser.filtersEditor.setActive (header.getActivityButton().getToggleState());
+    };
+    filterHeader.onTitleClicked = [this]
+    {
+        juce::PopupMenu menu;
+        menu.setLookAndFeel (&getLookAndFeel());
+        menu.addItem (1, "Add group");
+        juce::Component::SafePointer<ContentPanel> safeThis (this);
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&filterHeader),
+                            [safeThis] (int result)
+                            {
+                                if (safeThis != nullptr && result == 1)
+                                    safeThis->browser.filtersEditor.getFilterComp().showNewGroupDialog();
+                            });
+    };
+}
+
+ContentBrowser::ContentPanel::~ContentPanel()
+{
+    container.removeAllChildren();
+}
+
+void ContentBrowser::ContentPanel::resized()
+{
+    // Laying the sections out changes their bounds, which calls back here through the container.
+    if (layingOut)
+        return;
+
+    const juce::ScopedValueSetter<bool> guard (layingOut, true);
+
+    viewport.setBounds (getLocalBounds());
+    const auto w = getWidth() - viewport.getScrollBarThickness();
+    auto& filters = browser.filtersEditor;
+    filters.setWidth (w);
+
+    using Track = juce::Grid::TrackInfo;
+    using Px = juce::Grid::Px;
+
+    juce::Grid grid;
+    grid.templateColumns = { Track (juce::Grid::Fr (1)) };
+    grid.rowGap = Px (5);
+    grid.templateRows.add (Track (Px (22)));
+    grid.items.add (juce::GridItem (sourcesHeader));
+    grid.templateRows.add (Track (Px (line.getPreferredHeight())));
+    grid.items.add (juce::GridItem (line));
+    grid.templateRows.add (Track (Px (22)));
+    grid.items.add (juce::GridItem (filterHeader));
+
+    if (filters.isVisible())
+    {
+        grid.templateRows.add (Track (Px (filters.getHeight())));
+        grid.items.add (juce::GridItem (filters));
+    }
+
+    grid.performLayout ({ 0, 0, juce::jmax (0, w), getHeight() });
+    container.setSize (juce::jmax (0, w), filters.isVisible() ? filters.getBottom() : filterHeader.getBottom());
+}

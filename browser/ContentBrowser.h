@@ -1,0 +1,226 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "browser/ActivityHeader.h"
+#include "browser/FilterDesign.h"
+#include "browser/FiltersEditor.h"
+#include "browser/IconButton.h"
+#include "browser/PaneBlockHeader.h"
+#include "browser/SearchInput.h"
+#include "core/content/AsyncNotification.h"
+#include "editor/AlertWindow.h"
+#include "editor/DialogButtonLF.h"
+#include "editor/WindowComponent.h"
+#include "skin/GlobalGuiTheme.h"
+#include "skin/HorizontalLine.h"
+
+#include <functional>
+
+class BasePlugin;
+class BasePluginEditor;
+class ContentItem;
+class ContentSource;
+
+/** The in-editor window in which the user finds, filters, marks, loads and saves the items of one
+    content type (presets, reverb models): the sources and tag filter on the left, the results in
+    the middle, the item's details on the right, the search row and OK / Cancel below. Opened as a
+    chooser over the editor (OK keeps what was loaded, Cancel goes back to what was loaded when it
+    opened) or shown in place by a product editor. Message thread only. */
+class ContentBrowser : public WindowComponent,
+                       public Zunt::AlertWindow::Caller
+{
+public:
+    /** The words the dialogs use: a qualifier ("main"), a noun ("preset") and its plural. */
+    struct Resources
+    {
+        juce::String qualifier, noun, plural;
+    };
+
+    /** Fired at the end of open(). */
+    std::function<void (ContentBrowser&)> onOpen;
+    /** Fired at the end of close(). */
+    std::function<void (ContentBrowser&, bool accepted)> onClose;
+    /** Fired after every change that the browser's state element records. */
+    std::function<void (ContentBrowser&)> onStateChanged;
+    /** Import hook for dropped files of the second extension. */
+    std::function<void (ContentBrowser&, const juce::File&)> onOtherFileDropped;
+    /** Worker thread, before a rewrite. */
+    std::function<void (ContentBrowser&)> onRewrite;
+    std::function<void (ContentBrowser&)> onRewriteFinished;
+
+    ContentBrowser (BasePluginEditor& editor, int contentIndex, const Resources& resources);
+    ~ContentBrowser() override;
+
+    //==============================================================================================
+    /** As a chooser the browser is shown modal in the front window layer found from parent;
+        otherwise it is made visible where its owner placed it. */
+    void open (bool asChooser, juce::Component* parent);
+    /** Nothing when not showing. A cancelled close goes back to the item current at opening. */
+    void close (bool accepted);
+    bool isOpenedAsChooser() const noexcept { return openedAsChooser; }
+
+    /** Selects item without loading it (a null item does nothing). */
+    void selectItem (const ContentItem* item);
+
+    /** Rebuilds the design from the sources' tags and refreshes the results. */
+    void rebuild();
+    /** Filters the sources' items with the active design, the search text and the two toggles. */
+    void updateResults();
+
+    void filterDesignEdited (const FilterComp& panel);
+    /** Delivers design to the filters editor and the item pane asynchronously; several posts
+        before delivery deliver the last one. */
+    void postFilterDesign (const FilterDesign& design);
+
+    /** The "ContentBrowser" element: pane sizes, section states, search, toggles, sources and
+        filter. */
+    juce::ValueTree saveState() const;
+    /** Ignores elements of another type or another browser's name. */
+    void loadState (const juce::ValueTree& tree);
+
+    /** Owners may switch the panes off before the browser is first laid out. */
+    void setShowLeftPane (bool shouldShow) { showLeftPane = shouldShow; resized(); }
+    void setShowRightPane (bool shouldShow) { showRightPane = shouldShow; resized(); }
+
+    //==============================================================================================
+    // Hooks for derived browsers.
+    virtual std::unique_ptr<juce::Component> createExtraComponent (const ContentItem& item);
+    virtual bool canRemoveSource (ContentSource* source);
+    void alertWindowClosed (Zunt::AlertWindow* window, int result) override;
+    virtual bool dropFiles (const juce::StringArray& paths);
+    virtual void importOtherFile (const juce::File& file);
+
+    //==============================================================================================
+    // Component
+    void setName (const juce::String& newName) override;
+    void lookAndFeelChanged() override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void resized() override;
+    void buttonClicked (juce::Button* button) override;
+
+    //==============================================================================================
+    /** The drag bar between two panes; dragging it changes the width it is bound to. */
+    class Resizer : public juce::Component
+    {
+    public:
+        Resizer (ContentBrowser& owner, int& boundWidth, std::function<void (int start, int delta)> callback);
+        ~Resizer() override;
+
+        void lookAndFeelChanged() override;
+        void mouseDown (const juce::MouseEvent& event) override;
+        void mouseDrag (const juce::MouseEvent& event) override;
+        void paint (juce::Graphics&) override {}
+        void resized() override;
+
+        juce::DrawableButton& getGrip() noexcept { return grip; }
+
+    private:
+        ContentBrowser& browser;
+        int* width;
+        int widthAtMouseDown = 0;
+        juce::DrawableButton grip { {}, juce::DrawableButton::ImageFitted };
+        juce::SharedResourcePointer<GlobalGuiTheme> theme;
+        std::function<void (int, int)> onDrag;
+
+        JUCE_DECLARE_NON_COPYABLE (Resizer)
+    };
+
+    /** The left pane: the "Sources" and "Filter" sections in a scrolling column. */
+    class ContentPanel : public juce::Component
+    {
+    public:
+        explicit ContentPanel (ContentBrowser& owner);
+        ~ContentPanel() override;
+
+        void resized() override;
+
+        PaneBlockHeader& getSourcesHeader() noexcept { return sourcesHeader; }
+        ActivityHeader& getFilterHeader() noexcept { return filterHeader; }
+        juce::Viewport& getViewport() noexcept { return viewport; }
+
+    private:
+        /** Lays the panel out again whenever a section changes its size. */
+        struct Container : public juce::Component
+        {
+            explicit Container (ContentPanel& p) : panel (p) {}
+            void childBoundsChanged (juce::Component*) override { panel.resized(); }
+            ContentPanel& panel;
+        };
+
+        ContentBrowser& browser;
+        Container container { *this };
+        juce::Viewport viewport;
+        PaneBlockHeader sourcesHeader { "Sources" };
+        HorizontalLine line;
+        ActivityHeader filterHeader { "Filter" };
+        bool layingOut = false;
+
+        JUCE_DECLARE_NON_COPYABLE (ContentPanel)
+    };
+
+    /** A design posted from any edit, delivered once on the message thread. */
+    struct AsyncUpdateFilterDesign : public AsyncNotification
+    {
+        FilterDesign pending;
+    };
+
+    //==============================================================================================
+    // Parts, for the editors and for tests.
+    BasePluginEditor& getEditor() noexcept { return editor; }
+    BasePlugin& getPlugin() noexcept { return *plugin; }
+    int getContentIndex() const noexcept { return contentIndex; }
+    const juce::String& getTypeName() const noexcept { return typeName; }
+    const Resources& getResources() const noexcept { return resources; }
+    FiltersEditor& getFiltersEditor() noexcept { return filtersEditor; }
+    ContentPanel& getContentPanel() noexcept { return contentPanel; }
+    SearchInput& getSearchInput() noexcept { return searchInput; }
+    IconButton& getPinnedButton() noexcept { return pinnedButton; }
+    IconButton& getFavouriteButton() noexcept { return favouriteButton; }
+    juce::TextButton& getOkButton() noexcept { return okButton; }
+    juce::TextButton& getCancelButton() noexcept { return cancelButton; }
+    /** The middle pane's area, where the results list sits. */
+    juce::Component& getResultsPane() noexcept { return resultsPane; }
+    int getLeftPaneWidth() const noexcept { return leftPaneWidth; }
+    int getRightPaneWidth() const noexcept { return rightPaneWidth; }
+
+    static constexpr int minimumPaneWidth = 150;
+    static constexpr int maximumPaneWidth = 300;
+    static constexpr int buttonRowHeight = 25;
+    static constexpr int buttonRowGap = 10;
+
+    Resizer leftResizer, rightResizer;
+
+private:
+    class FocusTraverser;
+
+    void wireParts();
+    void tagMoved (const FilterComp& panel, const juce::String& tag, const juce::String& group);
+    void deliverFilterDesign();
+    void notifyStateChanged();
+    juce::Component* nextFocus (juce::Component* current);
+
+    BasePluginEditor& editor;
+    BasePlugin* plugin;
+    const int contentIndex;
+    juce::String typeName;
+    juce::File contentFolder, settingsFolder;
+    FilterDesign packageDesign;
+    DialogButtonLF dialogButtonLF;
+    // The results list takes this place in the middle pane.
+    juce::Component resultsPane;
+    FiltersEditor filtersEditor;
+    ContentPanel contentPanel;
+    SearchInput searchInput { "Find preset..." };
+    IconButton pinnedButton, favouriteButton;
+    juce::TextButton okButton { "OK" }, cancelButton { "Cancel" };
+    bool showRightPane = true, showLeftPane = true;
+    int leftPaneWidth = 200, rightPaneWidth = 200;
+    bool openedAsChooser = false;
+    Resources resources;
+    AsyncUpdateFilterDesign designUpdate;
+    juce::SharedResourcePointer<GlobalGuiTheme> theme;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentBrowser)
+};

@@ -1,0 +1,210 @@
+#include "browser/ContentBrowser.h"
+#include "core/parameters/ParameterManager.h"
+#include "editor/BasePluginEditor.h"
+#include "effect/KorvalinParameterIndex.h"
+#include "skin/ColourIds.h"
+#include "skin/ScaledGUI.h"
+#include "tests/support/FactoryKorvalin.h"
+#include "tests/support/HeadlessDesktop.h"
+#include "tests/support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+// The content browser window against a real plug-in instance over the factory content: its panes
+// and drag bars, its state element, its keys, and opening and closing through the editor shell.
+namespace
+{
+struct ContentBrowserTest : ::testing::Test
+{
+    ContentBrowserTest()
+    {
+        editor = std::make_unique<BasePluginEditor> (*plugin.plugin);
+        editor->initialize();
+        editor->setSize (1180, 640);
+        window = std::make_unique<HeadlessDesktopWindow> (*editor);
+        pumpPendingMessages();
+    }
+
+    ~ContentBrowserTest() override
+    {
+        window.reset();
+        editor.reset();
+    }
+
+    ContentBrowser& browser() { return *editor->getPresetBrowser(); }
+
+    /** A drag of the bar's grip by dx pixels. */
+    void dragBar (ContentBrowser::Resizer& bar, int dx)
+    {
+        // Points in the editor's coordinates: the grip moves with the bar while it is dragged.
+        const auto centre = editor->getLocalPoint (&bar.getGrip(), bar.getGrip().getLocalBounds().getCentre());
+        const auto held = juce::ModifierKeys::leftButtonModifier;
+        window->mouseAt (*editor, centre, held);
+        window->mouseAt (*editor, centre + juce::Point<int> (dx / 2, 0), held);
+        window->mouseAt (*editor, centre + juce::Point<int> (dx, 0), held);
+        window->mouseAt (*editor, centre + juce::Point<int> (dx, 0), {});
+    }
+
+    FactoryKorvalin plugin;
+    std::unique_ptr<BasePluginEditor> editor;
+    std::unique_ptr<HeadlessDesktopWindow> window;
+};
+} // namespace
+
+TEST_F (ContentBrowserTest, DragBarsResizeTheSidePanesWithinTheirLimits)
+{
+    editor->openPresetBrowser();
+    ASSERT_TRUE (browser().isShowing());
+
+    dragBar (browser().leftResizer, 500);
+    EXPECT_EQ (browser().getLeftPaneWidth(), 300);
+    EXPECT_EQ (browser().getContentPanel().getWidth(), 300);
+
+    dragBar (browser().leftResizer, -500);
+    EXPECT_EQ (browser().getLeftPaneWidth(), 150);
+}
+
+TEST_F (ContentBrowserTest, StateElementRoundTripsIntoANewBrowserAndIgnoresOtherBrowsers)
+{
+    auto& first = browser();
+    first.getSearchInput().setText ("hall", true);
+    first.getPinnedButton().setToggleState (true, juce::sendNotificationSync);
+    first.getContentPanel().getSourcesHeader().getArrowButton().setToggleState (false, juce::sendNotificationSync);
+    first.getContentPanel().getFilterHeader().getActivityButton().setToggleState (false, juce::sendNotificationSync);
+    editor->openPresetBrowser();
+    dragBar (first.leftResizer, 60);
+    const auto state = first.saveState();
+
+    EXPECT_EQ (state.getType().toString(), "ContentBrowser");
+    EXPECT_EQ (state["name"].toString(), "Presets");
+    EXPECT_EQ ((int) state["leftPane"], 260);
+    EXPECT_EQ (state["search"].toString(), "hall");
+    EXPECT_TRUE ((bool) state["pinned"]);
+    EXPECT_FALSE (state.hasProperty ("favorite"));
+    EXPECT_FALSE ((bool) state["sourcesExpanded"]);
+    EXPECT_TRUE (state.getChildWithName ("FiltersEditor").isValid());
+
+    // A second instance with its own editor takes the layout over.
+    FactoryKorvalin otherPlugin;
+    BasePluginEditor other (*otherPlugin.plugin);
+    other.initialize();
+    auto& second = *other.getPresetBrowser();
+    second.loadState (state);
+
+    EXPECT_EQ (second.getLeftPaneWidth(), 260);
+    EXPECT_EQ (second.getSearchInput().getText(), "hall");
+    EXPECT_TRUE (second.getPinnedButton().getToggleState());
+    EXPECT_FALSE (second.getFavouriteButton().getToggleState());
+    EXPECT_FALSE (second.getContentPanel().getSourcesHeader().getArrowButton().getToggleState());
+    EXPECT_FALSE (second.getFiltersEditor().isActive());
+    EXPECT_FALSE (second.getContentPanel().getFilterHeader().getActivityButton().getToggleState());
+
+    // Widths out of range are clamped; an element of another browser changes nothing.
+    struct Case { juce::var left; juce::String name; int expected; };
+    for (const auto& c : { Case { 80, "Presets", 150 }, Case { 999, "Presets", 300 }, Case { 222, "Reverb Models", 300 } })
+    {
+        juce::ValueTree tree ("ContentBrowser");
+        tree.setProperty ("name", c.name, nullptr);
+        tree.setProperty ("leftPane", c.left, nullptr);
+        second.loadState (tree);
+        EXPECT_EQ (second.getLeftPaneWidth(), c.expected) << c.left.toString() << " " << c.name;
+    }
+}
+
+TEST_F (ContentBrowserTest, EscapeAndReturnCloseOnlyAChooser)
+{
+    int closes = 0;
+    bool lastAccepted = false;
+    browser().onClose = [&] (ContentBrowser&, bool accepted) { ++closes; lastAccepted = accepted; };
+
+    // Shown in place (docked), the keys are left to others.
+    browser().open (false, nullptr);
+    EXPECT_FALSE (browser().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (browser().keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    browser().close (true);
+    EXPECT_EQ (closes, 1);
+
+    struct Case { int key; bool accepted; };
+    for (const auto& c : { Case { juce::KeyPress::escapeKey, false }, Case { juce::KeyPress::returnKey, true } })
+    {
+        editor->openPresetBrowser();
+        ASSERT_TRUE (browser().isShowing());
+        EXPECT_TRUE (browser().keyPressed (juce::KeyPress (c.key)));
+        pumpPendingMessages();   // the click is posted
+        EXPECT_FALSE (browser().isShowing());
+        EXPECT_EQ (lastAccepted, c.accepted);
+    }
+    EXPECT_EQ (closes, 3);
+
+    // Closing what is not showing does nothing.
+    browser().close (false);
+    EXPECT_EQ (closes, 3);
+}
+
+TEST_F (ContentBrowserTest, CancelRestoresTheValuesFromBeforeTheBrowserOpenedAndOkKeepsThem)
+{
+    auto& parameters = plugin->getParameterManager();
+    auto* volume = parameters.getParameter (KorvalinParameterIndex::outputVolume);
+    ASSERT_NE (volume, nullptr);
+    const auto before = volume->getNormalisedValue();
+    const auto changed = before > 0.5f ? 0.1f : 0.9f;
+
+    editor->togglePresetBrowser();
+    ASSERT_TRUE (browser().isShowing());
+    volume->setNormalisedValue (changed, true);
+    browser().getCancelButton().triggerClick();
+    pumpPendingMessages();
+    EXPECT_FALSE (browser().isShowing());
+    EXPECT_NEAR (volume->getNormalisedValue(), before, 1.0e-6);
+
+    editor->togglePresetBrowser();
+    volume->setNormalisedValue (changed, true);
+    editor->togglePresetBrowser();   // the preset-name action closes as accepted
+    EXPECT_FALSE (browser().isShowing());
+    EXPECT_NEAR (volume->getNormalisedValue(), changed, 1.0e-6);
+}
+
+// The preset browser as the user sees it over the editor, in both themes at 100 % and 200 %: the
+// window in the theme's background, OK in the confirm colour, the pane layout scaled with the skin.
+// With KORVALIN_BROWSER_SHOTS set to a folder, the pictures are written there for a look.
+TEST_F (ContentBrowserTest, PaintsItsThemeAtBothScales)
+{
+    const auto shotsFolder = juce::SystemStats::getEnvironmentVariable ("KORVALIN_BROWSER_SHOTS", {});
+    juce::SharedResourcePointer<GlobalGuiTheme> theme;
+
+    for (const auto* themeName : { "Light", "Dark" })
+        for (const auto scale : { 1.0f, 2.0f })
+        {
+            SCOPED_TRACE (testing::Message() << themeName << " " << scale);
+            ScaledGUI::getInstance()->scale = scale;
+            theme->setTheme (themeName);
+            editor->setSize ((int) (1180 * scale), (int) (640 * scale));
+            editor->openPresetBrowser();
+            pumpPendingMessages();
+
+            auto& shown = browser();
+            const auto area = editor->getLocalArea (&shown, shown.getLocalBounds());
+            EXPECT_NEAR (area.getWidth(), 0.9 * editor->getWidth(), 2.0 * scale);
+            EXPECT_TRUE (editor->getLocalBounds().contains (area));
+
+            const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+            const auto ok = editor->getLocalArea (&shown.getOkButton(), shown.getOkButton().getLocalBounds());
+            EXPECT_EQ (image.getPixelAt (ok.getCentreX(), ok.getY() + 3), theme->getColour (themeConfirm));
+            const auto inside = editor->getLocalPoint (&shown, shown.getContentBounds().getBottomRight() - juce::Point<int> (2, 40));
+            EXPECT_EQ (image.getPixelAt (inside.x, inside.y), shown.findColour (windowBackgroundColourId));
+
+            if (shotsFolder.isNotEmpty())
+            {
+                juce::File file (juce::File (shotsFolder).getChildFile (juce::String ("preset-browser-") + themeName + "-"
+                                                                        + juce::String ((int) scale) + "x.png"));
+                file.deleteFile();
+                juce::FileOutputStream out (file);
+                juce::PNGImageFormat().writeImageToStream (image, out);
+            }
+
+            shown.close (true);
+        }
+
+    ScaledGUI::getInstance()->scale = 1.0f;
+    theme->setTheme ("Light");
+}
