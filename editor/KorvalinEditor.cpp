@@ -5,6 +5,7 @@
 #include "effect/Korvalin.h"
 #include "effect/KorvalinParameterManager.h"
 #include "skin/Panel.h"
+#include "skin/ScaledGUI.h"
 #include "skin/Skin.h"
 #include "skin/SvgIcons.h"
 #include "widgets/ImgButton.h"
@@ -29,10 +30,30 @@ bool isWithin (const juce::Component* component, const juce::Component* ancestor
 }
 } // namespace
 
-KorvalinEditor::KorvalinEditor (Korvalin& owner) : VorrandEffectEditor (owner), plugin (owner) {}
+KorvalinEditor::KorvalinEditor (Korvalin& owner)
+    : VorrandEffectEditor (owner),
+      plugin (owner),
+      reverbModelBrowser (*this, Korvalin::reverbModelSlot, ContentBrowser::Resources { "reverb", "model", "models" })
+{
+    reverbModelBrowser.onOpen = [this] (ContentBrowser&)
+    {
+        modelSnapshot = Preset();
+        plugin.capturePreset (&modelSnapshot, Korvalin::reverbModelSlot);
+    };
+    reverbModelBrowser.onClose = [this] (ContentBrowser&, bool accepted)
+    {
+        if (! accepted)
+            plugin.loadPreset (&modelSnapshot, Korvalin::reverbModelSlot, true, false);
+    };
+    reverbModelBrowser.setLookAndFeel (&getContentBrowserLookAndFeel());
+    reverbModelBrowser.setShowLeftPane (false);
+    reverbModelBrowser.setShowRightPane (false);
+    addChildComponent (reverbModelBrowser);
+}
 
 KorvalinEditor::~KorvalinEditor()
 {
+    reverbModelBrowser.setLookAndFeel (nullptr);
     if (fxPadlockButton != nullptr)
         static_cast<juce::Button*> (fxPadlockButton)->removeListener (this);
     if (reverbModelName != nullptr)
@@ -68,6 +89,14 @@ void KorvalinEditor::skinInitialized (Skin& skin, const juce::String& sizeName, 
                                          juce::dontSendNotification);
     }
 
+    // The model browser fills the space right of the model panel, 20 px in from top and bottom.
+    if (reverbModelPanel != nullptr)
+    {
+        const auto right = getLocalArea (reverbModelPanel, reverbModelPanel->getLocalBounds()).getRight();
+        const auto area = juce::Rectangle<int> (right, 20, getWidth() - right, juce::jmax (0, getHeight() - 40));
+        ScaledGUI::getInstance()->setBoundsScaled (reverbModelBrowser, area);
+    }
+
     // Every text and picture derived from parameters is filled now, not at the next change of the
     // parameter: a new skin's displays start blank.
     for (const auto index : { Index::reverbModel, Index::frontWallDamp, Index::wallsScattering, Index::msMode })
@@ -87,6 +116,7 @@ void KorvalinEditor::updateModelDisplays (Parameter& parameter)
 
     if (index == Index::reverbModel)
     {
+        reverbModelBrowser.selectItem (plugin.findContentItem (parameter.getText(), Korvalin::reverbModelSlot));
         if (reverbModelImage != nullptr)
             reverbModelImage->showPicture (parameter.getText());
     }
@@ -133,8 +163,19 @@ void KorvalinEditor::presetNameDisplayAction (PresetNameDisplay* display, int ac
         VorrandEffectEditor::presetNameDisplayAction (display, action);
         return;
     }
+
+    if (action == PresetNameDisplay::clickAction)
+        openReverbModelBrowser();
+}
+
+ContentBrowser* KorvalinEditor::getContentBrowser (int contentType)
+{
+    return contentType == Korvalin::reverbModelSlot ? &reverbModelBrowser : VorrandEffectEditor::getContentBrowser (contentType);
 }
 
 void KorvalinEditor::openReverbModelBrowser()
 {
+    // It stays inside the skin's area, so the editor keeps its size.
+    if (! reverbModelBrowser.isVisible())
+        reverbModelBrowser.open (false, nullptr);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/ContentBrowser.h"
+#include "core/content/Preset.h"
 #include "editor/VorrandEffectEditor.h"
 
 class ImgButton;
@@ -9,8 +11,8 @@ class Panel;
 class TextDisplay;
 
 /** The product's editor: the reverb model's panel (its picture follows the model, a click opens
-    the model browser), the room's description texts derived from the room parameters, the FX
-    padlock button and the About logo. Message thread. */
+    the model browser beside it), the room's description texts derived from the room parameters,
+    the FX padlock button and the About logo. Message thread. */
 class KorvalinEditor : public VorrandEffectEditor
 {
 public:
@@ -19,6 +21,10 @@ public:
 
     /** The product's logo drawn from its SVG; null if that cannot be parsed. */
     std::unique_ptr<juce::Drawable> createAboutLogo() override;
+
+    /** Type 1 (reverb models) has its own browser; the others are the shell's. */
+    ContentBrowser* getContentBrowser (int contentType) override;
+    ContentBrowser& getReverbModelBrowser() noexcept { return reverbModelBrowser; }
 
     void mouseDown (const juce::MouseEvent& event) override;
     void buttonClicked (juce::Button* button) override;
@@ -36,6 +42,10 @@ private:
     void updateModelDisplays (Parameter& parameter);
 
     Korvalin& plugin;
+    /** Only the results with their search row: the models come from one read-only package. */
+    ContentBrowser reverbModelBrowser;
+    /** The reverb model when its browser opened, loaded back when the browser is cancelled. */
+    Preset modelSnapshot;
 
     // The named widgets of the installed skin; null when it lacks them.
     Panel* reverbModelPanel = nullptr;

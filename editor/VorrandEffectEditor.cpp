@@ -1,7 +1,9 @@
 #include "editor/VorrandEffectEditor.h"
 
+#include "browser/ContentBrowser.h"
 #include "effect/VorrandEffect.h"
 #include "effect/VorrandEffectCore.h"
+#include "skin/ScaledGUI.h"
 #include "skin/Skin.h"
 #include "widgets/ImgAnim.h"
 
@@ -14,6 +16,44 @@ EditorShell* VorrandEffect::createEditor()
 
 VorrandEffectEditor::VorrandEffectEditor (VorrandEffect& owner) : BasePluginEditor (owner), effect (owner) {}
 
+void VorrandEffectEditor::editorInitialized()
+{
+    auto* browser = getPresetBrowser();
+    if (browser == nullptr)
+        return;
+
+    // Docked, the browser adds its height to the editor's while it is open.
+    browser->onOpen = [this] (ContentBrowser&)
+    {
+        setEditorSize (getWidth(), baseHeight + browserArea.getHeight());
+        takePresetSnapshot();
+    };
+    browser->onClose = [this] (ContentBrowser& closed, bool accepted)
+    {
+        restorePresetSnapshot (accepted);
+        if (! closed.isVisible())
+        {
+            setEditorSize (getWidth(), baseHeight);
+            juce::Component::unfocusAllComponents();
+        }
+    };
+}
+
+void VorrandEffectEditor::presetNameDisplayAction (PresetNameDisplay* display, int action)
+{
+    auto* browser = getPresetBrowser();
+    if (action != PresetNameDisplay::clickAction || display != presetNameDisplay || browser == nullptr)
+    {
+        BasePluginEditor::presetNameDisplayAction (display, action);
+        return;
+    }
+
+    if (browser->isVisible())
+        browser->close (true);
+    else
+        browser->open (false, nullptr);
+}
+
 void VorrandEffectEditor::skinInitialized (Skin& skin, const juce::String&, const juce::String&)
 {
     // The shell has just taken the new panel's size.
@@ -21,6 +61,9 @@ void VorrandEffectEditor::skinInitialized (Skin& skin, const juce::String&, cons
     leftMeter = skin.findComponent<ImgAnim> ("LeftVUMeter");
     rightMeter = skin.findComponent<ImgAnim> ("RightVUMeter");
     browserArea = { 0, baseHeight, getWidth(), (baseHeight / browserRowHeight) * browserRowHeight };
+    // Drawn at the skin's scale, so the browser under a large skin is as legible as the skin.
+    if (auto* browser = getPresetBrowser())
+        ScaledGUI::getInstance()->setBoundsScaled (*browser, browserArea);
 }
 
 void VorrandEffectEditor::editorTimerTick (bool)

@@ -30,8 +30,14 @@ public:
     /** Where the preset browser docks, in the editor's coordinates: directly below the skin. */
     juce::Rectangle<int> getBrowserArea() const noexcept { return browserArea; }
 
+    /** A click on the preset name docks the preset browser below the skin, or closes it (as
+        accepted) when it is open; every other action is the shell's. */
+    void presetNameDisplayAction (PresetNameDisplay* display, int action) override;
+    using BasePluginEditor::presetNameDisplayAction;
+
 protected:
     int getBaseWidth() const override { return productBaseWidth; }
+    void editorInitialized() override;
     void editorTimerTick (bool editorVisible) override;
     void skinInitialized (Skin& skin, const juce::String& sizeName, const juce::String& theme) override;
 

@@ -1,5 +1,6 @@
 // The product's editor on the product's own skins: the room texts, the model picture, the meters and
 // the FX padlock, as a user sees them.
+#include "browser/ContentBrowser.h"
 #include "core/parameters/ParameterManager.h"
 #include "core/state/ProcessContext.h"
 #include "editor/KorvalinEditor.h"
@@ -10,6 +11,8 @@
 #include "widgets/ImgButton.h"
 #include "widgets/ImgPictureDisplay.h"
 #include "widgets/PresetNameDisplay.h"
+#include "skin/WidgetFactory.h"
+#include "tests/support/HeadlessDesktop.h"
 #include "tests/support/KorvalinInstance.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestDataFolders.h"
@@ -52,6 +55,7 @@ struct KorvalinEditorTest : ::testing::Test
 
     ~KorvalinEditorTest() override
     {
+        window.reset();
         plugin->deleteEditor();
         plugin.reset();
         pumpPendingMessages();
@@ -63,7 +67,12 @@ struct KorvalinEditorTest : ::testing::Test
         ASSERT_NE (editor, nullptr);
         editor->readyForDisplay();
         ASSERT_NE (editor->getSkinPanel(), nullptr) << editor->getSkinErrorText();
+        // On a (headless) desktop, as in a host's window: the browsers act only while showing.
+        window = std::make_unique<HeadlessDesktopWindow> (*editor);
+        pumpPendingMessages();
     }
+
+    juce::String modelName() { return plugin->getParameterManager().getParameter (Index::reverbModel)->getText(); }
 
     void changeSkin (const juce::String& theme, const juce::String& size)
     {
@@ -118,6 +127,7 @@ struct KorvalinEditorTest : ::testing::Test
 
     std::unique_ptr<Korvalin> plugin;
     KorvalinEditor* editor = nullptr;
+    std::unique_ptr<HeadlessDesktopWindow> window;
 };
 } // namespace
 
@@ -291,4 +301,92 @@ TEST_F (KorvalinEditorTest, TheFxPadlockKeepsFxThroughAPresetLoad)
     plugin->loadPresetByName ("Bathroom Snare", 0);
     pumpPendingMessages();
     EXPECT_NE (fx->getText(), kept);
+}
+
+TEST_F (KorvalinEditorTest, AClickOnTheModelPanelOpensTheModelBrowserBesideItAndCancelRestoresTheModel)
+{
+    show();
+    auto& browser = editor->getReverbModelBrowser();
+    auto* panel = widget<juce::Component> ("ReverbModelPanel");
+    auto* picture = widget<ImgPictureDisplay> ("ReverbModelImage");
+    ASSERT_NE (panel, nullptr);
+    ASSERT_NE (picture, nullptr);
+    EXPECT_FALSE (browser.isVisible());
+    EXPECT_EQ (editor->getContentBrowser (Korvalin::reverbModelSlot), &browser);
+    EXPECT_EQ (editor->getContentBrowser (0), editor->getPresetBrowser());
+
+    window->clickOn (*picture);
+    ASSERT_TRUE (browser.isVisible());
+    // Right of the panel, 20 px from the top and the bottom; the editor keeps its size.
+    const auto panelRight = editor->getLocalArea (panel, panel->getLocalBounds()).getRight();
+    EXPECT_EQ (editor->getLocalArea (&browser, browser.getLocalBounds()), juce::Rectangle<int> (panelRight, 20, 1180 - panelRight, 600));
+    EXPECT_EQ (editor->getHeight(), 640);
+
+    // What the browser's list does when a row is chosen: the model loads into its slot.
+    plugin->loadPresetByName (otherModel, Korvalin::reverbModelSlot);
+    pumpPendingMessages();
+    EXPECT_EQ (modelName(), otherModel);
+    EXPECT_EQ (picture->getCurrentFrame(), picture->getPictureNames().indexOf (otherModel));
+
+    browser.close (false);
+    pumpPendingMessages();
+    EXPECT_FALSE (browser.isVisible());
+    EXPECT_EQ (modelName(), defaultModel);
+    EXPECT_EQ (picture->getCurrentFrame(), picture->getPictureNames().indexOf (defaultModel));
+
+    // Accepted, the new model stays.
+    window->clickOn (*picture);
+    plugin->loadPresetByName (otherModel, Korvalin::reverbModelSlot);
+    browser.close (true);
+    pumpPendingMessages();
+    EXPECT_EQ (modelName(), otherModel);
+}
+
+TEST_F (KorvalinEditorTest, APresetNameClickDocksThePresetBrowserBelowTheSkinAtTheSkinsScale)
+{
+    show();
+    auto* browser = editor->getPresetBrowser();
+    auto* name = widget<PresetNameDisplay> ("PresetName");
+    ASSERT_NE (browser, nullptr);
+    ASSERT_NE (name, nullptr);
+
+    for (const auto& size : { juce::String ("1180"), juce::String ("2360") })
+    {
+        SCOPED_TRACE (size);
+        if (size != "1180")
+            changeSkin ("Default", size);
+        name = widget<PresetNameDisplay> ("PresetName");
+        ASSERT_NE (name, nullptr);
+        const int skinHeight = editor->getHeight();
+        EXPECT_EQ (editor->getBrowserArea(), juce::Rectangle<int> (0, skinHeight, editor->getWidth(), skinHeight));
+
+        window->clickOn (*name);
+        ASSERT_TRUE (browser->isVisible());
+        EXPECT_FALSE (browser->isOpenedAsChooser());
+        EXPECT_EQ (editor->getHeight(), 2 * skinHeight);
+        EXPECT_EQ (editor->getLocalArea (browser, browser->getLocalBounds()), editor->getBrowserArea());
+
+        window->clickOn (*name);
+        EXPECT_FALSE (browser->isVisible());
+        EXPECT_EQ (editor->getHeight(), skinHeight);
+    }
+}
+
+// A skin without either name display made the preset commands (which then pass no display) open the
+// model browser, since its missing display compared equal to the missing preset display.
+TEST_F (KorvalinEditorTest, WithoutNameDisplaysThePresetCommandsLeaveTheModelBrowserAlone)
+{
+    const WidgetFactory::ScopedType plainDisplays { "PresetNameDisplay", &WidgetFactory::construct<TextDisplay> };
+    show();
+    ASSERT_EQ (widget<PresetNameDisplay> ("PresetName"), nullptr);
+    ASSERT_EQ (widget<PresetNameDisplay> ("ReverbModelName"), nullptr);
+
+    editor->presetNameDisplayAction (nullptr, PresetNameDisplay::clickAction);
+    EXPECT_FALSE (editor->getReverbModelBrowser().isVisible());
+    ASSERT_TRUE (editor->getPresetBrowser()->isVisible());
+    EXPECT_EQ (editor->getHeight(), 1280);
+
+    // The model panel itself still opens its browser.
+    window->clickOn (*widget<ImgPictureDisplay> ("ReverbModelImage"));
+    EXPECT_TRUE (editor->getReverbModelBrowser().isVisible());
 }
