@@ -100,11 +100,13 @@ ContentBrowser::ContentBrowser (BasePluginEditor& editorToUse, int index, const 
       typeName (plugin->getContentTypeName (index)),
       contentFolder (plugin->getContentFolder (index)),
       settingsFolder (plugin->getContentSettingsFolder (index)),
+      sourcesManager (*plugin),
       filtersEditor (settingsFolder.getChildFile ("User.filter")),
       contentPanel (*this),
       pinnedButton (*iconFromSvg (SvgIconText::pin)),
       favouriteButton (*iconFromSvg (SvgIconText::heart)),
-      resources (resourcesToUse)
+      resources (resourcesToUse),
+      operations (*this, sourcesManager, plugin->getTempFolder(), resourcesToUse.qualifier + " " + resourcesToUse.noun)
 {
     okButton.setTooltip ({});
     cancelButton.setTooltip ({});
@@ -126,12 +128,14 @@ ContentBrowser::ContentBrowser (BasePluginEditor& editorToUse, int index, const 
             filtersEditor.setDefaultDesign (packageDesign);
         }
 
+    auto* user = plugin->getUserContent (contentIndex);
+
     wireParts();
 
     addAndMakeVisible (leftResizer);
     addAndMakeVisible (rightResizer);
     addAndMakeVisible (contentPanel);
-    addAndMakeVisible (resultsPane);
+    addAndMakeVisible (resultsList);
     addAndMakeVisible (searchInput);
 
     for (auto* button : { &pinnedButton, &favouriteButton })
@@ -147,7 +151,11 @@ ContentBrowser::ContentBrowser (BasePluginEditor& editorToUse, int index, const 
         addAndMakeVisible (button);
     }
 
-    rebuild();
+    // Adding the sources rebuilds; without any, the browser still shows its design.
+    sourcesManager.addSources ({ factory, user });
+    if (sourcesManager.getSources().isEmpty())
+        rebuild();
+
     lookAndFeelChanged();
 }
 
@@ -161,6 +169,55 @@ ContentBrowser::~ContentBrowser()
 
 void ContentBrowser::wireParts()
 {
+    for (auto* callback : { &sourcesManager.onSourcesAdded, &sourcesManager.onSourceActivated,
+                            &sourcesManager.onSourceDeactivated, &sourcesManager.onSourceChanged })
+        *callback = [this] { sourcesChanged(); };
+
+    // A source that went away is dropped from the list at once, even while an operation runs.
+    sourcesManager.onSourceRemoved = [this]
+    {
+        resultsList.setSources (sourcesManager.getSources());
+        sourcesChanged();
+    };
+    sourcesManager.onRemoveRequested = [this] (ContentSource* source)
+    {
+        if (canRemoveSource (source))
+            sourcesManager.removeSource (source);
+    };
+    sourcesManager.onRewriteRequested = [this] (ContentSource* source) { operations.rewriteSource (source); };
+
+    operations.onSaved = [this] (const juce::String& name) { nameToSelect = name; };
+    operations.onImported = [this] (const juce::StringArray& names)
+    {
+        rebuild();
+        selectByNames (names);
+        notifyStateChanged();
+    };
+    operations.onDeleted = [this]
+    {
+        rebuild();
+        resized();
+        notifyStateChanged();
+    };
+    operations.onBusyChanged = [this] (bool busy) { resultsList.busy = busy ? 1 : 0; };
+    operations.onRewrite = [this]
+    {
+        if (onRewrite)
+            onRewrite (*this);
+    };
+    operations.onRewriteFinished = [this]
+    {
+        if (onRewriteFinished)
+            onRewriteFinished (*this);
+    };
+    operations.onOtherFileDropped = [this] (const juce::File& file)
+    {
+        importOtherFile (file);
+        if (onOtherFileDropped)
+            onOtherFileDropped (*this, file);
+        return true;
+    };
+
     filtersEditor.onDesignChanged = [this]
     {
         filterDesignEdited (filtersEditor.getFilterComp());
@@ -174,8 +231,9 @@ void ContentBrowser::wireParts()
 
     auto& filterComp = filtersEditor.getFilterComp();
     filterComp.onTagsAdded = [this] (const FilterComp& panel, juce::StringRef) { filterDesignEdited (panel); };
-    filterComp.onTagRenamed = [this] (const FilterComp& panel, juce::StringRef, juce::StringRef)
+    filterComp.onTagRenamed = [this] (const FilterComp& panel, juce::StringRef oldTag, juce::StringRef newTag)
     {
+        sourcesManager.renameTag (oldTag, newTag);
         filterDesignEdited (panel);
     };
     filterComp.onTagMoved = [this] (const FilterComp& panel, juce::StringRef tag, juce::StringRef group)
@@ -197,6 +255,22 @@ void ContentBrowser::wireParts()
     };
     searchInput.onFocusLost = [this] { notifyStateChanged(); };
 
+    resultsList.setExportFolder (plugin->getTempFolder());
+    resultsList.onSelectionChanged = [this]
+    {
+        loadCurrentItem();
+        resized();
+        resultsList.scrollToAnchor();
+    };
+    resultsList.onItemActivated = [this] { close (true); };
+    resultsList.onDeleteRequested = [this] { operations.deleteItems (resultsList.getSelectedItems()); };
+    resultsList.isInterestedInFiles = [this] (const juce::StringArray& paths) { return isInterestedInFiles (paths); };
+    resultsList.onFilesDropped = [this] (const juce::StringArray& paths) { dropFiles (paths); };
+    resultsList.onItemRenamed = [this] (const ResultsList::ItemKey& renamed, const juce::String&)
+    {
+        plugin->setPresetName (renamed.name, contentIndex);
+    };
+
     pinnedButton.onClick = [this] { updateResults(); };
     favouriteButton.onClick = [this] { updateResults(); };
     okButton.onClick = [this] { close (true); };
@@ -210,13 +284,45 @@ void ContentBrowser::tagMoved (const FilterComp& panel, const juce::String&, con
     if (group.isEmpty())
     {
         // A tag taken out of the design that items still carry goes back to the unnamed group.
-        juce::StringArray itemTags;
-        addMissingTags (design, itemTags, {});
+        addMissingTags (design, sourcesManager.collectTags(), {});
     }
 
     removeTagGroup (design, {});
 
     postFilterDesign (design);
+}
+
+void ContentBrowser::loadCurrentItem()
+{
+    // The list keeps keys: the item is read again from its source, which may have dropped it.
+    if (const auto item = resultsList.resolve (resultsList.getCurrent()))
+        item->load();
+}
+
+void ContentBrowser::sourcesChanged()
+{
+    // A running operation's completion rebuilds once it is done.
+    if (operations.isRunning())
+        return;
+
+    rebuild();
+    notifyStateChanged();
+}
+
+void ContentBrowser::selectByNames (const juce::StringArray& names)
+{
+    auto* writable = sourcesManager.getWritableSource();
+
+    if (names.isEmpty() || writable == nullptr)
+        return;
+
+    juce::Array<ResultsList::ItemKey> keys;
+
+    for (const auto& name : names)
+        if (writable->containsItem (name))
+            keys.add ({ writable, name });
+
+    resultsList.setSelection (keys, true);
 }
 
 void ContentBrowser::notifyStateChanged()
@@ -243,6 +349,15 @@ void ContentBrowser::open (bool asChooser, juce::Component* parent)
 
     openedAsChooser = asChooser;
 
+    // The item the plug-in has loaded is the one the list starts from (and Cancel goes back to).
+    const auto loadedName = plugin->getPresetSlotName (contentIndex);
+    if (! resultsList.getCurrent().name.equalsIgnoreCase (loadedName))
+        if (const auto* loaded = plugin->findContentItem (loadedName, contentIndex))
+            selectItem (loaded);
+
+    itemAtOpen = resultsList.getCurrent();
+    resultsList.scrollToAnchor();
+
     if (auto* focus = nextFocus (&searchInput))
         if (isShowing())
             focus->grabKeyboardFocus();
@@ -256,6 +371,9 @@ void ContentBrowser::close (bool accepted)
     if (! isShowing())
         return;
 
+    if (! accepted && itemAtOpen.isValid())
+        resultsList.select (itemAtOpen, true, true);
+
     setVisible (false);
 
     if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
@@ -268,8 +386,8 @@ void ContentBrowser::close (bool accepted)
 
 void ContentBrowser::selectItem (const ContentItem* item)
 {
-    if (item == nullptr)
-        return;
+    if (item != nullptr)
+        resultsList.select (ResultsList::ItemKey::of (*item), true, false);
 }
 
 //==================================================================================================
@@ -281,7 +399,7 @@ void ContentBrowser::rebuild()
         mergeTagGroup (merged, group);
 
     const auto user = filtersEditor.getUserDesign();
-    juce::StringArray itemTags;
+    const auto itemTags = sourcesManager.collectTags();
 
     const auto mergedTags = designTags (merged);
     int known = 0;
@@ -298,11 +416,26 @@ void ContentBrowser::rebuild()
     }
 
     filtersEditor.refreshStateDesign();
+    resultsList.setSources (sourcesManager.getSources());
     updateResults();
+
+    if (nameToSelect.isNotEmpty())
+    {
+        if (auto* writable = sourcesManager.getWritableSource(); writable != nullptr && writable->containsItem (nameToSelect))
+            resultsList.select ({ writable, nameToSelect }, true, true);
+
+        nameToSelect.clear();
+    }
 }
 
 void ContentBrowser::updateResults()
 {
+    ResultsList::Query query;
+    query.groups = filtersEditor.getActiveDesign().groups;
+    query.searchText = searchInput.getText();
+    query.onlyFavourites = favouriteButton.getToggleState();
+    query.onlyPinned = pinnedButton.getToggleState();
+    resultsList.setQuery (query);
 }
 
 void ContentBrowser::filterDesignEdited (const FilterComp& panel)
@@ -334,11 +467,27 @@ bool ContentBrowser::canRemoveSource (ContentSource*)
 
 void ContentBrowser::alertWindowClosed (Zunt::AlertWindow*, int)
 {
+    // The browser's dialogs belong to its operations, which hear their answers themselves.
 }
 
-bool ContentBrowser::dropFiles (const juce::StringArray&)
+bool ContentBrowser::dropFiles (const juce::StringArray& paths)
 {
-    return false;
+    return operations.dropFiles (paths);
+}
+
+void ContentBrowser::showSaveDialog (const juce::String& defaultName)
+{
+    operations.showSaveDialog (defaultName);
+}
+
+bool ContentBrowser::saveItem (const juce::String& name)
+{
+    return operations.saveItem (name);
+}
+
+bool ContentBrowser::isInterestedInFiles (const juce::StringArray& paths) const
+{
+    return operations.isInterestedInFiles (paths);
 }
 
 void ContentBrowser::importOtherFile (const juce::File&)
@@ -362,9 +511,9 @@ void ContentBrowser::lookAndFeelChanged()
 
 juce::Component* ContentBrowser::nextFocus (juce::Component* current)
 {
-    if (current == &resultsPane)
+    if (current == &resultsList)
         return &searchInput;
-    return &resultsPane;
+    return &resultsList;
 }
 
 std::unique_ptr<juce::ComponentTraverser> ContentBrowser::createKeyboardFocusTraverser()
@@ -424,7 +573,7 @@ void ContentBrowser::resized()
     }
 
     panes.templateColumns.add (Track (Fr (1)));
-    panes.items.add (juce::GridItem (resultsPane));
+    panes.items.add (juce::GridItem (resultsList));
 
     if (rightVisible)
     {
@@ -447,9 +596,9 @@ void ContentBrowser::resized()
     row.items = { juce::GridItem (searchInput), juce::GridItem (pinnedButton), juce::GridItem (favouriteButton),
                   juce::GridItem(), juce::GridItem (cancelButton), juce::GridItem (okButton) };
 
-    const auto left = resultsPane.getX();
-    const auto right = resultsPane.getRight();
-    row.performLayout ({ left, resultsPane.getBottom() + buttonRowGap, juce::jmax (0, right - left), buttonRowHeight });
+    const auto left = resultsList.getX();
+    const auto right = resultsList.getRight();
+    row.performLayout ({ left, resultsList.getBottom() + buttonRowGap, juce::jmax (0, right - left), buttonRowHeight });
 }
 
 //==================================================================================================
@@ -470,6 +619,7 @@ juce::ValueTree ContentBrowser::saveState() const
     if (favouriteButton.getToggleState())
         tree.setProperty (favouriteProperty, true, nullptr);
 
+    tree.appendChild (sourcesManager.saveState(), nullptr);
     tree.appendChild (filtersEditor.saveState(), nullptr);
     return tree;
 }
@@ -482,6 +632,11 @@ void ContentBrowser::loadState (const juce::ValueTree& tree)
     searchInput.setText (tree.getProperty (searchProperty).toString(), true);
     pinnedButton.setToggleState ((bool) tree.getProperty (pinnedProperty, false), juce::dontSendNotification);
     favouriteButton.setToggleState ((bool) tree.getProperty (favouriteProperty, false), juce::dontSendNotification);
+
+    const auto sources = tree.getChildWithName ("SourcesManager");
+
+    if (sources.isValid())
+        sourcesManager.loadState (sources);
 
     const auto filters = tree.getChildWithName ("FiltersEditor");
 
@@ -576,11 +731,16 @@ ContentBrowser::ContentPanel::ContentPanel (ContentBrowser& owner) : browser (ow
     line.setMargins ({ 5, 0, 5, 0 });
 
     container.addAndMakeVisible (sourcesHeader);
+    container.addAndMakeVisible (browser.sourcesManager);
     container.addAndMakeVisible (line);
     container.addAndMakeVisible (filterHeader);
     container.addAndMakeVisible (browser.filtersEditor);
 
-    sourcesHeader.onExpandChanged = [this] (bool) { resized(); };
+    sourcesHeader.onExpandChanged = [this] (bool expanded)
+    {
+        browser.sourcesManager.setVisible (expanded);
+        resized();
+    };
     filterHeader.onExpandChanged = [this] (bool expanded)
     {
         browser.filtersEditor.setVisible (expanded);
@@ -620,7 +780,9 @@ void ContentBrowser::ContentPanel::resized()
 
     viewport.setBounds (getLocalBounds());
     const auto w = getWidth() - viewport.getScrollBarThickness();
+    auto& sources = browser.sourcesManager;
     auto& filters = browser.filtersEditor;
+    sources.setWidth (w);
     filters.setWidth (w);
 
     using Track = juce::Grid::TrackInfo;
@@ -631,6 +793,13 @@ void ContentBrowser::ContentPanel::resized()
     grid.rowGap = Px (5);
     grid.templateRows.add (Track (Px (22)));
     grid.items.add (juce::GridItem (sourcesHeader));
+
+    if (sources.isVisible())
+    {
+        grid.templateRows.add (Track (Px (sources.getHeight())));
+        grid.items.add (juce::GridItem (sources));
+    }
+
     grid.templateRows.add (Track (Px (line.getPreferredHeight())));
     grid.items.add (juce::GridItem (line));
     grid.templateRows.add (Track (Px (22)));

@@ -3,11 +3,14 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "browser/ActivityHeader.h"
+#include "browser/BrowserOperations.h"
 #include "browser/FilterDesign.h"
 #include "browser/FiltersEditor.h"
 #include "browser/IconButton.h"
 #include "browser/PaneBlockHeader.h"
+#include "browser/ResultsList.h"
 #include "browser/SearchInput.h"
+#include "browser/SourcesManager.h"
 #include "core/content/AsyncNotification.h"
 #include "editor/AlertWindow.h"
 #include "editor/DialogButtonLF.h"
@@ -89,7 +92,16 @@ public:
     virtual bool canRemoveSource (ContentSource* source);
     void alertWindowClosed (Zunt::AlertWindow* window, int result) override;
     virtual bool dropFiles (const juce::StringArray& paths);
+    /** Worker thread under the message-manager lock: a dropped file of the second extension. */
     virtual void importOtherFile (const juce::File& file);
+
+    //==============================================================================================
+    // Writing to the sources (the editor's "save preset" action, dropped files).
+    /** Asks for a name (proposing defaultName) and saves the current state under it. */
+    void showSaveDialog (const juce::String& defaultName);
+    /** Saves without a dialog; the saved item is selected once the list has it. */
+    bool saveItem (const juce::String& name);
+    bool isInterestedInFiles (const juce::StringArray& paths) const;
 
     //==============================================================================================
     // Component
@@ -137,6 +149,7 @@ public:
         void resized() override;
 
         PaneBlockHeader& getSourcesHeader() noexcept { return sourcesHeader; }
+        HorizontalLine& getLine() noexcept { return line; }
         ActivityHeader& getFilterHeader() noexcept { return filterHeader; }
         juce::Viewport& getViewport() noexcept { return viewport; }
 
@@ -180,8 +193,9 @@ public:
     IconButton& getFavouriteButton() noexcept { return favouriteButton; }
     juce::TextButton& getOkButton() noexcept { return okButton; }
     juce::TextButton& getCancelButton() noexcept { return cancelButton; }
-    /** The middle pane's area, where the results list sits. */
-    juce::Component& getResultsPane() noexcept { return resultsPane; }
+    ResultsList& getResultsList() noexcept { return resultsList; }
+    SourcesManager& getSourcesManager() noexcept { return sourcesManager; }
+    BrowserOperations& getOperations() noexcept { return operations; }
     int getLeftPaneWidth() const noexcept { return leftPaneWidth; }
     int getRightPaneWidth() const noexcept { return rightPaneWidth; }
 
@@ -199,6 +213,9 @@ private:
     void tagMoved (const FilterComp& panel, const juce::String& tag, const juce::String& group);
     void deliverFilterDesign();
     void notifyStateChanged();
+    void loadCurrentItem();
+    void sourcesChanged();
+    void selectByNames (const juce::StringArray& names);
     juce::Component* nextFocus (juce::Component* current);
 
     BasePluginEditor& editor;
@@ -208,8 +225,8 @@ private:
     juce::File contentFolder, settingsFolder;
     FilterDesign packageDesign;
     DialogButtonLF dialogButtonLF;
-    // The results list takes this place in the middle pane.
-    juce::Component resultsPane;
+    ResultsList resultsList;
+    SourcesManager sourcesManager;
     FiltersEditor filtersEditor;
     ContentPanel contentPanel;
     SearchInput searchInput { "Find preset..." };
@@ -217,9 +234,12 @@ private:
     juce::TextButton okButton { "OK" }, cancelButton { "Cancel" };
     bool showRightPane = true, showLeftPane = true;
     int leftPaneWidth = 200, rightPaneWidth = 200;
+    ResultsList::ItemKey itemAtOpen;
     bool openedAsChooser = false;
+    juce::String nameToSelect;
     Resources resources;
     AsyncUpdateFilterDesign designUpdate;
+    BrowserOperations operations;
     juce::SharedResourcePointer<GlobalGuiTheme> theme;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentBrowser)

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/content/SafeFileName.h"
 #include "editor/CharactersInputFilter.h"
 
 /** The characters an item name may not hold, because the name becomes a file name. */
 class FileNameInputFilter : public CharactersInputFilter
 {
 public:
-    FileNameInputFilter() : CharactersInputFilter ("\\/:*?\"<>|") {}
+    FileNameInputFilter() : CharactersInputFilter (forbiddenNameCharacters) {}
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "browser/ContentBrowser.h"
+#include "browser/TextButtonWithIcon.h"
 #include "core/parameters/ParameterManager.h"
 #include "core/state/BasePlugin.h"
 #include "core/xml/ElementCopy.h"
@@ -24,6 +25,8 @@ BasePluginEditor::BasePluginEditor (BasePlugin& owner)
       parameterManager (owner.getParameterManager()),
       hostIsLive (juce::PluginHostType().isAbletonLive())
 {
+    // The look-and-feel's icon buttons are the browser's text buttons with icon from here on.
+    TextButtonWithIcon::installAsIconButtonMaker();
     setOpaque (true);
     setLookAndFeel (&lookAndFeel);
     tooltipWindow.setOpaque (false);
@@ -36,6 +39,7 @@ BasePluginEditor::~BasePluginEditor()
     stopTimer();
     cancelPendingUpdate();
     guiChangedAlertAsync.cancelPendingUpdate();
+    dismissWidgetPopups();
     closeAll();
     // The loader may be waiting for the message manager's lock: its thread form gives up as soon
     // as the thread is told to stop, so the editor can go while a build is pending.
@@ -212,6 +216,8 @@ void BasePluginEditor::startSkinChange (bool async)
     if (presetBrowser != nullptr)
         presetBrowser->close (true);
 
+    // The info panel and the tooltip point at widgets of the skin that is about to go.
+    dismissWidgetPopups();
     closeAll();
     skinWillChange();
     bool isRestoring;
@@ -273,6 +279,7 @@ void BasePluginEditor::internalSkinChange (const SkinDesc& desc, const juce::Fil
 
     const float skinScale = (float) panel->getWidth() / (float) getBaseWidth();
     ScaledGUI::getInstance()->scale = skinScale;
+    aboutWindowBounds = juce::Rectangle<float> (0.0f, 0.0f, 950.0f * skinScale, 320.0f * skinScale).getSmallestIntegerContainer();
 
     if (auto* rootPanel = dynamic_cast<Panel*> (panel.get()))
         rootPanel->addParameterControllerListener (this);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,8 +10,12 @@
 #include "core/content/Preset.h"
 #include "core/parameters/Parameter.h"
 #include "core/state/EditorShell.h"
+#include "editor/AboutWindow.h"
 #include "editor/AlertWindow.h"
 #include "editor/FrontWindow.h"
+#include "editor/HostAutomationWindow.h"
+#include "editor/ParameterInfo.h"
+#include "editor/ParameterTooltip.h"
 #include "skin/DefaultLookAndFeel.h"
 #include "skin/GlobalGuiTheme.h"
 #include "skin/ParameterController.h"
@@ -37,6 +42,7 @@ class BasePluginEditor : public juce::Component,
                          public Zunt::AlertWindow::Caller,
                          public juce::Button::Listener,
                          public PresetNameDisplay::Listener,
+                         public ParameterInfo::Listener,
                          private juce::Timer
 {
 public:
@@ -122,9 +128,6 @@ public:
         changed, so texts derived from parameters are right after a skin change. */
     void refreshParameter (int parameterIndex);
 
-    /** The About window's logo; null when the product has none. Message thread. */
-    virtual std::unique_ptr<juce::Drawable> createAboutLogo() { return nullptr; }
-
     /** One tick of the editor's timer (its callback; tests call it instead of waiting). */
     void timerCallback() override;
 
@@ -157,7 +160,7 @@ public:
     void handleAsyncUpdate() override;
     void parameterChanged (Parameter& parameter) override;
     void controllerChanged (ParameterController* controller) override;
-    void frontWindowItemClosed (juce::Component*, juce::Component*) override {}
+    void frontWindowItemClosed (juce::Component* item, juce::Component* cause) override;
     void alertWindowClosed (Zunt::AlertWindow* alert, int buttonId) override;
     void buttonClicked (juce::Button*) override {}
     /** A gesture on a preset-name display of the skin. */
@@ -165,6 +168,66 @@ public:
     /** The preset actions: 1 previous, 2 next, 4 browse, 8 save, 16 init, 32 reload. The display
         is null when a command parameter asks in a skin without a preset-name display. */
     virtual void presetNameDisplayAction (PresetNameDisplay* /*display*/, int /*action*/) {}
+
+    //==============================================================================================
+    // The windows that belong to a widget or to the settings menu: the parameter info panel with
+    // MIDI learn, the value tooltip, the MIDI summary and the About window. The editor owns at
+    // most one of each and deletes a closed one after the call that closed it has returned.
+    // Message thread.
+
+    /** Ends any running learn without keeping it and opens the info panel for parameter beside
+        widget (right of it when it fits inside the skin, else left), expanded as the last panel
+        was when it closed. Nothing for a null parameter or widget. */
+    void showParameterInfo (Parameter* parameter, juce::Component* widget);
+    /** Closes the info panel (a running learn is given up). */
+    void closeParameterInfo();
+    ParameterInfo* getParameterInfo() const noexcept { return parameterInfo.get(); }
+    /** Whether the open info panel shows this parameter (a second right click opens none). */
+    bool isInfoPanelShowing (const Parameter* parameter) const noexcept
+    {
+        return parameterInfo != nullptr && parameter != nullptr && parameterInfo->getShownParameter() == parameter;
+    }
+
+    /** A new value tooltip for parameter at widget replaces the current one; it shows itself on
+        the next value change and closes when the change gesture ends. Nothing for null. */
+    void showParameterTooltip (Parameter* parameter, juce::Component* widget);
+    void closeParameterTooltip();
+    ParameterTooltip* getParameterTooltip() const noexcept { return parameterTooltip.get(); }
+
+    /** The widget the info panel or the tooltip belongs to; null once it has gone. */
+    juce::Component* getInfoWidget() const noexcept { return infoWidget.getComponent(); }
+    /** The expanded state the next info panel opens with. */
+    bool getRememberedInfoToggle() const noexcept { return rememberedInfoToggle; }
+
+    /** A new "MIDI Summary" window over the editor, 50 px in from every edge, replacing the last. */
+    void showSummaryWindow();
+    HostAutomationWindow* getSummaryWindow() const noexcept { return summaryWindow.get(); }
+
+    /** A new About window from createAboutWindow, shown modally at getAboutWindowBounds. */
+    void showAboutWindow();
+    AboutWindow* getAboutWindow() const noexcept { return aboutWindow.get(); }
+
+    // ParameterInfo::Listener
+    void parameterInfoSizeChanged (ParameterInfo* info) override;
+    void parameterInfoCloseRequested (ParameterInfo* info) override;
+
+    //==============================================================================================
+    // Hooks of the editor's windows; product editors override them.
+    virtual std::unique_ptr<AboutWindow> createAboutWindow();
+    /** 950 x 320 at the skin's scale. */
+    virtual juce::Rectangle<int> getAboutWindowBounds() { return aboutWindowBounds; }
+    /** The product's logo at the top of the About window's info pane; none here. */
+    virtual std::unique_ptr<juce::Drawable> createAboutLogo() { return {}; }
+    /** The tooltip's text: the parameter's display text. */
+    virtual juce::String getTooltipText (Parameter* parameter);
+    virtual juce::Colour getTooltipBackgroundColour() { return juce::Colour (0xff000000); }
+    virtual juce::Colour getTooltipTextColour() { return juce::Colour (0xffffffff); }
+    virtual juce::Colour getTooltipOutlineColour() { return juce::Colour (0xff808080); }
+    /** The point of the widget the tooltip sits against: centred, on top. */
+    virtual int getTooltipJustification (int /*parameterIndex*/) { return juce::Justification::centredTop; }
+    virtual juce::Point<int> getTooltipOffset (int /*parameterIndex*/) { return {}; }
+
+    BasePlugin& getPlugin() const noexcept { return plugin; }
 
     /** The overlay that covers the editor while a skin is built, and the thread that builds it. */
     class SkinLoader : public juce::Component,
@@ -285,6 +348,31 @@ private:
 
     // The state children this shell does not interpret yet (preset slot, browsers).
     juce::OwnedArray<juce::XmlElement> keptStateChildren;
+
+    // The widget windows. A closed one waits in retiredWindows until the current call returns,
+    // so that none is deleted inside its own callback.
+    void dismissWidgetPopups();
+    void retire (std::unique_ptr<juce::Component> window);
+
+    struct RetiredWindows : public juce::AsyncUpdater
+    {
+        void handleAsyncUpdate() override
+        {
+            // Taken out first: a window may retire another one while it is being deleted.
+            auto gone = std::move (windows);
+            windows.clear();
+        }
+        std::vector<std::unique_ptr<juce::Component>> windows;
+    };
+
+    std::unique_ptr<ParameterInfo> parameterInfo;
+    std::unique_ptr<ParameterTooltip> parameterTooltip;
+    juce::Component::SafePointer<juce::Component> infoWidget;
+    bool rememberedInfoToggle = false;
+    std::unique_ptr<AboutWindow> aboutWindow;
+    std::unique_ptr<HostAutomationWindow> summaryWindow;
+    juce::Rectangle<int> aboutWindowBounds { 0, 0, 950, 320 };
+    RetiredWindows retiredWindows;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BasePluginEditor)
 };

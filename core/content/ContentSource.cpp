@@ -55,6 +55,7 @@ ContentSource::ContentSource (ContentHost& hostToUse, const juce::String& source
 
 ContentSource::~ContentSource()
 {
+    listeners.call ([this] (Listener& listener) { listener.contentSourceDeleted (*this); });
     changeNotice.cancelPendingUpdate();
 
     if (readOnly)
@@ -264,7 +265,9 @@ juce::String ContentSource::importFile (const juce::File& file)
     if (readOnly)
         return {};
 
-    auto candidate = makeUniqueItemName (file.getFileNameWithoutExtension(), getItemNames());
+    // A dropped file's name becomes an item name as a typed one would: without the characters a
+    // name may not hold.
+    auto candidate = makeUniqueItemName (sanitiseItemName (file.getFileNameWithoutExtension()), getItemNames());
 
     if (! isSafeFileName (candidate) || ! importItemFile (file, candidate))
         return {};

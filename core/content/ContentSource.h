@@ -35,6 +35,18 @@ public:
     using UserTagging = ::UserTagging;
     using UserAttributes = ::UserAttributes;
 
+    /** Whoever lists the source (a browser's sources panel, its operations) hears here that the
+        source is going away (the plug-in replaces its sources or is destroyed), so it lets go of
+        the source and of every pointer into its items first. Called from the destructor on the
+        thread that deletes the source (the message thread): only the identity and name of the
+        source may be used in there. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void contentSourceDeleted (ContentSource& source) = 0;
+    };
+
     ContentSource (ContentHost& host, const juce::String& name, int contentType,
                    bool readOnly, bool useTagging, bool useAttributes);
 
@@ -146,6 +158,10 @@ public:
     /** Called at the end of every rescan, on the message thread. */
     std::function<void()> onChange;
 
+    /** Message thread. A listener is added once; removing one inside the call is safe. */
+    void addListener (Listener* listener) { listeners.add (listener); }
+    void removeListener (Listener* listener) { listeners.remove (listener); }
+
 protected:
     /** Adds an item under the list lock. */
     void addItem (const ContentItem& item);
@@ -171,5 +187,7 @@ protected:
     AsyncNotification changeNotice;
 
 private:
+    juce::ListenerList<Listener> listeners;
+
     JUCE_DECLARE_NON_COPYABLE (ContentSource)
 };

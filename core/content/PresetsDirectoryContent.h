@@ -2,6 +2,7 @@
 
 #include "core/content/ContentHost.h"
 #include "core/content/DirectoryContent.h"
+#include "core/content/XmlFiles.h"
 
 /** A user folder of "Preset" documents (PresetType: Preset or a class derived from it) that load
     into the preset slot of the source's content type. Threads as for ContentSource. */
@@ -10,6 +11,9 @@ class PresetsDirectoryContent : public DirectoryContent
 {
 public:
     using DirectoryContent::DirectoryContent;
+
+    /** Presets are a few kilobytes; a file beyond this is not one, whatever its name says. */
+    static constexpr juce::int64 maxImportedFileSize = 1024 * 1024;
 
     ContentItem readItem (const juce::File& file) override
     {
@@ -34,8 +38,24 @@ public:
 
     ContentItem* importPresetFile (const juce::File& sourceFile, const juce::File& target) override
     {
+        // A dropped file is outside input: a huge file is refused before it is read, and a file
+        // that is not a preset document (damaged, foreign, empty) is refused rather than stored
+        // as a preset without values.
+        if (sourceFile.getSize() > maxImportedFileSize)
+            return nullptr;
+
+        const auto text = sourceFile.loadFileAsString();
+        const auto root = parseXmlDocument (text, false);
+
+        if (root == nullptr || ! root->hasTagName ("Preset"))
+            return nullptr;
+
         // Read and written again, so the stored file holds only what this program understands.
-        PresetType preset (sourceFile, manager(), false);
+        PresetType preset (text, manager(), false, sourceFile.getFileNameWithoutExtension());
+
+        if (preset.getNumValues() == 0)
+            return nullptr;
+
         auto version = host.getPresetSlotVersion (contentType);
 
         if (version.isNotEmpty())

@@ -30,3 +30,16 @@ juce::File getSafeChildFile (const juce::File& folder, const juce::String& name)
 
     return child;
 }
+
+const char* const forbiddenNameCharacters = "\\/:*?\"<>|";
+
+juce::String sanitiseItemName (const juce::String& name)
+{
+    juce::String result;
+
+    for (auto character : name)
+        if (character >= 0x20 && character != 0x7f && ! juce::String (forbiddenNameCharacters).containsChar (character))
+            result += juce::String::charToString (character);
+
+    return result.trim();
+}

@@ -13,3 +13,12 @@ bool isSafeFileName (const juce::String& name);
 
 /** The file called name directly inside folder, or an empty File when the name is not safe. */
 juce::File getSafeChildFile (const juce::File& folder, const juce::String& name);
+
+/** The characters an item name may not hold, also where the platform would allow them, so that
+    every item can be copied to any file system: \\ / : * ? " < > | */
+extern const char* const forbiddenNameCharacters;
+
+/** A name from outside (a dropped file's name) as the name dialog would have let the user type
+    it: without forbidden and control characters and without white space at either end. The
+    result may still be unsafe (empty, or with a leading dot); isSafeFileName decides. */
+juce::String sanitiseItemName (const juce::String& name);

@@ -190,7 +190,9 @@ TEST_F (ContentBrowserTest, PaintsItsThemeAtBothScales)
             const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
             const auto ok = editor->getLocalArea (&shown.getOkButton(), shown.getOkButton().getLocalBounds());
             EXPECT_EQ (image.getPixelAt (ok.getCentreX(), ok.getY() + 3), theme->getColour (themeConfirm));
-            const auto inside = editor->getLocalPoint (&shown, shown.getContentBounds().getBottomRight() - juce::Point<int> (2, 40));
+            // The empty cell of the search row, between the toggles and Cancel.
+            const auto gapX = (shown.getFavouriteButton().getRight() + shown.getCancelButton().getX()) / 2;
+            const auto inside = editor->getLocalPoint (&shown, juce::Point<int> (gapX, shown.getOkButton().getBounds().getCentreY()));
             EXPECT_EQ (image.getPixelAt (inside.x, inside.y), shown.findColour (windowBackgroundColourId));
 
             if (shotsFolder.isNotEmpty())
@@ -207,4 +209,106 @@ TEST_F (ContentBrowserTest, PaintsItsThemeAtBothScales)
 
     ScaledGUI::getInstance()->scale = 1.0f;
     theme->setTheme ("Light");
+}
+
+// The preset browser's main road on the factory presets: a tag chip narrows the list, a click on
+// a row and the down key load presets (their values and their reverb model), Cancel goes back to
+// what was loaded before, OK keeps the last load.
+TEST_F (ContentBrowserTest, TagFilterClickAndDownKeyLoadPresetsCancelGoesBackOkKeeps)
+{
+    auto& parameters = plugin->getParameterManager();
+    const auto nameAtStart = plugin->getPresetSlotName (0);
+    const auto modelAtStart = plugin->getPresetSlotName (Korvalin::reverbModelSlot);
+    const auto valuesAtStart = [&]
+    {
+        juce::StringArray texts;
+        for (int i = 0; i < KorvalinParameterIndex::numPresetParameters; ++i)
+            texts.add (parameters.getParameter (i)->getText());
+        return texts;
+    };
+    const auto before = valuesAtStart();
+
+    editor->openPresetBrowser();
+    auto& list = browser().getResultsList();
+    const auto all = list.getNumShown();
+    ASSERT_GT (all, 4);
+
+    auto* chip = browser().getFiltersEditor().getFilterComp().findGroupComp ("Hall")->findChip ("Hall");
+    ASSERT_NE (chip, nullptr);
+    window->clickOn (*chip);
+    pumpPendingMessages();
+    const auto halls = list.getNumShown();
+    EXPECT_GT (halls, 0);
+    EXPECT_LT (halls, all);
+    for (int i = 0; i < halls; ++i)
+        EXPECT_TRUE (list.getShownItem (i)->tags.contains ("Hall")) << list.getShownItem (i)->name;
+
+    // Click on the first row: the preset loads with its reverb model.
+    ASSERT_NE (list.getRowComponent (0), nullptr);
+    window->clickOn (*list.getRowComponent (0));
+    pumpPendingMessages();
+    const auto first = *list.getShownItem (0);
+    EXPECT_EQ (plugin->getPresetSlotName (0), first.name);
+    const auto firstModel = plugin->getPresetSlotName (Korvalin::reverbModelSlot);
+    EXPECT_EQ (parameters.getParameter (KorvalinParameterIndex::reverbModel)->getText(), firstModel);
+
+    // The down key moves on and loads the next one.
+    ASSERT_GT (halls, 1);
+    EXPECT_TRUE (window->pressKey (juce::KeyPress (juce::KeyPress::downKey)));
+    pumpPendingMessages();
+    EXPECT_EQ (plugin->getPresetSlotName (0), list.getShownItem (1)->name);
+
+    // Cancel: the values, the name and the model from before the browser opened.
+    browser().getCancelButton().triggerClick();
+    pumpPendingMessages();
+    EXPECT_FALSE (browser().isShowing());
+    EXPECT_EQ (valuesAtStart(), before);
+    EXPECT_EQ (plugin->getPresetSlotName (0), nameAtStart);
+    EXPECT_EQ (plugin->getPresetSlotName (Korvalin::reverbModelSlot), modelAtStart);
+
+    // OK keeps the preset loaded last.
+    editor->openPresetBrowser();
+    window->clickOn (*list.getRowComponent (1));
+    pumpPendingMessages();
+    const auto kept = plugin->getPresetSlotName (0);
+    EXPECT_EQ (kept, list.getShownItem (1)->name);
+    browser().getOkButton().triggerClick();
+    pumpPendingMessages();
+    EXPECT_FALSE (browser().isShowing());
+    EXPECT_EQ (plugin->getPresetSlotName (0), kept);
+}
+
+// The sources panel drives the list, and the browser's writes come back into it: a source
+// switched off leaves the list, a saved preset appears selected, and both survive in the state.
+TEST_F (ContentBrowserTest, SourcesPanelAndSavesReachTheListAndTheState)
+{
+    editor->openPresetBrowser();
+    auto& list = browser().getResultsList();
+    auto& sources = browser().getSourcesManager();
+    ASSERT_EQ (sources.getNumRows(), 2);
+    EXPECT_TRUE (sources.isShowing());
+
+    ASSERT_TRUE (browser().saveItem ("My Room"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return list.getCurrent().name == "My Room"; }));
+    EXPECT_EQ (plugin->getPresetSlotName (0), "My Room");
+    EXPECT_TRUE (list.isSelected (list.getCurrent()));
+    const auto withFactory = list.getNumShown();
+
+    // A click on the factory row switches the factory off: only the user's preset is left.
+    auto* factoryRow = sources.getRow (0);
+    ASSERT_EQ (factoryRow->getSource()->getName(), "Factory");
+    window->clickOn (*factoryRow);
+    pumpPendingMessages();
+    EXPECT_EQ (list.getShownNames(), juce::StringArray ("My Room"));
+    EXPECT_LT (list.getNumShown(), withFactory);
+
+    const auto state = browser().saveState();
+    EXPECT_EQ (state.getChildWithName ("SourcesManager")["activeSources"].toString(), "User");
+
+    FactoryKorvalin otherPlugin;
+    BasePluginEditor other (*otherPlugin.plugin);
+    other.initialize();
+    other.getPresetBrowser()->loadState (state);
+    EXPECT_FALSE (other.getPresetBrowser()->getSourcesManager().getRow (0)->getToggleState());
+    EXPECT_EQ (other.getPresetBrowser()->getResultsList().getShownNames(), juce::StringArray ("My Room"));
 }

@@ -1,0 +1,394 @@
+#include "browser/BrowserOperations.h"
+
+#include "browser/FileNameInputFilter.h"
+#include "browser/SourcesManager.h"
+#include "core/content/DirectoryContent.h"
+#include "core/content/SafeFileName.h"
+#include "editor/InputTextWindow.h"
+
+namespace
+{
+    /** A name of at most 64 characters, else its first 63 and "...". */
+    juce::String shortened (const juce::String& name)
+    {
+        return name.length() <= 64 ? name : name.substring (0, 63) + "...";
+    }
+
+    bool matchesExtension (const juce::File& file, const juce::String& extension)
+    {
+        if (extension.isEmpty())
+            return file.getFileExtension().isEmpty();
+
+        return file.getFileName().endsWithIgnoreCase (extension);
+    }
+
+    bool matchesAnyExtension (const juce::File& file, const juce::StringArray& extensions)
+    {
+        for (auto& extension : extensions)
+            if (matchesExtension (file, extension))
+                return true;
+
+        return false;
+    }
+
+    juce::StringArray splitExtensions (const juce::String& list)
+    {
+        juce::StringArray extensions;
+        extensions.addTokens (list, ";", {});
+        return extensions;
+    }
+}
+
+BrowserOperations::BrowserOperations (juce::Component& browserToUse, SourcesManager& sourcesToUse,
+                                      const juce::File& temporaryFolderToUse, const juce::String& itemTitleToUse)
+    : browser (browserToUse),
+      sources (sourcesToUse),
+      temporaryFolder (temporaryFolderToUse),
+      itemTitle (itemTitleToUse)
+{
+}
+
+BrowserOperations::~BrowserOperations()
+{
+    saveDialog.reset();
+    overwriteDialog.reset();
+    messageDialog.reset();
+
+    // Stops the worker and waits for it; the worker gives up its wait for the message thread.
+    currentOperation.reset();
+
+    if (operationSource != nullptr)
+        operationSource->removeListener (this);
+}
+
+Zunt::AlertWindow* BrowserOperations::getOpenDialog() const noexcept
+{
+    if (saveDialog != nullptr)
+        return saveDialog.get();
+
+    if (overwriteDialog != nullptr)
+        return overwriteDialog.get();
+
+    return messageDialog.get();
+}
+
+ContentSource* BrowserOperations::getWritableTarget() const
+{
+    auto* source = sources.getWritableSource();
+    return source != nullptr && source->isWritable() ? source : nullptr;
+}
+
+//==================================================================================================
+void BrowserOperations::showSaveDialog (const juce::String& defaultName)
+{
+    if (sources.getWritableSource() == nullptr)
+        return;
+
+    const auto initial = defaultName.startsWithChar ('*') ? defaultName.substring (1) : defaultName;
+    saveDialog = Zunt::InputTextWindow::show (this, "Save " + itemTitle, "Enter name:", initial, {},
+                                              "File already exists.", false, new FileNameInputFilter(), &browser);
+}
+
+bool BrowserOperations::saveItem (const juce::String& name)
+{
+    auto* source = sources.getWritableSource();
+
+    if (source == nullptr)
+        return false;
+
+    if (source->saveItem (name))
+    {
+        if (onSaved)
+            onSaved (name);
+
+        return true;
+    }
+
+    // The user must know that the sound was not kept; the safe writer left an existing file as it was.
+    juce::String message = "'" + shortened (name) + "' could not be saved.";
+
+    if (! isSafeFileName (name))
+        message << "\nThe name cannot be used as a file name.";
+    else if (auto* directory = dynamic_cast<DirectoryContent*> (source))
+        message << "\nCheck that this folder can be written and has space left:\n"
+                << directory->getFolder().getFullPathName();
+
+    showMessage ("Save failed", message);
+    return false;
+}
+
+void BrowserOperations::alertWindowClosed (Zunt::AlertWindow* window, int result)
+{
+    if (window == nullptr)
+        return;
+
+    if (window == saveDialog.get())
+    {
+        const auto name = static_cast<Zunt::InputTextWindow*> (window)->getText();
+        saveDialog.reset();
+        auto* source = sources.getWritableSource();
+
+        if (result != Zunt::AlertWindow::okButton || source == nullptr)
+            return;
+
+        if (source->findItem (name) != nullptr)
+        {
+            pendingSaveName = name;
+            overwriteDialog = Zunt::AlertWindow::showQuestion (
+                this, "Overwrite confirmation",
+                "'" + shortened (name) + "'  already exists.\nDo you want to overwrite it?", &browser);
+        }
+        else
+        {
+            saveItem (name);
+        }
+    }
+    else if (window == overwriteDialog.get())
+    {
+        overwriteDialog.reset();
+
+        if (sources.getWritableSource() == nullptr)
+            return;
+
+        if (result == Zunt::AlertWindow::okButton)
+            saveItem (pendingSaveName);
+        else
+            showSaveDialog (pendingSaveName);
+    }
+    else if (window == currentOperation.get())
+    {
+        currentOperation.reset();
+    }
+    else if (window == messageDialog.get())
+    {
+        messageDialog.reset();
+    }
+}
+
+//==================================================================================================
+juce::StringArray BrowserOperations::getDropExtensions (ContentSource& source) const
+{
+    const auto own = source.getFileExtensions();
+    auto list = secondExtension;
+
+    if (secondExtension.isNotEmpty() || own.isNotEmpty())
+        list << ";" << own;
+
+    return splitExtensions (list);
+}
+
+bool BrowserOperations::isInterestedInFiles (const juce::StringArray& paths) const
+{
+    auto* source = getWritableTarget();
+
+    if (source == nullptr)
+        return false;
+
+    const auto extensions = getDropExtensions (*source);
+
+    for (auto& path : paths)
+    {
+        const juce::File file (path);
+
+        if (! file.isAChildOf (temporaryFolder) && matchesAnyExtension (file, extensions))
+            return true;
+    }
+
+    return false;
+}
+
+bool BrowserOperations::dropFiles (const juce::StringArray& paths)
+{
+    auto* source = getWritableTarget();
+
+    if (source == nullptr)
+        return false;
+
+    const auto ownExtensions = splitExtensions (source->getFileExtensions());
+
+    auto work = [this, source, paths, ownExtensions] (juce::Atomic<float>& progress)
+    {
+        progress = 0.0f;
+        const auto count = paths.size();
+
+        for (int i = 0; i < count; ++i)
+        {
+            progress = (float) (i + 1) / (float) count;
+            const juce::File file (paths[i]);
+
+            // Our own exports dragged back in: they are items already.
+            if (file.isAChildOf (temporaryFolder))
+                continue;
+
+            // One file at a time, so the message thread (and the progress bar) keeps running in
+            // between; not gained means the dialog is being closed: stop.
+            const juce::MessageManagerLock lock (juce::Thread::getCurrentThread());
+
+            if (! lock.lockWasGained())
+                return;
+
+            bool taken = false;
+
+            if (matchesAnyExtension (file, ownExtensions))
+            {
+                const auto name = source->importFile (file);
+                taken = name.isNotEmpty();
+
+                if (taken)
+                    importedNames.add (name);
+            }
+            else if (matchesExtension (file, secondExtension) && onOtherFileDropped)
+            {
+                taken = onOtherFileDropped (file);
+            }
+
+            if (! taken)
+                failedNames.add (file.getFileName());
+        }
+    };
+
+    auto completion = [this]
+    {
+        setBusy (false);
+        const auto names = importedNames;
+        importedNames.clear();
+
+        if (onImported)
+            onImported (names);
+
+        reportFailures ("Import", "file", "could not be imported", failedNames);
+    };
+
+    startOperation ("Import in Progress", std::move (work), std::move (completion), source);
+    return true;
+}
+
+void BrowserOperations::deleteItems (const juce::Array<ContentItem>& items)
+{
+    auto work = [this, items] (juce::Atomic<float>& progress)
+    {
+        progress = 0.0f;
+
+        for (int i = 0; i < items.size(); ++i)
+        {
+            if (juce::Thread::currentThreadShouldExit())
+                return;
+
+            progress = (float) (i + 1) / (float) items.size();
+            const auto& item = items.getReference (i);
+
+            // removeItem takes the message-manager lock itself, only around the tables.
+            if (item.source == nullptr || ! item.source->removeItem (item.name))
+                failedNames.add (item.name);
+        }
+    };
+
+    auto completion = [this]
+    {
+        setBusy (false);
+
+        if (onDeleted)
+            onDeleted();
+
+        reportFailures ("Delete", "item", "could not be deleted", failedNames);
+    };
+
+    startOperation ("Delete in Progress", std::move (work), std::move (completion),
+                    items.isEmpty() ? nullptr : items.getReference (0).source);
+}
+
+void BrowserOperations::rewriteSource (ContentSource* source)
+{
+    if (source == nullptr)
+        return;
+
+    auto work = [this, source] (juce::Atomic<float>& progress)
+    {
+        if (onRewrite)
+            onRewrite();
+
+        source->rewriteAll (progress.value);
+    };
+
+    auto completion = [this]
+    {
+        setBusy (false);
+
+        if (onRewriteFinished)
+            onRewriteFinished();
+    };
+
+    startOperation ("Rewrite in Progress", std::move (work), std::move (completion), source);
+}
+
+void BrowserOperations::startOperation (const juce::String& title, Zunt::ProgressAlert::Work work,
+                                        std::function<void()> completion, ContentSource* source)
+{
+    // A previous dialog still referenced is replaced; its worker is stopped first.
+    currentOperation.reset();
+
+    if (operationSource != nullptr)
+        operationSource->removeListener (this);
+
+    importedNames.clear();
+    failedNames.clear();
+    operationSource = source;
+
+    if (operationSource != nullptr)
+        operationSource->addListener (this);
+
+    setBusy (true);
+
+    auto finish = [this, completion = std::move (completion)]
+    {
+        if (operationSource != nullptr)
+            operationSource->removeListener (this);
+
+        operationSource = nullptr;
+        completion();
+    };
+
+    currentOperation = std::make_unique<Zunt::ProgressAlert> (std::move (work), std::move (finish), this, title, &browser);
+}
+
+void BrowserOperations::contentSourceDeleted (ContentSource& source)
+{
+    if (&source != operationSource)
+        return;
+
+    // The plug-in replaces the source under a running operation: stop the worker before the
+    // source is gone. The browser rebuilds from the sources panel's notice.
+    operationSource = nullptr;
+    currentOperation.reset();
+    setBusy (false);
+}
+
+void BrowserOperations::setBusy (bool busy)
+{
+    if (onBusyChanged)
+        onBusyChanged (busy);
+}
+
+//==================================================================================================
+void BrowserOperations::showMessage (const juce::String& title, const juce::String& message)
+{
+    messageDialog = Zunt::AlertWindow::showMessage (this, title, message, &browser);
+}
+
+void BrowserOperations::reportFailures (const juce::String& title, const juce::String& noun,
+                                        const juce::String& what, const juce::StringArray& names)
+{
+    if (names.isEmpty())
+        return;
+
+    juce::String message;
+    message << names.size() << " " << noun << (names.size() == 1 ? " " : "s ") << what << ":";
+
+    for (int i = 0; i < juce::jmin (names.size(), maxReportedNames); ++i)
+        message << "\n" << shortened (names[i]);
+
+    if (names.size() > maxReportedNames)
+        message << "\n... and " << (names.size() - maxReportedNames) << " more";
+
+    showMessage (title, message);
+}

@@ -1,0 +1,777 @@
+#include "browser/ItemInfo.h"
+
+#include "browser/BrowserIcons.h"
+#include "browser/FilterDesign.h"
+#include "core/content/ContentSource.h"
+#include "skin/SvgIcons.h"
+
+namespace
+{
+    // Black drawings, recoloured by the buttons that show them.
+    const char* const crossSvg =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 320 512">)"
+        R"(<path fill="#000000" d="M61 115 L160 214 L259 115 L301 157 L202 256 L301 355 L259 397 L160 298 L61 397 L19 355 L118 256 L19 157 Z"/></svg>)";
+
+    const char* const pencilSvg =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 512 512">)"
+        R"(<path fill="#000000" d="M48 464 L80 352 L336 96 L416 176 L160 432 Z"/>)"
+        R"(<path fill="#000000" d="M360 72 L400 32 C412 20 428 20 440 32 L480 72 C492 84 492 100 480 112 L440 152 Z"/></svg>)";
+
+    const char* const checkSvg =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 512 512">)"
+        R"(<path fill="#000000" d="M32 272 L96 208 L192 304 L416 80 L480 144 L192 432 Z"/></svg>)";
+
+    const char* const binSvg =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 448 512">)"
+        R"(<path fill="#000000" d="M160 24 L288 24 L300 64 L416 64 L416 112 L32 112 L32 64 L148 64 Z"/>)"
+        R"(<path fill="#000000" fill-rule="evenodd" d="M64 144 L384 144 L360 480 L88 480 Z )"
+        R"(M148 200 L148 424 L180 424 L180 200 Z M208 200 L208 424 L240 424 L240 200 Z M268 200 L268 424 L300 424 L300 200 Z"/></svg>)";
+
+    std::unique_ptr<juce::Drawable> svgIcon (const char* svg)
+    {
+        auto drawing = createDrawableFromSvgText (svg);
+        jassert (drawing != nullptr);
+        return drawing != nullptr ? std::move (drawing) : std::make_unique<juce::DrawablePath>();
+    }
+
+    /** tags with the entries of more that it lacks appended (exact comparison). */
+    void addMissing (juce::StringArray& tags, const juce::StringArray& more)
+    {
+        for (auto& tag : more)
+            if (! tags.contains (tag, false))
+                tags.add (tag);
+    }
+
+    constexpr int headerHeight = 20;
+    constexpr int buttonSize = 22;
+    constexpr int rowGap = 5;
+    constexpr int authorHeight = 20;
+    constexpr int descriptionHeight = 100;
+    constexpr int addGroupId = 1;
+}
+
+//==================================================================================================
+ItemInfo::Header::ButtonOK::ButtonOK()
+    : IconButton (*svgIcon (checkSvg)),
+      mark (svgIcon (checkSvg))
+{
+    lookAndFeelChanged();
+}
+
+ItemInfo::Header::ButtonOK::~ButtonOK() = default;
+
+void ItemInfo::Header::ButtonOK::lookAndFeelChanged()
+{
+    IconButton::lookAndFeelChanged();
+
+    // A light mark on the confirm colour, unlike the other icon buttons (accent on the face).
+    juce::SharedResourcePointer<GlobalGuiTheme> scheme;
+    const auto face = scheme->getColour (themeButtonFace);
+
+    if (mark != nullptr)
+    {
+        const auto light = BrowserIcons::recoloured (*mark, juce::Colours::black, face);
+        setImages (light.get(), nullptr, nullptr, nullptr, light.get());
+    }
+
+    setColour (juce::TextButton::textColourOffId, face);
+    setColour (juce::DrawableButton::backgroundColourId, scheme->getColour (themeConfirm));
+    setColour (juce::DrawableButton::backgroundOnColourId, scheme->getColour (themeHighlight));
+}
+
+//==================================================================================================
+ItemInfo::Header::Header (const juce::String& titleText, bool withEditButton)
+    : PaneBlockHeader (titleText),
+      cancelButton (*svgIcon (crossSvg)),
+      editButton (*svgIcon (pencilSvg))
+{
+    for (auto* button : { (juce::Button*) &okButton, (juce::Button*) &cancelButton, (juce::Button*) &editButton })
+    {
+        // Pressing these must leave the keyboard focus in the edited text: a focus change would
+        // post the text editor's discard before the check mark's commit arrives.
+        button->setMouseClickGrabsKeyboardFocus (false);
+        addChildComponent (button);
+    }
+
+    editButton.setVisible (withEditButton);
+
+    extraItems.add (juce::GridItem (cancelButton));
+    extraItems.add (juce::GridItem());
+    extraItems.add (juce::GridItem (okButton));
+
+    editButton.onClick = [this]
+    {
+        editButton.setVisible (false);
+        okButton.setVisible (true);
+        cancelButton.setVisible (true);
+        setEditing (true);
+
+        if (onEditClicked)
+            onEditClicked();
+    };
+
+    cancelButton.onClick = [this] { finishEdit (onCancelClicked); };
+    okButton.onClick = [this] { finishEdit (onOkClicked); };
+
+    lookAndFeelChanged();
+}
+
+ItemInfo::Header::~Header() = default;
+
+void ItemInfo::Header::finishEdit (const std::function<void()>& callback)
+{
+    // Return, Escape and focus loss post their clicks; one that arrives after the edit already
+    // ended must not show the pencil again (it may be hidden for a read-only selection).
+    if (! editing)
+        return;
+
+    editButton.setVisible (true);
+    okButton.setVisible (false);
+    cancelButton.setVisible (false);
+    setEditing (false);
+
+    if (callback)
+        callback();
+}
+
+void ItemInfo::Header::setEditing (bool isNowEditing)
+{
+    editing = isNowEditing;
+    arrowButton.setEnabled (! isNowEditing);
+    title.setClickable (isNowEditing);
+    title.repaint();
+}
+
+void ItemInfo::Header::resized()
+{
+    const auto h = getHeight();
+
+    for (auto* button : { (juce::Component*) &okButton, (juce::Component*) &cancelButton })
+        button->setSize (h, h);
+
+    extraColumns = { juce::Grid::TrackInfo (juce::Grid::Px (cancelButton.getWidth())),
+                     juce::Grid::TrackInfo (juce::Grid::Px (5)),
+                     juce::Grid::TrackInfo (juce::Grid::Px (okButton.getWidth())) };
+    PaneBlockHeader::resized();
+    editButton.setBounds (okButton.getBounds());
+}
+
+//==================================================================================================
+ItemInfo::ItemInfo()
+    : deleteButton (*svgIcon (binSvg))
+{
+    title.setBorderSize ({ 0, 0, 0, 5 });
+    title.setTopLeftPosition (0, 1);
+    title.setFont (juce::Font (22.0f * 0.8f, juce::Font::plain));
+    title.setJustificationType (juce::Justification::topLeft);
+    addAndMakeVisible (title);
+
+    moreLabel.setBorderSize ({ 0, 0, 0, 0 });
+    moreLabel.setEnabled (false);
+    addChildComponent (moreLabel);
+
+    separator.setMargins ({ 5, 0, 5, 5 });
+    addAndMakeVisible (separator);
+
+    selection.onChanged = [this]
+    {
+        updateData();
+        viewport.setViewPosition (0, 0);
+    };
+
+    tagsHeader.onEditClicked = [this] { startEdit (tagsHeader, tagsMode); };
+    tagsHeader.onCancelClicked = [this]
+    {
+        updateTagStates();
+        setEditMode (viewMode);
+    };
+    tagsHeader.onOkClicked = [this] { commitTags(); };
+    tagsHeader.onExpandChanged = [this] (bool expanded)
+    {
+        tagEditor.setVisible (expanded);
+        resized();
+    };
+    tagsHeader.onTitleClicked = [this] { showTagsTitleMenu(); };
+
+    authorHeader.onEditClicked = [this]
+    {
+        startEdit (authorHeader, authorMode);
+        authorBeforeEdit = authorEditor.getText();
+    };
+    authorHeader.onCancelClicked = [this]
+    {
+        updateData();
+        setEditMode (viewMode);
+    };
+    authorHeader.onOkClicked = [this] { commitAuthor(); };
+    authorHeader.onExpandChanged = [this] (bool expanded)
+    {
+        authorEditor.setVisible (expanded);
+        resized();
+    };
+
+    descriptionHeader.onEditClicked = [this]
+    {
+        startEdit (descriptionHeader, descriptionMode);
+        descriptionBeforeEdit = descriptionEditor.getText();
+    };
+    descriptionHeader.onCancelClicked = [this]
+    {
+        updateData();
+        setEditMode (viewMode);
+    };
+    descriptionHeader.onOkClicked = [this] { commitDescription(); };
+    descriptionHeader.onExpandChanged = [this] (bool expanded)
+    {
+        descriptionEditor.setVisible (expanded);
+        resized();
+    };
+
+    authorEditor.setName ("AuthorTextEditor");
+    authorEditor.setMultiLine (false);
+    authorEditor.setFontHeight (17.0f * 0.8f);
+    authorEditor.onTextChange = [this] { limitLength (authorEditor, maxAuthorLength); };
+    authorEditor.onReturnKey = [this] { authorHeader.getOkButton().triggerClick(); };
+    authorEditor.onEscapeKey = [this] { authorHeader.getCancelButton().triggerClick(); };
+    authorEditor.onFocusLost = [this] { authorHeader.getCancelButton().triggerClick(); };
+
+    descriptionEditor.setName ("DescTextEditor");
+    descriptionEditor.setMultiLine (true, true);
+    descriptionEditor.setReturnKeyStartsNewLine (true);
+    descriptionEditor.setScrollbarsShown (true);
+    descriptionEditor.setFontHeight (17.0f * 0.8f);
+    descriptionEditor.onTextChange = [this] { limitLength (descriptionEditor, maxDescriptionLength); };
+    descriptionEditor.onReturnKey = [this] { descriptionHeader.getOkButton().triggerClick(); };
+    descriptionEditor.onEscapeKey = [this] { descriptionHeader.getCancelButton().triggerClick(); };
+    descriptionEditor.onFocusLost = [this] { descriptionHeader.getCancelButton().triggerClick(); };
+
+    addChildComponent (deleteButton);
+    tagEditor.setProtectedDesign (defaultDesign);
+
+    content.addChildComponent (extraHeader);
+    for (auto* child : std::initializer_list<juce::Component*> { &tagsHeader, &tagEditor, &authorHeader, &authorEditor,
+                                                                 &descriptionHeader, &descriptionEditor })
+        content.addAndMakeVisible (child);
+
+    viewport.setWantsKeyboardFocus (false);
+    viewport.setViewedComponent (&content, false);
+    addAndMakeVisible (viewport);
+
+    lookAndFeelChanged();
+    updateData();
+    updateEditMode();
+}
+
+ItemInfo::~ItemInfo()
+{
+    extraComponent.reset();
+}
+
+//==================================================================================================
+void ItemInfo::setSelection (const ContentItem* current, const juce::Array<ContentItem*>& items)
+{
+    juce::Array<ContentItem> copies;
+
+    for (auto* item : items)
+        if (item != nullptr)
+            copies.add (*item);
+
+    setSelection (current != nullptr ? *current : ContentItem(), copies);
+}
+
+void ItemInfo::setSelection (const ContentItem& current, const juce::Array<ContentItem>& items)
+{
+    selection.current = current;
+    selection.items = items;
+
+    if (selection.onChanged)
+        selection.onChanged();
+}
+
+juce::Array<ContentItem*> ItemInfo::selectedItemsIn (const juce::Array<ContentItem*>& list) const
+{
+    juce::Array<ContentItem*> matches;
+
+    for (auto& selected : selection.items)
+        for (auto* item : list)
+            if (item != nullptr && selected == *item)
+            {
+                matches.add (item);
+                break;
+            }
+
+    return matches;
+}
+
+void ItemInfo::refreshSelection (const juce::Array<ContentItem*>& list)
+{
+    juce::Array<ContentItem> copies;
+
+    for (auto* item : list)
+        if (item != nullptr)
+            copies.add (*item);
+
+    refreshSelection (copies);
+}
+
+void ItemInfo::refreshSelection (const juce::Array<ContentItem>& list)
+{
+    juce::Array<ContentItem> matches;
+
+    for (auto& selected : selection.items)
+        for (auto& item : list)
+            if (selected == item)
+            {
+                matches.add (item);
+                break;
+            }
+
+    const ContentItem* newCurrent = nullptr;
+
+    if (selection.current.source != nullptr)
+        for (auto& item : matches)
+            if (item == selection.current)
+            {
+                newCurrent = &item;
+                break;
+            }
+
+    if (newCurrent == nullptr && ! matches.isEmpty())
+        newCurrent = &matches.getReference (0);
+
+    setSelection (newCurrent != nullptr ? *newCurrent : ContentItem(), matches);
+}
+
+void ItemInfo::renameItem (ContentSource* source, const juce::String& oldName, const juce::String& newName)
+{
+    if (selection.current.source == nullptr)
+        return;
+
+    bool changed = false;
+    auto rename = [&] (ContentItem& item)
+    {
+        if (item.matches (source, oldName) && item.name != newName)
+        {
+            item.name = newName;
+            item.path = source->getName() + "/" + newName;
+            changed = true;
+        }
+    };
+
+    rename (selection.current);
+
+    for (auto& item : selection.items)
+        rename (item);
+
+    if (changed && selection.onChanged)
+        selection.onChanged();
+}
+
+void ItemInfo::setDefaultFilterDesign (const FilterDesign& newDesign)
+{
+    if (designsEqual (defaultDesign, newDesign))
+        return;
+
+    defaultDesign = newDesign;
+    tagEditor.setProtectedDesign (defaultDesign);
+    updateData();
+}
+
+void ItemInfo::setFilterDesign (const FilterDesign& newDesign)
+{
+    if (designsEqual (design, newDesign))
+        return;
+
+    design = newDesign;
+    updateTagEditorDesign();
+}
+
+//==================================================================================================
+void ItemInfo::updateTagStates()
+{
+    anyReadOnly = false;
+    allTagging = true;
+    const bool hasCurrent = selection.current.source != nullptr;
+    commonTags = hasCurrent ? selection.current.tags : juce::StringArray();
+    itemTags.clear();
+    juce::StringArray allTags;
+
+    for (auto& item : selection.items)
+    {
+        anyReadOnly = anyReadOnly || item.isReadOnly();
+        allTagging = allTagging && item.usesTagging();
+        intersectTags (commonTags, item.tags);
+        addMissing (allTags, item.tags);
+        itemTags.add (item.tags);
+    }
+
+    partialTags = subtractTags (allTags, commonTags);
+    lockedTags.clear();
+
+    if (anyReadOnly)
+    {
+        lockedTags = designTags (defaultDesign);
+
+        // A package keeps its own tags out of its tagging file, so a package tag given to one of
+        // its items would be gone at the next load; such tags are locked as the design's are.
+        for (auto& item : selection.items)
+            if (item.isReadOnly() && item.source != nullptr)
+                addMissing (lockedTags, item.source->getAllTags());
+    }
+
+    updateTagEditorDesign();
+    tagEditor.setTagStates (editMode == tagsMode, editMode == tagsMode, commonTags, partialTags, lockedTags);
+}
+
+void ItemInfo::updateTagEditorDesign()
+{
+    auto shown = design;
+
+    if (editMode != tagsMode)
+    {
+        auto selected = commonTags;
+        selected.addArray (partialTags);
+        restrictToTags (shown, selected, true);
+    }
+
+    tagEditor.setDesign (shown);
+    resized();
+}
+
+void ItemInfo::updateData()
+{
+    updateTagStates();
+
+    const bool hasCurrent = selection.current.source != nullptr;
+
+    if (extraComponent != nullptr)
+        content.removeChildComponent (extraComponent.get());
+
+    extraComponent.reset();
+
+    if (hasCurrent && createExtraComponent)
+        extraComponent = createExtraComponent (selection.current);
+
+    if (extraComponent != nullptr)
+    {
+        content.addAndMakeVisible (*extraComponent);
+        extraHeader.onExpandChanged = [this] (bool expanded)
+        {
+            if (extraComponent != nullptr)
+                extraComponent->setVisible (expanded);
+
+            resized();
+        };
+        extraComponent->setVisible (extraHeader.getArrowButton().getToggleState());
+        extraHeader.getTitle().setText (extraComponent->getName(), juce::dontSendNotification);
+    }
+
+    extraHeader.setVisible (extraComponent != nullptr);
+    title.setVisible (hasCurrent);
+    separator.setVisible (hasCurrent);
+    viewport.setVisible (hasCurrent);
+    moreLabel.setVisible (selection.items.size() >= 2);
+
+    auto showEditButton = [] (Header& header, bool allowed)
+    {
+        if (! header.isEditing())
+            header.getEditButton().setVisible (allowed);
+    };
+
+    showEditButton (tagsHeader, allTagging);
+    showEditButton (authorHeader, ! anyReadOnly);
+    showEditButton (descriptionHeader, ! anyReadOnly);
+    updateDeleteButton();
+
+    if (hasCurrent)
+    {
+        title.setText (selection.current.name, juce::dontSendNotification);
+        moreLabel.setText ("+ " + juce::String (selection.items.size() - 1) + " more", juce::dontSendNotification);
+        authorEditor.setText (selection.current.author, false);
+        descriptionEditor.setText (selection.current.getDescription(), false);
+        authorEditor.setCaretPosition (0);
+        descriptionEditor.setCaretPosition (0);
+    }
+
+    resized();
+}
+
+void ItemInfo::updateDeleteButton()
+{
+    deleteButton.setVisible (selection.current.source != nullptr && ! anyReadOnly && editMode == viewMode);
+}
+
+//==================================================================================================
+void ItemInfo::setEditMode (int mode)
+{
+    if (mode == editMode)
+        return;
+
+    editMode = mode;
+    updateEditMode();
+
+    if (onEditModeChanged)
+        onEditModeChanged();
+}
+
+void ItemInfo::updateEditMode()
+{
+    const auto m = editMode;
+
+    tagsHeader.setEnabled (m == viewMode || m == tagsMode);
+    authorHeader.setEnabled (m == viewMode || m == authorMode);
+    authorEditor.setEnabled (m == viewMode || m == authorMode);
+    descriptionHeader.setEnabled (m == viewMode || m == descriptionMode);
+    descriptionEditor.setEnabled (m == viewMode || m == descriptionMode);
+    extraHeader.setEnabled (m == viewMode);
+
+    tagEditor.setEditable (m == tagsMode);
+    authorEditor.setReadOnlyStyle (m != authorMode);
+    descriptionEditor.setReadOnlyStyle (m != descriptionMode);
+
+    updateTagEditorDesign();
+    tagEditor.setTagStates (m == tagsMode, m == tagsMode, commonTags, partialTags, lockedTags);
+    updateDeleteButton();
+    resized();
+
+    if (m == tagsMode)
+        scrollSectionIntoView (tagsHeader, tagEditor);
+    else if (m == authorMode)
+        scrollSectionIntoView (authorHeader, authorEditor);
+    else if (m == descriptionMode)
+        scrollSectionIntoView (descriptionHeader, descriptionEditor);
+}
+
+void ItemInfo::scrollSectionIntoView (juce::Component& header, juce::Component& editor)
+{
+    auto area = header.getBounds();
+
+    if (editor.isVisible())
+        area = area.getUnion (editor.getBounds());
+
+    const auto top = viewport.getViewPositionY();
+    const auto height = viewport.getViewHeight();
+
+    if (area.getHeight() > height || area.getY() < top)
+        viewport.setViewPosition (0, area.getY());
+    else if (area.getBottom() > top + height)
+        viewport.setViewPosition (0, area.getBottom() - height);
+}
+
+void ItemInfo::startEdit (Header& header, int mode)
+{
+    header.getArrowButton().setToggleState (true, juce::sendNotification);
+    setEditMode (mode);
+}
+
+void ItemInfo::cancelEdit()
+{
+    if (editMode == tagsMode)
+        tagsHeader.getCancelButton().triggerClick();
+    else if (editMode == authorMode)
+        authorHeader.getCancelButton().triggerClick();
+    else if (editMode == descriptionMode)
+        descriptionHeader.getCancelButton().triggerClick();
+}
+
+juce::TextEditor* ItemInfo::getEditedTextEditor()
+{
+    if (editMode == authorMode)
+        return &authorEditor;
+
+    if (editMode == descriptionMode)
+        return &descriptionEditor;
+
+    return nullptr;
+}
+
+//==================================================================================================
+void ItemInfo::writeToSelection (const std::function<bool (ContentItem&, int)>& write)
+{
+    for (int i = 0; i < selection.items.size(); ++i)
+    {
+        auto& selected = selection.items.getReference (i);
+
+        // The key is looked up again: the source's list may have been rebuilt since the selection.
+        if (selected.source == nullptr)
+            continue;
+
+        if (auto* found = selected.source->findItem (selected.name))
+            write (*found, i);
+    }
+
+    // The browser's rebuild brings fresh copies later; taking them now shows the result at once.
+    auto refresh = [] (ContentItem& copy)
+    {
+        if (copy.source != nullptr)
+            if (auto fresh = copy.source->getItemCopy (copy.name))
+                copy = *fresh;
+    };
+
+    refresh (selection.current);
+
+    for (auto& item : selection.items)
+        refresh (item);
+}
+
+void ItemInfo::commitTags()
+{
+    const auto on = tagEditor.getTagsInState (1);
+    const auto add = subtractTags (on, lockedTags);
+    auto keep = tagEditor.getTagsInState (0);
+
+    for (auto& tag : on)
+        if (lockedTags.contains (tag, false))
+            keep.add (tag);
+
+    // A tag the editor did not show (the design has not caught up with the items yet) was never
+    // offered for switching off, so it stays where it is.
+    const auto shown = designTags (tagEditor.getDesign());
+
+    writeToSelection ([&] (ContentItem& found, int index)
+    {
+        const auto& before = itemTags[index];
+        juce::StringArray after;
+
+        for (auto& tag : before)
+            if (keep.contains (tag, false) || ! shown.contains (tag, false))
+                after.addIfNotAlreadyThere (tag, false);
+
+        addMissing (after, add);
+        return found.setTags (after);
+    });
+
+    setEditMode (viewMode);
+    updateData();
+}
+
+void ItemInfo::commitAuthor()
+{
+    const auto text = authorEditor.getText().trim();
+
+    if (text != authorBeforeEdit)
+        writeToSelection ([&text] (ContentItem& found, int) { return found.setAuthor (text); });
+
+    setEditMode (viewMode);
+    updateData();
+}
+
+void ItemInfo::commitDescription()
+{
+    const auto text = descriptionEditor.getText().trim();
+
+    if (text != descriptionBeforeEdit)
+        writeToSelection ([&text] (ContentItem& found, int) { return found.setDescription (text); });
+
+    setEditMode (viewMode);
+    updateData();
+}
+
+void ItemInfo::limitLength (TextEditorEx& editor, int maxLength)
+{
+    const auto text = editor.getText();
+
+    if (text.length() > maxLength)
+        editor.setText (text.substring (0, maxLength), true);
+}
+
+//==================================================================================================
+juce::PopupMenu ItemInfo::buildTagsTitleMenu() const
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&getLookAndFeel());
+    menu.addItem (addGroupId, "Add group");
+    return menu;
+}
+
+void ItemInfo::tagsTitleMenuChosen (int result)
+{
+    if (result == addGroupId)
+        tagEditor.showNewGroupDialog();
+}
+
+void ItemInfo::showTagsTitleMenu()
+{
+    if (editMode != tagsMode)
+        return;
+
+    juce::Component::SafePointer<ItemInfo> safeThis (this);
+    buildTagsTitleMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&tagsHeader),
+                                        [safeThis] (int result)
+                                        {
+                                            if (safeThis != nullptr)
+                                                safeThis->tagsTitleMenuChosen (result);
+                                        });
+}
+
+//==================================================================================================
+void ItemInfo::lookAndFeelChanged()
+{
+    title.setColour (juce::Label::textColourId, theme->getColour (themeText));
+
+    for (auto* editor : { &authorEditor, &descriptionEditor })
+        editor->setColour (juce::TextEditor::outlineColourId, theme->getColour (themeSeparator));
+}
+
+void ItemInfo::resized()
+{
+    const auto bounds = getLocalBounds();
+    const auto x = bounds.getX(), y = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
+
+    title.updateHeight (juce::jmax (1, w - buttonSize));
+    title.setTopLeftPosition (0, 1);
+    deleteButton.setBounds (x + w - buttonSize, y, buttonSize, buttonSize);
+    moreLabel.setBounds (x, title.getBottom(), w, 15);
+
+    const auto lineTop = (moreLabel.isVisible() ? moreLabel.getBottom() : title.getBottom()) + 5;
+    separator.setBounds (x, lineTop, w, separator.getPreferredHeight());
+
+    const auto viewportTop = separator.getBottom() + 5;
+    viewport.setBounds (x, viewportTop, w, juce::jmax (0, bounds.getBottom() - viewportTop));
+
+    const auto contentWidth = juce::jmax (0, viewport.getWidth() - viewport.getScrollBarThickness());
+    tagEditor.setWidth (contentWidth);
+
+    juce::Grid grid;
+    grid.templateColumns = { juce::Grid::TrackInfo (juce::Grid::Fr (1)) };
+    grid.rowGap = juce::Grid::Px (rowGap);
+
+    auto addRow = [&grid] (juce::Component& component, int height)
+    {
+        grid.templateRows.add (juce::Grid::TrackInfo (juce::Grid::Px (height)));
+        grid.items.add (juce::GridItem (component));
+    };
+
+    if (extraComponent != nullptr)
+    {
+        addRow (extraHeader, headerHeight);
+
+        if (extraComponent->isVisible())
+            addRow (*extraComponent, extraComponent->getHeight());
+    }
+
+    addRow (tagsHeader, headerHeight);
+
+    if (tagEditor.isVisible())
+        addRow (tagEditor, tagEditor.getHeight());
+
+    addRow (authorHeader, headerHeight);
+
+    if (authorEditor.isVisible())
+        addRow (authorEditor, authorHeight);
+
+    addRow (descriptionHeader, headerHeight);
+
+    if (descriptionEditor.isVisible())
+        addRow (descriptionEditor, descriptionHeight);
+
+    grid.performLayout ({ x, y, contentWidth, h });
+
+    juce::Rectangle<int> used;
+
+    for (auto* child : content.getChildren())
+        if (child->isVisible())
+            used = used.getUnion (child->getBounds());
+
+    content.setSize (used.getWidth(), used.getHeight());
+}

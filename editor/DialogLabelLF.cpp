@@ -1,0 +1,8 @@
+#include "editor/DialogLabelLF.h"
+
+#include "skin/EmbeddedFonts.h"
+
+juce::Font DialogLabelLF::getLabelFont (juce::Label&)
+{
+    return EmbeddedFonts::defaultFont().withHeight (fontHeight);
+}

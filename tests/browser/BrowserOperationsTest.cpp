@@ -1,0 +1,291 @@
+#include "browser/BrowserOperations.h"
+#include "browser/SourcesManager.h"
+#include "core/content/DirectoryContent.h"
+#include "core/parameters/ParameterManager.h"
+#include "editor/InputTextWindow.h"
+#include "tests/editor/DialogTestFixtures.h"
+#include "tests/support/FactoryKorvalin.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using Zunt::AlertWindow;
+
+namespace
+{
+    /** The preset browser's sources and operations over a fresh plug-in, in an editor. */
+    struct Browser
+    {
+        Browser()
+        {
+            user = dynamic_cast<DirectoryContent*> (plugin->getUserContent (0));
+            factory = plugin->getFactoryContent (0);
+            sources.addSources ({ factory, user });
+            operations.onSaved = [this] (const juce::String& name) { saved.add (name); };
+            operations.onImported = [this] (const juce::StringArray& names) { imported = names; ++completions; };
+            operations.onDeleted = [this] { ++completions; };
+            operations.onBusyChanged = [this] (bool busy) { busyChanges.add (busy); };
+        }
+
+        ~Browser()
+        {
+            if (keepItems)
+                return;
+
+            for (auto& name : user->getItemNames())
+                user->removeItem (name);
+        }
+
+        bool finish()
+        {
+            return pumpMessagesUntil ([this] { return ! operations.isRunning(); }, 10000);
+        }
+
+        juce::File folder() const { return user->getFolder(); }
+        int filesInFolder() const { return folder().getNumberOfChildFiles (juce::File::findFiles, "*.kvprs"); }
+
+        FactoryKorvalin plugin;
+        DirectoryContent* user = nullptr;
+        ContentSource* factory = nullptr;
+        DialogEditor editor;
+        SourcesManager sources { *plugin.plugin };
+        BrowserOperations operations { editor, sources, plugin->getTempFolder(), "main preset" };
+        juce::StringArray saved, imported;
+        juce::Array<bool> busyChanges;
+        int completions = 0;
+        bool keepItems = false;
+    };
+
+    /** Clicks the dialog's button of that id, as the user would. */
+    void answer (AlertWindow* dialog, int buttonId)
+    {
+        ASSERT_NE (dialog, nullptr);
+
+        for (int i = 0; i < dialog->getNumButtons(); ++i)
+            if (dialog->getButtonId (i) == buttonId)
+            {
+                dialog->getButton (i)->triggerClick();
+                pumpPendingMessages();
+                return;
+            }
+
+        FAIL() << "no button " << buttonId;
+    }
+
+    juce::String typedName (AlertWindow* dialog)
+    {
+        auto* input = dynamic_cast<Zunt::InputTextWindow*> (dialog);
+        return input != nullptr ? input->getEditor().getText() : juce::String ("<no name dialog>");
+    }
+
+    /** Runs body with file writes limited to a few hundred bytes, as on a full disk. */
+    template <typename Body>
+    void withFullDisk (Body&& body)
+    {
+        const auto oldHandler = std::signal (SIGXFSZ, SIG_IGN);
+        rlimit oldLimit {};
+        ::getrlimit (RLIMIT_FSIZE, &oldLimit);
+        rlimit smallLimit = oldLimit;
+        smallLimit.rlim_cur = 256;
+        ::setrlimit (RLIMIT_FSIZE, &smallLimit);
+        body();
+        ::setrlimit (RLIMIT_FSIZE, &oldLimit);
+        std::signal (SIGXFSZ, oldHandler);
+    }
+}
+
+TEST (BrowserOperations, SavingAsksForANameAsksBeforeReplacingAndTheItemSurvivesARestart)
+{
+    {
+        Browser browser;
+        auto& operations = browser.operations;
+
+        operations.showSaveDialog ("*My Room");
+        auto* dialog = operations.getOpenDialog();
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_TRUE (browser.editor.isShown (dialog, FrontWindow::modalCoveredMode));
+        EXPECT_EQ (dialog->getTitleLabel().getText(), "Save main preset");
+        EXPECT_EQ (typedName (dialog), "My Room") << "the modified marker is not proposed";
+
+        answer (dialog, AlertWindow::okButton);
+        EXPECT_EQ (browser.saved, juce::StringArray ("My Room"));
+        EXPECT_TRUE (browser.folder().getChildFile ("My Room.kvprs").existsAsFile());
+        EXPECT_NE (browser.user->findItem ("My Room"), nullptr);
+
+        // The same name again: asked first; Cancel there goes back to the name.
+        operations.showSaveDialog ("My Room");
+        answer (operations.getOpenDialog(), AlertWindow::okButton);
+        auto* question = operations.getOpenDialog();
+        ASSERT_NE (question, nullptr);
+        EXPECT_EQ (question->getTitleLabel().getText(), "Overwrite confirmation");
+        EXPECT_EQ (question->getMessage(), "'My Room'  already exists.\nDo you want to overwrite it?");
+        answer (question, AlertWindow::cancelButton);
+        EXPECT_EQ (typedName (operations.getOpenDialog()), "My Room");
+        EXPECT_EQ (browser.saved.size(), 1);
+
+        answer (operations.getOpenDialog(), AlertWindow::okButton);
+        answer (operations.getOpenDialog(), AlertWindow::okButton);
+        EXPECT_EQ (browser.saved, juce::StringArray ("My Room", "My Room"));
+        EXPECT_EQ (operations.getOpenDialog(), nullptr);
+        EXPECT_EQ (browser.filesInFolder(), 1);
+
+        // A long existing name is shortened in the question.
+        const auto longName = juce::String::repeatedString ("x", 70);
+        ASSERT_TRUE (operations.saveItem (longName));
+        operations.showSaveDialog (longName);
+        answer (operations.getOpenDialog(), AlertWindow::okButton);
+        EXPECT_EQ (operations.getOpenDialog()->getMessage(),
+                   "'" + longName.substring (0, 63) + "...'  already exists.\nDo you want to overwrite it?");
+        answer (operations.getOpenDialog(), AlertWindow::cancelButton);
+        answer (operations.getOpenDialog(), AlertWindow::cancelButton);
+        EXPECT_EQ (operations.getOpenDialog(), nullptr);
+        browser.user->removeItem (longName);
+        browser.keepItems = true;
+    }
+
+    FactoryKorvalin restarted;
+    auto* user = restarted->getUserContent (0);
+    user->rescan (false);
+    EXPECT_NE (user->findItem ("My Room"), nullptr);
+    user->removeItem ("My Room");
+}
+
+TEST (BrowserOperations, AFailedSaveIsToldInTheEditorAndKeepsThePreviousFile)
+{
+    Browser browser;
+    auto& operations = browser.operations;
+    ASSERT_TRUE (operations.saveItem ("Keep"));
+    const auto file = browser.folder().getChildFile ("Keep.kvprs");
+    const auto before = file.loadFileAsString();
+    // Something to write that differs from what is there.
+    browser.plugin->getParameterManager().getParameter (1)->setValue (0.123f, true);
+
+    bool savedAgain = true, savedNew = true;
+    withFullDisk ([&] {
+        savedAgain = operations.saveItem ("Keep");
+    });
+
+    EXPECT_FALSE (savedAgain);
+    EXPECT_EQ (file.loadFileAsString(), before);
+    auto* message = operations.getOpenDialog();
+    ASSERT_NE (message, nullptr);
+    EXPECT_TRUE (browser.editor.isParentOf (message));
+    EXPECT_EQ (message->getTitleLabel().getText(), "Save failed");
+    EXPECT_TRUE (message->getMessage().startsWith ("'Keep' could not be saved.")) << message->getMessage();
+    answer (message, AlertWindow::okButton);
+
+    withFullDisk ([&] { savedNew = operations.saveItem ("Brand New"); });
+    EXPECT_FALSE (savedNew);
+    EXPECT_FALSE (browser.folder().getChildFile ("Brand New.kvprs").exists());
+    EXPECT_EQ (browser.user->findItem ("Brand New"), nullptr);
+    EXPECT_NE (operations.getOpenDialog(), nullptr);
+    EXPECT_EQ (browser.saved, juce::StringArray ("Keep"));
+}
+
+TEST (BrowserOperations, DroppedFilesAreImportedUnderCleanNamesAndTheRefusedOnesAreReported)
+{
+    Browser browser;
+    TemporaryFolder drop;
+    const auto preset = browser.user->getCurrentStateText();
+    ASSERT_TRUE (preset.contains ("<Preset"));
+
+    const auto bright = drop.folder.getChildFile ("Bright Room.kvprs");
+    const auto oddName = drop.folder.getChildFile ("Big: Hall?.kvprs");
+    const auto broken = drop.folder.getChildFile ("Broken.kvprs");
+    const auto huge = drop.folder.getChildFile ("Huge.kvprs");
+    const auto ownExport = browser.plugin->getTempFolder().getChildFile ("Mine.kvprs");
+    ASSERT_TRUE (bright.replaceWithText (preset));
+    ASSERT_TRUE (oddName.replaceWithText (preset));
+    ASSERT_TRUE (broken.replaceWithText (preset.substring (0, preset.length() / 2)));
+    ASSERT_TRUE (huge.replaceWithText (preset + juce::String::repeatedString ("<!-- padding -->", 80000)));
+    ASSERT_TRUE (ownExport.replaceWithText (preset));
+
+    auto& operations = browser.operations;
+    EXPECT_FALSE (operations.isInterestedInFiles ({ ownExport.getFullPathName() })) << "our own drag-out";
+    EXPECT_FALSE (operations.isInterestedInFiles ({ drop.folder.getChildFile ("notes.txt").getFullPathName() }));
+    EXPECT_TRUE (operations.isInterestedInFiles ({ ownExport.getFullPathName(), bright.getFullPathName() }));
+
+    ASSERT_TRUE (operations.dropFiles ({ bright.getFullPathName(), oddName.getFullPathName(), broken.getFullPathName(),
+                                         huge.getFullPathName(), ownExport.getFullPathName() }));
+    ASSERT_TRUE (operations.isRunning());
+    EXPECT_TRUE (browser.editor.isShown (operations.getCurrentOperation(), FrontWindow::modalCoveredMode));
+    ASSERT_TRUE (browser.finish());
+
+    EXPECT_EQ (browser.imported, juce::StringArray ("Bright Room", "Big Hall"));
+    EXPECT_EQ (browser.completions, 1);
+    EXPECT_EQ (browser.busyChanges, juce::Array<bool> (true, false));
+    EXPECT_EQ (browser.filesInFolder(), 2) << "nothing else was written";
+    EXPECT_NE (browser.user->findItem ("Big Hall"), nullptr);
+    EXPECT_EQ (browser.user->findItem ("Broken"), nullptr);
+
+    auto* report = operations.getOpenDialog();
+    ASSERT_NE (report, nullptr);
+    EXPECT_EQ (report->getMessage(), "2 files could not be imported:\nBroken.kvprs\nHuge.kvprs");
+    answer (report, AlertWindow::okButton);
+
+    // The same file again takes a name of its own.
+    ASSERT_TRUE (operations.dropFiles ({ bright.getFullPathName() }));
+    ASSERT_TRUE (browser.finish());
+    EXPECT_EQ (browser.imported, juce::StringArray ("Bright Room (1)"));
+    EXPECT_EQ (operations.getOpenDialog(), nullptr) << "nothing to report";
+    ownExport.deleteFile();
+}
+
+TEST (BrowserOperations, ABrowserDestroyedDuringAnImportDoesNotWaitForIt)
+{
+    Browser browser;
+    TemporaryFolder drop;
+    juce::StringArray paths;
+
+    for (auto name : { "One", "Two", "Three" })
+    {
+        auto file = drop.folder.getChildFile (juce::String (name) + ".kvprs");
+        ASSERT_TRUE (file.replaceWithText (browser.user->getCurrentStateText()));
+        paths.add (file.getFullPathName());
+    }
+
+    auto operations = std::make_unique<BrowserOperations> (browser.editor, browser.sources,
+                                                           browser.plugin->getTempFolder(), "main preset");
+    ASSERT_TRUE (operations->dropFiles (paths));
+
+    // The worker now waits for the message thread, which is busy right here closing the browser.
+    operations.reset();
+    EXPECT_EQ (browser.filesInFolder(), 0);
+}
+
+TEST (BrowserOperations, DeletedItemsLeaveTheFolderTheListAndTheFavouriteAndPinnedTables)
+{
+    Browser browser;
+    auto* user = browser.user;
+
+    for (auto name : { "Del A", "Del B", "Keep C" })
+        ASSERT_TRUE (user->saveItem (name));
+
+    for (auto name : { "Del A", "Del B" })
+    {
+        user->setFavourite (*user->findItem (name), true);
+        user->setPinned (*user->findItem (name), true);
+    }
+
+    auto* factoryItem = browser.factory->getItems()[0];
+    ASSERT_NE (factoryItem, nullptr);
+    browser.operations.deleteItems ({ *user->findItem ("Del A"), *user->findItem ("Del B"), *factoryItem });
+    ASSERT_TRUE (browser.finish());
+
+    EXPECT_EQ (browser.completions, 1);
+    EXPECT_EQ (user->getItemNames(), juce::StringArray ("Keep C"));
+    EXPECT_EQ (browser.filesInFolder(), 1);
+
+    for (auto name : { "Del A", "Del B" })
+    {
+        EXPECT_FALSE (user->getFavourites().contains (name)) << name;
+        EXPECT_FALSE (user->getPinned().contains (name)) << name;
+    }
+
+    auto* report = browser.operations.getOpenDialog();
+    ASSERT_NE (report, nullptr);
+    EXPECT_EQ (report->getMessage(), "1 item could not be deleted:\n" + browser.factory->getItems()[0]->name);
+}

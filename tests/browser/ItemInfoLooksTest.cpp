@@ -1,0 +1,125 @@
+#include "browser/ContentBrowserLAF.h"
+#include "tests/browser/ItemInfoFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace item_info_test;
+
+namespace
+{
+    /** The browser window's background behind the pane, as the theme paints it. */
+    struct Backdrop : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (theme->getColour (themeWindowBackground)); }
+        juce::SharedResourcePointer<GlobalGuiTheme> theme;
+    };
+
+    int countPixelsLike (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 24)
+    {
+        int count = 0;
+        area = area.getIntersection (image.getBounds());
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto p = image.getPixelAt (x, y);
+                if (std::abs (p.getRed() - colour.getRed()) <= tolerance && std::abs (p.getGreen() - colour.getGreen()) <= tolerance
+                    && std::abs (p.getBlue() - colour.getBlue()) <= tolerance)
+                    ++count;
+            }
+
+        return count;
+    }
+}
+
+// The pane as a user sees it in both themes at 100 % and 200 %: the name in the text colour, the
+// count of further items, the waste bin in the accent colour, the check mark light on the confirm
+// colour while a section is edited, and chips in the tag section. With KORVALIN_ITEMINFO_SHOTS set
+// to a folder, the pictures are written there for a look.
+TEST (ItemInfoLooks, paneDrawsItsPartsInTheThemeAtEveryScale)
+{
+    Sources sources ({ { "Warm Vocal Plate", "Small|Short|Vocals|Studio|Warm" },
+                       { "Big Drum Hall", "Huge|Long|Drums|Hall|Warm" },
+                       { "Dry Booth", "Tiny|Short|Vocals|Booth" } });
+    const auto shotsFolder = juce::SystemStats::getEnvironmentVariable ("KORVALIN_ITEMINFO_SHOTS", {});
+    juce::SharedResourcePointer<GlobalGuiTheme> theme;
+
+    for (const auto* themeName : { "Light", "Dark" })
+    {
+        theme->setTheme (themeName);
+
+        for (const bool editing : { false, true })
+        {
+            ContentBrowserLAF lookAndFeel;
+            Backdrop backdrop;
+            backdrop.setLookAndFeel (&lookAndFeel);
+            backdrop.setSize (240, 420);
+            ItemInfo info;
+            auto package = factoryDesign();
+            auto userDesign = package;
+            userDesign.groups.add (group ("Mine", "Mine|Dry|Warm|Cosy"));
+            info.setDefaultFilterDesign (package);
+            info.setFilterDesign (userDesign);
+            info.setBounds (backdrop.getLocalBounds().reduced (6));
+            backdrop.addAndMakeVisible (info);
+            const auto items = sources.findAll ({ "User/Warm Vocal Plate", "User/Big Drum Hall", "User/Dry Booth" });
+            info.setSelection (items[0], items);
+
+            if (editing)
+                info.getAuthorHeader().getEditButton().triggerClick();
+
+            pumpPendingMessages();
+            ASSERT_EQ (info.getEditMode(), editing ? ItemInfo::authorMode : ItemInfo::viewMode);
+
+            for (const auto scale : { 1.0f, 2.0f })
+            {
+                SCOPED_TRACE (testing::Message() << themeName << (editing ? " editing " : " ") << scale);
+                const auto image = backdrop.createComponentSnapshot (backdrop.getLocalBounds(), true, scale);
+                const auto in = [&] (juce::Component& c)
+                {
+                    const auto area = backdrop.getLocalArea (&c, c.getLocalBounds());
+                    return (area.toFloat() * scale).getSmallestIntegerContainer();
+                };
+
+                EXPECT_GT (countPixelsLike (image, in (info.getTitle()), theme->getColour (themeText)), 20 * scale * scale)
+                    << "the name";
+                const auto background = theme->getColour (themeWindowBackground);
+                const auto moreArea = in (info.getMoreLabel());
+                EXPECT_GT (moreArea.getWidth() * moreArea.getHeight() - countPixelsLike (image, moreArea, background, 4), 20 * scale * scale)
+                    << "the count of further items";
+                // Outside the tags edit the chips are shown disabled.
+                EXPECT_GT (countPixelsLike (image, in (info.getTagEditor()), theme->getColour (themeChipBaseDisabled), 4), 100 * scale * scale)
+                    << "the tag chips";
+
+                if (editing)
+                {
+                    auto& ok = info.getAuthorHeader().getOkButton();
+                    EXPECT_GT (countPixelsLike (image, in (ok), theme->getColour (themeConfirm), 8), 20 * scale * scale)
+                        << "the check mark's confirm colour";
+                    EXPECT_GT (countPixelsLike (image, in (ok), theme->getColour (themeButtonFace), 8), 4 * scale * scale)
+                        << "the check mark";
+                    EXPECT_FALSE (info.getDeleteButton().isVisible());
+                }
+                else
+                {
+                    EXPECT_GT (countPixelsLike (image, in (info.getDeleteButton()), theme->getColour (themeAccent), 8), 10 * scale * scale)
+                        << "the waste bin";
+                }
+
+                if (shotsFolder.isNotEmpty())
+                    if (juce::FileOutputStream out (juce::File (shotsFolder).getChildFile (
+                            juce::String ("iteminfo-") + themeName + (editing ? "-editing-" : "-") + juce::String ((int) scale) + "x.png"));
+                        out.openedOk())
+                    {
+                        out.setPosition (0);
+                        out.truncate();
+                        juce::PNGImageFormat().writeImageToStream (image, out);
+                    }
+            }
+
+            backdrop.setLookAndFeel (nullptr);
+        }
+    }
+
+    theme->setTheme ("Light");
+}

@@ -1,0 +1,256 @@
+#include "tests/browser/ItemInfoFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace item_info_test;
+
+namespace
+{
+    struct SelectionCase
+    {
+        const char* what;
+        std::vector<const char*> paths;    // the first is current; "Models/..." are reverb models
+        const char* more;                  // moreLabel's text when shown, else null
+        bool tagsEditable, textsEditable, deletable;
+        bool packageTagsLocked;
+    };
+
+    juce::Array<ContentItem*> findPaths (Sources& sources, const std::vector<const char*>& paths)
+    {
+        juce::Array<ContentItem*> items;
+
+        for (auto* path : paths)
+        {
+            const juce::String p (path);
+            if (p.startsWith ("Models/"))
+                items.add ((*sources.plugin)->getFactoryContent (1)->findItem (p.fromFirstOccurrenceOf ("/", false, false)));
+            else
+                items.add (sources.find (p));
+        }
+
+        return items;
+    }
+
+    juce::String groupNames (FilterComp& panel)
+    {
+        juce::StringArray names;
+        for (int i = 0; i < panel.getNumGroups(); ++i)
+            names.add (panel.getGroupComp (i)->getGroup().name);
+        return names.joinIntoString ("|");
+    }
+}
+
+// What the pane offers for a selection: the count of further items, which sections can be
+// edited, whether the waste bin shows, and whether the package's tags are locked.
+TEST (ItemInfo, selectionDecidesWhatIsShownAndWhatCanBeEdited)
+{
+    Sources sources ({ { "My Hall Vox", "Large|Hall|Vocals|Mine" }, { "My Booth", "Tiny|Booth|Vocals" }, { "My Plate", "Small" } });
+    const auto firstModel = (*sources.plugin)->getFactoryContent (1)->getItemNames()[0];
+    const auto modelPath = "Models/" + firstModel;
+
+    const SelectionCase cases[] = {
+        { "three user presets", { "User/My Hall Vox", "User/My Booth", "User/My Plate" }, "+ 2 more", true, true, true, false },
+        { "one user preset", { "User/My Booth" }, nullptr, true, true, true, false },
+        { "a factory preset among them", { "User/My Booth", "Factory/Chamber Piano" }, "+ 1 more", true, false, false, true },
+        { "a source without tagging", { modelPath.toRawUTF8() }, nullptr, false, false, false, true },
+        { "nothing", {}, nullptr, false, false, false, false },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Pane pane;
+        auto& info = pane.info;
+        pane.select (findPaths (sources, c.paths));
+        const bool any = ! c.paths.empty();
+
+        EXPECT_EQ (info.getTitle().isVisible(), any);
+        EXPECT_EQ (info.getViewport().isVisible(), any);
+        EXPECT_EQ (info.getSeparator().isVisible(), any);
+        EXPECT_EQ (info.getMoreLabel().isVisible(), c.more != nullptr);
+        if (c.more != nullptr)
+        {
+            EXPECT_EQ (info.getMoreLabel().getText(), c.more);
+        }
+
+
+        if (any)
+        {
+            EXPECT_EQ (info.getTitle().getText(), juce::String (c.paths[0]).fromFirstOccurrenceOf ("/", false, false));
+            EXPECT_EQ (info.getTagsHeader().getEditButton().isVisible(), c.tagsEditable);
+            EXPECT_EQ (info.getAuthorHeader().getEditButton().isVisible(), c.textsEditable);
+            EXPECT_EQ (info.getDescriptionHeader().getEditButton().isVisible(), c.textsEditable);
+        }
+
+        EXPECT_EQ (info.getDeleteButton().isVisible(), c.deletable);
+        EXPECT_EQ (info.getLockedTags().contains ("Hall"), c.packageTagsLocked);
+
+        const auto lineTop = info.getSeparator().getY();
+        EXPECT_EQ (lineTop, (c.more != nullptr ? info.getMoreLabel().getBottom() : info.getTitle().getBottom()) + 5);
+    }
+
+}
+
+// In view mode the tag section shows only the groups holding tags of the selection; editing shows
+// the whole user design, and only then does the "Tags" title open the menu with "Add group".
+TEST (ItemInfo, tagSectionShowsTheSelectionsGroupsAndTheWholeDesignWhileEdited)
+{
+    Sources sources ({ { "My Booth", "Tiny|Booth|Warm" } });
+    Pane pane;
+    auto& info = pane.info;
+    pane.select (sources.findAll ({ "User/My Booth" }));
+
+    EXPECT_EQ (groupNames (info.getTagEditor()), "Size|Space|Mine");
+    EXPECT_FALSE (info.getTagsHeader().getTitle().isClickable());
+    EXPECT_FALSE (info.getTagEditor().areChipsEnabled());
+
+    pane.window->clickOn (info.getTagsHeader().getEditButton());
+    EXPECT_EQ (groupNames (info.getTagEditor()), "Size|Decay|Source|Space|Mine");
+    EXPECT_TRUE (info.getTagEditor().areChipsEnabled());
+    EXPECT_TRUE (info.getTagsHeader().getTitle().isClickable());
+    EXPECT_FALSE (info.getTagsHeader().getArrowButton().isEnabled());
+    EXPECT_FALSE (info.getAuthorHeader().isEnabled());
+    EXPECT_FALSE (info.getDeleteButton().isVisible());
+
+    const auto menu = info.buildTagsTitleMenu();
+    juce::PopupMenu::MenuItemIterator items (menu);
+    ASSERT_TRUE (items.next());
+    EXPECT_EQ (items.getItem().text, "Add group");
+    EXPECT_EQ (items.getItem().itemID, 1);
+    info.tagsTitleMenuChosen (1);
+    pumpPendingMessages();
+    ASSERT_NE (info.getTagEditor().getOpenDialog(), nullptr);
+    info.getTagEditor().getOpenDialog()->getEditor().selectAll();
+    for (auto c : juce::String ("Colour"))
+        pane.window->pressKey (juce::KeyPress (0, 0, c));
+    pane.window->pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpPendingMessages();
+    EXPECT_EQ (groupNames (info.getTagEditor()), "Size|Decay|Source|Space|Mine|Colour");
+
+    pane.window->clickOn (pane.chip ("Warm"));
+    pane.window->clickOn (info.getTagsHeader().getCancelButton());
+    EXPECT_EQ (info.getEditMode(), ItemInfo::viewMode);
+    EXPECT_EQ (groupNames (info.getTagEditor()), "Size|Space|Mine");
+    EXPECT_EQ (sources.find ("User/My Booth")->tags.joinIntoString ("|"), "Tiny|Booth|Warm") << "cancel writes nothing";
+    EXPECT_TRUE (info.getDeleteButton().isVisible());
+
+}
+
+// Author and description: typing is cut at 64 and 1024 characters, Return confirms the author for
+// every selected item, Escape and a browser closing mid-edit discard, and a text that only gained
+// blanks at its ends writes nothing.
+TEST (ItemInfo, authorAndDescriptionEditsAreCutConfirmedOrDiscarded)
+{
+    Sources sources ({ { "My Hall Vox", "Hall" }, { "My Booth", "Booth" }, { "Other", "Booth" } });
+    Pane pane;
+    auto& info = pane.info;
+    auto& window = *pane.window;
+    pane.select (sources.findAll ({ "User/My Hall Vox", "User/My Booth" }));
+    auto fileOf = [&] (const char* name) { return sources.user->getItemText (name); };
+    const auto otherBefore = fileOf ("Other");
+    // Buttons are pressed without moving the pointer: a headless window cannot show the text
+    // cursor that the pointer would take over an editable field.
+    auto press = [] (juce::Button& button)
+    {
+        button.triggerClick();
+        pumpPendingMessages();
+    };
+
+    press (info.getAuthorHeader().getEditButton());
+    ASSERT_EQ (info.getEditMode(), ItemInfo::authorMode);
+    ASSERT_EQ (info.getEditedTextEditor(), &info.getAuthorEditor());
+    info.getAuthorEditor().grabKeyboardFocus();
+    info.getAuthorEditor().setText ({}, true);
+    for (int i = 0; i < 70; ++i)
+        window.pressKey (juce::KeyPress ('a' + i % 26, {}, (juce::juce_wchar) ('a' + i % 26)));
+    EXPECT_EQ (info.getAuthorEditor().getText().length(), ItemInfo::maxAuthorLength);
+
+    info.getAuthorEditor().setText ("  Ann Example ", true);
+    window.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpPendingMessages();
+    EXPECT_EQ (info.getEditMode(), ItemInfo::viewMode);
+    for (auto* name : { "My Hall Vox", "My Booth" })
+    {
+        EXPECT_EQ (sources.user->findItem (name)->author, "Ann Example") << name;
+        EXPECT_TRUE (fileOf (name).contains ("author=\"Ann Example\"")) << name;
+    }
+    EXPECT_EQ (fileOf ("Other"), otherBefore);
+
+    // Only blanks added at the ends: nothing is written, even where another item differs.
+    sources.user->setItemAuthor ("My Booth", "Bo");
+    pumpPendingMessages();
+    const auto boothBefore = fileOf ("My Booth");
+    press (info.getAuthorHeader().getEditButton());
+    info.getAuthorEditor().setText ("   Ann Example   ", true);
+    press (info.getAuthorHeader().getOkButton());
+    pumpPendingMessages();
+    EXPECT_EQ (fileOf ("My Booth"), boothBefore);
+
+    // The description takes 1024 characters of a long paste; Escape discards it.
+    press (info.getDescriptionHeader().getEditButton());
+    ASSERT_EQ (info.getEditMode(), ItemInfo::descriptionMode);
+    info.getDescriptionEditor().grabKeyboardFocus();
+    info.getDescriptionEditor().insertTextAtCaret (juce::String::repeatedString (juce::CharPointer_UTF8 ("\xc3\xa9"), 2000));
+    pumpPendingMessages();
+    EXPECT_EQ (info.getDescriptionEditor().getText().length(), ItemInfo::maxDescriptionLength);
+    window.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    pumpPendingMessages();
+    EXPECT_EQ (info.getEditMode(), ItemInfo::viewMode);
+    EXPECT_FALSE (fileOf ("My Hall Vox").contains (juce::CharPointer_UTF8 ("\xc3\xa9")));
+
+    // The browser closes while the description is edited: the edit is discarded.
+    press (info.getDescriptionHeader().getEditButton());
+    info.getDescriptionEditor().setText ("Half typed", true);
+    info.cancelEdit();
+    pumpPendingMessages();
+    EXPECT_EQ (info.getEditMode(), ItemInfo::viewMode);
+    EXPECT_FALSE (fileOf ("My Hall Vox").contains ("Half typed"));
+    EXPECT_NE (info.getDescriptionEditor().getText(), "Half typed");
+
+}
+
+// After a rebuild the selection keeps what still exists: the current item when it is there, else
+// the first remaining selected item. A rename of a selected item shows at once; of another item,
+// it changes nothing.
+TEST (ItemInfo, rebuildsAndRenamesKeepTheSelectionByKey)
+{
+    Sources sources ({ { "Alpha", "Hall" }, { "Beta", "Booth" }, { "Gamma", "Booth" } });
+    Pane pane;
+    auto& info = pane.info;
+    int changes = 0;
+    const auto onChanged = info.getSelection().onChanged;
+    info.getSelection().onChanged = [&] { ++changes; onChanged(); };
+
+    auto names = [&info]
+    {
+        juce::StringArray result;
+        for (auto& item : info.getSelection().items)
+            result.add (item.name);
+        return info.getSelection().current.name + ": " + result.joinIntoString (", ");
+    };
+
+    const auto picked = sources.findAll ({ "User/Beta", "User/Alpha", "User/Gamma" });
+    info.setSelection (picked[1], picked);    // Alpha current
+    EXPECT_EQ (names(), "Alpha: Beta, Alpha, Gamma");
+
+    // The list was rebuilt: other pointers, same keys (names in another letter case match too).
+    ASSERT_TRUE (sources.user->removeItem ("Alpha"));
+    pumpPendingMessages();
+    info.refreshSelection (sources.user->getItems());
+    EXPECT_EQ (names(), "Beta: Beta, Gamma");
+
+    changes = 0;
+    info.renameItem (sources.user, "Zeta", "Eta");
+    EXPECT_EQ (changes, 0);
+    info.renameItem (sources.factory, "BETA", "Delta");
+    EXPECT_EQ (changes, 0) << "same name in another source";
+    info.renameItem (sources.user, "BETA", "Delta");
+    EXPECT_EQ (changes, 1);
+    EXPECT_EQ (info.getTitle().getText(), "Delta");
+    EXPECT_EQ (names(), "Delta: Delta, Gamma");
+
+    info.refreshSelection (juce::Array<ContentItem>());
+    EXPECT_EQ (info.getSelection().current.source, nullptr);
+    EXPECT_FALSE (info.getTitle().isVisible());
+
+}
