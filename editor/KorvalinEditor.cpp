@@ -46,6 +46,8 @@ KorvalinEditor::KorvalinEditor (Korvalin& owner)
             plugin.loadPreset (&modelSnapshot, Korvalin::reverbModelSlot, true, false);
     };
     reverbModelBrowser.setLookAndFeel (&getContentBrowserLookAndFeel());
+    // Room for the longest model names.
+    reverbModelBrowser.getResultsList().setColumnWidth (modelColumnWidth);
     reverbModelBrowser.setShowLeftPane (false);
     reverbModelBrowser.setShowRightPane (false);
     addChildComponent (reverbModelBrowser);
@@ -164,7 +166,9 @@ void KorvalinEditor::presetNameDisplayAction (PresetNameDisplay* display, int ac
         return;
     }
 
-    if (action == PresetNameDisplay::clickAction)
+    if (action == PresetNameDisplay::previousAction || action == PresetNameDisplay::nextAction)
+        reverbModelBrowser.getResultsList().moveSelection (false, action == PresetNameDisplay::previousAction ? -1 : 1, false);
+    else if (action == PresetNameDisplay::clickAction)
         openReverbModelBrowser();
 }
 

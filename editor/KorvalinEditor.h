@@ -16,6 +16,8 @@ class TextDisplay;
 class KorvalinEditor : public VorrandEffectEditor
 {
 public:
+    static constexpr int modelColumnWidth = 227;
+
     explicit KorvalinEditor (Korvalin& plugin);
     ~KorvalinEditor() override;
 

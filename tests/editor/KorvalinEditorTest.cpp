@@ -342,6 +342,24 @@ TEST_F (KorvalinEditorTest, AClickOnTheModelPanelOpensTheModelBrowserBesideItAnd
     EXPECT_EQ (modelName(), otherModel);
 }
 
+TEST_F (KorvalinEditorTest, TheModelNameArrowsStepThroughTheModelsInTheBrowsersOrder)
+{
+    show();
+    auto* name = widget<PresetNameDisplay> ("ReverbModelName");
+    ASSERT_NE (name, nullptr);
+    const auto step = [&] (int action)
+    {
+        editor->presetNameDisplayAction (name, action);
+        pumpPendingMessages();
+        return modelName();
+    };
+    EXPECT_EQ (step (PresetNameDisplay::nextAction), "Small Club - S1 M2 L-R");
+    EXPECT_EQ (modelPicture (modelName()).second, modelPicture (modelName()).first);
+    EXPECT_EQ (step (PresetNameDisplay::previousAction), defaultModel);
+    EXPECT_EQ (step (PresetNameDisplay::previousAction), "Scoring Stage - S1 M1 L-R");
+    EXPECT_FALSE (editor->getReverbModelBrowser().isVisible());
+}
+
 TEST_F (KorvalinEditorTest, APresetNameClickDocksThePresetBrowserBelowTheSkinAtTheSkinsScale)
 {
     show();
