@@ -48,6 +48,9 @@ const juce::Identifier leftPaneProperty ("leftPane");
 const juce::Identifier rightPaneProperty ("rightPane");
 const juce::Identifier sourcesExpandedProperty ("sourcesExpanded");
 const juce::Identifier filtersExpandedProperty ("filtersExpanded");
+const juce::Identifier tagsExpandedProperty ("tagsExpanded");
+const juce::Identifier authorExpandedProperty ("authorExpanded");
+const juce::Identifier descriptionExpandedProperty ("descExpanded");
 const juce::Identifier searchProperty ("search");
 const juce::Identifier pinnedProperty ("pinned");
 const juce::Identifier favouriteProperty ("favorite");
@@ -126,6 +129,7 @@ ContentBrowser::ContentBrowser (BasePluginEditor& editorToUse, int index, const 
         {
             packageDesign = readPackageDesign (package->getPackage());
             filtersEditor.setDefaultDesign (packageDesign);
+            itemInfo.setDefaultFilterDesign (packageDesign);
         }
 
     auto* user = plugin->getUserContent (contentIndex);
@@ -136,6 +140,7 @@ ContentBrowser::ContentBrowser (BasePluginEditor& editorToUse, int index, const 
     addAndMakeVisible (rightResizer);
     addAndMakeVisible (contentPanel);
     addAndMakeVisible (resultsList);
+    addAndMakeVisible (itemInfo);
     addAndMakeVisible (searchInput);
 
     for (auto* button : { &pinnedButton, &favouriteButton })
@@ -155,6 +160,8 @@ ContentBrowser::ContentBrowser (BasePluginEditor& editorToUse, int index, const 
     sourcesManager.addSources ({ factory, user });
     if (sourcesManager.getSources().isEmpty())
         rebuild();
+
+    itemInfo.setFilterDesign (filtersEditor.getUserDesign());
 
     lookAndFeelChanged();
 }
@@ -177,6 +184,7 @@ void ContentBrowser::wireParts()
     sourcesManager.onSourceRemoved = [this]
     {
         resultsList.setSources (sourcesManager.getSources());
+        refreshItemInfo();
         sourcesChanged();
     };
     sourcesManager.onRemoveRequested = [this] (ContentSource* source)
@@ -229,21 +237,18 @@ void ContentBrowser::wireParts()
         notifyStateChanged();
     };
 
-    auto& filterComp = filtersEditor.getFilterComp();
-    filterComp.onTagsAdded = [this] (const FilterComp& panel, juce::StringRef) { filterDesignEdited (panel); };
-    filterComp.onTagRenamed = [this] (const FilterComp& panel, juce::StringRef oldTag, juce::StringRef newTag)
+    wireTagPanel (filtersEditor.getFilterComp(), false);
+    wireTagPanel (itemInfo.getTagEditor(), true);
+
+    itemInfo.createExtraComponent = [this] (const ContentItem& item) { return createExtraComponent (item); };
+    itemInfo.onEditModeChanged = [this] { editModeChanged(); };
+    itemInfo.getDeleteButton().onClick = [this]
     {
-        sourcesManager.renameTag (oldTag, newTag);
-        filterDesignEdited (panel);
+        if (resultsList.getSelection().size() != itemInfo.getSelection().items.size())
+            resultsList.setAllSelected (true);
+        resultsList.confirmDelete();
     };
-    filterComp.onTagMoved = [this] (const FilterComp& panel, juce::StringRef tag, juce::StringRef group)
-    {
-        tagMoved (panel, tag, group);
-    };
-    filterComp.onGroupAdded = [this] (const FilterComp& panel) { filterDesignEdited (panel); };
-    filterComp.onGroupRenamed = [this] (const FilterComp& panel, juce::StringRef, juce::StringRef) { filterDesignEdited (panel); };
-    filterComp.onGroupMoved = [this] (const FilterComp& panel, juce::StringRef) { filterDesignEdited (panel); };
-    filterComp.onGroupRemoved = [this] (const FilterComp& panel, juce::StringRef) { filterDesignEdited (panel); };
+    resultsList.onSelectionUpdated = [this] { selectionUpdated(); };
 
     designUpdate.callback = [this] { deliverFilterDesign(); };
 
@@ -266,8 +271,9 @@ void ContentBrowser::wireParts()
     resultsList.onDeleteRequested = [this] { operations.deleteItems (resultsList.getSelectedItems()); };
     resultsList.isInterestedInFiles = [this] (const juce::StringArray& paths) { return isInterestedInFiles (paths); };
     resultsList.onFilesDropped = [this] (const juce::StringArray& paths) { dropFiles (paths); };
-    resultsList.onItemRenamed = [this] (const ResultsList::ItemKey& renamed, const juce::String&)
+    resultsList.onItemRenamed = [this] (const ResultsList::ItemKey& renamed, const juce::String& oldName)
     {
+        itemInfo.renameItem (renamed.source, oldName, renamed.name);
         plugin->setPresetName (renamed.name, contentIndex);
     };
 
@@ -275,6 +281,72 @@ void ContentBrowser::wireParts()
     favouriteButton.onClick = [this] { updateResults(); };
     okButton.onClick = [this] { close (true); };
     cancelButton.onClick = [this] { close (false); };
+}
+
+void ContentBrowser::wireTagPanel (FilterComp& panel, bool isTagEditor)
+{
+    panel.onTagsAdded = [this, isTagEditor] (const FilterComp& from, juce::StringRef tag)
+    {
+        filterDesignEdited (from);
+
+        // A tag made in the item pane is switched on for the selected items at once.
+        if (isTagEditor)
+            itemInfo.getTagEditor().addOnTag (tag);
+    };
+    panel.onTagRenamed = [this] (const FilterComp& from, juce::StringRef oldTag, juce::StringRef newTag)
+    {
+        sourcesManager.renameTag (oldTag, newTag);
+        filterDesignEdited (from);
+    };
+    panel.onTagMoved = [this] (const FilterComp& from, juce::StringRef tag, juce::StringRef group)
+    {
+        tagMoved (from, tag, group);
+    };
+    panel.onGroupAdded = [this] (const FilterComp& from) { filterDesignEdited (from); };
+    panel.onGroupRenamed = [this] (const FilterComp& from, juce::StringRef, juce::StringRef) { filterDesignEdited (from); };
+    panel.onGroupMoved = [this] (const FilterComp& from, juce::StringRef) { filterDesignEdited (from); };
+    panel.onGroupRemoved = [this] (const FilterComp& from, juce::StringRef) { filterDesignEdited (from); };
+}
+
+void ContentBrowser::refreshItemInfo()
+{
+    // Copies, so the pane holds nothing of a list that a later rescan rebuilds.
+    juce::Array<ContentItem> listed;
+
+    for (auto* item : sourcesManager.collectItems())
+        listed.add (*item);
+
+    itemInfo.refreshSelection (listed);
+}
+
+void ContentBrowser::selectionUpdated()
+{
+    const auto current = resultsList.resolve (resultsList.getCurrent());
+    itemInfo.setSelection (current.has_value() ? *current : ContentItem(), resultsList.getSelectedItems());
+
+    // The right pane shows only while there is an item to show.
+    if (itemInfo.isVisible() != (showRightPane && itemInfo.getSelection().current.source != nullptr))
+        resized();
+}
+
+void ContentBrowser::editModeChanged()
+{
+    const bool editing = itemInfo.getEditMode() != ItemInfo::viewMode;
+    resultsList.setAllSelected (editing);
+
+    for (auto* part : std::initializer_list<juce::Component*> { &sourcesManager, &filtersEditor, &resultsList, &searchInput,
+                                                                &pinnedButton, &favouriteButton, &okButton, &cancelButton })
+        part->setEnabled (! editing);
+
+    if (isShowing())
+    {
+        if (editing)
+            itemInfo.grabKeyboardFocus();
+        else
+            resultsList.grabKeyboardFocus();
+    }
+
+    repaint();
 }
 
 void ContentBrowser::tagMoved (const FilterComp& panel, const juce::String&, const juce::String& group)
@@ -380,6 +452,8 @@ void ContentBrowser::close (bool accepted)
         if (focused == this || isParentOf (focused))
             focused->giveAwayKeyboardFocus();
 
+    itemInfo.cancelEdit();
+
     if (onClose)
         onClose (*this, accepted);
 }
@@ -419,6 +493,8 @@ void ContentBrowser::rebuild()
     resultsList.setSources (sourcesManager.getSources());
     updateResults();
 
+    refreshItemInfo();
+
     if (nameToSelect.isNotEmpty())
     {
         if (auto* writable = sourcesManager.getWritableSource(); writable != nullptr && writable->containsItem (nameToSelect))
@@ -452,6 +528,7 @@ void ContentBrowser::postFilterDesign (const FilterDesign& design)
 void ContentBrowser::deliverFilterDesign()
 {
     filtersEditor.setUserDesign (designUpdate.pending, true);
+    itemInfo.setFilterDesign (designUpdate.pending);
 }
 
 //==================================================================================================
@@ -511,6 +588,8 @@ void ContentBrowser::lookAndFeelChanged()
 
 juce::Component* ContentBrowser::nextFocus (juce::Component* current)
 {
+    if (auto* edited = itemInfo.getEditedTextEditor())
+        return edited;
     if (current == &resultsList)
         return &searchInput;
     return &resultsList;
@@ -554,8 +633,9 @@ void ContentBrowser::resized()
 
     WindowComponent::resized();
 
-    const bool rightVisible = showRightPane && false;
+    const bool rightVisible = showRightPane && itemInfo.getSelection().current.source != nullptr;
     rightResizer.setVisible (rightVisible);
+    itemInfo.setVisible (rightVisible);
 
     using Track = juce::Grid::TrackInfo;
     using Px = juce::Grid::Px;
@@ -580,6 +660,7 @@ void ContentBrowser::resized()
         panes.templateColumns.add (Track (Px (12)));
         panes.templateColumns.add (Track (Px (rightPaneWidth)));
         panes.items.add (juce::GridItem (rightResizer));
+        panes.items.add (juce::GridItem (itemInfo));
     }
 
     auto content = getContentBounds();
@@ -597,7 +678,7 @@ void ContentBrowser::resized()
                   juce::GridItem(), juce::GridItem (cancelButton), juce::GridItem (okButton) };
 
     const auto left = resultsList.getX();
-    const auto right = resultsList.getRight();
+    const auto right = rightVisible ? itemInfo.getRight() : resultsList.getRight();
     row.performLayout ({ left, resultsList.getBottom() + buttonRowGap, juce::jmax (0, right - left), buttonRowHeight });
 }
 
@@ -611,6 +692,10 @@ juce::ValueTree ContentBrowser::saveState() const
     tree.setProperty (rightPaneProperty, rightPaneWidth, nullptr);
     tree.setProperty (sourcesExpandedProperty, panel.getSourcesHeader().getArrowButton().getToggleState(), nullptr);
     tree.setProperty (filtersExpandedProperty, panel.getFilterHeader().getArrowButton().getToggleState(), nullptr);
+    auto& info = const_cast<ItemInfo&> (itemInfo);
+    tree.setProperty (tagsExpandedProperty, info.getTagsHeader().getArrowButton().getToggleState(), nullptr);
+    tree.setProperty (authorExpandedProperty, info.getAuthorHeader().getArrowButton().getToggleState(), nullptr);
+    tree.setProperty (descriptionExpandedProperty, info.getDescriptionHeader().getArrowButton().getToggleState(), nullptr);
 
     if (searchInput.getText().isNotEmpty())
         tree.setProperty (searchProperty, searchInput.getText(), nullptr);
@@ -663,6 +748,9 @@ void ContentBrowser::loadState (const juce::ValueTree& tree)
     const std::pair<juce::Identifier, juce::Button*> sections[] = {
         { sourcesExpandedProperty, &contentPanel.getSourcesHeader().getArrowButton() },
         { filtersExpandedProperty, &contentPanel.getFilterHeader().getArrowButton() },
+        { tagsExpandedProperty, &itemInfo.getTagsHeader().getArrowButton() },
+        { authorExpandedProperty, &itemInfo.getAuthorHeader().getArrowButton() },
+        { descriptionExpandedProperty, &itemInfo.getDescriptionHeader().getArrowButton() },
     };
 
     for (const auto& [property, button] : sections)

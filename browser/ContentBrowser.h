@@ -7,6 +7,7 @@
 #include "browser/FilterDesign.h"
 #include "browser/FiltersEditor.h"
 #include "browser/IconButton.h"
+#include "browser/ItemInfo.h"
 #include "browser/PaneBlockHeader.h"
 #include "browser/ResultsList.h"
 #include "browser/SearchInput.h"
@@ -194,6 +195,7 @@ public:
     juce::TextButton& getOkButton() noexcept { return okButton; }
     juce::TextButton& getCancelButton() noexcept { return cancelButton; }
     ResultsList& getResultsList() noexcept { return resultsList; }
+    ItemInfo& getItemInfo() noexcept { return itemInfo; }
     SourcesManager& getSourcesManager() noexcept { return sourcesManager; }
     BrowserOperations& getOperations() noexcept { return operations; }
     int getLeftPaneWidth() const noexcept { return leftPaneWidth; }
@@ -215,6 +217,10 @@ private:
     void notifyStateChanged();
     void loadCurrentItem();
     void sourcesChanged();
+    void selectionUpdated();
+    void refreshItemInfo();
+    void editModeChanged();
+    void wireTagPanel (FilterComp& panel, bool isTagEditor);
     void selectByNames (const juce::StringArray& names);
     juce::Component* nextFocus (juce::Component* current);
 
@@ -225,6 +231,7 @@ private:
     juce::File contentFolder, settingsFolder;
     FilterDesign packageDesign;
     DialogButtonLF dialogButtonLF;
+    ItemInfo itemInfo;
     ResultsList resultsList;
     SourcesManager sourcesManager;
     FiltersEditor filtersEditor;

@@ -5,6 +5,9 @@
 #include "core/content/ContentSource.h"
 #include "skin/SvgIcons.h"
 
+#include <string>
+#include <unordered_map>
+
 namespace
 {
     // Black drawings, recoloured by the buttons that show them.
@@ -40,6 +43,34 @@ namespace
         for (auto& tag : more)
             if (! tags.contains (tag, false))
                 tags.add (tag);
+    }
+
+    /** An item's key as its source compares names: the source and the name ignoring case. */
+    std::string keyOf (const ContentItem& item)
+    {
+        return juce::String::toHexString ((juce::pointer_sized_int) item.source).toStdString() + "/"
+               + item.name.toUpperCase().toStdString();
+    }
+
+    /** For each selected item in order, the index of the first listed item with its key; selected
+        items without one are skipped. One pass over each list, so selecting all of a large folder
+        costs no more than showing it. */
+    template <typename ItemAt>
+    juce::Array<int> indicesOfSelected (const juce::Array<ContentItem>& selected, int numListed, ItemAt itemAt)
+    {
+        std::unordered_map<std::string, int> firstIndex;
+
+        for (int i = 0; i < numListed; ++i)
+            if (const ContentItem* item = itemAt (i))
+                firstIndex.emplace (keyOf (*item), i);
+
+        juce::Array<int> indices;
+
+        for (auto& item : selected)
+            if (auto found = firstIndex.find (keyOf (item)); found != firstIndex.end())
+                indices.add (found->second);
+
+        return indices;
     }
 
     constexpr int headerHeight = 20;
@@ -292,13 +323,8 @@ juce::Array<ContentItem*> ItemInfo::selectedItemsIn (const juce::Array<ContentIt
 {
     juce::Array<ContentItem*> matches;
 
-    for (auto& selected : selection.items)
-        for (auto* item : list)
-            if (item != nullptr && selected == *item)
-            {
-                matches.add (item);
-                break;
-            }
+    for (auto index : indicesOfSelected (selection.items, list.size(), [&list] (int i) { return list[i]; }))
+        matches.add (list[index]);
 
     return matches;
 }
@@ -318,13 +344,8 @@ void ItemInfo::refreshSelection (const juce::Array<ContentItem>& list)
 {
     juce::Array<ContentItem> matches;
 
-    for (auto& selected : selection.items)
-        for (auto& item : list)
-            if (selected == item)
-            {
-                matches.add (item);
-                break;
-            }
+    for (auto index : indicesOfSelected (selection.items, list.size(), [&list] (int i) { return &list.getReference (i); }))
+        matches.add (list.getReference (index));
 
     const ContentItem* newCurrent = nullptr;
 
@@ -593,8 +614,12 @@ void ItemInfo::writeToSelection (const std::function<bool (ContentItem&, int)>& 
         auto& selected = selection.items.getReference (i);
 
         // The key is looked up again: the source's list may have been rebuilt since the selection.
+        // The list lock is held while the found item is written, as the browser's worker may be
+        // removing items of the same source meanwhile.
         if (selected.source == nullptr)
             continue;
+
+        const juce::ScopedLock lock (selected.source->getLock());
 
         if (auto* found = selected.source->findItem (selected.name))
             write (*found, i);

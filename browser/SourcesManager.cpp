@@ -258,7 +258,11 @@ juce::PopupMenu SourcesManager::createItemMenu (ContentSource* source) const
 void SourcesManager::showItemMenu (Item& row)
 {
     menuSource = row.getSource();
-    auto menu = createItemMenu (menuSource);
+    openMenu (createItemMenu (menuSource), row);
+}
+
+void SourcesManager::openMenu (juce::PopupMenu menu, Item& row)
+{
     menu.setLookAndFeel (&getLookAndFeel());
 
     juce::WeakReference<SourcesManager> safeThis (this);

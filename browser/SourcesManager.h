@@ -121,6 +121,8 @@ public:
 
 protected:
     virtual bool isDeveloperModeEnabled() const;
+    /** Shows the menu asynchronously at the row; its result goes to menuItemChosen. */
+    virtual void openMenu (juce::PopupMenu menu, Item& row);
 
 private:
     friend class Item;

@@ -12,6 +12,7 @@
 #include "skin/Panel.h"
 #include "skin/ScaledGUI.h"
 #include "skin/Skin.h"
+#include "skin/SystemFontScan.h"
 
 // The framework's default editor; products return their own.
 EditorShell* BasePlugin::createEditor()
@@ -25,6 +26,8 @@ BasePluginEditor::BasePluginEditor (BasePlugin& owner)
       parameterManager (owner.getParameterManager()),
       hostIsLive (juce::PluginHostType().isAbletonLive())
 {
+    // The editor exists from the plug-in's start; by the time a user opens it the fonts are known.
+    SystemFontScan::start();
     // The look-and-feel's icon buttons are the browser's text buttons with icon from here on.
     TextButtonWithIcon::installAsIconButtonMaker();
     setOpaque (true);
@@ -44,6 +47,7 @@ BasePluginEditor::~BasePluginEditor()
     // The loader may be waiting for the message manager's lock: its thread form gives up as soon
     // as the thread is told to stop, so the editor can go while a build is pending.
     skinLoader.stopThread (-1);
+    SystemFontScan::waitUntilDone();
     removeAllChildren();
     parameterManager.removeAsyncListenerFromAll (this);
     presetBrowser.reset();
@@ -90,6 +94,7 @@ void BasePluginEditor::readyForDisplay()
     if (displayed)
         return;
     displayed = true;
+    SystemFontScan::waitUntilDone();
     if (getCurrentSkin() != getRequestedSkin())
         startSkinChange (false);
 }
@@ -235,6 +240,7 @@ bool BasePluginEditor::isLoadingSkin() const noexcept
 
 void BasePluginEditor::showSkinError (const juce::String& title, const juce::String& message)
 {
+    SystemFontScan::waitUntilDone();
     skinErrorTitle = title;
     skinErrorText = message;
     repaint();
@@ -570,7 +576,11 @@ juce::File BasePluginEditor::SkinLoader::getSkinFile() const
 
 void BasePluginEditor::SkinLoader::buildSkin()
 {
-    skin = std::make_unique<PackageSkin> (getSkinFile(), owner.plugin);
+    SystemFontScan::waitUntilDone();
+    auto packageSkin = std::make_unique<PackageSkin> (getSkinFile(), owner.plugin);
+    // The user waits for this build: the images decode on a few cores at once.
+    packageSkin->decodeImagesAhead (juce::jmin (4, juce::SystemStats::getNumCpus()));
+    skin = std::move (packageSkin);
     // Only a panel is a skin's root; any other component is dropped as no result.
     auto root = skin->createRootPanel ({});
     if (dynamic_cast<Panel*> (root.get()) != nullptr)

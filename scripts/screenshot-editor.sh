@@ -1,45 +1,40 @@
 #!/usr/bin/env bash
 # Opens a bundle's editor in the project's host and saves a capture of it taken at the X level
 # (the plug-in view is a native window of its own, which a component snapshot does not see).
-#   scripts/screenshot-editor.sh <host> <bundle.vst3> <theme>/<size> <out.png>
+#   scripts/screenshot-editor.sh <host> <bundle.vst3> <theme>/<size> <out.png> [host options...]
+# With "--then-skin Theme/Size" among the host options the capture shows the second skin, taken
+# once the editor (and the host's window around it) has settled at its size.
 # Without a display it runs its own Xvfb; a small window manager runs beside the host, since the
 # toolkit's X11 code asks the window manager for its atoms when it maps the editor's window.
 set -euo pipefail
 host=$1 bundle=$2 skin=$3 out=$4
-work=$(mktemp -d)
-started=()
-cleanup() {
-    for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
+shift 4
+reports=1
+for arg in "$@"; do [ "$arg" = "--then-skin" ] && reports=$((reports + 1)); done
+source "$(dirname "$0")/lib/display.sh"
 trap cleanup EXIT
-
-if [ -z "${DISPLAY:-}" ]; then
-    # Xvfb picks a free display itself and names it once it is ready, so captures that run at
-    # the same time (parallel tests) never share a display.
-    Xvfb -displayfd 3 -screen 0 2600x1600x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 & started+=($!)
-    for _ in $(seq 1 300); do [ -s "$work/display" ] && break; sleep 0.1; done
-    export DISPLAY=":$(head -n 1 "$work/display")"
-fi
-openbox >/dev/null 2>&1 & started+=($!)
-sleep 0.5
+start_display
 
 # This host sometimes keeps the plug-in view at its first 128 x 128 when the view asks for its
 # size while the window is being mapped; a second opening then shows it at its size.
 for attempt in 1 2 3; do
-    "$host" editor "$bundle" --skin "$skin" --seconds 8 >"$work/host.log" 2>&1 & hostPid=$!
+    "$host" editor "$bundle" --skin "$skin" --seconds $((8 * reports)) "$@" >"$work/host.log" 2>&1 & hostPid=$!
     started+=($hostPid)
-    for _ in $(seq 1 300); do grep -q "editor shown" "$work/host.log" && break; sleep 0.1; done
-    if ! grep -q "editor shown" "$work/host.log"; then
+    for _ in $(seq 1 $((300 * reports))); do
+        [ "$(grep -c "editor shown" "$work/host.log")" -ge "$reports" ] && break
+        sleep 0.1
+    done
+    if [ "$(grep -c "editor shown" "$work/host.log")" -lt "$reports" ]; then
         cat "$work/host.log" >&2
         echo "the editor did not show" >&2
         exit 1
     fi
-    read -r _ _ width _ height _ x y < <(grep "editor shown" "$work/host.log")
+    read -r _ _ width _ height _ x y < <(grep "editor shown" "$work/host.log" | tail -n 1)
     [ "$width" -gt 128 ] && break
     kill "$hostPid" 2>/dev/null || true
     wait "$hostPid" 2>/dev/null || true
 done
 mkdir -p "$(dirname "$out")"
 import -window root -crop "${width}x${height}+${x}+${y}" +repage "$out"
+grep "^window" "$work/host.log" || true
 echo "Saved $out (${width} x ${height})"

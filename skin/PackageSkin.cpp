@@ -5,6 +5,10 @@
 
 #include <png.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace
 {
     /** Decodes PNG bytes straight into the image's own pixel rows (the toolkit's decoder goes through
@@ -42,6 +46,12 @@ namespace
 
         png_image_free (&png);
         return ok ? image : juce::Image();
+    }
+
+    bool isPng (const juce::MemoryBlock& bytes)
+    {
+        static const juce::uint8 signature[] = { 0x89, 'P', 'N', 'G' };
+        return bytes.getSize() > 4 && std::memcmp (bytes.getData(), signature, 4) == 0;
     }
 
     int readBigEndian32 (const juce::uint8* p) { return (int) juce::ByteOrder::bigEndianInt (p); }
@@ -140,17 +150,64 @@ juce::Image PackageSkin::getImage (const juce::String& fileName)
     if (! readEntry (fileName, maxEntryBytes, bytes))
         return image;
 
+    image = decodeImage (bytes);
+    return image;
+}
+
+juce::Image PackageSkin::decodeImage (const juce::MemoryBlock& bytes)
+{
     auto size = readImageDimensions (bytes.getData(), bytes.getSize());
 
     if (size.isEmpty() || size.getWidth() > maxImageSide || size.getHeight() > maxImageSide
         || (juce::int64) size.getWidth() * size.getHeight() > maxImagePixels)
-        return image;
+        return {};
 
-    static const juce::uint8 pngSignature[] = { 0x89, 'P', 'N', 'G' };
-    const bool isPng = bytes.getSize() > 4 && std::memcmp (bytes.getData(), pngSignature, 4) == 0;
-    image = isPng ? decodePng (bytes.getData(), bytes.getSize())
-                  : juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize());
-    return image;
+    return isPng (bytes) ? decodePng (bytes.getData(), bytes.getSize())
+                         : juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize());
+}
+
+void PackageSkin::decodeImagesAhead (int maxThreads)
+{
+    openPackage();
+
+    struct Job
+    {
+        juce::String name;
+        juce::MemoryBlock bytes;
+        juce::Image image;
+    };
+
+    // The archive is read on this thread; only the decoding, which is most of the time, is shared.
+    std::vector<Job> jobs;
+
+    for (auto& name : package->findEntries ("*.png", true, 0))
+    {
+        Job job;
+        job.name = name;
+
+        if (imageCache.find (name) == imageCache.end() && readEntry (name, maxEntryBytes, job.bytes) && isPng (job.bytes))
+            jobs.push_back (std::move (job));
+    }
+
+    std::atomic<size_t> next { 0 };
+    auto decodeNext = [&jobs, &next] {
+        for (auto i = next++; i < jobs.size(); i = next++)
+            jobs[i].image = decodeImage (jobs[i].bytes);
+    };
+
+    const auto helpers = (size_t) juce::jlimit (0, juce::jmax (0, maxThreads - 1), (int) jobs.size() - 1);
+    std::vector<std::thread> threads;
+
+    for (size_t i = 0; i < helpers; ++i)
+        threads.emplace_back (decodeNext);
+
+    decodeNext();
+
+    for (auto& thread : threads)
+        thread.join();
+
+    for (auto& job : jobs)
+        imageCache[job.name] = job.image;
 }
 
 juce::ValueTree PackageSkin::getGuiTree (const juce::String& guiName)

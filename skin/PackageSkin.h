@@ -47,6 +47,12 @@ public:
     void openPackage();
 
     juce::Image getImage (const juce::String& fileName) override;
+
+    /** Decodes every PNG image of the package now, on up to maxThreads threads (this one among
+        them), so that building the widgets finds them decoded. Decoding is most of a skin's build
+        and the images are independent, so the editor's wait shrinks with the cores; the images
+        and the caps are those getImage would give. */
+    void decodeImagesAhead (int maxThreads);
     bool hasFile (const juce::String& fileName) override;
     juce::String getFileAsString (const juce::String& fileName) override;
     juce::ValueTree getGuiTree (const juce::String& guiName) override;
@@ -59,6 +65,8 @@ public:
 private:
     /** The whole entry, at most maxBytes; false when absent or larger. */
     bool readEntry (const juce::String& name, juce::int64 maxBytes, juce::MemoryBlock& destination);
+    /** The image those bytes encode, after the dimension caps; null for anything refused. */
+    static juce::Image decodeImage (const juce::MemoryBlock& bytes);
 
     juce::File packageFile;
     juce::RSAKey publicKey;

@@ -36,6 +36,44 @@ namespace
     }
 } // namespace
 
+namespace
+{
+    /** One group of eight lanes over up to eight samples of a step. The recursion is rewritten
+        so the chain from one sample's state to the next is a single multiply-add:
+            state' = state + 2 (x - state) G = (1 - 2G) state + 2G x
+            y      = state + (x - state) G   = (1 - G) state + G x
+        the x terms and y branch off the chain. The same filter within float rounding. */
+    struct Group
+    {
+        Eight decay, gain2, keep, gain, state, kept;
+
+        __attribute__ ((always_inline)) inline void load (const float* coefficients, const float* states) noexcept
+        {
+            Eight coefficient;
+            std::memcpy (&coefficient, coefficients, sizeof (Eight));
+            std::memcpy (&state, states, sizeof (Eight));
+            gain = coefficient;
+            gain2 = coefficient + coefficient;
+            keep = 1.0f - coefficient;
+            decay = 1.0f - gain2;
+            kept = state;
+        }
+
+        __attribute__ ((always_inline)) inline void step (const Eight& x, Eight& partial) noexcept
+        {
+            partial += keep * state + gain * x;
+            state = decay * state + gain2 * x;
+        }
+    };
+
+    __attribute__ ((always_inline)) inline void loadTransposed (const float* runs, int runStride, int j, Eight (&x)[8]) noexcept
+    {
+        for (int k = 0; k < 8; ++k)
+            std::memcpy (&x[k], runs + k * runStride + j, sizeof (Eight));
+        transpose (x); // x[m] now holds the eight lanes' inputs at sample j + m
+    }
+} // namespace
+
 KORVALIN_VECTOR_CLONES
 void runAndSum (const float* runs, int runStride, int count, const float* coefficients, float* states, float* sum, int n) noexcept
 {
@@ -47,30 +85,46 @@ void runAndSum (const float* runs, int runStride, int count, const float* coeffi
 
         // One partial sum per sample of the eight, each holding the eight lane positions.
         Eight partial[8] = {};
-        for (int group = 0; group < count; group += 8)
-        {
-            Eight x[8];
-            for (int k = 0; k < 8; ++k)
-                std::memcpy (&x[k], runs + (group + k) * runStride + j, sizeof (Eight));
-            transpose (x); // x[m] now holds the eight lanes' inputs at sample j + m
+        int group = 0;
 
-            Eight state, coefficient;
-            std::memcpy (&state, states + group, sizeof (Eight));
-            std::memcpy (&coefficient, coefficients + group, sizeof (Eight));
-            // state + 2v in one step: the chain from one sample's state to the next is then a
-            // subtraction and a multiply-add, and y branches off it.
-            const auto twice = coefficient + coefficient;
-            Eight kept = state;
+        // Two groups side by side, so two independent recursions share each step.
+        for (; group + 16 <= count; group += 16)
+        {
+            Eight x[8], y[8];
+            loadTransposed (runs + group * runStride, runStride, j, x);
+            loadTransposed (runs + (group + 8) * runStride, runStride, j, y);
+            Group first, second;
+            first.load (coefficients + group, states + group);
+            second.load (coefficients + group + 8, states + group + 8);
             for (int m = 0; m < 8; ++m)
             {
-                const auto difference = x[m] - state;
-                partial[m] += state + difference * coefficient;
-                state = state + difference * twice;
+                first.step (x[m], partial[m]);
+                second.step (y[m], partial[m]);
                 if (m + 1 == steps)
-                    kept = state;
+                {
+                    first.kept = first.state;
+                    second.kept = second.state;
+                }
             }
-            std::memcpy (states + group, &kept, sizeof (Eight));
+            std::memcpy (states + group, &first.kept, sizeof (Eight));
+            std::memcpy (states + group + 8, &second.kept, sizeof (Eight));
         }
+
+        for (; group < count; group += 8)
+        {
+            Eight x[8];
+            loadTransposed (runs + group * runStride, runStride, j, x);
+            Group one;
+            one.load (coefficients + group, states + group);
+            for (int m = 0; m < 8; ++m)
+            {
+                one.step (x[m], partial[m]);
+                if (m + 1 == steps)
+                    one.kept = one.state;
+            }
+            std::memcpy (states + group, &one.kept, sizeof (Eight));
+        }
+
         for (int m = 0; m < steps; ++m)
             sum[j + m] = sumOfEight (partial[m]);
     }

@@ -101,15 +101,26 @@ void RoomBuild::buildReflectionLanes()
         lanesOfMicrophone[microphone] = lanes - firstLane;
     }
 
-    // Each lane's taps side by side, in the order they were built.
+    // Each lane's taps side by side: its far taps, then its near ones, each in the order they were
+    // built. A tap reads the samples I and I - 1 back, so it is far when I - 1 reaches past a window.
+    const auto isFar = [] (const ReflectionTap& tap) { return tap.integerDelay - 1 >= windowLength; };
     int start = 0;
     for (int lane = 0; lane < lanes; ++lane)
     {
         laneStart[(size_t) lane] = start;
         start += laneCount[(size_t) lane];
+        laneFarCount[(size_t) lane] = 0;
     }
+    for (int microphone = 0, index = 0; microphone < 2; ++microphone)
+        for (const int p : { microphone, microphone + 2 })
+        {
+            const auto& path = geometry.getPath (p);
+            for (int t = 1; t < path.count; ++t, ++index)
+                if (isFar (path.taps[(size_t) t]))
+                    ++laneFarCount[(size_t) laneOfTap[(size_t) index]];
+        }
 
-    std::array<int, maxReflectionLanes> filled {};
+    std::array<int, maxReflectionLanes> farFilled {}, nearFilled {};
     int k = 0;
     for (int microphone = 0; microphone < 2; ++microphone)
         for (const int p : { microphone, microphone + 2 })
@@ -119,8 +130,8 @@ void RoomBuild::buildReflectionLanes()
             for (int t = 1; t < path.count; ++t)
             {
                 const auto lane = (size_t) laneOfTap[(size_t) k++];
-                const auto slot = (size_t) (laneStart[lane] + filled[lane]++);
                 const auto& tap = path.taps[(size_t) t];
+                const auto slot = (size_t) (laneStart[lane] + (isFar (tap) ? farFilled[lane]++ : laneFarCount[lane] + nearFilled[lane]++));
                 // Relative to the newest input sample at w + N: the tap reads delay I and I - 1.
                 reflections.offsets[slot] = sourceStart + N - tap.integerDelay;
                 reflections.earlier[slot] = tap.gain * (1.0f - tap.fraction);
@@ -148,7 +159,30 @@ void RoomBuild::buildDiffuse()
             taps.weights[(size_t) count] = -set.negativeGains[(size_t) i];
         }
         taps.count = count;
+        placeFarTapsFirst (taps);
     }
+}
+
+template <size_t capacity>
+void RoomBuild::placeFarTapsFirst (WeightedTaps<capacity>& taps) noexcept
+{
+    // A stable partition: the far taps (reading no sample newer than a window back), then the
+    // near ones, each in the order they came.
+    const auto sorted = taps;
+    int far = 0;
+    for (int i = 0; i < sorted.count; ++i)
+        if (-sorted.offsets[(size_t) i] >= windowLength)
+        {
+            taps.offsets[(size_t) far] = sorted.offsets[(size_t) i];
+            taps.weights[(size_t) far++] = sorted.weights[(size_t) i];
+        }
+    taps.farCount = far;
+    for (int i = 0; i < sorted.count; ++i)
+        if (-sorted.offsets[(size_t) i] < windowLength)
+        {
+            taps.offsets[(size_t) far] = sorted.offsets[(size_t) i];
+            taps.weights[(size_t) far++] = sorted.weights[(size_t) i];
+        }
 }
 
 void RoomBuild::buildLateStages()
@@ -170,6 +204,7 @@ void RoomBuild::buildLateStages()
                 taps.weights[(size_t) count] = -stage.gain;
             }
             taps.count = count;
+            placeFarTapsFirst (taps);
         }
 }
 

@@ -30,6 +30,12 @@ struct RoomBuild
     static constexpr int lateLanesPerChannel = (room::numLateStages + 7) / 8 * 8;
     static constexpr int lateLanes = 2 * lateLanesPerChannel;
 
+    /** The block form renders in windows of this many samples. A tap that reads no sample newer
+        than this many samples back is "far": its sums for a whole window need only samples from
+        before the window, so they are computed once when the window starts, in one long run,
+        however short the host's blocks; only the few "near" taps run with each block. */
+    static constexpr int windowLength = 256;
+
     /** context: the renderer's internal rate, for the reflection filters; must outlive the build. */
     explicit RoomBuild (const SampleRateContext* context);
 
@@ -60,19 +66,20 @@ struct RoomBuild
         int count = 0;
     };
 
-    /** Weighted taps on one base. */
+    /** Weighted taps on one base; the far taps come first, [0, farCount). */
     template <size_t capacity>
     struct WeightedTaps
     {
         std::array<int, capacity> offsets {};
         std::array<float, capacity> weights {};
         int count = 0;
+        int farCount = 0;
     };
 
     /** All reflections, lane by lane on the input buffer; lane k's taps are
-        [laneStart[k], laneStart[k] + laneCount[k]). */
+        [laneStart[k], laneStart[k] + laneCount[k]), its far taps first (laneFarCount[k] of them). */
     InterpolatedTaps reflections;
-    std::array<int, maxReflectionLanes> laneStart {}, laneCount {};
+    std::array<int, maxReflectionLanes> laneStart {}, laneCount {}, laneFarCount {};
     std::array<float, maxReflectionLanes> laneCoefficients {};
     int lanesOfMicrophone[2] = { 0, 0 };  // padded counts, multiples of eight
     int usedLanesOfMicrophone[2] = { 0, 0 }; // lanes with taps; the rest are padding
@@ -88,6 +95,9 @@ struct RoomBuild
     int longestReflection = 0, longestDiffuse = 0, longestLate = 0;
 
 private:
+    template <size_t capacity>
+    static void placeFarTapsFirst (WeightedTaps<capacity>& taps) noexcept;
+
     void buildReflectionLanes();
     void buildDiffuse();
     void buildLateStages();

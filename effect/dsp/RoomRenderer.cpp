@@ -11,7 +11,11 @@ namespace
     constexpr int N = room::historyLength;
 
     constexpr float predelayCapacitySeconds = 1.1f;
-    constexpr float allpassCapacitySeconds = 3.0f;
+    // The longest late allpass, at the longest late length, is 1.7 times the first prime of
+    // 5 x 500 samples: about 4,260 samples, under 0.1 s. Twice that leaves every stretch of the
+    // block form its full length; a short ring also stays in the processor's caches, where one of
+    // seconds sent every write out to memory.
+    constexpr float allpassCapacitySeconds = 0.2f;
     constexpr float predelayGlide = 0.001f;
     constexpr float allpassGain = 0.7f;
 
@@ -103,7 +107,7 @@ void RoomRenderer::installStagedRoom() noexcept
 
 void RoomRenderer::applyAllpassLength (InterpolatedDelay& allpass, float delay) noexcept
 {
-    // Grows (allocates) only past the 3-second capacity, which no late length reaches.
+    // Grows (allocates) only past the capacity, which no late length reaches.
     allpass.setMaximumLength (delay / (float) room::internalSampleRate);
     allpass.grow();
     allpass.setDelay (delay);

@@ -216,6 +216,7 @@ private:
     void allocateBlockBuffers();
     void installBlockTables() noexcept;
     void clearBlockStates() noexcept;
+    void computeFarSums (int length) noexcept;
     void renderRun (float* left, float* right, int numSamples) noexcept;
 
     float readTap (const float* history, const ReflectionTap& tap) const noexcept;
@@ -263,20 +264,27 @@ private:
 
     //==============================================================================
     // The block form: the lanes of the room's build (RoomBuild) with their filter states and runs.
-    static constexpr int blockLength = 256;
+    // Runs never cross a window (whose far taps' sums are computed when it starts) nor the rings' end.
+    static constexpr int blockLength = RoomBuild::windowLength;
     // The block form's tap sums run over whole multiples of this; the rings carry this much slack
     // past their end (plus one for the interpolated taps' second sample).
     static constexpr int tapSumPadding = 16;
     static constexpr int ringSlack = 2 * tapSumPadding;
+    // A window's runs of tap sums, with room for the padded sums of its last samples.
+    static constexpr int runStride = blockLength + tapSumPadding;
     static constexpr int maxReflectionLanes = RoomBuild::maxReflectionLanes;
     static constexpr int lateLanesPerChannel = RoomBuild::lateLanesPerChannel;
     static constexpr int lateLanes = RoomBuild::lateLanes;
 
+    // The window's tap sums, indexed by the position in the window: the far taps' part is written
+    // when the window starts, the near taps' part added by each run.
     std::vector<float> laneStates;                 // one per reflection lane
-    std::vector<float> laneRuns;                   // lane-major: lane x blockLength
+    std::vector<float> laneRuns;                   // lane-major: lane x runStride
     std::array<float, lateLanes> lateCoefficients {};
     std::array<float, lateLanes> lateStates {};
-    std::vector<float> lateRuns;                   // lane-major: lateLanes x blockLength; channel 1 from lateLanesPerChannel
+    std::vector<float> lateRuns;                   // lane-major: lateLanes x runStride; channel 1 from lateLanesPerChannel
+    std::array<std::vector<float>, 2> diffuseRuns; // each microphone's diffuse sum, runStride
+    bool farSumsStale = true;                      // a new room: the rest of the window's far sums are recomputed
     std::array<std::vector<float>, 8> blockScratch; // direct 1/2, early 1/2, late 1/2, dry L/R
 };
 

@@ -24,8 +24,10 @@ namespace
 void RoomRenderer::allocateBlockBuffers()
 {
     laneStates.assign ((size_t) maxReflectionLanes, 0.0f);
-    laneRuns.assign ((size_t) (maxReflectionLanes * blockLength), 0.0f);
-    lateRuns.assign ((size_t) (lateLanes * blockLength), 0.0f);
+    laneRuns.assign ((size_t) (maxReflectionLanes * runStride), 0.0f);
+    lateRuns.assign ((size_t) (lateLanes * runStride), 0.0f);
+    for (auto& runs : diffuseRuns)
+        runs.assign ((size_t) runStride, 0.0f);
     for (auto& scratch : blockScratch)
         scratch.assign ((size_t) blockLength, 0.0f);
 }
@@ -42,9 +44,12 @@ void RoomRenderer::installBlockTables() noexcept
     {
         const auto used = current->usedLanesOfMicrophone[microphone];
         const auto padded = current->lanesOfMicrophone[microphone];
-        std::fill (laneRuns.begin() + (firstLane + used) * blockLength, laneRuns.begin() + (firstLane + padded) * blockLength, 0.0f);
+        std::fill (laneRuns.begin() + (firstLane + used) * runStride, laneRuns.begin() + (firstLane + padded) * runStride, 0.0f);
         firstLane += padded;
     }
+
+    // The window's far sums were taken with the old room's taps.
+    farSumsStale = true;
 
     for (int s = 0; s < room::numLateStages; ++s)
     {
@@ -58,6 +63,7 @@ void RoomRenderer::clearBlockStates() noexcept
 {
     std::fill (laneStates.begin(), laneStates.end(), 0.0f);
     lateStates.fill (0.0f);
+    farSumsStale = true;
 }
 
 //==============================================================================
@@ -74,18 +80,63 @@ void RoomRenderer::processBlockPerSample (float* left, float* right, int numSamp
 
 void RoomRenderer::processBlock (float* left, float* right, int numSamples) noexcept
 {
-    // Runs never cross the end of the rings, so each tap's run is one contiguous stretch.
+    // Runs never cross the end of the rings, so each tap's run is one contiguous stretch, nor the
+    // end of a window.
     for (int done = 0; done < numSamples;)
     {
-        const auto n = std::min ({ blockLength, numSamples - done, N - writeIndex });
+        const auto windowEnd = std::min (writeIndex - writeIndex % blockLength + blockLength, N);
+        const auto n = std::min (numSamples - done, windowEnd - writeIndex);
         renderRun (left + done, right + done, n);
         done += n;
+    }
+}
+
+void RoomRenderer::computeFarSums (int length) noexcept
+{
+    // From the write position to the window's end. A far tap reads only samples from before the
+    // window, all written already; the sums past length (up to whole vectors) are never used.
+    const int w = writeIndex;
+    const int r = w % blockLength;
+    const int padded = (length + tapSumPadding - 1) / tapSumPadding * tapSumPadding;
+    const auto& built = *current;
+
+    const auto* inputBase = inputs.data() + w;
+    const auto& reflections = built.reflections;
+    for (int microphone = 0, firstLane = 0; microphone < 2; firstLane += built.lanesOfMicrophone[microphone++])
+        for (int lane = firstLane; lane < firstLane + built.usedLanesOfMicrophone[microphone]; ++lane)
+        {
+            const auto start = (size_t) built.laneStart[(size_t) lane];
+            tapruns::sumInterpolated (laneRuns.data() + lane * runStride + r, inputBase, reflections.offsets.data() + start,
+                                      reflections.earlier.data() + start, reflections.later.data() + start,
+                                      built.laneFarCount[(size_t) lane], padded);
+        }
+
+    for (int microphone = 0; microphone < 2; ++microphone)
+    {
+        const auto& taps = built.diffuse[(size_t) microphone];
+        const auto* newest = (microphone == 0 ? early1 : early2).data() + w + N;
+        tapruns::sumWeighted (diffuseRuns[(size_t) microphone].data() + r, newest, taps.offsets.data(), taps.weights.data(),
+                              taps.farCount, padded);
+    }
+
+    // The padding lanes past each channel's stages keep the zero runs they were given.
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto* newest = (channel == 0 ? early1 : early2).data() + w + N;
+        for (int s = 0; s < room::numLateStages; ++s)
+        {
+            const auto lane = channel * lateLanesPerChannel + s;
+            const auto& taps = built.late[(size_t) lane];
+            tapruns::sumWeighted (lateRuns.data() + lane * runStride + r, newest, taps.offsets.data(), taps.weights.data(),
+                                  taps.farCount, padded);
+        }
     }
 }
 
 void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
 {
     const int w = writeIndex;
+    const int r = w % blockLength; // the run's place in its window
     auto* direct1 = blockScratch[0].data();
     auto* direct2 = blockScratch[1].data();
     auto* earlyIn1 = blockScratch[2].data();
@@ -95,6 +146,12 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
     auto* dryLeft = blockScratch[6].data();
     auto* dryRight = blockScratch[7].data();
 
+    if (r == 0 || farSumsStale)
+    {
+        computeFarSums (std::min (w - r + blockLength, N) - w);
+        farSumsStale = false;
+    }
+
     std::copy (left, left + n, dryLeft);
     std::copy (right, right + n, dryRight);
     writeRun (inputs.data(), w, dryLeft, n);
@@ -102,9 +159,9 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
 
     const auto& built = *current;
 
-    // The tap sums run over whole vectors: samples past n are computed from the rings' slack and
-    // the runs' spare room and never used, which costs less than a run's last odd samples one by
-    // one.
+    // The direct sound's sums run over whole vectors: samples past n are computed from the rings'
+    // slack and the runs' spare room and never used, which costs less than a run's last odd
+    // samples one by one.
     static_assert (blockLength % tapSumPadding == 0, "padded runs fit the run buffers");
     const int padded = (n + tapSumPadding - 1) / tapSumPadding * tapSumPadding;
 
@@ -134,21 +191,23 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
         tapruns::sumInterpolated (microphone == 0 ? direct1 : direct2, inputBase, offsets, earlier, later, count, padded);
     }
 
-    // Reflections: each lane's input is the sum of its taps' runs; then the lanes' filters.
-    auto* runs = laneRuns.data();
+    // Reflections: each lane's input is the sum of its taps' runs (the far ones' already in the
+    // window); then the lanes' filters.
+    auto* runs = laneRuns.data() + r;
     const auto& reflections = built.reflections;
     for (int microphone = 0, firstLane = 0; microphone < 2; firstLane += built.lanesOfMicrophone[microphone++])
         for (int lane = firstLane; lane < firstLane + built.usedLanesOfMicrophone[microphone]; ++lane)
         {
-            const auto start = (size_t) built.laneStart[(size_t) lane];
-            tapruns::sumInterpolated (runs + lane * blockLength, inputBase, reflections.offsets.data() + start,
+            const auto far = built.laneFarCount[(size_t) lane];
+            const auto start = (size_t) (built.laneStart[(size_t) lane] + far);
+            tapruns::addInterpolated (runs + lane * runStride, inputBase, reflections.offsets.data() + start,
                                       reflections.earlier.data() + start, reflections.later.data() + start,
-                                      built.laneCount[(size_t) lane], padded);
+                                      built.laneCount[(size_t) lane] - far, n);
         }
 
     const auto lanes1 = built.lanesOfMicrophone[0];
-    lanefilters::runAndSum (runs, blockLength, lanes1, built.laneCoefficients.data(), laneStates.data(), earlyIn1, n);
-    lanefilters::runAndSum (runs + lanes1 * blockLength, blockLength, built.lanesOfMicrophone[1],
+    lanefilters::runAndSum (runs, runStride, lanes1, built.laneCoefficients.data(), laneStates.data(), earlyIn1, n);
+    lanefilters::runAndSum (runs + lanes1 * runStride, runStride, built.lanesOfMicrophone[1],
                             built.laneCoefficients.data() + lanes1, laneStates.data() + lanes1, earlyIn2, n);
 
     for (int j = 0; j < n; ++j)
@@ -159,13 +218,14 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
     writeRun (early1.data(), w, earlyIn1, n);
     writeRun (early2.data(), w, earlyIn2, n);
 
-    // Diffuse taps thicken the early signal; they may read the samples just written.
-    float run[blockLength];
+    // Diffuse taps thicken the early signal; the near ones may read the samples just written.
     for (int microphone = 0; microphone < 2; ++microphone)
     {
         const auto& taps = built.diffuse[(size_t) microphone];
         const auto* newest = (microphone == 0 ? early1 : early2).data() + w + N;
-        tapruns::sumWeighted (run, newest, taps.offsets.data(), taps.weights.data(), taps.count, padded);
+        auto* run = diffuseRuns[(size_t) microphone].data() + r;
+        tapruns::addWeighted (run, newest, taps.offsets.data() + taps.farCount, taps.weights.data() + taps.farCount,
+                              taps.count - taps.farCount, n);
 
         auto* out = microphone == 0 ? earlyIn1 : earlyIn2;
         for (int j = 0; j < n; ++j)
@@ -173,7 +233,6 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
     }
 
     // Late stages: 25 signed unit taps each, scaled by the stage gain, then the stage's low-pass.
-    // The padding lanes past each channel's stages keep the zero runs they were given.
     for (int channel = 0; channel < 2; ++channel)
     {
         const auto* newest = (channel == 0 ? early1 : early2).data() + w + N;
@@ -181,13 +240,14 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
         {
             const auto lane = channel * lateLanesPerChannel + s;
             const auto& taps = built.late[(size_t) lane];
-            tapruns::sumWeighted (lateRuns.data() + lane * blockLength, newest, taps.offsets.data(), taps.weights.data(), taps.count,
-                                  padded);
+            tapruns::addWeighted (lateRuns.data() + lane * runStride + r, newest, taps.offsets.data() + taps.farCount,
+                                  taps.weights.data() + taps.farCount, taps.count - taps.farCount, n);
         }
     }
 
-    lanefilters::runAndSum (lateRuns.data(), blockLength, lateLanesPerChannel, lateCoefficients.data(), lateStates.data(), late1, n);
-    lanefilters::runAndSum (lateRuns.data() + lateLanesPerChannel * blockLength, blockLength, lateLanesPerChannel,
+    const auto* lateWindow = lateRuns.data() + r;
+    lanefilters::runAndSum (lateWindow, runStride, lateLanesPerChannel, lateCoefficients.data(), lateStates.data(), late1, n);
+    lanefilters::runAndSum (lateWindow + lateLanesPerChannel * runStride, runStride, lateLanesPerChannel,
                             lateCoefficients.data() + lateLanesPerChannel, lateStates.data() + lateLanesPerChannel, late2, n);
 
     earlyPredelayLeft.processBlock (earlyIn1, n);

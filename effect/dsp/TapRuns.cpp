@@ -271,4 +271,57 @@ void sumInterpolated (float* run, const float* base, const int* offsets, const f
     }
 }
 
+// The sums of a short run go through a scratch run of whole vectors (the short forms above), then
+// only the first n are added; past that size the passes add in place.
+constexpr int maxScratch = 8 * maxShortVectors;
+
+KORVALIN_VECTOR_CLONES
+void addWeighted (float* run, const float* base, const int* offsets, const float* weights, int count, int n) noexcept
+{
+    if (count <= 0)
+        return;
+
+    if (n <= maxScratch)
+    {
+        float scratch[maxScratch];
+        const int padded = (n + 7) / 8 * 8;
+        sumWeighted (scratch, base, offsets, weights, count, padded);
+        for (int j = 0; j < n; ++j)
+            run[j] += scratch[j];
+        return;
+    }
+
+    for (int done = 0; done < count;)
+    {
+        const int size = nextPassSize (count - done, maxWeightedPass);
+        weightedPassOf<maxWeightedPass> (size, run, base, offsets + done, weights + done, n, false);
+        done += size;
+    }
+}
+
+KORVALIN_VECTOR_CLONES
+void addInterpolated (float* run, const float* base, const int* offsets, const float* earlier, const float* later, int count,
+                      int n) noexcept
+{
+    if (count <= 0)
+        return;
+
+    if (n <= maxScratch)
+    {
+        float scratch[maxScratch];
+        const int padded = (n + 7) / 8 * 8;
+        sumInterpolated (scratch, base, offsets, earlier, later, count, padded);
+        for (int j = 0; j < n; ++j)
+            run[j] += scratch[j];
+        return;
+    }
+
+    for (int done = 0; done < count;)
+    {
+        const int size = nextPassSize (count - done, maxInterpolatedPass);
+        interpolatedPassOf<maxInterpolatedPass> (size, run, base, offsets + done, earlier + done, later + done, n, false);
+        done += size;
+    }
+}
+
 } // namespace korvalin::tapruns

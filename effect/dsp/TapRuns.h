@@ -22,4 +22,13 @@ void sumWeighted (float* run, const float* base, const int* offsets, const float
 void sumInterpolated (float* run, const float* base, const int* offsets, const float* earlier, const float* later,
                       int count, int n) noexcept;
 
+/** run[j] += the weighted sum of sumWeighted, for j < n exactly: writes nothing past n, so a run
+    can add into part of a longer one. Short runs read the taps' samples up to n rounded up to a
+    multiple of eight. */
+void addWeighted (float* run, const float* base, const int* offsets, const float* weights, int count, int n) noexcept;
+
+/** run[j] += the sum of sumInterpolated, for j < n exactly. */
+void addInterpolated (float* run, const float* base, const int* offsets, const float* earlier, const float* later,
+                      int count, int n) noexcept;
+
 } // namespace korvalin::tapruns

@@ -289,3 +289,44 @@ TEST (BrowserOperations, DeletedItemsLeaveTheFolderTheListAndTheFavouriteAndPinn
     ASSERT_NE (report, nullptr);
     EXPECT_EQ (report->getMessage(), "1 item could not be deleted:\n" + browser.factory->getItems()[0]->name);
 }
+
+TEST (BrowserOperations, WithoutAWritableSourceNothingIsSavedOrTaken)
+{
+    Browser browser;
+    browser.sources.removeSource (browser.user);
+    ASSERT_EQ (browser.sources.getWritableSource(), nullptr);
+    TemporaryFolder drop;
+    const auto file = drop.folder.getChildFile ("Room.kvprs");
+    ASSERT_TRUE (file.replaceWithText (browser.user->getCurrentStateText()));
+
+    browser.operations.showSaveDialog ("Room");
+    EXPECT_FALSE (browser.operations.saveItem ("Room"));
+    EXPECT_FALSE (browser.operations.isInterestedInFiles ({ file.getFullPathName() }));
+    EXPECT_FALSE (browser.operations.dropFiles ({ file.getFullPathName() }));
+    EXPECT_EQ (browser.operations.getOpenDialog(), nullptr);
+    EXPECT_FALSE (browser.operations.isRunning());
+    EXPECT_EQ (browser.filesInFolder(), 0);
+}
+
+TEST (BrowserOperations, RewriteWritesEveryItemAgainAndReportsOnBothThreads)
+{
+    Browser browser;
+    auto* user = browser.user;
+    ASSERT_TRUE (user->saveItem ("Old Form"));
+    const auto file = browser.folder().getChildFile ("Old Form.kvprs");
+    // An older writer's line ends.
+    ASSERT_TRUE (file.replaceWithText (file.loadFileAsString().replace ("\r\n", "\n")));
+
+    bool rewroteOnWorker = false, finishedOnMessageThread = false;
+    browser.operations.onRewrite = [&] { rewroteOnWorker = ! juce::MessageManager::getInstance()->isThisTheMessageThread(); };
+    browser.operations.onRewriteFinished = [&] { finishedOnMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread(); };
+
+    browser.operations.rewriteSource (user);
+    ASSERT_TRUE (browser.operations.isRunning());
+    ASSERT_TRUE (browser.finish());
+
+    EXPECT_TRUE (rewroteOnWorker);
+    EXPECT_TRUE (finishedOnMessageThread);
+    EXPECT_TRUE (file.loadFileAsString().contains ("\r\n"));
+    EXPECT_EQ (browser.busyChanges, juce::Array<bool> (true, false));
+}

@@ -62,6 +62,45 @@ TEST_F (ContentBrowserTest, DragBarsResizeTheSidePanesWithinTheirLimits)
 
     dragBar (browser().leftResizer, -500);
     EXPECT_EQ (browser().getLeftPaneWidth(), 150);
+
+    // The loaded preset is selected at opening, so the item pane shows; its bar sits left of it:
+    // dragging it right makes the pane narrower.
+    ASSERT_TRUE (browser().getItemInfo().isVisible());
+    dragBar (browser().rightResizer, 30);
+    EXPECT_EQ (browser().getRightPaneWidth(), 170);
+    EXPECT_EQ (browser().getItemInfo().getWidth(), 170);
+    dragBar (browser().rightResizer, 500);
+    EXPECT_EQ (browser().getRightPaneWidth(), 150);
+
+    // Nothing selected: no item pane, no bar, the results reach the window's content edge.
+    browser().getResultsList().clearSelection();
+    EXPECT_FALSE (browser().getItemInfo().isVisible());
+    EXPECT_FALSE (browser().rightResizer.isVisible());
+    EXPECT_EQ (browser().getResultsList().getRight(), browser().getContentBounds().getRight());
+}
+
+TEST_F (ContentBrowserTest, EditingInTheItemPaneDisablesTheRestUntilItEnds)
+{
+    editor->openPresetBrowser();
+    auto& info = browser().getItemInfo();
+    ASSERT_TRUE (info.isVisible());
+
+    juce::Component* others[] = { &browser().getResultsList(), &browser().getSearchInput(), &browser().getOkButton(),
+                                  &browser().getCancelButton(), &browser().getPinnedButton(), &browser().getSourcesManager(),
+                                  &browser().getFiltersEditor() };
+
+    info.getAuthorHeader().getEditButton().triggerClick();
+    pumpPendingMessages();
+    ASSERT_EQ (info.getEditMode(), (int) ItemInfo::authorMode);
+    for (auto* other : others)
+        EXPECT_FALSE (other->isEnabled());
+
+    // Closing the browser discards the edit, and everything works again.
+    browser().close (true);
+    pumpPendingMessages();
+    EXPECT_EQ (info.getEditMode(), (int) ItemInfo::viewMode);
+    for (auto* other : others)
+        EXPECT_TRUE (other->isEnabled());
 }
 
 TEST_F (ContentBrowserTest, StateElementRoundTripsIntoANewBrowserAndIgnoresOtherBrowsers)
@@ -84,7 +123,10 @@ TEST_F (ContentBrowserTest, StateElementRoundTripsIntoANewBrowserAndIgnoresOther
     EXPECT_FALSE ((bool) state["sourcesExpanded"]);
     EXPECT_TRUE (state.getChildWithName ("FiltersEditor").isValid());
 
-    // A second instance with its own editor takes the layout over.
+    // A second instance with its own editor takes the layout over. (The first window goes first:
+    // a text field built while the mouse was last over a headless window sets the cursor of a
+    // window that X does not know.)
+    window.reset();
     FactoryKorvalin otherPlugin;
     BasePluginEditor other (*otherPlugin.plugin);
     other.initialize();
@@ -305,6 +347,7 @@ TEST_F (ContentBrowserTest, SourcesPanelAndSavesReachTheListAndTheState)
     const auto state = browser().saveState();
     EXPECT_EQ (state.getChildWithName ("SourcesManager")["activeSources"].toString(), "User");
 
+    window.reset();
     FactoryKorvalin otherPlugin;
     BasePluginEditor other (*otherPlugin.plugin);
     other.initialize();

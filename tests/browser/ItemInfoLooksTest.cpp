@@ -7,6 +7,8 @@ using namespace item_info_test;
 
 namespace
 {
+    const char* const modeNames[] = { "view", "tags", "author" };
+
     /** The browser window's background behind the pane, as the theme paints it. */
     struct Backdrop : juce::Component
     {
@@ -34,7 +36,7 @@ namespace
 
 // The pane as a user sees it in both themes at 100 % and 200 %: the name in the text colour, the
 // count of further items, the waste bin in the accent colour, the check mark light on the confirm
-// colour while a section is edited, and chips in the tag section. With KORVALIN_ITEMINFO_SHOTS set
+// colour while a section is edited, and chips in the tag section (enabled only in the tags edit). With KORVALIN_ITEMINFO_SHOTS set
 // to a folder, the pictures are written there for a look.
 TEST (ItemInfoLooks, paneDrawsItsPartsInTheThemeAtEveryScale)
 {
@@ -48,8 +50,9 @@ TEST (ItemInfoLooks, paneDrawsItsPartsInTheThemeAtEveryScale)
     {
         theme->setTheme (themeName);
 
-        for (const bool editing : { false, true })
+        for (const int mode : { ItemInfo::viewMode, ItemInfo::tagsMode, ItemInfo::authorMode })
         {
+            const bool editing = mode != ItemInfo::viewMode;
             ContentBrowserLAF lookAndFeel;
             Backdrop backdrop;
             backdrop.setLookAndFeel (&lookAndFeel);
@@ -65,15 +68,17 @@ TEST (ItemInfoLooks, paneDrawsItsPartsInTheThemeAtEveryScale)
             const auto items = sources.findAll ({ "User/Warm Vocal Plate", "User/Big Drum Hall", "User/Dry Booth" });
             info.setSelection (items[0], items);
 
+            auto& header = mode == ItemInfo::tagsMode ? info.getTagsHeader() : info.getAuthorHeader();
+
             if (editing)
-                info.getAuthorHeader().getEditButton().triggerClick();
+                header.getEditButton().triggerClick();
 
             pumpPendingMessages();
-            ASSERT_EQ (info.getEditMode(), editing ? ItemInfo::authorMode : ItemInfo::viewMode);
+            ASSERT_EQ (info.getEditMode(), mode);
 
             for (const auto scale : { 1.0f, 2.0f })
             {
-                SCOPED_TRACE (testing::Message() << themeName << (editing ? " editing " : " ") << scale);
+                SCOPED_TRACE (testing::Message() << themeName << " mode " << mode << " " << scale);
                 const auto image = backdrop.createComponentSnapshot (backdrop.getLocalBounds(), true, scale);
                 const auto in = [&] (juce::Component& c)
                 {
@@ -88,12 +93,13 @@ TEST (ItemInfoLooks, paneDrawsItsPartsInTheThemeAtEveryScale)
                 EXPECT_GT (moreArea.getWidth() * moreArea.getHeight() - countPixelsLike (image, moreArea, background, 4), 20 * scale * scale)
                     << "the count of further items";
                 // Outside the tags edit the chips are shown disabled.
-                EXPECT_GT (countPixelsLike (image, in (info.getTagEditor()), theme->getColour (themeChipBaseDisabled), 4), 100 * scale * scale)
+                const auto chipColour = theme->getColour (mode == ItemInfo::tagsMode ? themeChipBase : themeChipBaseDisabled);
+                EXPECT_GT (countPixelsLike (image, in (info.getTagEditor()), chipColour, 4), 100 * scale * scale)
                     << "the tag chips";
 
                 if (editing)
                 {
-                    auto& ok = info.getAuthorHeader().getOkButton();
+                    auto& ok = header.getOkButton();
                     EXPECT_GT (countPixelsLike (image, in (ok), theme->getColour (themeConfirm), 8), 20 * scale * scale)
                         << "the check mark's confirm colour";
                     EXPECT_GT (countPixelsLike (image, in (ok), theme->getColour (themeButtonFace), 8), 4 * scale * scale)
@@ -108,7 +114,7 @@ TEST (ItemInfoLooks, paneDrawsItsPartsInTheThemeAtEveryScale)
 
                 if (shotsFolder.isNotEmpty())
                     if (juce::FileOutputStream out (juce::File (shotsFolder).getChildFile (
-                            juce::String ("iteminfo-") + themeName + (editing ? "-editing-" : "-") + juce::String ((int) scale) + "x.png"));
+                            juce::String ("iteminfo-") + themeName + "-" + modeNames[mode] + "-" + juce::String ((int) scale) + "x.png"));
                         out.openedOk())
                     {
                         out.setPosition (0);

@@ -87,7 +87,21 @@ TEST (ItemInfo, selectionDecidesWhatIsShownAndWhatCanBeEdited)
 
         const auto lineTop = info.getSeparator().getY();
         EXPECT_EQ (lineTop, (c.more != nullptr ? info.getMoreLabel().getBottom() : info.getTitle().getBottom()) + 5);
+
+        // A discard posted by a text field that lost its focus after the edit had ended changes nothing.
+        info.getAuthorHeader().getCancelButton().triggerClick();
+        pumpPendingMessages();
+        EXPECT_EQ (info.getAuthorHeader().getEditButton().isVisible(), c.textsEditable || ! any);
     }
+
+    // A package's own tags stay locked even where the package design does not list them: the
+    // package keeps them out of its tagging file, so giving one to its item would not last.
+    Pane pane;
+    pane.info.setDefaultFilterDesign (FilterDesign { "Other", { group ("Size", "Tiny") } });
+    pane.select (sources.findAll ({ "User/My Booth", "Factory/Chamber Piano" }));
+    EXPECT_TRUE (pane.info.getLockedTags().contains ("Tiny"));
+    EXPECT_TRUE (pane.info.getLockedTags().contains ("Hall"));
+    EXPECT_FALSE (pane.info.getLockedTags().contains ("Mine"));
 
 }
 
@@ -232,6 +246,10 @@ TEST (ItemInfo, rebuildsAndRenamesKeepTheSelectionByKey)
     const auto picked = sources.findAll ({ "User/Beta", "User/Alpha", "User/Gamma" });
     info.setSelection (picked[1], picked);    // Alpha current
     EXPECT_EQ (names(), "Alpha: Beta, Alpha, Gamma");
+    juce::StringArray found;
+    for (auto* item : info.selectedItemsIn (sources.user->getItems()))
+        found.add (item->name);
+    EXPECT_EQ (found.joinIntoString (", "), "Beta, Alpha, Gamma") << "in selection order, not list order";
 
     // The list was rebuilt: other pointers, same keys (names in another letter case match too).
     ASSERT_TRUE (sources.user->removeItem ("Alpha"));

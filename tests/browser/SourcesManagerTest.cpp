@@ -1,4 +1,5 @@
 #include "browser/SourcesManager.h"
+#include "core/content/DirectoryContent.h"
 #include "core/content/Preset.h"
 #include "core/content/PresetsDirectoryContent.h"
 #include "tests/editor/DialogTestFixtures.h"
@@ -11,6 +12,14 @@
 
 namespace
 {
+    juce::StringArray menuTexts (const juce::PopupMenu& menu)
+    {
+        juce::StringArray texts;
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            texts.add (it.getItem().text);
+        return texts;
+    }
+
     /** The plug-in's factory and user sources listed as the preset browser lists them. */
     struct Listed
     {
@@ -38,7 +47,10 @@ namespace
         {
             Manager (BasePlugin& p, bool developer) : SourcesManager (p), developerMode (developer) {}
             bool isDeveloperModeEnabled() const override { return developerMode; }
+            // The test's windows draw nowhere, so menus are recorded rather than shown.
+            void openMenu (juce::PopupMenu menu, Item& row) override { menus.add (menuTexts (menu).joinIntoString (",") + "@" + row.getButtonText()); }
             bool developerMode;
+            juce::StringArray menus;
         };
 
         FactoryKorvalin plugin;
@@ -47,14 +59,6 @@ namespace
         Manager manager;
         int added = 0, removed = 0, activated = 0, deactivated = 0, changed = 0;
     };
-
-    juce::StringArray menuTexts (const juce::PopupMenu& menu)
-    {
-        juce::StringArray texts;
-        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-            texts.add (it.getItem().text);
-        return texts;
-    }
 
     const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
     const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
@@ -115,7 +119,7 @@ TEST (SourcesManager, RowClicksSwitchSourcesForTheFilterAndDisabledRowsIgnoreThe
     window.mouseAt (userRow, { 20, 10 }, right);
     window.mouseAt (userRow, { 20, 10 });
     EXPECT_TRUE (listed.user->isActive());
-    EXPECT_EQ (juce::PopupMenu::dismissAllActiveMenus(), false) << "no menu on a disabled row";
+    EXPECT_TRUE (manager.menus.isEmpty()) << "no menu on a disabled row";
 }
 
 TEST (SourcesManager, StateKeepsTheActiveSourcesAndTheirPinnedItems)
@@ -205,4 +209,31 @@ TEST (SourcesManager, ASourceDeletedWhileListedLeavesTheListAtOnce)
     EXPECT_EQ (manager.getWritableSource(), nullptr);
     manager.removeSource (listed.user);
     EXPECT_EQ (removed, 1) << "an unlisted source changes nothing";
+}
+
+TEST (SourcesManager, TheRowMenuReloadsItsSourceFromDisk)
+{
+    Listed listed;
+    auto& manager = listed.manager;
+    HeadlessDesktopWindow window (manager);
+    auto* user = dynamic_cast<DirectoryContent*> (listed.user);
+    ASSERT_NE (user, nullptr);
+
+    // A preset that arrived behind the browser's back.
+    const auto file = user->getFolder().getChildFile ("From Elsewhere.kvprs");
+    ASSERT_TRUE (file.replaceWithText (user->getCurrentStateText()));
+    ASSERT_EQ (user->findItem ("From Elsewhere"), nullptr);
+
+    auto& row = *manager.getRow (1);
+    window.mouseAt (row, { 20, 10 }, right);
+    window.mouseAt (row, { 20, 10 });
+    EXPECT_EQ (manager.menus, juce::StringArray ("Reload@User")) << "a right click opens the row's menu";
+    pumpPendingMessages();
+    listed.changed = 0;
+
+    manager.menuItemChosen (SourcesManager::reloadItem);
+    EXPECT_NE (user->findItem ("From Elsewhere"), nullptr);
+    pumpPendingMessages();
+    EXPECT_EQ (listed.changed, 1) << "the browser hears of it through the source's change";
+    user->removeItem ("From Elsewhere");
 }

@@ -12,16 +12,19 @@ using namespace korvalin;
 // eight the vector form takes, and state carried from one call to the next.
 TEST (LaneFilters, TheSummedLanesMatchThePlainRecursionForAnyRunLength)
 {
-    constexpr int lanes = 16, stride = 40;
+    constexpr int stride = 40;
     std::mt19937 random (5);
     std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-    std::vector<float> coefficients (lanes);
-    for (auto& c : coefficients)
-        c = 0.05f + 0.4f * (noise (random) + 1.0f);
 
+    // One group, two groups side by side, and a pair with a group left over.
+    for (const int lanes : { 8, 16, 24 })
     for (const int n : { 1, 7, 8, 9, 16, 37, 40 })
     {
-        SCOPED_TRACE (n);
+        SCOPED_TRACE (testing::Message() << lanes << " lanes, run of " << n);
+        std::vector<float> coefficients ((size_t) lanes);
+        for (auto& c : coefficients)
+            c = 0.05f + 0.4f * (noise (random) + 1.0f);
+
         std::vector<float> states (lanes, 0.0f), expectedStates (lanes, 0.0f);
         for (int call = 0; call < 3; ++call)
         {

@@ -421,3 +421,47 @@ TEST (RoomRenderer, TheBlockFormMatchesThePerSampleFormWithin100Decibels)
         EXPECT_LT (worst, peak * 1.0e-5f) << "worst difference " << worst << " of peak " << peak;
     }
 }
+
+// The block form computes the sums of a window's long taps when the window starts; a room rebuilt
+// in the middle of a window must take over at once, as it does in the per-sample form.
+TEST (RoomRenderer, ARoomRebuiltInTheMiddleOfAWindowTakesOverAtOnce)
+{
+    auto reference = makeRenderer (test::applySmallRoom);
+    auto fast = makeRenderer (test::applySmallRoom);
+    auto expected = noise (12000, 3);
+    auto actual = expected;
+
+    const auto renderFast = [&] (int from, int to)
+    {
+        for (int start = from; start < to; start += 37)
+            fast->processBlock (actual.left.data() + start, actual.right.data() + start, std::min (37, to - start));
+    };
+
+    // 3,000 samples end part way through a window, whatever its length.
+    const int rebuildAt = 3000;
+    reference->processBlockPerSample (expected.left.data(), expected.right.data(), rebuildAt);
+    renderFast (0, rebuildAt);
+
+    for (auto* renderer : { reference.get(), fast.get() })
+    {
+        auto room = renderer->getGeometry().getRoom();
+        room.width = 9.5;
+        room.length = 5.0;
+        renderer->getGeometry().setRoom (room);
+        renderer->rebuildRoom();
+    }
+
+    const int length = (int) expected.left.size();
+    reference->processBlockPerSample (expected.left.data() + rebuildAt, expected.right.data() + rebuildAt, length - rebuildAt);
+    renderFast (rebuildAt, length);
+
+    float peak = 0.0f, worst = 0.0f;
+    for (int i = rebuildAt; i < length; ++i)
+    {
+        peak = std::max ({ peak, std::abs (expected.left[(size_t) i]), std::abs (expected.right[(size_t) i]) });
+        worst = std::max ({ worst, std::abs (expected.left[(size_t) i] - actual.left[(size_t) i]),
+                            std::abs (expected.right[(size_t) i] - actual.right[(size_t) i]) });
+    }
+    EXPECT_GT (peak, 0.01f);
+    EXPECT_LT (worst, peak * 1.0e-5f) << "worst difference " << worst << " of peak " << peak;
+}

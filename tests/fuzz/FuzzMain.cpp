@@ -9,6 +9,10 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     // statics it needs are gone.
     static auto* initialiser = new juce::ScopedJuceInitialiser_GUI();
     juce::ignoreUnused (initialiser);
+    // One empty input first: the target's one-time set-up (a plug-in, its editor, the system's font
+    // list, slow under the sanitisers) is then not charged to the first real input's time limit.
+    static const uint8_t empty[1] = {};
+    fuzz::findTarget (KORVALIN_FUZZ_TARGET)->run (empty, 0);
     return 0;
 }
 

@@ -104,21 +104,30 @@ TEST (PackageSkin, ImagesAreDecodedOnceAndOnlyFromInsideThePackageWithinTheSizeL
         { "notAnImage.png", textBlock ("hello") },
     });
 
-    auto skin = openSkin (file);
-    auto knob = skin.getImage ("knob.png");
-    ASSERT_TRUE (knob.isValid());
-    EXPECT_EQ (knob.getBounds(), juce::Rectangle<int> (5, 7));
-    EXPECT_TRUE (skin.getImage ("knob.png") == knob) << "the second request is served from the cache";
-
-    EXPECT_TRUE (skin.getImage ("widest.png").isValid());
-
-    for (auto* name : { "tooWide.png", "notAnImage.png", "Knob.png", "outside.png", "../outside.png" })
-        EXPECT_FALSE (skin.getImage (name).isValid()) << name;
-
-    for (auto* name : { "outside.png", "../outside.png" })
+    // Asked for one by one as widgets are built, or all decoded ahead on several threads as the
+    // editor does before its first build: the same images, the same refusals.
+    for (const int threadsAhead : { 0, 1, 4 })
     {
-        EXPECT_FALSE (skin.hasFile (name)) << name;
-        EXPECT_TRUE (skin.getFileAsString (name).isEmpty()) << name;
+        SCOPED_TRACE (threadsAhead);
+        auto skin = openSkin (file);
+        if (threadsAhead > 0)
+            skin.decodeImagesAhead (threadsAhead);
+
+        auto knob = skin.getImage ("knob.png");
+        ASSERT_TRUE (knob.isValid());
+        EXPECT_EQ (knob.getBounds(), juce::Rectangle<int> (5, 7));
+        EXPECT_TRUE (skin.getImage ("knob.png") == knob) << "the second request is served from the cache";
+
+        EXPECT_TRUE (skin.getImage ("widest.png").isValid());
+
+        for (auto* name : { "tooWide.png", "notAnImage.png", "Knob.png", "outside.png", "../outside.png" })
+            EXPECT_FALSE (skin.getImage (name).isValid()) << name;
+
+        for (auto* name : { "outside.png", "../outside.png" })
+        {
+            EXPECT_FALSE (skin.hasFile (name)) << name;
+            EXPECT_TRUE (skin.getFileAsString (name).isEmpty()) << name;
+        }
     }
 }
 

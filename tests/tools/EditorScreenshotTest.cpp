@@ -18,8 +18,9 @@ struct Capture
     juce::Image image;
 };
 
-/** Runs the screenshot script with its own display and an AppData folder holding `skins`. */
-Capture capture (const juce::String& skin, const juce::StringArray& installed)
+/** Runs the screenshot script with its own display and an AppData folder holding `skins`; the
+    host gets hostOptions as well. */
+Capture capture (const juce::String& skin, const juce::StringArray& installed, const juce::StringArray& hostOptions = {})
 {
     TemporaryFolder appData;
     for (const auto& entry : installed)
@@ -34,12 +35,14 @@ Capture capture (const juce::String& skin, const juce::StringArray& installed)
 
     juce::ChildProcess process;
     Capture result;
-    if (! process.start (juce::StringArray { "env", "DISPLAY=", "KORVALIN_APPDATA_DIR=" + appData.folder.getFullPathName(), "bash",
-                                             script.getFullPathName(), host.getFullPathName(), KORVALIN_VST3_BUNDLE_PATH, skin,
-                                             out.getFullPathName() }))
+    juce::StringArray command { "env", "DISPLAY=", "KORVALIN_APPDATA_DIR=" + appData.folder.getFullPathName(), "bash",
+                                script.getFullPathName(), host.getFullPathName(), KORVALIN_VST3_BUNDLE_PATH, skin,
+                                out.getFullPathName() };
+    command.addArray (hostOptions);
+    if (! process.start (command))
         return result;
     result.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
+    process.waitForProcessToFinish (120000);
     result.exitCode = (int) process.getExitCode();
     result.image = juce::ImageFileFormat::loadFrom (out);
     return result;
@@ -85,4 +88,16 @@ TEST (EditorScreenshot, WithoutSkinsTheEditorOpensAndShowsTheSkinError)
     ASSERT_EQ (none.exitCode, 0) << none.output;
     EXPECT_EQ (none.image.getBounds(), juce::Rectangle<int> (0, 0, 800, 600));
     EXPECT_GT (distinctColours (none.image), 4) << "the error text is drawn";
+}
+
+TEST (EditorScreenshot, TheHostWindowFollowsTheEditorToAnotherSize)
+{
+    // The user picks the large size: the editor rebuilds behind its overlay and asks the host for
+    // the new size, and the host's window around it follows.
+    const auto large = capture ("Default/1180", { "Default/1180", "Default/2360" }, { "--then-skin", "Default/2360" });
+    ASSERT_EQ (large.exitCode, 0) << large.output;
+    EXPECT_TRUE (large.output.contains ("window 1180 x 640")) << large.output;
+    EXPECT_TRUE (large.output.contains ("window 2360 x 1280")) << large.output;
+    EXPECT_EQ (large.image.getBounds(), juce::Rectangle<int> (0, 0, 2360, 1280));
+    EXPECT_GT (distinctColours (large.image), 200) << "a blank capture";
 }

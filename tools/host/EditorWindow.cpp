@@ -24,8 +24,8 @@ public:
 class Watch : public juce::Timer
 {
 public:
-    Watch (juce::Component& e, double seconds)
-        : editor (e), end (juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0)
+    Watch (juce::Component& e, juce::Component& w, double seconds, std::function<void()> then)
+        : editor (e), window (w), afterShown (std::move (then)), end (juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0)
     {
         startTimer (50);
     }
@@ -47,6 +47,13 @@ public:
                 const auto screen = editor.getScreenBounds();
                 std::cout << "editor shown " << editor.getWidth() << " x " << editor.getHeight() << " at "
                           << screen.getX() << " " << screen.getY() << std::endl;
+                std::cout << "window " << window.getWidth() << " x " << window.getHeight() << std::endl;
+                if (auto then = std::exchange (afterShown, nullptr))
+                {
+                    then();
+                    reported = false;
+                    showingTicks = 0;
+                }
             }
         }
         if (juce::Time::getMillisecondCounterHiRes() >= end)
@@ -58,6 +65,8 @@ public:
 
 private:
     juce::Component& editor;
+    juce::Component& window;
+    std::function<void()> afterShown;
     double end;
     bool reported = false;
     int showingTicks = 0;
@@ -67,7 +76,7 @@ private:
 
 namespace EditorWindow
 {
-bool show (juce::AudioPluginInstance& plugin, double seconds)
+bool show (juce::AudioPluginInstance& plugin, double seconds, std::function<void()> afterShown)
 {
     // Opening the editor builds its first skin on this thread: the time a user waits for it.
     const auto started = juce::Time::getMillisecondCounterHiRes();
@@ -78,7 +87,7 @@ bool show (juce::AudioPluginInstance& plugin, double seconds)
               << std::endl;
     {
         Window window (plugin.getName(), editor);
-        Watch watch (*editor, seconds);
+        Watch watch (*editor, window, seconds, std::move (afterShown));
         juce::MessageManager::getInstance()->runDispatchLoop();
     }
     return true;

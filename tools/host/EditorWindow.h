@@ -7,9 +7,10 @@
 namespace EditorWindow
 {
 /** Opens the editor in a window titled after the plug-in, runs the message loop for `seconds`,
-    then closes it. Prints "editor shown W x H at X Y" (its size and place on the
-    screen) once the window shows the editor. False when the
-    plug-in has no editor. */
-bool show (juce::AudioPluginInstance& plugin, double seconds);
+    then closes it. Prints "editor shown W x H at X Y" (its size and place on the screen) and
+    "window W x H" (the host window's content size) once the window shows the editor at a size
+    that holds. When given, afterShown runs after that first report, and the sizes are reported
+    again once they hold. False when the plug-in has no editor. */
+bool show (juce::AudioPluginInstance& plugin, double seconds, std::function<void()> afterShown = {});
 
 } // namespace EditorWindow

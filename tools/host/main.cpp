@@ -15,8 +15,9 @@ const char* usage =
     "  korvalin-host list   <bundle.vst3>\n"
     "  korvalin-host state  <bundle.vst3> --out state.xml [options]\n"
     "  korvalin-host render <bundle.vst3> --out out.wav [--in in.wav | --impulse | --noise] [options]\n"
-    "  korvalin-host editor <bundle.vst3> [--skin Theme/Size] [--seconds S] [options]\n"
-    "                       shows the editor in a window for S seconds (default 2)\n"
+    "  korvalin-host editor <bundle.vst3> [--skin Theme/Size] [--then-skin Theme/Size] [--seconds S] [options]\n"
+    "                       shows the editor in a window for S seconds (default 2); --then-skin asks\n"
+    "                       for another skin once the editor shows\n"
     "options:\n"
     "  --seconds S          length of a generated input (default 2)\n"
     "  --ring-out           render on after the input for the tail the plug-in reports\n"
@@ -26,11 +27,11 @@ const char* usage =
     "  --cc C=V@S           MIDI controller C set to V at sample S\n"
     "  --state-in FILE      restore this state before anything else\n"
     "  --preset FILE        apply this preset document (.kvprs) after the state, before --set\n"
-    "  --state-out FILE     save the state after rendering\n";
+    "  --state-out FILE     save the state after rendering, or after the editor closed\n";
 
 struct Options
 {
-    juce::String command, bundle, out, in, stateIn, stateOut, preset, skin;
+    juce::String command, bundle, out, in, stateIn, stateOut, preset, skin, thenSkin;
     bool impulse = false, noise = false, ringOut = false;
     double seconds = 2.0, rate = 0.0;
     int block = 512;
@@ -63,6 +64,7 @@ bool parse (int argc, char** argv, Options& options)
         else if (arg == "--state-out") options.stateOut = next();
         else if (arg == "--preset") options.preset = next();
         else if (arg == "--skin") options.skin = next();
+        else if (arg == "--then-skin") options.thenSkin = next();
         else if (arg == "--cc")
         {
             const auto text = next();
@@ -197,9 +199,23 @@ int run (const Options& options)
 
     if (options.command == "editor")
     {
-        if (! EditorWindow::show (plugin, options.seconds))
+        // A second skin asked for once the editor shows, as a user picks another size or theme.
+        std::function<void()> thenSkin;
+        if (options.thenSkin.isNotEmpty())
+            thenSkin = [&host, &options] {
+                host.requestSkin (options.thenSkin.upToFirstOccurrenceOf ("/", false, false),
+                                  options.thenSkin.fromFirstOccurrenceOf ("/", false, false));
+            };
+        if (! EditorWindow::show (plugin, options.seconds, thenSkin))
         {
             std::cerr << "the plug-in has no editor\n";
+            return 1;
+        }
+        // What the user did in the editor (presets loaded, browser layouts) can be looked at.
+        if (options.stateOut.isNotEmpty()
+            && ! host.writeStateFile (juce::File::getCurrentWorkingDirectory().getChildFile (options.stateOut)))
+        {
+            std::cerr << "cannot write " << options.stateOut << "\n";
             return 1;
         }
         return 0;

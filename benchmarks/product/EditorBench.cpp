@@ -1,0 +1,102 @@
+// Opening the product's editor and changing its skin, as a user waits for them: the editor of a
+// fresh instance opened a moment after the instance was made (its first skin is built on the
+// message thread), and a theme change of an editor on screen (built on the skin-loader thread
+// behind the overlay, installed on the next poll). Needs an X display:
+//   xvfb-run -a build/korvalin_product_bench --benchmark_filter=editor
+// The first opening of a process also learns the system's fonts; the editor shell starts that on a
+// worker when the instance is made, so it is not in these figures unless the editor opens at once.
+#include "core/state/BasePlugin.h"
+#include "editor/BasePluginEditor.h"
+#include "plugin/PluginAudioProcessor.h"
+#include "skin/SystemFontScan.h"
+#include "tests/support/MessagePump.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+struct EditorInstance
+{
+    EditorInstance()
+    {
+        ::setenv ("KORVALIN_APPDATA_DIR", juce::File (KORVALIN_FACTORY_CONTENT_DIR).getParentDirectory().getFullPathName().toRawUTF8(), 1);
+        ::setenv ("KORVALIN_USERDATA_DIR", userData.getFullPathName().toRawUTF8(), 1);
+        processor = std::make_unique<PluginAudioProcessor>();
+        // The host shows the editor a moment later: the deferred editor shell has been made and
+        // its font scan has finished by then.
+        pumpPendingMessages();
+        SystemFontScan::waitUntilDone();
+    }
+
+    ~EditorInstance()
+    {
+        editor.reset();
+        processor.reset();
+        userData.deleteRecursively();
+    }
+
+    void open()
+    {
+        editor.reset (processor->createEditorIfNeeded());
+    }
+
+    BasePluginEditor& shell() { return dynamic_cast<BasePluginEditor&> (*processor->getPlugin().getEditor()); }
+
+    juce::File userData { juce::File::createTempFile ("korvalin-bench") };
+    std::unique_ptr<PluginAudioProcessor> processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+/** The editor's first opening: the shell builds the requested skin on this thread. The argument
+    is the skin's size: 1180 or 2360 (twice the pixels). */
+void editorOpen (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto instance = std::make_unique<EditorInstance>();
+        instance->shell().setSkin (BasePluginEditor::SkinDesc ("Default", juce::String (state.range (0))), false, false, false);
+        state.ResumeTiming();
+
+        instance->open();
+
+        state.PauseTiming();
+        if (instance->shell().getCurrentSkin() != instance->shell().getRequestedSkin())
+            state.SkipWithError ("the editor has not installed its skin");
+        instance.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK (editorOpen)->Arg (1180)->Arg (2360)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10);
+
+/** Changing the theme of an editor on screen, from the request until the new skin is installed:
+    the overlay, the build on the loader thread and the poll that installs it. */
+void editorSkinChange (benchmark::State& state)
+{
+    EditorInstance instance;
+    instance.open();
+    // On screen as a host shows it, so the overlay paints and the loader starts at its first poll.
+    juce::DocumentWindow window ("editorSkinChange", juce::Colours::black, 0);
+    window.setUsingNativeTitleBar (true);
+    window.setContentNonOwned (instance.editor.get(), true);
+    window.setVisible (true);
+    auto& shell = instance.shell();
+    const juce::String size = shell.getCurrentSkin().size;
+    bool dark = false;
+
+    for (auto _ : state)
+    {
+        dark = ! dark;
+        shell.setSkin (BasePluginEditor::SkinDesc (dark ? "Dark" : "Default", size), false, false, false);
+
+        if (! pumpMessagesUntil ([&shell] { return shell.getCurrentSkin() == shell.getRequestedSkin() && ! shell.isLoadingSkin(); }, 10000))
+        {
+            state.SkipWithError ("the skin change did not finish");
+            break;
+        }
+    }
+
+    window.clearContentComponent();
+}
+BENCHMARK (editorSkinChange)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10);
+} // namespace
