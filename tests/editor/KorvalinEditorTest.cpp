@@ -303,7 +303,7 @@ TEST_F (KorvalinEditorTest, TheFxPadlockKeepsFxThroughAPresetLoad)
     EXPECT_NE (fx->getText(), kept);
 }
 
-TEST_F (KorvalinEditorTest, AClickOnTheModelPanelOpensTheModelBrowserBesideItAndCancelRestoresTheModel)
+TEST_F (KorvalinEditorTest, AClickOnTheModelPanelOpensTheModelBrowserWhoseListChangesTheModelAndCancelRestoresIt)
 {
     show();
     auto& browser = editor->getReverbModelBrowser();
@@ -322,11 +322,18 @@ TEST_F (KorvalinEditorTest, AClickOnTheModelPanelOpensTheModelBrowserBesideItAnd
     EXPECT_EQ (editor->getLocalArea (&browser, browser.getLocalBounds()), juce::Rectangle<int> (panelRight, 20, 1180 - panelRight, 600));
     EXPECT_EQ (editor->getHeight(), 640);
 
-    // What the browser's list does when a row is chosen: the model loads into its slot.
-    plugin->loadPresetByName (otherModel, Korvalin::reverbModelSlot);
+    // The first row of the list (the key Home): the model loads, and the room sounds different.
+    plugin->prepareToPlay (512, 48000.0);
+    const auto before = impulseResponse();
+    browser.getResultsList().moveSelection (false, -1000, false);
     pumpPendingMessages();
     EXPECT_EQ (modelName(), otherModel);
     EXPECT_EQ (picture->getCurrentFrame(), picture->getPictureNames().indexOf (otherModel));
+    const auto after = impulseResponse();
+    double difference = 0.0, size = 0.0;
+    for (size_t i = 0; i < before.size(); ++i)
+        difference += std::abs (before[i] - after[i]), size += std::abs (before[i]);
+    EXPECT_GT (difference, 0.2 * size);
 
     browser.close (false);
     pumpPendingMessages();
@@ -336,7 +343,7 @@ TEST_F (KorvalinEditorTest, AClickOnTheModelPanelOpensTheModelBrowserBesideItAnd
 
     // Accepted, the new model stays.
     window->clickOn (*picture);
-    plugin->loadPresetByName (otherModel, Korvalin::reverbModelSlot);
+    browser.getResultsList().moveSelection (false, -1000, false);
     browser.close (true);
     pumpPendingMessages();
     EXPECT_EQ (modelName(), otherModel);
