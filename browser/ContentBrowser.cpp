@@ -317,13 +317,18 @@ void ContentBrowser::refreshItemInfo()
         listed.add (*item);
 
     itemInfo.refreshSelection (listed);
+    updateRightPane();
 }
 
 void ContentBrowser::selectionUpdated()
 {
     const auto current = resultsList.resolve (resultsList.getCurrent());
     itemInfo.setSelection (current.has_value() ? *current : ContentItem(), resultsList.getSelectedItems());
+    updateRightPane();
+}
 
+void ContentBrowser::updateRightPane()
+{
     // The right pane shows only while there is an item to show.
     if (itemInfo.isVisible() != (showRightPane && itemInfo.getSelection().current.source != nullptr))
         resized();

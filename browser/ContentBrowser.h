@@ -219,6 +219,7 @@ private:
     void sourcesChanged();
     void selectionUpdated();
     void refreshItemInfo();
+    void updateRightPane();
     void editModeChanged();
     void wireTagPanel (FilterComp& panel, bool isTagEditor);
     void selectByNames (const juce::StringArray& names);

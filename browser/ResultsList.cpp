@@ -13,15 +13,16 @@
 
 namespace
 {
-    std::string indexKeyOf (const ContentSource* source, const juce::String& name)
+    /** Hash of (source, name ignoring case), made without building strings: the list hashes
+        every shown item after each keystroke. */
+    size_t keyHash (const ContentSource* source, const juce::String& name)
     {
-        return juce::String::toHexString ((juce::pointer_sized_int) source).toStdString() + "/"
-               + name.toLowerCase().toStdString();
-    }
+        auto hash = std::hash<const void*>() (source);
 
-    std::string indexKeyOf (const ResultsList::ItemKey& key)
-    {
-        return indexKeyOf (key.source, key.name);
+        for (auto p = name.getCharPointer(); ! p.isEmpty();)
+            hash = hash * 31 + (size_t) juce::CharacterFunctions::toLowerCase (p.getAndAdvance());
+
+        return hash;
     }
 
     enum MenuIds
@@ -34,6 +35,19 @@ namespace
         renameId = 11,
         deleteId = 12
     };
+
+    /** What the sorted order needs of an item: its source and name (and the marks, for a
+        complete record). */
+    ContentItem rowCopyOf (const ContentItem& item)
+    {
+        ContentItem copy;
+        copy.source = item.source;
+        copy.name = item.name;
+        copy.path = item.path;
+        copy.pinned = item.pinned;
+        copy.favourite = item.favourite;
+        return copy;
+    }
 
     constexpr int dragDescription = 123;
     constexpr int dragDelayMs = 125;
@@ -196,7 +210,9 @@ public:
                 g.fillAll (theme.getColour (themeRowUnderMouse));
         }
 
-        const auto colour = (selected || hover) && enabled ? theme.getColour (themeItemNameSelected)
+        // The light scheme's row under the mouse is white, like the selected name colour: only a
+        // selected row takes that colour, or a hovered name would vanish.
+        const auto colour = selected && enabled ? theme.getColour (themeItemNameSelected)
                                                            : theme.getColour (themeItemName).withMultipliedAlpha (enabled ? 1.0f : 0.5f);
         g.setColour (colour);
         g.setFont (EmbeddedFonts::defaultFont().withHeight (0.665f * (float) getHeight()));
@@ -294,6 +310,7 @@ void ResultsList::setOnlyPinned (bool onlyPinned)
 
 void ResultsList::updateResults()
 {
+    updateOrderCache();
     std::vector<Shown> entries;
 
     for (auto* source : sources)
@@ -319,13 +336,95 @@ void ResultsList::setItems (const juce::Array<ContentItem>& items)
     for (auto& item : items)
         entries.push_back ({ ItemKey::of (item), item });
 
+    updateOrderCache();
     sortAndShow (std::move (entries));
+}
+
+void ResultsList::updateOrderCache()
+{
+    bool current = order.sources == sources && order.generations.size() == (size_t) sources.size();
+
+    for (int i = 0; current && i < sources.size(); ++i)
+        current = order.generations[(size_t) i] == sources.getUnchecked (i)->getListGeneration();
+
+    if (current)
+        return;
+
+    order.sources = sources;
+    order.generations.clear();
+    order.ranks.clear();
+    std::vector<ContentItem> all;
+
+    for (auto* source : sources)
+    {
+        const juce::ScopedLock lock (source->getLock());
+        order.generations.push_back (source->getListGeneration());
+
+        for (auto* item : source->getItems())
+            all.push_back (rowCopyOf (*item));
+    }
+
+    std::sort (all.begin(), all.end(), [] (const ContentItem& a, const ContentItem& b) { return ContentItem::compare (a, b) < 0; });
+    order.ranks.reserve (all.size());
+
+    for (size_t i = 0; i < all.size(); ++i)
+        order.ranks.emplace (keyHash (all[i].source, all[i].name), std::make_pair (ItemKey::of (all[i]), (int) i));
+}
+
+int ResultsList::rankOf (const ItemKey& key) const
+{
+    const auto range = order.ranks.equal_range (keyHash (key.source, key.name));
+
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second.first == key)
+            return it->second.second;
+
+    return -1;
 }
 
 void ResultsList::sortEntries (std::vector<Shown>& entries) const
 {
-    std::sort (entries.begin(), entries.end(),
-               [] (const Shown& a, const Shown& b) { return ContentItem::compare (a.item, b.item) < 0; });
+    // Natural name comparison is what a keystroke's refresh would spend most of its time on.
+    // Items the order cache knows take their rank from it (a key names the same name ignoring
+    // case and the same source, so a rank stays right even after the list changed); only items
+    // new since the cache was made are compared by name, then merged in.
+    std::vector<std::pair<int, int>> known;
+    std::vector<int> fresh;
+    known.reserve (entries.size());
+
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        if (const auto rank = rankOf (entries[i].key); rank >= 0)
+            known.emplace_back (rank, (int) i);
+        else
+            fresh.push_back ((int) i);
+    }
+
+    auto byName = [&entries] (int a, int b)
+    {
+        return ContentItem::compare (entries[(size_t) a].item, entries[(size_t) b].item) < 0;
+    };
+
+    std::sort (known.begin(), known.end());
+    std::sort (fresh.begin(), fresh.end(), byName);
+
+    std::vector<int> order;
+    order.reserve (entries.size());
+
+    for (auto& k : known)
+        order.push_back (k.second);
+
+    const auto middle = (std::ptrdiff_t) order.size();
+    order.insert (order.end(), fresh.begin(), fresh.end());
+    std::inplace_merge (order.begin(), order.begin() + middle, order.end(), byName);
+
+    std::vector<Shown> sorted;
+    sorted.reserve (entries.size());
+
+    for (auto i : order)
+        sorted.push_back (std::move (entries[(size_t) i]));
+
+    entries = std::move (sorted);
 }
 
 void ResultsList::sortAndShow (std::vector<Shown> entries)
@@ -340,10 +439,7 @@ void ResultsList::sortAndShow (std::vector<Shown> entries)
         if (indexOfShown (key) >= 0 && ! selection.contains (key))
             selection.add (key);
 
-    selectedKeys.clear();
-
-    for (auto& key : selection)
-        selectedKeys.insert (indexKeyOf (key));
+    updateSelectedFlags();
 
     if (current.isValid())
     {
@@ -382,7 +478,7 @@ void ResultsList::rebuildIndex()
     shownIndex.reserve (shown.size());
 
     for (size_t i = 0; i < shown.size(); ++i)
-        shownIndex.emplace (indexKeyOf (shown[i].key), (int) i);
+        shownIndex.emplace (keyHash (shown[i].key.source, shown[i].key.name), (int) i);
 }
 
 void ResultsList::rebuildEdited()
@@ -415,8 +511,13 @@ int ResultsList::indexOfShown (const ItemKey& key) const
     if (! key.isValid())
         return -1;
 
-    auto found = shownIndex.find (indexKeyOf (key));
-    return found != shownIndex.end() ? found->second : -1;
+    const auto range = shownIndex.equal_range (keyHash (key.source, key.name));
+
+    for (auto it = range.first; it != range.second; ++it)
+        if (shown[(size_t) it->second].key == key)
+            return it->second;
+
+    return -1;
 }
 
 juce::StringArray ResultsList::getShownNames() const
@@ -467,7 +568,20 @@ int ResultsList::rowIndexOf (const ItemKey& key) const
 //==================================================================================================
 bool ResultsList::isSelected (const ItemKey& key) const
 {
-    return key.isValid() && selectedKeys.count (indexKeyOf (key)) != 0;
+    if (! key.isValid())
+        return false;
+
+    const auto index = indexOfShown (key);
+    return index >= 0 ? shownSelected[(size_t) index] != 0 : selection.contains (key);
+}
+
+void ResultsList::updateSelectedFlags()
+{
+    shownSelected.assign (shown.size(), 0);
+
+    for (auto& key : selection)
+        if (const auto index = indexOfShown (key); index >= 0)
+            shownSelected[(size_t) index] = 1;
 }
 
 juce::Array<ContentItem> ResultsList::getSelectedItems() const
@@ -483,11 +597,7 @@ juce::Array<ContentItem> ResultsList::getSelectedItems() const
 
 void ResultsList::selectionChanged (bool notify)
 {
-    selectedKeys.clear();
-
-    for (auto& key : selection)
-        selectedKeys.insert (indexKeyOf (key));
-
+    updateSelectedFlags();
     infoSelection = selection;
     refreshMarks();
 
@@ -611,7 +721,7 @@ void ResultsList::selectAll()
 void ResultsList::deselectAll()
 {
     selection.clearQuick();
-    selectedKeys.clear();
+    shownSelected.assign (shown.size(), 0);
     current = rangeAnchor = {};
 
     for (auto* row : rows)
@@ -1003,6 +1113,19 @@ void ResultsList::markClicked (Item& row, bool pinMark)
 //==================================================================================================
 void ResultsList::showItemMenu (const ItemKey& item)
 {
+    auto menu = createItemMenu (item);
+    auto* target = getRowComponent (rowIndexOf (item));
+    juce::Component::SafePointer<ResultsList> safeThis (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (target != nullptr ? target : this),
+                        [safeThis, item] (int result)
+                        {
+                            if (safeThis != nullptr)
+                                safeThis->applyMenuResult (result, item);
+                        });
+}
+
+juce::PopupMenu ResultsList::createItemMenu (const ItemKey& item)
+{
     const auto selected = getSelectedItems();
     bool anyReadOnly = false, allAttributes = ! selected.isEmpty();
 
@@ -1027,15 +1150,7 @@ void ResultsList::showItemMenu (const ItemKey& item)
     menu.addSeparator();
     menu.addItem (setFavouriteId, "Set favorite", allAttributes);
     menu.addItem (clearFavouriteId, "Clear favorite", allAttributes);
-
-    auto* target = getRowComponent (rowIndexOf (item));
-    juce::Component::SafePointer<ResultsList> safeThis (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (target != nullptr ? target : this),
-                        [safeThis, item] (int result)
-                        {
-                            if (safeThis != nullptr)
-                                safeThis->applyMenuResult (result, item);
-                        });
+    return menu;
 }
 
 void ResultsList::applyMenuResult (int result, const ItemKey& menuItem)
@@ -1144,7 +1259,11 @@ void ResultsList::alertWindowClosed (Zunt::AlertWindow* window, int result)
                     if (entry.key == target)
                         entry.key = renamed;
 
-                sortAndShow (std::move (shown));
+                // The renamed item is new to the order cache, so it is compared by name.
+                auto entries = std::move (shown);
+                shown.clear();
+                shownIndex.clear();
+                sortAndShow (std::move (entries));
 
                 if (onItemRenamed)
                     onItemRenamed (renamed, oldName);
@@ -1266,7 +1385,9 @@ bool ResultsList::startDraggingSelection()
 
     auto image = createDragImage();
     dragImageOffset = { -image.getWidth() / 2, -image.getHeight() };
-    startDragging (dragDescription, this, juce::ScaledImage (image, 1.0), true, &dragImageOffset);
+    // The picture leaves the editor's window only when the items may be dropped outside it as
+    // files; otherwise it stays a child of the list.
+    startDragging (dragDescription, this, juce::ScaledImage (image, 1.0), externalDragEnabled, &dragImageOffset);
     return isDragAndDropActive();
 }
 

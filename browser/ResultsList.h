@@ -4,9 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -161,7 +159,13 @@ public:
     /** The browser's delete worker (or the message thread): removes the selected items through
         their sources; the rows and the selection change under the message-manager lock. */
     void deleteSelected();
+    /** Opens createItemMenu at the item's row; its result goes to applyMenuResult. */
     void showItemMenu (const ItemKey& item);
+    /** The item menu: select all, rename, delete, pin, unpin, set and clear favourite. */
+    juce::PopupMenu createItemMenu (const ItemKey& item);
+    /** Carries out a menu result for the selection (menuItem: the item the menu was opened on),
+        then updates every row; 0 (dismissed) only updates. */
+    void applyMenuResult (int result, const ItemKey& menuItem);
 
     Zunt::AlertWindow* getRenameDialog() const noexcept { return renameDialog.get(); }
     Zunt::AlertWindow* getDeleteDialog() const noexcept { return deleteDialog.get(); }
@@ -213,9 +217,22 @@ private:
 
     friend class Item;
 
+    /** The sorted order of every item of the sources, rebuilt only when a source's list has
+        changed since: a keystroke's results are then put in order by rank, and only items the
+        order does not know yet are compared by name. */
+    struct OrderCache
+    {
+        juce::Array<ContentSource*> sources;
+        std::vector<juce::uint32> generations;
+        std::unordered_multimap<size_t, std::pair<ItemKey, int>> ranks;
+    };
+
+    void updateOrderCache();
+    int rankOf (const ItemKey& key) const;
     void sortAndShow (std::vector<Shown> entries);
     void sortEntries (std::vector<Shown>& entries) const;
     void rebuildIndex();
+    void updateSelectedFlags();
     void rebuildEdited();
     /** The entries the rows show: the shown items, or the edited items in the edit display. */
     const std::vector<Shown>& rowEntries() const noexcept { return editDisplay ? edited : shown; }
@@ -233,7 +250,6 @@ private:
     void rowDoubleClick (Item& row, const juce::MouseEvent& e);
     void markClicked (Item& row, bool pinMark);
     bool startDraggingSelection();
-    void applyMenuResult (int result, const ItemKey& menuItem);
     bool typeAhead (juce::juce_wchar character);
     int pageSize() const;
     int rowIndexOf (const ItemKey& key) const;
@@ -248,13 +264,15 @@ private:
     juce::OwnedArray<Item> rows;
 
     bool editDisplay = false;
+    OrderCache order;
     std::vector<Shown> shown;
     std::vector<Shown> edited;
-    /** Lower-case "source/name" of each shown item to its index. */
-    std::unordered_map<std::string, int> shownIndex;
+    /** Index of each shown item by the hash of its key. */
+    std::unordered_multimap<size_t, int> shownIndex;
     /** The selected items that are shown, in selection order. */
     juce::Array<ItemKey> selection;
-    std::unordered_set<std::string> selectedKeys;
+    /** Per shown item: 1 when selected. */
+    std::vector<char> shownSelected;
     /** The selection the item info pane was last given; it outlives a filter that hides some of
         its items, which come back selected when they are shown again. */
     juce::Array<ItemKey> infoSelection;

@@ -5,7 +5,7 @@
 #include "core/state/BasePlugin.h"
 #include "editor/BasePluginEditor.h"
 #include "editor/EditorIcons.h"
-#include "skin/BuiltInIcons.h"
+#include "editor/WindowComponent.h"
 #include "skin/ColourIds.h"
 #include "skin/EmbeddedFonts.h"
 #include "skin/SvgIcons.h"
@@ -14,14 +14,6 @@ namespace
 {
 constexpr int closeButtonSize = 25;
 constexpr float productLogoHeight = 85.0f;
-
-std::unique_ptr<juce::Drawable> makeCloseIcon (juce::Colour colour)
-{
-    auto icon = createBuiltInIcon (0);
-    if (icon != nullptr)
-        icon->replaceColour (juce::Colours::black, colour);
-    return icon;
-}
 } // namespace
 
 AboutWindow::AboutWindow (BasePluginEditor& owner)
@@ -131,8 +123,8 @@ AboutWindow::InfoPane::InfoPane (AboutWindow&, BasePluginEditor& editor)
     : productLogo (editor.createAboutLogo()),
       extraInfo (editor.getPlugin())
 {
-    const auto normal = makeCloseIcon (juce::Colour (0xffe6e6e6));
-    const auto over = makeCloseIcon (juce::Colour (0xffff6c00));
+    const auto normal = WindowComponent::createCloseIcon (juce::Colour (0xffe6e6e6));
+    const auto over = WindowComponent::createCloseIcon (juce::Colour (0xffff6c00));
     closeButton.setImages (normal.get(), over.get());
     closeButton.setWantsKeyboardFocus (false);
     closeButton.setSize (closeButtonSize, closeButtonSize);

@@ -10,7 +10,9 @@ const juce::Colour closeIconHoverColour { 0xffff6c00 };
 constexpr int closeIconSize = 14;
 constexpr int titleHeight = 20;
 
-std::unique_ptr<juce::Drawable> makeCloseIcon (juce::Colour colour)
+} // namespace
+
+std::unique_ptr<juce::Drawable> WindowComponent::createCloseIcon (juce::Colour colour)
 {
     auto icon = createBuiltInIcon (0);
 
@@ -19,14 +21,13 @@ std::unique_ptr<juce::Drawable> makeCloseIcon (juce::Colour colour)
 
     return icon;
 }
-} // namespace
 
 WindowComponent::WindowComponent()
 {
     setOpaque (true);
 
-    const auto normal = makeCloseIcon (closeIconColour);
-    const auto over = makeCloseIcon (closeIconHoverColour);
+    const auto normal = createCloseIcon (closeIconColour);
+    const auto over = createCloseIcon (closeIconHoverColour);
     closeButton.setImages (normal.get(), over.get());
     closeButton.setWantsKeyboardFocus (false);
     closeButton.setSize (titleBarHeight, titleBarHeight);

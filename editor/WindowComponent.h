@@ -48,6 +48,9 @@ public:
     int getFrameWidth() const noexcept { return frameWidth; }
     int getTitleBarHeight() const noexcept { return titleBarHeight; }
 
+    /** The close button's cross (built-in icon 0) drawn in colour; the About window shares it. */
+    static std::unique_ptr<juce::Drawable> createCloseIcon (juce::Colour colour);
+
     static constexpr int minimumWidth = 150;
     static constexpr int minimumHeight = 80;
 

@@ -11,4 +11,4 @@ apt-get install -y -qq --no-install-recommends \
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev libexpat1-dev \
     libgtest-dev libgmock-dev libbenchmark-dev \
     xvfb xauth fonts-dejavu-core locales \
-    openbox x11-apps imagemagick
+    openbox x11-apps imagemagick xdotool

@@ -2,21 +2,8 @@
 
 #include "skin/SkinAttributes.h"
 
-namespace
-{
-    // A rectangle without area takes no part in a union.
-    juce::Rectangle<float> unite (juce::Rectangle<float> a, juce::Rectangle<float> b)
-    {
-        if (b.getWidth() <= 0.0f || b.getHeight() <= 0.0f)
-            return a;
-        if (a.getWidth() <= 0.0f || a.getHeight() <= 0.0f)
-            return b;
-        return a.getUnion (b);
-    }
-}
-
 CircularScaleContainer::CircularScaleContainer (const juce::ValueTree& element, juce::Component& widget)
-    : Container (widget)
+    : ScaleContainer (widget)
 {
     minText = element.getProperty ("min").toString();
     midText = element.getProperty ("mid").toString();
@@ -32,34 +19,7 @@ CircularScaleContainer::CircularScaleContainer (const juce::ValueTree& element, 
 
     labelLineCount = setLabelTextLines (label, element.getProperty ("label").toString());
 
-    label.setLookAndFeel (&lookAndFeel);
-    label.setColour (juce::Label::textColourId, textColour);
-    label.setJustificationType (juce::Justification::centred);
-    addChildComponent (label);
-    updateDecorationVisibility();
-}
-
-CircularScaleContainer::~CircularScaleContainer()
-{
-    label.setLookAndFeel (nullptr);
-}
-
-void CircularScaleContainer::setScale (const juce::String& pattern)
-{
-    tickCount = juce::jmin (pattern.length(), maxTicks);
-
-    for (int i = 0; i < tickCount; ++i)
-        tickPattern[(size_t) i] = pattern[i] == '-';
-}
-
-float CircularScaleContainer::getLabelHeight() const
-{
-    return lookAndFeel.font.getHeight() * (float) labelLineCount;
-}
-
-void CircularScaleContainer::updateDecorationVisibility()
-{
-    label.setVisible (label.getText().isNotEmpty());
+    installCaption (textColour);
 }
 
 void CircularScaleContainer::updateLayout()

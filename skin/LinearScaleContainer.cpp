@@ -2,21 +2,10 @@
 
 #include "skin/SkinAttributes.h"
 
-namespace
-{
-    // A rectangle without area takes no part in a union.
-    juce::Rectangle<float> unite (juce::Rectangle<float> a, juce::Rectangle<float> b)
-    {
-        if (b.getWidth() <= 0.0f || b.getHeight() <= 0.0f)
-            return a;
-        if (a.getWidth() <= 0.0f || a.getHeight() <= 0.0f)
-            return b;
-        return a.getUnion (b);
-    }
-}
+#include <algorithm>
 
 LinearScaleContainer::LinearScaleContainer (const juce::ValueTree& element, juce::Component& widget)
-    : Container (widget)
+    : ScaleContainer (widget)
 {
     setScale (element.getProperty ("scale").toString());
 
@@ -39,28 +28,13 @@ LinearScaleContainer::LinearScaleContainer (const juce::ValueTree& element, juce
     labelLineCount = setLabelTextLinesMeasured (label, element.getProperty ("label").toString(),
                                                 lookAndFeel.font, labelTextWidth);
 
-    label.setLookAndFeel (&lookAndFeel);
-    label.setColour (juce::Label::textColourId, textColour);
-    label.setJustificationType (juce::Justification::centred);
-    addChildComponent (label);
-    updateDecorationVisibility();
-}
-
-LinearScaleContainer::~LinearScaleContainer()
-{
-    label.setLookAndFeel (nullptr);
+    installCaption (textColour);
 }
 
 void LinearScaleContainer::setScale (const juce::String& pattern)
 {
-    tickCount = juce::jmin (pattern.length(), maxTicks);
-    hasLongTicks = false;
-
-    for (int i = 0; i < tickCount; ++i)
-    {
-        tickPattern[(size_t) i] = pattern[i] == '-';
-        hasLongTicks = hasLongTicks || tickPattern[(size_t) i];
-    }
+    ScaleContainer::setScale (pattern);
+    hasLongTicks = std::any_of (tickPattern.begin(), tickPattern.begin() + tickCount, [] (bool isLong) { return isLong; });
 }
 
 void LinearScaleContainer::setValues (const juce::String& text)
@@ -70,16 +44,6 @@ void LinearScaleContainer::setValues (const juce::String& text)
 
     for (auto& value : valueTexts)
         valueTextWidth = juce::jmax (valueTextWidth, valueFont.getStringWidthFloat (value));
-}
-
-float LinearScaleContainer::getLabelHeight() const
-{
-    return lookAndFeel.font.getHeight() * (float) labelLineCount;
-}
-
-void LinearScaleContainer::updateDecorationVisibility()
-{
-    label.setVisible (label.getText().isNotEmpty());
 }
 
 void LinearScaleContainer::updateLayout()

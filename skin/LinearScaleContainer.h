@@ -1,40 +1,31 @@
 #pragma once
 
-#include "skin/LabelContainer.h"
-
-#include <array>
+#include "skin/ScaleContainer.h"
 
 /** The "LinearScale" decoration: up to 32 long or short ticks and a list of value texts spread
     along one side of a linear widget, an optional background behind the widget and an optional
     caption below everything. */
-class LinearScaleContainer : public ContainedComponent::Container
+class LinearScaleContainer : public ScaleContainer
 {
 public:
-    static constexpr int maxTicks = 32;
     static constexpr int longTick = 12, shortTick = 9, tickThickness = 2;
 
     /** Reads "scale", "values", "txtCol", "position", "padding", "bkgInset", "bkgCol", "bkgState"
         and "label" from the "Container" element. */
     LinearScaleContainer (const juce::ValueTree& containerElement, juce::Component& widget);
-    ~LinearScaleContainer() override;
 
-    /** One character per tick, at most 32; "-" is a long tick, anything else a short one. */
-    void setScale (const juce::String& pattern);
+    void setScale (const juce::String& pattern) override;
     /** The value texts, separated by ";". */
     void setValues (const juce::String& text);
-    float getLabelHeight() const;
 
     juce::BorderSize<int> getInsets() const override { return insets; }
     void updateLayout() override;
     void paintDecoration (juce::Graphics& g) override;
-    void updateDecorationVisibility() override;
 
     juce::Rectangle<float> getTicksArea() const noexcept { return ticksArea; }
     juce::Rectangle<float> getValuesArea() const noexcept { return valuesArea; }
-    juce::Label& getCaption() noexcept { return label; }
 
 private:
-    LabelContainer::LF lookAndFeel;
     juce::BorderSize<int> insets;
     juce::Colour textColour { 0xff000000 };
     int scalePosition = juce::Justification::bottom;
@@ -42,15 +33,11 @@ private:
     juce::StringArray valueTexts;
     float valueTextWidth = 0.0f;
     juce::Rectangle<float> valuesArea;
-    std::array<bool, maxTicks> tickPattern {};
-    int tickCount = 0;
     bool hasLongTicks = false;
     juce::Rectangle<float> ticksArea;
     juce::BorderSize<int> backgroundInset;
     bool showBackground = false;
     juce::Colour backgroundColour { 0x00000000 };
-    juce::Label label;
-    int labelLineCount = 0;
     float labelTextWidth = 0.0f;
     juce::Rectangle<float> labelArea;
     juce::Font valueFont;

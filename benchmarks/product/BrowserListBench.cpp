@@ -1,7 +1,10 @@
 // The content browser's list after a keystroke: the user folder holds 10,000 presets; the filter
 // (one tag chip, the search text typed so far, favourites and pinned switches off) runs over the
 // user folder and the factory package, and the result is sorted as the list shows it.
+// The results list then takes those items after each keystroke (copies under the sources' locks,
+// sorted, rows made for the columns in view) and paints itself.
 // Run: build/korvalin_product_bench --benchmark_filter=browser
+#include "browser/ResultsList.h"
 #include "core/content/ContentSource.h"
 #include "core/state/BasePlugin.h"
 #include "plugin/PluginAudioProcessor.h"
@@ -83,4 +86,69 @@ void browserFilterAndSortAfterKeystroke (benchmark::State& state)
     state.counters["shown"] = (double) shown;
 }
 BENCHMARK (browserFilterAndSortAfterKeystroke)->Unit (benchmark::kMillisecond);
+
+/** The results list over both sources, 800 by 500 pixels as in a preset browser of a large editor. */
+struct ListOverLargeFolder
+{
+    ListOverLargeFolder()
+    {
+        list.setBounds (0, 0, 800, 500);
+        list.setSources ({ folder().factory, folder().user });
+    }
+
+    ResultsList list;
+};
+
+void browserListAfterKeystroke (benchmark::State& state)
+{
+    ListOverLargeFolder fixture;
+    auto& list = fixture.list;
+    TagGroup space;
+    space.name = "Space";
+    space.tags = { "Hall", "Studio" };
+    // 0: typing a name without a chip; 1: the same with one tag chip; 2: the worst case, every
+    // keystroke leaves all 10,000 user presets listed.
+    const auto mode = state.range (0);
+    list.setFilterGroups (mode == 1 ? juce::Array<TagGroup> { space } : juce::Array<TagGroup>());
+    const juce::StringArray typing { "", "g", "ge", "gen", "gene", "1", "12" };
+    const juce::StringArray allMatch { "", "e" };
+    const auto& typed = mode == 2 ? allMatch : typing;
+    int k = 0;
+    size_t most = 0;
+
+    double slowest = 0.0;
+
+    for (auto _ : state)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        list.setSearchText (typed[k++ % typed.size()]);
+        slowest = std::max (slowest, juce::Time::getMillisecondCounterHiRes() - start);
+        most = std::max (most, (size_t) list.getNumShown());
+    }
+
+    // The mean hides the keystroke that brings thousands of items back (a backspace to an empty
+    // search): the slowest one is what the user feels.
+    state.counters["slowest ms"] = slowest;
+    state.counters["most shown"] = (double) most;
+    state.counters["row components"] = (double) list.getNumRowComponents();
+}
+BENCHMARK (browserListAfterKeystroke)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+void browserListPaint (benchmark::State& state)
+{
+    ListOverLargeFolder fixture;
+    auto& list = fixture.list;
+    list.select (list.getShownKey (list.getNumShown() / 2), true, false);
+    juce::Image image (juce::Image::ARGB, list.getWidth(), list.getHeight(), true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        list.paintEntireComponent (g, false);
+    }
+
+    state.counters["shown"] = (double) list.getNumShown();
+    state.counters["row components"] = (double) list.getNumRowComponents();
+}
+BENCHMARK (browserListPaint)->Unit (benchmark::kMillisecond);
 }

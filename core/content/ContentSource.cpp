@@ -307,6 +307,7 @@ bool ContentSource::renameItem (const juce::String& oldName, const juce::String&
     {
         item->name = newName;
         item->path = name + "/" + newName;
+        listChanged();
     }
 
     return true;
@@ -325,6 +326,7 @@ bool ContentSource::removeItem (const juce::String& itemName)
             return false;
 
         items.removeRange ((int) (item - items.begin()), 1);
+        listChanged();
     }
 
     // The tables are the message thread's: a worker waits for it (and gives up when asked to
@@ -471,10 +473,12 @@ void ContentSource::addItem (const ContentItem& item)
 {
     const juce::ScopedLock lock (itemsLock);
     items.add (item);
+    listChanged();
 }
 
 void ContentSource::clearItems()
 {
     const juce::ScopedLock lock (itemsLock);
     items.clear();
+    listChanged();
 }

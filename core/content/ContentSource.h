@@ -140,6 +140,11 @@ public:
     /** The lock every change of the item list holds; re-entrant. */
     juce::CriticalSection& getLock() noexcept { return itemsLock; }
 
+    /** Changes whenever items are added, removed, renamed or read again, so that a reader can
+        keep what it worked out from the list (such as the sorted order of the names) until
+        then. Any thread. */
+    juce::uint32 getListGeneration() const noexcept { return listGeneration.load(); }
+
     //==============================================================================================
     const juce::String& getName() const noexcept { return name; }
     int getContentType() const noexcept { return contentType; }
@@ -167,6 +172,8 @@ protected:
     void addItem (const ContentItem& item);
     /** Empties the list under the list lock. */
     void clearItems();
+    /** Marks the list as changed (see getListGeneration); called with the list lock held. */
+    void listChanged() noexcept { ++listGeneration; }
     /** Under the list lock: the tags list, the tagging, favourites and pinned tables onto the items. */
     void applyTablesToItems();
 
@@ -185,6 +192,7 @@ protected:
     UserAttributes favourites;
     UserAttributes pinned;
     AsyncNotification changeNotice;
+    std::atomic<juce::uint32> listGeneration { 0 };
 
 private:
     juce::ListenerList<Listener> listeners;

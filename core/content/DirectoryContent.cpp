@@ -186,7 +186,10 @@ bool DirectoryContent::overwriteItemFile (const juce::String& itemName)
         existing.deleteFile();
 
     if (item != nullptr)
+    {
         *item = readItem (file);
+        listChanged();
+    }
 
     return true;
 }

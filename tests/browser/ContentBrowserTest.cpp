@@ -1,4 +1,5 @@
 #include "browser/ContentBrowser.h"
+#include "core/content/PresetsDirectoryContent.h"
 #include "core/parameters/ParameterManager.h"
 #include "editor/BasePluginEditor.h"
 #include "effect/KorvalinParameterIndex.h"
@@ -7,6 +8,7 @@
 #include "tests/support/FactoryKorvalin.h"
 #include "tests/support/HeadlessDesktop.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +208,22 @@ TEST_F (ContentBrowserTest, CancelRestoresTheValuesFromBeforeTheBrowserOpenedAnd
     EXPECT_NEAR (volume->getNormalisedValue(), changed, 1.0e-6);
 }
 
+namespace
+{
+/** With a folder given, the picture is written there as <what>-<theme>-<scale>x.png. */
+void writeShot (const juce::String& folder, const char* what, const char* themeName, float scale, const juce::Image& image)
+{
+    if (folder.isEmpty())
+        return;
+
+    juce::File file (juce::File (folder).getChildFile (juce::String (what) + "-" + themeName + "-"
+                                                       + juce::String ((int) scale) + "x.png"));
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}
+} // namespace
+
 // The preset browser as the user sees it over the editor, in both themes at 100 % and 200 %: the
 // window in the theme's background, OK in the confirm colour, the pane layout scaled with the skin.
 // With KORVALIN_BROWSER_SHOTS set to a folder, the pictures are written there for a look.
@@ -237,16 +255,33 @@ TEST_F (ContentBrowserTest, PaintsItsThemeAtBothScales)
             const auto inside = editor->getLocalPoint (&shown, juce::Point<int> (gapX, shown.getOkButton().getBounds().getCentreY()));
             EXPECT_EQ (image.getPixelAt (inside.x, inside.y), shown.findColour (windowBackgroundColourId));
 
-            if (shotsFolder.isNotEmpty())
-            {
-                juce::File file (juce::File (shotsFolder).getChildFile (juce::String ("preset-browser-") + themeName + "-"
-                                                                        + juce::String ((int) scale) + "x.png"));
-                file.deleteFile();
-                juce::FileOutputStream out (file);
-                juce::PNGImageFormat().writeImageToStream (image, out);
-            }
+            writeShot (shotsFolder, "preset-browser", themeName, scale, image);
 
             shown.close (true);
+
+            // The reverb-model browser: only the results, the search field and the toggles.
+            ContentBrowser models (*editor, Korvalin::reverbModelSlot, { "reverb", "model", "models" });
+            models.setShowLeftPane (false);
+            models.setShowRightPane (false);
+            models.getResultsList().setColumnWidth (227);
+            ScaledGUI::getInstance()->applyTransform (models);
+            models.setSize (600, 400);
+            models.open (false, nullptr);
+            models.setTopLeftPosition (20, 20);
+            pumpPendingMessages();
+
+            EXPECT_GT (models.getResultsList().getNumShown(), 0);
+            EXPECT_EQ (models.getResultsList().getX(), models.getContentBounds().getX());
+            EXPECT_EQ (models.getResultsList().getRight(), models.getContentBounds().getRight());
+            EXPECT_FALSE (models.getItemInfo().isVisible());
+            EXPECT_TRUE (models.getContentPanel().getBounds().isEmpty());
+
+            if (shotsFolder.isNotEmpty())
+                writeShot (shotsFolder, "model-browser", themeName, scale,
+                           models.createComponentSnapshot (models.getLocalBounds(), true, scale));
+
+            models.close (true);
+            editor->removeChildComponent (&models);
         }
 
     ScaledGUI::getInstance()->scale = 1.0f;
@@ -354,4 +389,62 @@ TEST_F (ContentBrowserTest, SourcesPanelAndSavesReachTheListAndTheState)
     other.getPresetBrowser()->loadState (state);
     EXPECT_FALSE (other.getPresetBrowser()->getSourcesManager().getRow (0)->getToggleState());
     EXPECT_EQ (other.getPresetBrowser()->getResultsList().getShownNames(), juce::StringArray ("My Room"));
+}
+
+// A source that goes away while the browser lists it (the plug-in replaces or deletes its
+// sources) leaves the list, the item pane and the sources panel at once: nothing keeps a key,
+// row or copy that would reach into it later.
+TEST_F (ContentBrowserTest, ASourceDeletedWhileListedLeavesTheBrowserAtOnce)
+{
+    TemporaryFolder temp;
+    auto extra = std::make_unique<PresetsDirectoryContent<Preset>> (*plugin.plugin, "Extra", 0, temp.folder,
+                                                                     plugin->getContentFileExtension (0));
+    ASSERT_TRUE (extra->saveItem ("Extra Room"));
+
+    editor->openPresetBrowser();
+    auto& list = browser().getResultsList();
+    browser().getSourcesManager().addSources ({ extra.get() });
+    pumpPendingMessages();
+    ASSERT_EQ (browser().getSourcesManager().getNumRows(), 3);
+    ASSERT_TRUE (list.getShownNames().contains ("Extra Room"));
+
+    list.select ({ extra.get(), "Extra Room" }, true, true);
+    pumpPendingMessages();
+    ASSERT_EQ (browser().getItemInfo().getSelection().current.source, extra.get());
+
+    extra.reset();
+    EXPECT_EQ (browser().getSourcesManager().getNumRows(), 2);
+    EXPECT_FALSE (list.getShownNames().contains ("Extra Room"));
+    EXPECT_EQ (list.getSources().size(), 2);
+    EXPECT_EQ (browser().getItemInfo().getSelection().current.source, nullptr);
+    EXPECT_TRUE (browser().getItemInfo().getSelection().items.isEmpty());
+    EXPECT_FALSE (browser().getItemInfo().isVisible());
+
+    // The browser keeps working on what is left.
+    window->pressKey (juce::KeyPress (juce::KeyPress::homeKey));
+    pumpPendingMessages();
+    EXPECT_EQ (plugin->getPresetSlotName (0), list.getShownItem (0)->name);
+}
+
+// A tag that items carry but no design holds is offered in the unnamed group after a rebuild,
+// and the user's design file never stores it.
+TEST_F (ContentBrowserTest, ItemTagsMissingFromTheDesignsGoToTheUnnamedGroupOnly)
+{
+    auto* user = plugin->getUserContent (0);
+    ASSERT_TRUE (user->saveItem ("Tagged Room"));
+    pumpPendingMessages();
+    // As the item pane writes tags: through the source's own record, whose change rebuilds.
+    ASSERT_TRUE (user->findItem ("Tagged Room")->setTags ({ "Plate" }));
+    pumpPendingMessages();
+
+    const auto& design = browser().getFiltersEditor().getUserDesign();
+    const TagGroup* unnamed = nullptr;
+    for (const auto& group : design.groups)
+        if (group.name.isEmpty())
+            unnamed = &group;
+    ASSERT_NE (unnamed, nullptr);
+    EXPECT_TRUE (unnamed->tags.contains ("Plate"));
+
+    const auto userFile = plugin->getContentSettingsFolder (0).getChildFile ("User.filter");
+    EXPECT_FALSE (userFile.loadFileAsString().contains ("Plate"));
 }

@@ -200,13 +200,20 @@ TEST (ItemInfo, authorAndDescriptionEditsAreCutConfirmedOrDiscarded)
     pumpPendingMessages();
     EXPECT_EQ (fileOf ("My Booth"), boothBefore);
 
-    // The description takes 1024 characters of a long paste; Escape discards it.
+    // The description takes 1024 characters of a long paste, Return starts a new line in it, and
+    // Escape discards it.
     press (info.getDescriptionHeader().getEditButton());
     ASSERT_EQ (info.getEditMode(), ItemInfo::descriptionMode);
     info.getDescriptionEditor().grabKeyboardFocus();
     info.getDescriptionEditor().insertTextAtCaret (juce::String::repeatedString (juce::CharPointer_UTF8 ("\xc3\xa9"), 2000));
     pumpPendingMessages();
     EXPECT_EQ (info.getDescriptionEditor().getText().length(), ItemInfo::maxDescriptionLength);
+    info.getDescriptionEditor().setText ("One", true);
+    pumpPendingMessages();
+    info.getDescriptionEditor().moveCaretToEnd();
+    window.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_EQ (info.getDescriptionEditor().getText(), "One\n") << "Return starts a new line there";
+    EXPECT_EQ (info.getEditMode(), ItemInfo::descriptionMode);
     window.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
     pumpPendingMessages();
     EXPECT_EQ (info.getEditMode(), ItemInfo::viewMode);
@@ -271,4 +278,52 @@ TEST (ItemInfo, rebuildsAndRenamesKeepTheSelectionByKey)
     EXPECT_EQ (info.getSelection().current.source, nullptr);
     EXPECT_FALSE (info.getTitle().isVisible());
 
+}
+
+// The sections stack under each other: an Extra section (for browsers that make one) above the
+// tags, a collapsed section giving its room to the next, and an edited section scrolled into view
+// when the pane is too short to show it.
+TEST (ItemInfo, sectionsStackCollapseAndTheEditedOneIsScrolledIntoView)
+{
+    Sources sources ({ { "My Booth", "Tiny|Short|Vocals|Booth|Mine|Dry|Warm" } });
+    Pane pane;
+    auto& info = pane.info;
+    info.createExtraComponent = [] (const ContentItem& item)
+    {
+        auto preview = std::make_unique<juce::Component> ("Preview of " + item.name);
+        preview->setSize (100, 40);
+        return preview;
+    };
+    info.setBounds (0, 0, 320, 200);
+    pane.select (sources.findAll ({ "User/My Booth" }));
+
+    ASSERT_NE (info.getExtraComponent(), nullptr);
+    EXPECT_TRUE (info.getExtraHeader().isVisible());
+    EXPECT_EQ (info.getExtraHeader().getTitle().getText(), "Preview of My Booth");
+    EXPECT_EQ (info.getExtraComponent()->getY(), info.getExtraHeader().getBottom() + 5);
+    EXPECT_EQ (info.getTagsHeader().getY(), info.getExtraComponent()->getBottom() + 5);
+
+    info.getExtraHeader().getArrowButton().setToggleState (false, juce::sendNotification);
+    EXPECT_FALSE (info.getExtraComponent()->isVisible());
+    EXPECT_EQ (info.getTagsHeader().getY(), info.getExtraHeader().getBottom() + 5);
+
+    info.getTagsHeader().getArrowButton().setToggleState (false, juce::sendNotification);
+    EXPECT_FALSE (info.getTagEditor().isVisible());
+    EXPECT_EQ (info.getAuthorHeader().getY(), info.getTagsHeader().getBottom() + 5);
+
+    // The description edit expands nothing it does not need and brings the field's bottom into view.
+    auto& viewport = info.getViewport();
+    info.getTagsHeader().getArrowButton().setToggleState (true, juce::sendNotification);
+    ASSERT_GT (info.getDescriptionEditor().getBottom(), viewport.getViewHeight());
+    info.getDescriptionHeader().getEditButton().triggerClick();
+    pumpPendingMessages();
+    EXPECT_EQ (viewport.getViewPositionY() + viewport.getViewHeight(), info.getDescriptionEditor().getBottom());
+
+    // The tag section is taller than the view: its top goes to the top.
+    info.getDescriptionHeader().getCancelButton().triggerClick();
+    pumpPendingMessages();
+    info.getTagsHeader().getEditButton().triggerClick();
+    pumpPendingMessages();
+    ASSERT_GT (info.getTagEditor().getBottom() - info.getTagsHeader().getY(), viewport.getViewHeight());
+    EXPECT_EQ (viewport.getViewPositionY(), info.getTagsHeader().getY());
 }

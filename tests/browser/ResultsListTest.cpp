@@ -438,3 +438,69 @@ TEST (ResultsList, droppedFilesGoToTheBrowser)
     f.list.filesDropped (paths, 10, 10);
     EXPECT_EQ (dropped, paths);
 }
+
+TEST (ResultsList, itemMenuOffersWhatTheSelectionAllowsAndMarksEveryItemOfIt)
+{
+    ResultsListFixture f ({ "M1", "M2", "M3" }, true);
+    f.list.setSearchText ("M");
+    auto describe = [&] (const ResultsList::ItemKey& key)
+    {
+        juce::StringArray entries;
+        const auto menu = f.list.createItemMenu (key);
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (! it.getItem().isSeparator)
+                entries.add (it.getItem().text + (it.getItem().isEnabled ? "" : " (off)"));
+        return entries.joinIntoString (", ");
+    };
+
+    f.list.select (f.userKey ("M1"), true, true);
+    EXPECT_EQ (describe (f.userKey ("M1")), "Select All, Rename, Delete, Pin, Unpin, Set favorite, Clear favorite");
+
+    f.list.select (f.userKey ("M3"), false, true);
+    EXPECT_EQ (describe (f.userKey ("M3")), "Select All, Rename (off), Delete items, Pin, Unpin, Set favorite, Clear favorite");
+
+    f.list.applyMenuResult (1, f.userKey ("M3"));
+    f.list.applyMenuResult (5, f.userKey ("M3"));
+    for (auto* name : { "M1", "M3" })
+    {
+        EXPECT_TRUE (f.user->getPinned().contains (name)) << name;
+        EXPECT_TRUE (f.user->getFavourites().contains (name)) << name;
+    }
+    EXPECT_FALSE (f.user->getPinned().contains ("M2"));
+    f.list.applyMenuResult (2, f.userKey ("M3"));
+    EXPECT_FALSE (f.user->getPinned().contains ("M1"));
+
+    // A package item among the selection can be neither renamed nor deleted.
+    const auto packageItem = f.list.getShownKey (0);
+    ASSERT_EQ (packageItem.source, f.factory);
+    f.list.select (packageItem, true, true);
+    EXPECT_EQ (describe (packageItem), "Select All, Rename (off), Delete (off), Pin, Unpin, Set favorite, Clear favorite");
+
+    f.list.applyMenuResult (10, packageItem);
+    EXPECT_EQ (f.list.getSelection().size(), f.list.getNumShown());
+}
+
+TEST (ResultsList, editDisplayShowsTheEditedItemsAloneOnOrange)
+{
+    ResultsListFixture f ({ "E1", "E2", "E3", "E4" });
+    f.list.select (f.userKey ("E2"), true, true);
+    f.list.setAllSelected (true);
+    EXPECT_FALSE (f.list.isEditDisplay()) << "one item is edited in place";
+
+    f.list.select (f.userKey ("E4"), false, true);
+    f.list.setAllSelected (true);
+    EXPECT_TRUE (f.list.isEditDisplay());
+    EXPECT_EQ (f.list.getNumRowComponents(), 2);
+
+    juce::Image image (juce::Image::ARGB, f.list.getWidth(), f.list.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        f.list.paintEntireComponent (g, false);
+    }
+    EXPECT_EQ (image.getPixelAt (300, 100), juce::Colours::orange) << "the edited items stand on orange";
+
+    f.list.setAllSelected (false);
+    EXPECT_EQ (f.list.getNumRowComponents(), 4);
+
+    EXPECT_EQ (f.selectedNames(), "E2,E4");
+}

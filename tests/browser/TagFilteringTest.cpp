@@ -1,4 +1,5 @@
 #include "browser/FiltersEditor.h"
+#include "browser/ResultsList.h"
 #include "core/content/ContentSource.h"
 #include "core/content/Package.h"
 #include "tests/support/FactoryKorvalin.h"
@@ -9,7 +10,7 @@
 
 // The factory preset package and a user folder of a few presets, filtered as the browser filters
 // them: the filters editor's active design (made by clicking chips) over every source, then the
-// search text and the favourite and pinned switches, sorted by name.
+// search text and the favourite and pinned switches, as the results list shows them.
 namespace
 {
     struct Case
@@ -92,20 +93,11 @@ TEST (TagFiltering, chipsOperatorsSearchAndSwitchesNarrowTheListTogether)
                 if (filters.getFilterComp().getGroupComp (i)->getGroup().name == groupName)
                     window.clickOn (filters.getFilterComp().getGroupComp (i)->getOperator());
 
-        const auto groups = filters.getActiveDesign().groups;
-        juce::Array<ContentItem> found;
-
-        for (auto* source : { factory, user })
-        {
-            const juce::ScopedLock lock (source->getLock());
-            for (auto* item : source->filter (groups, c.search, c.onlyFavourites, c.onlyPinned))
-                found.add (*item);
-        }
-
-        std::sort (found.begin(), found.end(), [] (auto& a, auto& b) { return ContentItem::compare (a, b) < 0; });
-        juce::StringArray names;
-        for (auto& item : found)
-            names.add (item.name);
+        // The results list shows what the design, the search text and the switches leave.
+        ResultsList list;
+        list.setSources ({ factory, user });
+        list.setQuery ({ filters.getActiveDesign().groups, c.search, c.onlyFavourites, c.onlyPinned });
+        const auto names = list.getShownNames();
 
         EXPECT_EQ (names.joinIntoString (", "), c.expected.joinIntoString (", ")) << c.what;
     }

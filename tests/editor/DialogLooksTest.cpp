@@ -5,29 +5,12 @@
 #include "editor/TimeLimitedAlert.h"
 #include "skin/ScaledGUI.h"
 #include "tests/editor/DialogTestFixtures.h"
+#include "tests/editor/LooksFixtures.h"
 
 using Zunt::AlertWindow;
 
 namespace
 {
-/** Restores the process-wide scale and theme that the test changes. */
-struct ScaleAndTheme
-{
-    ScaleAndTheme (float scale, const juce::String& themeName)
-    {
-        ScaledGUI::getInstance()->scale = scale;
-        theme->setTheme (themeName);
-    }
-
-    ~ScaleAndTheme()
-    {
-        ScaledGUI::getInstance()->scale = 1.0f;
-        theme->setTheme ("Light");
-    }
-
-    juce::SharedResourcePointer<GlobalGuiTheme> theme;
-};
-
 std::unique_ptr<AlertWindow> openDialog (int kind, DialogOpener& opener)
 {
     switch (kind)
@@ -84,17 +67,6 @@ bool hasColourNear (const juce::Image& image, juce::Rectangle<int> area, juce::C
     return false;
 }
 
-int countPixelsUnlike (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background)
-{
-    int count = 0;
-
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (image.getPixelAt (x, y).getPixelARGB().getNativeARGB() != background.getPixelARGB().getNativeARGB())
-                ++count;
-
-    return count;
-}
 } // namespace
 
 // Every dialog painted as the user sees it, in both themes at 100 % and 200 %: frame and title

@@ -5,6 +5,7 @@
 #include "editor/HostAutomationWindow.h"
 #include "skin/ScaledGUI.h"
 #include "tests/core/state/TestPlugin.h"
+#include "tests/editor/LooksFixtures.h"
 #include "tests/support/MessagePump.h"
 
 // The MIDI / automation summary and the About window, opened from the editor shell.
@@ -28,14 +29,6 @@ struct ShellFixture
     std::unique_ptr<BasePluginEditor> editor;
 };
 
-int darkPixelsIn (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background)
-{
-    int count = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            count += image.getPixelAt (x, y) != background ? 1 : 0;
-    return count;
-}
 } // namespace
 
 TEST (HostAutomationWindow, ListsSlotsFirstThenControllersInOneRowPerParameter)
@@ -95,10 +88,10 @@ TEST (HostAutomationWindow, ColumnsOfTwentyPixelRowsScrollSideways)
     EXPECT_NE (image.getPixelAt (450, 5), lines);
     // Text in the name, "ID:" and "CC:" boxes: the entries have only controllers.
     const auto transparent = juce::Colour();
-    EXPECT_GT (darkPixelsIn (image, { 605, 0, 190, 20 }, transparent), 20) << "the 21st name tops the third column";
-    EXPECT_EQ (darkPixelsIn (image, { 200, 0, 50, 200 }, transparent), 0) << "no slot texts";
-    EXPECT_GT (darkPixelsIn (image, { 250, 180, 50, 20 }, transparent), 20) << "\"CC:9\" ends the first column";
-    EXPECT_EQ (darkPixelsIn (image, { 605, 100, 190, 100 }, transparent), 0) << "the third column holds five";
+    EXPECT_GT (countPixelsUnlike (image, { 605, 0, 190, 20 }, transparent), 20) << "the 21st name tops the third column";
+    EXPECT_EQ (countPixelsUnlike (image, { 200, 0, 50, 200 }, transparent), 0) << "no slot texts";
+    EXPECT_GT (countPixelsUnlike (image, { 250, 180, 50, 20 }, transparent), 20) << "\"CC:9\" ends the first column";
+    EXPECT_EQ (countPixelsUnlike (image, { 605, 100, 190, 100 }, transparent), 0) << "the third column holds five";
 }
 
 TEST (HostAutomationWindow, TheEditorOpensASnapshotOverItselfAndReplacesItOnTheNextOpening)

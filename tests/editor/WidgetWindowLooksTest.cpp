@@ -2,6 +2,7 @@
 
 #include "editor/BasePluginEditor.h"
 #include "skin/ScaledGUI.h"
+#include "tests/editor/LooksFixtures.h"
 #include "tests/core/state/TestPlugin.h"
 #include "tests/support/MessagePump.h"
 
@@ -10,30 +11,6 @@
 // pictures are written there for a look.
 namespace
 {
-struct ScaleAndTheme
-{
-    ScaleAndTheme (float scale, const juce::String& themeName)
-    {
-        ScaledGUI::getInstance()->scale = scale;
-        theme->setTheme (themeName);
-    }
-    ~ScaleAndTheme()
-    {
-        ScaledGUI::getInstance()->scale = 1.0f;
-        theme->setTheme ("Light");
-    }
-    juce::SharedResourcePointer<GlobalGuiTheme> theme;
-};
-
-int countPixelsUnlike (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background)
-{
-    int count = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            count += image.getPixelAt (x, y) != background ? 1 : 0;
-    return count;
-}
-
 /** Without a skin the editor's About area stays at 100 %; this one takes the scale as a skin
     installation would. */
 struct ScaledEditor : BasePluginEditor

@@ -4,6 +4,7 @@
 
 #include "BundleHost.h"
 #include "EditorWindow.h"
+#include "LiveInput.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <iostream>
@@ -15,9 +16,10 @@ const char* usage =
     "  korvalin-host list   <bundle.vst3>\n"
     "  korvalin-host state  <bundle.vst3> --out state.xml [options]\n"
     "  korvalin-host render <bundle.vst3> --out out.wav [--in in.wav | --impulse | --noise] [options]\n"
-    "  korvalin-host editor <bundle.vst3> [--skin Theme/Size] [--then-skin Theme/Size] [--seconds S] [options]\n"
+    "  korvalin-host editor <bundle.vst3> [--skin Theme/Size] [--then-skin Theme/Size] [--seconds S] [--live] [options]\n"
     "                       shows the editor in a window for S seconds (default 2); --then-skin asks\n"
-    "                       for another skin once the editor shows\n"
+    "                       for another skin once the editor shows; with --live the plug-in plays\n"
+    "                       silence meanwhile and reads \"cc C V\" and \"quit\" lines from standard input\n"
     "options:\n"
     "  --seconds S          length of a generated input (default 2)\n"
     "  --ring-out           render on after the input for the tail the plug-in reports\n"
@@ -32,7 +34,7 @@ const char* usage =
 struct Options
 {
     juce::String command, bundle, out, in, stateIn, stateOut, preset, skin, thenSkin;
-    bool impulse = false, noise = false, ringOut = false;
+    bool impulse = false, noise = false, ringOut = false, live = false;
     double seconds = 2.0, rate = 0.0;
     int block = 512;
     juce::StringArray settings;
@@ -56,6 +58,7 @@ bool parse (int argc, char** argv, Options& options)
         else if (arg == "--impulse") options.impulse = true;
         else if (arg == "--noise") options.noise = true;
         else if (arg == "--ring-out") options.ringOut = true;
+        else if (arg == "--live") options.live = true;
         else if (arg == "--seconds") options.seconds = next().getDoubleValue();
         else if (arg == "--rate") options.rate = next().getDoubleValue();
         else if (arg == "--block") options.block = next().getIntValue();
@@ -199,6 +202,9 @@ int run (const Options& options)
 
     if (options.command == "editor")
     {
+        std::unique_ptr<LiveInput> live;
+        if (options.live)
+            live = std::make_unique<LiveInput> (plugin, options.rate > 0.0 ? options.rate : 44100.0, options.block);
         // A second skin asked for once the editor shows, as a user picks another size or theme.
         std::function<void()> thenSkin;
         if (options.thenSkin.isNotEmpty())
@@ -211,7 +217,9 @@ int run (const Options& options)
             std::cerr << "the plug-in has no editor\n";
             return 1;
         }
-        // What the user did in the editor (presets loaded, browser layouts) can be looked at.
+        live.reset();
+        // What the user did in the editor (presets loaded, browser layouts, learned controllers)
+        // can be looked at.
         if (options.stateOut.isNotEmpty()
             && ! host.writeStateFile (juce::File::getCurrentWorkingDirectory().getChildFile (options.stateOut)))
         {

@@ -1,0 +1,89 @@
+#include "LiveInput.h"
+
+#include <iostream>
+#include <string>
+
+struct LiveInput::Reader : juce::Thread
+{
+    explicit Reader (LiveInput& input) : juce::Thread ("stdin"), owner (input) {}
+
+    void run() override
+    {
+        std::string line;
+        while (! threadShouldExit() && std::getline (std::cin, line))
+        {
+            juce::WeakReference<Reader> self (this);
+            const juce::String text (line);
+            juce::MessageManager::callAsync ([self, text]
+            {
+                if (auto* reader = self.get())
+                    reader->owner.command (text);
+            });
+        }
+    }
+
+    LiveInput& owner;
+    JUCE_DECLARE_WEAK_REFERENCEABLE (Reader)
+};
+
+LiveInput::LiveInput (juce::AudioPluginInstance& instance, double rate, int size)
+    : plugin (instance), sampleRate (rate), blockSize (size)
+{
+    const int channels = juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels(), 1);
+    plugin.setNonRealtime (false);
+    plugin.setPlayConfigDetails (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels(), sampleRate, blockSize);
+    plugin.prepareToPlay (sampleRate, blockSize);
+    block.setSize (channels, blockSize);
+    startMs = juce::Time::getMillisecondCounterHiRes();
+    startTimer (10);
+    reader = std::make_unique<Reader> (*this);
+    reader->startThread();
+}
+
+LiveInput::~LiveInput()
+{
+    stopTimer();
+    // The reader may sit in a read that never returns; it is left to end with the process.
+    reader->signalThreadShouldExit();
+    if (! reader->waitForThreadToExit (100))
+        reader.release();
+    plugin.releaseResources();
+}
+
+void LiveInput::command (const juce::String& line)
+{
+    const auto words = juce::StringArray::fromTokens (line.trim(), " ", "");
+    if (words[0] == "cc" && words.size() == 3)
+    {
+        const auto controller = juce::jlimit (0, 127, words[1].getIntValue());
+        const auto value = juce::jlimit (0, 127, words[2].getIntValue());
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, controller, value), 0);
+        announcements.add ("cc done " + juce::String (controller) + " " + juce::String (value));
+    }
+    else if (words[0] == "quit")
+    {
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+    }
+    else if (words.size() > 0)
+    {
+        std::cout << "unknown command: " << line << std::endl;
+    }
+}
+
+void LiveInput::timerCallback()
+{
+    // Blocks go out as the wall clock asks for them, so the plug-in plays in real time.
+    const auto due = (juce::int64) ((juce::Time::getMillisecondCounterHiRes() - startMs) * 0.001 * sampleRate);
+    while (samplesDone + blockSize <= due || ! midi.isEmpty())
+    {
+        block.clear();
+        plugin.processBlock (block, midi);
+        midi.clear();
+        samplesDone += blockSize;
+        for (const auto& text : announcements)
+            std::cout << text << std::endl;
+        announcements.clear();
+        if (samplesDone + blockSize > due)
+            break;
+    }
+}
