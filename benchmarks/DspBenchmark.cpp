@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace korvalin;
+
 namespace
 {
 constexpr int blockSize = 4096;

@@ -73,13 +73,15 @@ korvalin_add_content_package(Presets Presets.zuntpkg)
 add_custom_target(korvalin_content ALL DEPENDS ${KORVALIN_FACTORY_PACKAGES})
 add_dependencies(korvalin_content korvalin_signing_key)
 
-if(TARGET korvalin_tests)
-    target_link_libraries(korvalin_tests PRIVATE korvalin_package_key)
-    add_dependencies(korvalin_tests korvalin_content)
-    target_compile_definitions(korvalin_tests PRIVATE
-        KORVALIN_FACTORY_CONTENT_DIR="${KORVALIN_CONTENT_DIR}/Presets"
-        KORVALIN_CONTENT_SOURCE_DIR="${CMAKE_SOURCE_DIR}/content")
-endif()
+foreach(test_target korvalin_tests korvalin_unit_tests)
+    if(TARGET ${test_target})
+        target_link_libraries(${test_target} PRIVATE korvalin_package_key)
+        add_dependencies(${test_target} korvalin_content)
+        target_compile_definitions(${test_target} PRIVATE
+            KORVALIN_FACTORY_CONTENT_DIR="${KORVALIN_CONTENT_DIR}/Presets"
+            KORVALIN_CONTENT_SOURCE_DIR="${CMAKE_SOURCE_DIR}/content")
+    endif()
+endforeach()
 
 # The skin probe checks packages against the key built into the plug-in.
 if(TARGET korvalin-skin-probe)

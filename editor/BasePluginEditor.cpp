@@ -12,7 +12,6 @@
 #include "skin/Panel.h"
 #include "skin/ScaledGUI.h"
 #include "skin/Skin.h"
-#include "skin/SystemFontScan.h"
 
 // The framework's default editor; products return their own.
 EditorShell* BasePlugin::createEditor()
@@ -26,8 +25,11 @@ BasePluginEditor::BasePluginEditor (BasePlugin& owner)
       parameterManager (owner.getParameterManager()),
       hostIsLive (juce::PluginHostType().isAbletonLive())
 {
-    // The editor exists from the plug-in's start; by the time a user opens it the fonts are known.
-    SystemFontScan::start();
+    // The toolkit learns the system's fonts the first time any text is measured, drawn or made
+    // into a typeface: about 150 ms on a bare system, seconds where many fonts are installed. The
+    // editor exists from the plug-in's start, so it asks for that now rather than when the user
+    // first opens it. On the message thread: the toolkit's font list is not made for two threads.
+    juce::MessageManager::callAsync ([] { juce::Font::findAllTypefaceNames(); });
     // The look-and-feel's icon buttons are the browser's text buttons with icon from here on.
     TextButtonWithIcon::installAsIconButtonMaker();
     setOpaque (true);
@@ -47,7 +49,6 @@ BasePluginEditor::~BasePluginEditor()
     // The loader may be waiting for the message manager's lock: its thread form gives up as soon
     // as the thread is told to stop, so the editor can go while a build is pending.
     skinLoader.stopThread (-1);
-    SystemFontScan::waitUntilDone();
     removeAllChildren();
     parameterManager.removeAsyncListenerFromAll (this);
     presetBrowser.reset();
@@ -94,7 +95,6 @@ void BasePluginEditor::readyForDisplay()
     if (displayed)
         return;
     displayed = true;
-    SystemFontScan::waitUntilDone();
     if (getCurrentSkin() != getRequestedSkin())
         startSkinChange (false);
 }
@@ -240,7 +240,6 @@ bool BasePluginEditor::isLoadingSkin() const noexcept
 
 void BasePluginEditor::showSkinError (const juce::String& title, const juce::String& message)
 {
-    SystemFontScan::waitUntilDone();
     skinErrorTitle = title;
     skinErrorText = message;
     repaint();
@@ -576,7 +575,6 @@ juce::File BasePluginEditor::SkinLoader::getSkinFile() const
 
 void BasePluginEditor::SkinLoader::buildSkin()
 {
-    SystemFontScan::waitUntilDone();
     auto packageSkin = std::make_unique<PackageSkin> (getSkinFile(), owner.plugin);
     // The user waits for this build: the images decode on a few cores at once.
     packageSkin->decodeImagesAhead (juce::jmin (4, juce::SystemStats::getNumCpus()));

@@ -1,5 +1,7 @@
 #include "effect/KorvalinParameterManager.h"
 
+#include "core/parameters/FloatCurves.h"
+
 #include <cmath>
 
 // The exact curves are evaluated only while the lookup tables are built; parameters read the tables.
@@ -38,11 +40,10 @@ float KorvalinParameterManager::TiltFreqParameterWrapper::computeToNormalised (f
 //==================================================================================================
 float KorvalinParameterManager::OutputVolumeParameterWrapper::computeFromNormalised (float n)
 {
-    const float gain = 4.0f * n * n;
-    return gain > 1.0e-16f ? (float) (20.0 * std::log10 ((double) gain)) : -320.0f;
+    return FloatCurves::OutputVolume::fromNormalised (n);
 }
 
 float KorvalinParameterManager::OutputVolumeParameterWrapper::computeToNormalised (float v)
 {
-    return (float) std::sqrt (std::pow (10.0, (double) v / 20.0) * 0.25);
+    return FloatCurves::OutputVolume::toNormalised (v);
 }

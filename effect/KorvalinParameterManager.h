@@ -61,7 +61,7 @@ public:
         float highestNote = 123.0762f;
     };
 
-    /** Decibels of the gain 4 n^2: -320 dB (silence) at 0, 0 dB in the middle, +12.04 dB at 1. */
+    /** The shared output-volume curve (FloatCurves::OutputVolume) read through tables. */
     class OutputVolumeParameterWrapper : public InterpolatedFloatParameterWrapper
     {
     public:

@@ -3,12 +3,11 @@
 // message thread), and a theme change of an editor on screen (built on the skin-loader thread
 // behind the overlay, installed on the next poll). Needs an X display:
 //   xvfb-run -a build/korvalin_product_bench --benchmark_filter=editor
-// The first opening of a process also learns the system's fonts; the editor shell starts that on a
-// worker when the instance is made, so it is not in these figures unless the editor opens at once.
+// The first opening of a process would also learn the system's fonts; the editor shell asks for
+// that when the instance is made, so it is not in these figures unless the editor opens at once.
 #include "core/state/BasePlugin.h"
 #include "editor/BasePluginEditor.h"
 #include "plugin/PluginAudioProcessor.h"
-#include "skin/SystemFontScan.h"
 #include "tests/support/MessagePump.h"
 
 #include <benchmark/benchmark.h>
@@ -23,9 +22,8 @@ struct EditorInstance
         ::setenv ("KORVALIN_USERDATA_DIR", userData.getFullPathName().toRawUTF8(), 1);
         processor = std::make_unique<PluginAudioProcessor>();
         // The host shows the editor a moment later: the deferred editor shell has been made and
-        // its font scan has finished by then.
+        // the system's fonts are known by then.
         pumpPendingMessages();
-        SystemFontScan::waitUntilDone();
     }
 
     ~EditorInstance()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/parameters/FloatCurves.h"
 #include "core/parameters/FloatParameter.h"
+
+#include <cmath>
 
 /**
     The shared curved float kinds, chosen by a parameter table's "subtype". The curves do not
@@ -10,51 +13,37 @@
 */
 namespace CommonFloatParameters
 {
-    /** Decibels of the gain 4n^2: n = 0 -> -320, 0.5 -> 0 dB, 1 -> +12.04 dB. */
-    class OutputVolume : public FloatParameter
+    /** A float parameter on one of FloatCurves' curves, evaluated exactly. */
+    template <typename Curve>
+    class CurvedFloat : public FloatParameter
     {
     public:
-        OutputVolume (int index, const juce::String& name, float min, float max, float initial);
-        OutputVolume (const OutputVolume& source, int newIndex, const juce::String& newName);
-        Parameter* clone (int newIndex, const juce::String& newName) const override;
-        float fromNormalised (float n) const override;
-        float toNormalised (float v) const override;
+        CurvedFloat (int indexToUse, const juce::String& nameToUse, float min, float max, float initial)
+            : FloatParameter (indexToUse, nameToUse, min, max, initial)
+        {
+            // The inverse curves give NaN or a negative position for values off the curve's
+            // domain (below 1 for the time curves, below 2 Hz for the frequency curve); those
+            // start at 0.
+            const auto position = (float) Curve::initialPosition (initial);
+            setNormalisedDirect (std::isnan (position) ? 0.0f : juce::jlimit (0.0f, 1.0f, position));
+        }
+
+        CurvedFloat (const CurvedFloat& source, int newIndex, const juce::String& newName)
+            : FloatParameter (source, newIndex, newName)
+        {
+        }
+
+        Parameter* clone (int newIndex, const juce::String& newName) const override
+        {
+            return new CurvedFloat (*this, newIndex, newName);
+        }
+
+        float fromNormalised (float n) const override { return Curve::fromNormalised (n); }
+        float toNormalised (float v) const override { return Curve::toNormalised (v); }
     };
 
-    /** Exponential time curve 1 + 0.78308 (e^(6.45869 n) - 1): 1, 20, 500 at n = 0, 0.5, 1. */
-    class AttDec1To500 : public FloatParameter
-    {
-    public:
-        AttDec1To500 (int index, const juce::String& name, float min, float max, float initial);
-        AttDec1To500 (const AttDec1To500& source, int newIndex, const juce::String& newName);
-        Parameter* clone (int newIndex, const juce::String& newName) const override;
-        float fromNormalised (float n) const override;
-        float toNormalised (float v) const override;
-
-    private:
-        double a = -0.7830802603036866;
-        double b = 6.458694249470994;
-    };
-
-    /** Quadratic time curve 999 n^2 + 1: 1, 250.75, 1000 at n = 0, 0.5, 1. */
-    class AttDec1To1000 : public FloatParameter
-    {
-    public:
-        AttDec1To1000 (int index, const juce::String& name, float min, float max, float initial);
-        AttDec1To1000 (const AttDec1To1000& source, int newIndex, const juce::String& newName);
-        Parameter* clone (int newIndex, const juce::String& newName) const override;
-        float fromNormalised (float n) const override;
-        float toNormalised (float v) const override;
-    };
-
-    /** Frequency curve n^3.46074 x 21998 + 2: 2 Hz, about 2 kHz, 22 kHz at n = 0, 0.5, 1. */
-    class Freq2To22kHz : public FloatParameter
-    {
-    public:
-        Freq2To22kHz (int index, const juce::String& name, float min, float max, float initial);
-        Freq2To22kHz (const Freq2To22kHz& source, int newIndex, const juce::String& newName);
-        Parameter* clone (int newIndex, const juce::String& newName) const override;
-        float fromNormalised (float n) const override;
-        float toNormalised (float v) const override;
-    };
+    using OutputVolume = CurvedFloat<FloatCurves::OutputVolume>;
+    using AttDec1To500 = CurvedFloat<FloatCurves::AttDec1To500>;
+    using AttDec1To1000 = CurvedFloat<FloatCurves::AttDec1To1000>;
+    using Freq2To22kHz = CurvedFloat<FloatCurves::Freq2To22kHz>;
 }

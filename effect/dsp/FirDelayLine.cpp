@@ -2,12 +2,17 @@
 
 #include <algorithm>
 
+namespace korvalin
+{
+
 FirDelayLine::FirDelayLine (int n) : history ((size_t) (2 * (n > 0 ? n : 1)), 0.0), length (n > 0 ? n : 1)
 {
 }
 
-void FirDelayLine::clear()
+void FirDelayLine::reset()
 {
     std::fill (history.begin(), history.end(), 0.0);
     position = 0;
 }
+
+} // namespace korvalin

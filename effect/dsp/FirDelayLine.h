@@ -3,11 +3,14 @@
 #include <cstddef>
 #include <vector>
 
+namespace korvalin
+{
+
 /** The history of an FIR filter. Each sample is stored twice (at position and position + n), so the
     last n samples always lie contiguously from index position (oldest) to position + n - 1 (newest)
     and a filter is one dot product without a wrap test.
 
-    Construction allocates; push, filter and clear do not. Audio thread after construction.
+    Construction allocates; push, filter and reset do not. Audio thread after construction.
 */
 class FirDelayLine
 {
@@ -39,7 +42,7 @@ public:
     }
 
     /** Zeroes the history and rewinds the position. */
-    void clear();
+    void reset();
 
     int size() const { return length; }
 
@@ -48,3 +51,5 @@ private:
     int length;
     int position = 0;
 };
+
+} // namespace korvalin

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace korvalin
+{
+
 namespace
 {
 // The smallest history that leaves room for a full read at the allpass mode's minimum delay.
@@ -59,15 +62,15 @@ void InterpolatedDelay::grow()
         writeIndex = 0;
 }
 
-void InterpolatedDelay::reset()
+void InterpolatedDelay::prepare()
 {
     grow();
     updateEffectiveGlide();
     currentDelay = targetDelay;
-    clear();
+    reset();
 }
 
-void InterpolatedDelay::clear()
+void InterpolatedDelay::reset()
 {
     std::fill (history.begin(), history.end(), 0.0f);
 }
@@ -197,3 +200,5 @@ void InterpolatedDelay::processBlock (float* samples, int n) noexcept
         j += chunk;
     }
 }
+
+} // namespace korvalin

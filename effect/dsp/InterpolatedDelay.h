@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <vector>
 
+namespace korvalin
+{
+
 /** A delay line with a smoothly moving fractional delay, read through a 4-phase, 16-tap windowed-sinc
     interpolator (SincTable: Blackman-Harris, cutoff 0.5, normalised).
 
@@ -22,7 +25,7 @@
     The history holds every sample twice (at w and w + capacity), so the 16 taps of a read are always
     contiguous and no read needs a wrap test.
 
-    Threads: construct, grow, reset and the setters outside rendering or under the owner's lock; process
+    Threads: construct, grow, prepare, reset and the setters outside rendering or under the owner's lock; process
     and processAllpass on the audio thread. Only construction and grow allocate.
 */
 class InterpolatedDelay
@@ -77,11 +80,11 @@ public:
     void grow();
 
     /** grow, recompute the glide for the context's rate, snap the delay to its target, zero the
-        history (the write index stays). Not during rendering. */
-    void reset();
+        history (the write index stays). Allocates when it grows. Not during rendering. */
+    void prepare();
 
-    /** Zeroes the history only. */
-    void clear();
+    /** Zeroes the history only; allocates nothing. */
+    void reset();
 
     /** current delay = target. */
     void snapToTarget() { currentDelay = targetDelay; }
@@ -89,7 +92,7 @@ public:
     /** Glide coefficient at 44,100 Hz; the effective one is glide x k of the context. */
     void setGlide (float glidePerSample);
     void setAllpassGain (float gain) { allpassGain = gain; }
-    /** Takes effect at the next grow or reset. */
+    /** Takes effect at the next grow or prepare. */
     void setMaximumLength (float seconds) { maximumLength = seconds; }
 
     float getTargetDelay() const { return targetDelay; }
@@ -152,3 +155,5 @@ private:
     float effectiveGlide = 1.0e-4f;
     float allpassGain = 0.0f;
 };
+
+} // namespace korvalin

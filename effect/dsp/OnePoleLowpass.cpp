@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+namespace korvalin
+{
+
 namespace
 {
 constexpr float pi = 3.14159265358979f;
@@ -33,11 +36,11 @@ void OnePoleLowpass::setCutoff (float fc)
     updateCoefficient();
 }
 
-void OnePoleLowpass::reset()
+void OnePoleLowpass::prepare()
 {
     updatePeriod();
     updateCoefficient();
-    clear();
+    reset();
 }
 
 void OnePoleLowpass::updateCoefficient()
@@ -51,3 +54,5 @@ void OnePoleLowpass::updateCoefficient()
     warpedGain = twoOverPeriod * std::tan (2.0f * pi * cutoff * halfPeriod) * halfPeriod;
     coefficient = warpedGain / (1.0f + warpedGain);
 }
+
+} // namespace korvalin

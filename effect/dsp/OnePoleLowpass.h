@@ -2,6 +2,9 @@
 
 #include "effect/dsp/SampleRateContext.h"
 
+namespace korvalin
+{
+
 /** A one-pole low-pass in the trapezoidal (topology-preserving) form with two channel states.
 
     With T = 1 / (rate x oversampling) and the prewarped gain g = tan(pi fc T):
@@ -9,7 +12,7 @@
     which is the bilinear transform of H(s) = 1 / (1 + s / wc) with the cutoff prewarped, so the
     magnitude at fc is exactly -3.01 dB (V. Zavalishin, "The Art of VA Filter Design", ch. 3).
 
-    Threads: setCutoff and reset from whoever owns the filter (under its lock); process on the audio
+    Threads: setCutoff, prepare and reset from whoever owns the filter (under its lock); process on the audio
     thread. Nothing allocates.
 */
 class OnePoleLowpass
@@ -24,10 +27,10 @@ public:
     void setCutoff (float fc);
 
     /** Recomputes the coefficient for the context's current rate and clears both states. */
-    void reset();
+    void prepare();
 
     /** Clears both states only. */
-    void clear() { state[0] = state[1] = 0.0f; }
+    void reset() { state[0] = state[1] = 0.0f; }
 
     /** One sample of channel 0 or 1. Audio thread. */
     float process (int channel, float x)
@@ -58,3 +61,5 @@ private:
     float warpedGain = 0.0f;
     float state[2] = { 0.0f, 0.0f };
 };
+
+} // namespace korvalin

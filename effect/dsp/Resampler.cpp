@@ -6,6 +6,9 @@
 #include <new>
 #include <numeric>
 
+namespace korvalin
+{
+
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
@@ -113,7 +116,7 @@ void Resampler::ResamplerCore::reset()
 {
     phase = 0;
     countdown = 0;
-    history.clear();
+    history.reset();
 }
 
 // --- Upsampler -------------------------------------------------------------------------------
@@ -166,3 +169,5 @@ int Resampler::Downsampler::skip()
     advancePhase();
     return 1;
 }
+
+} // namespace korvalin

@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+namespace korvalin
+{
+
 /** A sample-by-sample rational sample-rate converter.
 
     The ratio of the two rates is reduced by their greatest common divisor to M inputs per L outputs.
@@ -146,3 +149,5 @@ private:
     int inputRate;
     int outputRate;
 };
+
+} // namespace korvalin

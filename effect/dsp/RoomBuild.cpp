@@ -53,7 +53,7 @@ void RoomBuild::compute()
         {
             auto& filter = tapFilters[(size_t) p][(size_t) t];
             filter.setCutoff (path.taps[(size_t) t].cutoff);
-            filter.clear();
+            filter.reset();
         }
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effect/dsp/RoomRenderer.h"
+#include "effect/dsp/SignalDetector.h"
 #include "effect/dsp/StereoResampler.h"
 
 #include <array>
@@ -74,8 +75,11 @@ public:
     /** Clears the output FIFOs (used when a preset starts loading). */
     void clearOutputFifos() noexcept;
 
-    /** The sleep threshold, about -96.3 dBFS. */
-    static constexpr double wakeThreshold = 1.5258699932019226e-5;
+    /** The sleep threshold, about -96.3 dBFS: the sleep detector's. The engine wakes on it the
+        same way but holds for as long as the room can still read a sound back (getTailSeconds),
+        where the detector's fixed envelope (0.63 s at 44,100 Hz) would put a long room to sleep
+        while its late taps, up to seven seconds back, still hold sound. */
+    static constexpr double wakeThreshold = SignalDetector::threshold;
 
 private:
     /** The kept input: a whole chunk is written before it is read back, so the ring holds the

@@ -175,7 +175,7 @@ void RoomRenderer::prepare (bool rateChanged)
     balances.snap();
 
     for (auto* predelay : { &earlyPredelayLeft, &earlyPredelayRight, &latePredelayLeft, &latePredelayRight })
-        predelay->reset();
+        predelay->prepare();
 
     if (rateChanged)
     {
@@ -183,14 +183,14 @@ void RoomRenderer::prepare (bool rateChanged)
         highShelf.prepare();
 
         for (auto* allpass : { &firstAllpassLeft, &firstAllpassRight, &secondAllpassLeft, &secondAllpassRight })
-            allpass->reset();
+            allpass->prepare();
     }
 }
 
 void RoomRenderer::beginPresetChange()
 {
-    lowShelf.clearState();
-    highShelf.clearState();
+    lowShelf.reset();
+    highShelf.reset();
 }
 
 void RoomRenderer::endPresetChange()
@@ -198,7 +198,7 @@ void RoomRenderer::endPresetChange()
     volumes.snap();
     balances.snap();
     lowCutFrequency.snap();
-    lowCut.clear();
+    lowCut.reset();
     dryWetCurrent = dryWetTarget;
     outputCurrent = outputTarget;
 
@@ -210,16 +210,16 @@ void RoomRenderer::beginModelChange()
 {
     for (auto& filters : current->tapFilters)
         for (auto& filter : filters)
-            filter.clear();
+            filter.reset();
 
     for (auto& filter : lateFilters)
-        filter.clear();
+        filter.reset();
 
     clearBlockStates();
 
     for (auto* line : { &firstAllpassLeft, &firstAllpassRight, &secondAllpassLeft, &secondAllpassRight,
                         &earlyPredelayLeft, &earlyPredelayRight, &latePredelayLeft, &latePredelayRight })
-        line->clear();
+        line->reset();
 
     for (auto* history : { &inputs, &early1, &early2 })
         std::fill (history->begin(), history->end(), 0.0f);

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+namespace korvalin
+{
+
 bool SampleRateContext::setSampleRate (double r)
 {
     if (! (r > 0.0) || ! std::isfinite (r) || r == rate)
@@ -57,3 +60,5 @@ bool SampleRateContext::forceSampleRate (double r)
     rate = -1.0;
     return setSampleRate (r);
 }
+
+} // namespace korvalin

@@ -1,5 +1,8 @@
 #pragma once
 
+namespace korvalin
+{
+
 /** The constants that depend on one sample rate.
 
     The DSP blocks keep a pointer to a context and read their rate-dependent factors from it, so that a
@@ -65,3 +68,5 @@ struct SampleRateContext
 
     bool isValid() const { return rate > 0.0; }
 };
+
+} // namespace korvalin

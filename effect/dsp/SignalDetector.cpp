@@ -1,5 +1,8 @@
 #include "effect/dsp/SignalDetector.h"
 
+namespace korvalin
+{
+
 SignalDetector::SignalDetector (const SampleRateContext* ctx)
     : hostContext (ctx), decayFactor (1.0 - 0.0004 * ctx->k)
 {
@@ -14,3 +17,5 @@ void SignalDetector::update()
             awake[c] = false;
     }
 }
+
+} // namespace korvalin

@@ -2,6 +2,9 @@
 
 #include "effect/dsp/SampleRateContext.h"
 
+namespace korvalin
+{
+
 /** The sleep detector of the room engine: per channel an envelope that jumps to 1 when the signal is
     above the threshold (about -96.3 dBFS) and decays geometrically by 1 - 0.0004 k per host sample;
     a channel sleeps once its envelope falls below the threshold (27,721 samples after the last loud
@@ -44,3 +47,5 @@ private:
     double envelope[2] = { 0.0, 0.0 };
     double decayFactor;
 };
+
+} // namespace korvalin

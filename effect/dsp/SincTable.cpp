@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+namespace korvalin
+{
+
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
@@ -43,3 +46,5 @@ SincTable::SincTable (int phaseCount, int tapCount, double cutoff, bool normalis
         for (int j = 0; j < taps; ++j)
             table[(size_t) (p * taps + j)] = prototype[(size_t) (p + phases * (taps - 1 - j))];
 }
+
+} // namespace korvalin

@@ -2,6 +2,9 @@
 
 #include <vector>
 
+namespace korvalin
+{
+
 /** A polyphase table of a windowed-sinc interpolator.
 
     Prototype (n = phases * taps points, centre c = (n - 2) / 2, cutoff fc relative to the rate):
@@ -36,3 +39,5 @@ private:
     int taps;
     int phases;
 };
+
+} // namespace korvalin

@@ -1,5 +1,8 @@
 #include "effect/dsp/SmoothedValueSet.h"
 
+namespace korvalin
+{
+
 SmoothedValueSet::SmoothedValueSet (const SampleRateContext* ctx, int slotCount)
     : context (ctx),
       count (slotCount > 0 ? slotCount : 0),
@@ -15,3 +18,5 @@ void SmoothedValueSet::snap()
     effectiveGlide = baseGlide * context->kF;
     current = targets;
 }
+
+} // namespace korvalin

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <vector>
 
+namespace korvalin
+{
+
 /** A fixed set of values that glide towards their targets, one exponential step per sample:
       current <- current - (current - target) * glide * k
     (a one-pole smoother; the base glide is the context's 0.002 x b, k its one-pole scale factor).
@@ -61,3 +64,5 @@ private:
     float baseGlide;
     float effectiveGlide;
 };
+
+} // namespace korvalin

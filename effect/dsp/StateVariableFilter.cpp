@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+namespace korvalin
+{
+
 namespace
 {
 constexpr float pi = 3.14159265358979f;
@@ -85,11 +88,11 @@ void StateVariableFilter::prepare()
 {
     period = context->inverseRateF;
     twoOverPeriod = period > 0.0f ? 2.0f / period : 0.0f;
-    clearState();
+    reset();
     declickDecay = (float) (1.0 - 0.001 * context->k);
 }
 
-void StateVariableFilter::clearState()
+void StateVariableFilter::reset()
 {
     for (int c = 0; c < 2; ++c)
     {
@@ -98,3 +101,5 @@ void StateVariableFilter::clearState()
         declickOffset[c] = 0.0f;
     }
 }
+
+} // namespace korvalin

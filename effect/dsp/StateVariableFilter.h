@@ -2,6 +2,9 @@
 
 #include "effect/dsp/SampleRateContext.h"
 
+namespace korvalin
+{
+
 /** A stereo state-variable filter in the trapezoidal (topology-preserving) form, used as a low or high
     shelf (V. Zavalishin, "The Art of VA Filter Design", ch. 4 and 5).
 
@@ -54,7 +57,7 @@ public:
     void prepare();
 
     /** Clears the integrator states, the previous outputs and the declick offsets. */
-    void clearState();
+    void reset();
 
 private:
     float shelve (float x, float& s1, float& s2) const;
@@ -79,3 +82,5 @@ private:
     float r = 0.0f;
     float twoR = 0.0f;
 };
+
+} // namespace korvalin

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <new>
 
+namespace korvalin
+{
+
 static_assert (StereoResampler::paddedTaps >= Resampler::filterTaps && StereoResampler::paddedTaps % 8 == 0,
                "the padded phase must hold every tap and a whole number of vectors");
 
@@ -155,3 +158,5 @@ int StereoResampler::processPass (int n, float* outLeft, float* outRight) noexce
     std::copy (historyRight.begin() + n, historyRight.begin() + n + paddedTaps, historyRight.begin());
     return count;
 }
+
+} // namespace korvalin

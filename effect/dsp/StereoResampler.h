@@ -2,6 +2,9 @@
 
 #include <vector>
 
+namespace korvalin
+{
+
 /** Converts a stereo stream between two rates a whole run at a time, both channels in one pass.
 
     It follows the mono Resampler exactly: the same phase filters, the same per-phase input steps and
@@ -54,3 +57,5 @@ private:
     int maxOutputs = 0;
     bool upsampling = false;
 };
+
+} // namespace korvalin

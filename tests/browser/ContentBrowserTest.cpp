@@ -16,12 +16,20 @@
 // and drag bars, its state element, its keys, and opening and closing through the editor shell.
 namespace
 {
+/** The editor shell at the product skins' base width, so that it finds and shows them. */
+struct ShellWithProductSkins : BasePluginEditor
+{
+    using BasePluginEditor::BasePluginEditor;
+    int getBaseWidth() const override { return 1180; }
+};
+
 struct ContentBrowserTest : ::testing::Test
 {
     ContentBrowserTest()
     {
-        editor = std::make_unique<BasePluginEditor> (*plugin.plugin);
+        editor = std::make_unique<ShellWithProductSkins> (*plugin.plugin);
         editor->initialize();
+        editor->readyForDisplay();
         editor->setSize (1180, 640);
         window = std::make_unique<HeadlessDesktopWindow> (*editor);
         pumpPendingMessages();
@@ -48,7 +56,7 @@ struct ContentBrowserTest : ::testing::Test
     }
 
     FactoryKorvalin plugin;
-    std::unique_ptr<BasePluginEditor> editor;
+    std::unique_ptr<ShellWithProductSkins> editor;
     std::unique_ptr<HeadlessDesktopWindow> window;
 };
 } // namespace

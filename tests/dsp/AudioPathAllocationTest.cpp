@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+using namespace korvalin;
+
 TEST (AudioPath, preparedBlocksRenderAndChangeSettingsWithoutAllocating)
 {
     SampleRateContext internal, host;
@@ -58,9 +60,9 @@ TEST (AudioPath, preparedBlocksRenderAndChangeSettingsWithoutAllocating)
                 sum += (float) up.getOutputs()[j];
         }
     }
-    predelay.reset();
-    allpass.clear();
-    lowpass.reset();
+    predelay.prepare();
+    allpass.reset();
+    lowpass.prepare();
     shelf.prepare();
     volumes.snap();
     down.reset();

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <random>
 
+using namespace korvalin;
+
 namespace
 {
 SampleRateContext contextAt (double rate)
@@ -80,7 +82,7 @@ TEST (OnePoleLowpass, channelsKeepSeparateStatesAndResetClearsThem)
     EXPECT_NEAR (filter.process (0, 1.0f), 1.0f, 1.0e-5f);
     EXPECT_EQ (filter.process (1, 0.0f), 0.0f);
 
-    filter.reset();
+    filter.prepare();
     EXPECT_EQ (filter.getState (0), 0.0f);
     EXPECT_EQ (filter.getCutoff(), 1000.0f);
 }

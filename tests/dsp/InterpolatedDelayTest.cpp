@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace korvalin;
+
 namespace
 {
 struct InternalRate
@@ -101,7 +103,7 @@ TEST (InterpolatedDelay, delayGlidesTowardsItsTargetAndResetSnapsAndClears)
     delay.process (1.0f);
     EXPECT_NEAR (delay.getCurrentDelay(), 1.0f + 100.0f * 0.001f, 1.0e-4f);
 
-    delay.reset();
+    delay.prepare();
     EXPECT_EQ (delay.getCurrentDelay(), 101.0f);
     for (int n = 0; n < 200; ++n)
         EXPECT_EQ (delay.process (0.0f), 0.0f) << "history must be clear after reset";
@@ -116,7 +118,7 @@ TEST (InterpolatedDelay, growEnlargesTheHistoryForALongerMaximumButNeverShrinks)
     EXPECT_EQ (delay.getCapacity(), 882);
 
     delay.setMaximumLength (0.005f);
-    delay.reset();
+    delay.prepare();
     EXPECT_EQ (delay.getCapacity(), 882);
 }
 
@@ -178,7 +180,7 @@ TEST (InterpolatedDelay, BlocksGiveTheSameOutputAsSampleBySampleProcessing)
         {
             line->setAllpassGain (0.7f);
             line->setDelay (c.delay);
-            line->reset();
+            line->prepare();
             line->setDelay (c.glideTo);
         }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+using namespace korvalin;
+
 namespace
 {
 constexpr double pi = 3.14159265358979323846;

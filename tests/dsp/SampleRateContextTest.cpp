@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace korvalin;
+
 TEST (SampleRateContext, constantsTakeTheirNaturalValuesAtTheInternalRateAndScaleElsewhere)
 {
     struct Case

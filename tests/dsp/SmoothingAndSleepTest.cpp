@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace korvalin;
+
 TEST (SmoothedValueSet, valuesGlideByTheRateScaledCoefficientAndSnapJumpsToTargets)
 {
     for (double rate : { 44100.0, 96000.0 })

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace korvalin;
+
 namespace
 {
 std::vector<double> convertMono (int in, int out, const std::vector<float>& input)
