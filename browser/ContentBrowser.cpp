@@ -68,6 +68,8 @@ public:
     {
         if (parent == &browser)
             return browser.nextFocus (nullptr);
+        if (parent == &browser.itemInfo)
+            return browser.itemInfo.getEditedTextEditor();
         return nullptr;
     }
 

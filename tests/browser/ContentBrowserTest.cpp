@@ -456,3 +456,31 @@ TEST_F (ContentBrowserTest, ItemTagsMissingFromTheDesignsGoToTheUnnamedGroupOnly
     const auto userFile = plugin->getContentSettingsFolder (0).getChildFile ("User.filter");
     EXPECT_FALSE (userFile.loadFileAsString().contains ("Plate"));
 }
+
+// Typing in the search field narrows the list on every key; Return moves on to the list, where
+// the keys move the selection again.
+TEST_F (ContentBrowserTest, SearchFiltersOnEveryKeyAndReturnMovesOnToTheList)
+{
+    editor->openPresetBrowser();
+    auto& list = browser().getResultsList();
+    auto& search = browser().getSearchInput();
+    const auto all = list.getNumShown();
+
+    search.grabKeyboardFocus();
+    ASSERT_TRUE (search.hasKeyboardFocus (false));
+    window->pressKey (juce::KeyPress ('h', {}, 'h'));
+    const auto afterH = list.getNumShown();
+    window->pressKey (juce::KeyPress ('a', {}, 'a'));
+    window->pressKey (juce::KeyPress ('l', {}, 'l'));
+    const auto afterHal = list.getNumShown();
+    EXPECT_LT (afterH, all);
+    EXPECT_LT (afterHal, afterH);
+    EXPECT_GT (afterHal, 0);
+    for (const auto& name : list.getShownNames())
+        EXPECT_TRUE (name.containsIgnoreCase ("hal")) << name;
+
+    window->pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpPendingMessages();
+    EXPECT_TRUE (list.hasKeyboardFocus (false));
+    EXPECT_TRUE (browser().isShowing()) << "Return in the search field does not accept";
+}
