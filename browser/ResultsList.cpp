@@ -1341,7 +1341,7 @@ juce::Image ResultsList::createDragImage() const
     std::sort (items.begin(), items.end(), [] (auto& a, auto& b) { return ContentItem::compare (a, b) < 0; });
 
     const int n = items.size();
-    const float scale = ScaledGUI::getInstance()->scale;
+    const float scale = ScaledGUI::getScaleFor (this);
     auto font = juce::Font();
 
     if (auto* look = dynamic_cast<DefaultLookAndFeel*> (&getLookAndFeel()))

@@ -93,7 +93,8 @@ juce::TextButton* AlertWindow::addButton (int buttonId, bool isEscape, bool isDe
 
 void AlertWindow::show (juce::Component* parent)
 {
-    ScaledGUI::getInstance()->applyTransform (*this);
+    // The scale of the editor that shows it: another instance may show a skin of another size.
+    ScaledGUI::applyTransform (*this, ScaledGUI::getScaleFor (parent));
     sizeToContent();
     FrontWindow::show (parent, this, FrontWindow::modalCoveredMode);
     triggerAsyncUpdate();

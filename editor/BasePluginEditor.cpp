@@ -6,12 +6,12 @@
 #include "browser/TextButtonWithIcon.h"
 #include "core/parameters/ParameterManager.h"
 #include "core/state/BasePlugin.h"
-#include "core/xml/ElementCopy.h"
 #include "editor/TimeLimitedAlert.h"
 #include "skin/PackageSkin.h"
 #include "skin/Panel.h"
 #include "skin/ScaledGUI.h"
 #include "skin/Skin.h"
+#include "widgets/ImgAnim.h"
 
 // The framework's default editor; products return their own.
 EditorShell* BasePlugin::createEditor()
@@ -33,6 +33,7 @@ BasePluginEditor::BasePluginEditor (BasePlugin& owner)
     // The look-and-feel's icon buttons are the browser's text buttons with icon from here on.
     TextButtonWithIcon::installAsIconButtonMaker();
     setOpaque (true);
+    lookAndFeel.setScaleSource (this);
     setLookAndFeel (&lookAndFeel);
     tooltipWindow.setOpaque (false);
     parameterManager.addAsyncListenerToAll (this);
@@ -46,6 +47,7 @@ BasePluginEditor::~BasePluginEditor()
     guiChangedAlertAsync.cancelPendingUpdate();
     dismissWidgetPopups();
     closeAll();
+    fileChooser.reset();
     // The loader may be waiting for the message manager's lock: its thread form gives up as soon
     // as the thread is told to stop, so the editor can go while a build is pending.
     skinLoader.stopThread (-1);
@@ -61,7 +63,10 @@ void BasePluginEditor::initialize()
     scanSkins();
 
     if (plugin.supportsPresets())
+    {
         createGenericPresetBrowser();
+        storeBrowsersState();
+    }
 
     if (indexOfSkin (getDefaultSkin()) >= 0)
         setSkin (getDefaultSkin(), false, false, false);
@@ -97,12 +102,6 @@ void BasePluginEditor::readyForDisplay()
     displayed = true;
     if (getCurrentSkin() != getRequestedSkin())
         startSkinChange (false);
-}
-
-void BasePluginEditor::setSystemScale (float scale)
-{
-    if (std::isfinite (scale))
-        systemScale.store (juce::jlimit (minimumSystemScale, maximumSystemScale, scale));
 }
 
 //==================================================================================================
@@ -268,7 +267,14 @@ void BasePluginEditor::internalSkinChange (const SkinDesc& desc, const juce::Fil
     }
 
     if (panel != nullptr)
+    {
+        panel->removeMouseListener (this);
         removeChildComponent (panel.get());
+    }
+    settingsComponent = nullptr;
+    settingsButton = nullptr;
+    presetNameDisplay = nullptr;
+    infoWidget = nullptr;
 
     // The colour scheme whose "pluginThemes" list names this skin's theme; the last match wins.
     juce::String colourTheme;
@@ -282,19 +288,32 @@ void BasePluginEditor::internalSkinChange (const SkinDesc& desc, const juce::Fil
     panel->setVisible (false);
     addChildComponent (panel.get(), 1);
 
-    const float skinScale = (float) panel->getWidth() / (float) getBaseWidth();
-    ScaledGUI::getInstance()->scale = skinScale;
-    aboutWindowBounds = juce::Rectangle<float> (0.0f, 0.0f, 950.0f * skinScale, 320.0f * skinScale).getSmallestIntegerContainer();
+    guiScale = (float) panel->getWidth() / (float) getBaseWidth();
+    // Only what lies in no editor reads the shared scale; this editor's windows read guiScale.
+    ScaledGUI::getInstance()->scale = guiScale;
+    aboutWindowBounds = juce::Rectangle<float> (0.0f, 0.0f, 950.0f * guiScale, 320.0f * guiScale).getSmallestIntegerContainer();
 
     if (auto* rootPanel = dynamic_cast<Panel*> (panel.get()))
         rootPanel->addParameterControllerListener (this);
+    panel->addMouseListener (this, true);
 
     if (panel->getWidth() > 0 && panel->getHeight() > 0)
         setEditorSize (panel->getWidth(), panel->getHeight());
     else
         setEditorSize (emptyWidth, emptyHeight);
 
+    settingsComponent = builtSkin->findComponent<ImgAnim> ("Settings");
+    if (settingsComponent != nullptr)
+        settingsComponent->setInterceptsMouseClicks (true, false); // a picture, but the menu's handle
     settingsButton = builtSkin->findComponent<juce::Button> ("Settings");
+    if (settingsButton != nullptr)
+        settingsButton->onClick = [this] { showSettingsMenu(); };
+    presetNameDisplay = builtSkin->findComponent<PresetNameDisplay> ("PresetName");
+    if (presetNameDisplay != nullptr)
+    {
+        presetNameDisplay->addListener (this);
+        presetNameDisplay->enabledActions |= PresetNameDisplay::initAction | PresetNameDisplay::reloadAction;
+    }
     presetPreviousButton = builtSkin->findComponent<juce::Button> ("PresetPrevious");
     presetNextButton = builtSkin->findComponent<juce::Button> ("PresetNext");
     presetSaveButton = builtSkin->findComponent<juce::Button> ("PresetSave");
@@ -343,8 +362,36 @@ void BasePluginEditor::alertWindowClosed (Zunt::AlertWindow* alert, int buttonId
             setSkin (previous, false, false, true);
         }
     }
+    else if (alert != nullptr && alert == systemScaleAlert.get())
+    {
+        systemScaleAlert.reset();
+        if (buttonId == Zunt::AlertWindow::okButton)
+            callHostDisplayUpdate();
+        else if (buttonId == Zunt::AlertWindow::cancelButton)
+            setSystemScale (true, false, previousSystemScale);
+    }
+    else if (alert != nullptr && alert == restoreDefaultQuestion.get())
+    {
+        restoreDefaultQuestion.reset();
+        if (buttonId == Zunt::AlertWindow::okButton)
+            plugin.restoreDefaultState();
+    }
+    else if (alert != nullptr && alert == saveDefaultQuestion.get())
+    {
+        saveDefaultQuestion.reset();
+        if (buttonId == Zunt::AlertWindow::okButton && ! plugin.saveDefaultState())
+        {
+            messageAlert.reset();
+            messageAlert = Zunt::AlertWindow::showMessage (this, "Save default state",
+                                                           "The default state could not be written to:\n"
+                                                               + plugin.getDefaultStateFile().getFullPathName(),
+                                                           nullptr);
+        }
+    }
     else if (alert != nullptr && alert == skinErrorAlert.get())
         skinErrorAlert.reset();
+    else if (alert != nullptr && alert == messageAlert.get())
+        messageAlert.reset();
 }
 
 void BasePluginEditor::setEditorSize (int width, int height)
@@ -400,7 +447,7 @@ void BasePluginEditor::createGenericPresetBrowser()
 
     presetBrowser->onOpen = [this] (ContentBrowser&) { takePresetSnapshot(); };
     presetBrowser->onClose = [this] (ContentBrowser&, bool accepted) { restorePresetSnapshot (accepted); };
-    presetBrowser->onStateChanged = [this] (ContentBrowser&) { plugin.updateHostDisplay(); };
+    presetBrowser->onStateChanged = [this] (ContentBrowser&) { browsersStateChanged(); };
 }
 
 void BasePluginEditor::takePresetSnapshot()
@@ -440,9 +487,8 @@ void BasePluginEditor::openPresetBrowser()
         return;
 
     // Drawn at the skin's scale, so that the browser of a large skin is as legible as the skin.
-    const auto* scaled = ScaledGUI::getInstance();
-    const auto scale = scaled->scale > 0.0f ? scaled->scale : 1.0f;
-    scaled->applyTransform (*presetBrowser);
+    const auto scale = getGuiScale() > 0.0f ? getGuiScale() : 1.0f;
+    ScaledGUI::applyTransform (*presetBrowser, scale);
     presetBrowser->setSize ((int) (getWidth() * 0.9 / scale), (int) (getHeight() * 0.9 / scale));
     presetBrowser->open (true, this);
 }
@@ -463,6 +509,17 @@ void BasePluginEditor::restoreBrowsersState (const juce::ValueTree& tree)
     if (! tree.isValid() || ! tree.hasType ("Browsers"))
         return;
 
+    // What the browsers do not take over stays as it was given until a browser reports its own.
+    {
+        juce::ValueTree kept ("Browsers");
+        for (const auto& child : tree)
+            if (child.hasType ("ContentBrowser"))
+                kept.appendChild (child.createCopy(), nullptr);
+        auto xml = kept.createXml();
+        const juce::ScopedLock lock (stateLock);
+        browsersStateCopy = std::move (xml);
+    }
+
     for (const auto& child : tree)
     {
         const auto type = plugin.getContentTypeByName (child.getProperty ("name").toString());
@@ -473,46 +530,9 @@ void BasePluginEditor::restoreBrowsersState (const juce::ValueTree& tree)
         if (auto* browser = getContentBrowser (type))
             browser->loadState (child);
     }
+    storeBrowsersState();
 }
 
-//==================================================================================================
-std::unique_ptr<juce::XmlElement> BasePluginEditor::createEditorState (bool)
-{
-    auto state = std::make_unique<juce::XmlElement> (getStateTagName());
-    state->setAttribute ("systemScale", (double) systemScale.load());
-
-    const juce::ScopedLock lock (skinLock);
-    // The requested skin: a state saved while a change is still being built names what was asked for.
-    auto* skin = state->createNewChildElement ("Skin");
-    skin->setAttribute ("theme", requestedSkin.theme);
-    skin->setAttribute ("name", requestedSkin.size);
-
-    for (auto* child : keptStateChildren)
-        state->addChildElement (new juce::XmlElement (*child));
-    return state;
-}
-
-void BasePluginEditor::restoreEditorState (const juce::XmlElement& state)
-{
-    if (! state.hasTagName (getStateTagName()))
-        return;
-
-    setSystemScale ((float) state.getDoubleAttribute ("systemScale", 1.0));
-
-    if (auto* skin = state.getChildByName ("Skin"))
-        setSkinIfInstalled (SkinDesc (skin->getStringAttribute ("theme", getDefaultSkinTheme()), skin->getStringAttribute ("name")));
-
-    {
-        const juce::ScopedLock lock (skinLock);
-        keptStateChildren.clear();
-        for (auto* child : state.getChildIterator())
-            if (! child->isTextElement() && ! child->hasTagName ("Skin"))
-                keptStateChildren.add (copyWithoutText (*child).release());
-    }
-    editorStateRestored();
-}
-
-//==================================================================================================
 BasePluginEditor::SkinLoader::SkinLoader (BasePluginEditor& editor) : juce::Thread ("SkinLoader"), owner (editor)
 {
     setInterceptsMouseClicks (true, true);

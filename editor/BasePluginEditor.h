@@ -19,9 +19,12 @@
 #include "skin/DefaultLookAndFeel.h"
 #include "skin/GlobalGuiTheme.h"
 #include "skin/ParameterController.h"
+#include "skin/ScaledGUI.h"
+#include "widgets/PresetNameDisplay.h"
 
 class BasePlugin;
 class ContentBrowser;
+class ImgAnim;
 class ParameterManager;
 class Skin;
 namespace Zunt { class TimeLimitedAlert; }
@@ -40,6 +43,8 @@ class BasePluginEditor : public juce::Component,
                          public ParameterController::Listener,
                          public Zunt::AlertWindow::Caller,
                          public ParameterInfo::Listener,
+                         public PresetNameDisplay::Listener,
+                         public ScaledGUI::Source,
                          private juce::Timer
 {
 public:
@@ -68,9 +73,23 @@ public:
     static bool usesSystemScaleTransform() { return true; }
     static constexpr float minimumSystemScale = 1.0f;
     static constexpr float maximumSystemScale = 4.0f;
+    static constexpr float systemScaleStep = 0.25f;
+    static constexpr int systemScaleSeconds = 15;
 
-    /** Any thread; the value is clamped to 1..4. */
-    void setSystemScale (float scale);
+    /** A system scale from outside (a state, a menu id): 1 to 4 in steps of 0.25; anything not
+        finite reads as 1. */
+    static float sanitiseSystemScale (double scale);
+
+    /** Message thread. Applies the scale (sanitised) at once: the editor draws at 1 / scale and
+        the host window follows. Unless it is a revert or asked not to, a 15-second confirmation
+        asks whether to keep it and goes back to the previous scale when nobody answers. */
+    void setSystemScale (bool isRevert, bool noConfirm, float scale);
+    /** The "System scale was changed" confirmation while it is open. */
+    Zunt::TimeLimitedAlert* getSystemScaleAlert() const noexcept { return systemScaleAlert.get(); }
+
+    /** The scale of windows shown outside the skin tree: the skin's width over the base width.
+        Message thread. */
+    float getGuiScale() const override { return guiScale; }
 
     // EditorShell
     juce::Component& getComponent() override { return *this; }
@@ -121,6 +140,88 @@ public:
     /** Message thread: tells the host to re-read latency, parameter information and program. */
     void refreshHost();
 
+    //==============================================================================================
+    // The settings menu (message thread). Derived editors add items through these; their ids
+    // must lie outside the menu's own ranges (100-699).
+    struct MenuExtensions
+    {
+        std::function<void (juce::PopupMenu&)> addMainItems;
+        std::function<void (int)> handleMainResult;
+        std::function<void (juce::PopupMenu&)> addGuiItems;
+        std::function<void (int)> handleGuiResult;
+        std::function<void (juce::PopupMenu&)> addMidiItems;
+        std::function<void (int)> handleMidiResult;
+        std::function<void (juce::PopupMenu&)> addSuperPowersItems;
+        std::function<void (int)> handleSuperPowersResult;
+    };
+    MenuExtensions menuExtensions;
+
+    enum MenuItemId
+    {
+        loadMidiMapItem = 100,
+        saveMidiMapItem = 101,
+        loadHostTemplateItem = 201,
+        saveHostTemplateItem = 202,
+        summaryItem = 210,
+        firstThemeItem = 300,
+        firstSizeItem = 310,
+        firstSystemScaleItem = 350,
+        lastSystemScaleItem = 362,
+        firstRealtimeQualityItem = 400,
+        firstOfflineQualityItem = 450,
+        restoreDefaultStateItem = 500,
+        saveDefaultStateItem = 501,
+        aboutItem = 510,
+        printScreenItem = 600
+    };
+
+    /** The menu as it would show now; it also fills the theme and size names the ids index. */
+    juce::PopupMenu createSettingsMenu();
+    /** Shows the menu next to the settings widget, at the skin's scale, without blocking. */
+    void showSettingsMenu();
+    void handleSettingsMenuResult (int itemId);
+    /** Asks for an installed skin and, once it is on screen, whether to keep it. */
+    void selectSkin (const SkinDesc& desc);
+    /** The file extension of MIDI CC map files (".kvccmap" for this product). */
+    juce::String getMidiMapExtension() const;
+    /** Developer mode's "Print Screen": asks where to save a PNG of the editor. */
+    void saveSnapshot();
+    /** Where snapshots go by default; only files inside the plug-in's own folders are written. */
+    juce::File getSnapshotFolder() const;
+    /** Writes the picture as PNG (extension ".png"); false, and nothing written, for an empty
+        picture or a file outside the plug-in's own folders. */
+    bool writeSnapshot (const juce::Image& image, const juce::File& file);
+
+    /** The question alerts of the "Default State" items while they are open. */
+    Zunt::AlertWindow* getRestoreDefaultQuestion() const noexcept { return restoreDefaultQuestion.get(); }
+    Zunt::AlertWindow* getSaveDefaultQuestion() const noexcept { return saveDefaultQuestion.get(); }
+    /** The message of a failed MIDI map or default-state file while it is open. */
+    Zunt::AlertWindow* getMessageAlert() const noexcept { return messageAlert.get(); }
+
+    //==============================================================================================
+    // Parameter and preset actions, mouse actions on the skin's widgets (message thread).
+    /** Resets the widget's first parameter; force also when its controller is disabled. */
+    void resetWidgetParameter (const juce::MouseEvent& event, bool force);
+    /** Returns the parameter (as the manager names it) to its init value unless padlocked. */
+    void resetParameterToDefault (Parameter* parameter);
+    /** Runs the editor's reaction to a parameter again (derived editors refresh texts with it). */
+    void refreshParameter (int parameterIndex);
+    void presetNameDisplayAction (PresetNameDisplay& display, int action) override;
+    /** The preset actions: 1 previous, 2 next, 4 browse, 8 save, 16 init, 32 reload. Acts only for
+        the editor's own preset-name display, or for none when the skin has none (the command
+        parameters pass that). */
+    virtual void presetNameDisplayAction (PresetNameDisplay* display, int action);
+    /** The preset slot whose values the "Editor" element carries. */
+    static constexpr int editorPresetSlot = 30;
+
+    /** The named preset-name display of the skin on screen; null when it has none. */
+    PresetNameDisplay* getPresetNameDisplay() const noexcept { return presetNameDisplay; }
+
+    void mouseEnter (const juce::MouseEvent& event) override;
+    void mouseExit (const juce::MouseEvent& event) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDoubleClick (const juce::MouseEvent& event) override;
+
     BasePlugin& getPlugin() noexcept { return plugin; }
 
     //==============================================================================================
@@ -137,10 +238,15 @@ public:
     /** The look-and-feel that product editors give the browsers they create. */
     ContentBrowserLAF& getContentBrowserLookAndFeel() noexcept { return contentBrowserLAF; }
 
-    /** A "Browsers" tree with one "ContentBrowser" child per content type that has a browser. */
-    juce::ValueTree writeBrowsersState();
+    /** A "Browsers" tree with one "ContentBrowser" child per content type that has a browser.
+        Message thread: it reads the browsers. */
+    virtual juce::ValueTree writeBrowsersState();
     /** Passes each child to the browser of the content type its "name" names; others are skipped. */
-    void restoreBrowsersState (const juce::ValueTree& tree);
+    virtual void restoreBrowsersState (const juce::ValueTree& tree);
+    /** Takes the browsers' layouts into the copy the state writer reads, and tells the host.
+        Browsers call it whenever their layout changed. */
+    void browsersStateChanged();
+    virtual bool isEditorStateElement (const juce::XmlElement& element) const;
 
     // Component
     void paint (juce::Graphics& g) override;
@@ -265,12 +371,23 @@ protected:
     virtual juce::ValueTree getGuiThemeMapping() const { return {}; }
     virtual void editorInitialized() {}
     virtual void editorStateRestored() {}
-    virtual void editorParameterChanged (Parameter&) {}
+    /** The built-in command parameters and the host notice for parameters the host cannot see;
+        derived editors call it for what they do not handle. */
+    virtual void editorParameterChanged (Parameter& parameter);
+    /** After a widget's parameter went back to its default. */
+    virtual void parameterResetToDefault (Parameter*) {}
     /** Each 25 ms tick while no skin is being built; products read their meters here. */
     virtual void editorTimerTick (bool /*editorVisible*/) {}
     virtual void skinWillChange() {}
     virtual void skinInitialized (Skin&, const juce::String& /*sizeName*/, const juce::String& /*theme*/) {}
     virtual void skinChanged() {}
+
+    /** The file chooser of the MIDI map and snapshot items, shown without blocking; the
+        callback gets the chosen file, or nothing when the user cancelled. Tests replace it. */
+    virtual void launchFileChooser (const juce::String& title, const juce::File& initialFile, const juce::String& patterns,
+                                    int chooserFlags, std::function<void (const juce::File&)> onChosen);
+    /** What the MIDI map items do with the chosen file. */
+    void midiMapFileChosen (bool save, const juce::File& file);
 
     void startSkinChange (bool async);
     void showGuiChangedAlert();
@@ -288,6 +405,8 @@ protected:
     ParameterManager& parameterManager;
 
     // The named widgets of the installed skin; null when the skin has none.
+    ImgAnim* settingsComponent = nullptr;
+    PresetNameDisplay* presetNameDisplay = nullptr;
     juce::Button* settingsButton = nullptr;
     juce::Button* presetPreviousButton = nullptr;
     juce::Button* presetNextButton = nullptr;
@@ -297,6 +416,12 @@ private:
     void timerCallback() override;
     void showSkinError (const juce::String& title, const juce::String& message);
     void callHostDisplayUpdate();
+    bool isInSkinPanel (const juce::Component* c) const;
+    /** The widget at the event's point (the deepest component there). */
+    juce::Component* widgetAt (const juce::MouseEvent& event) const;
+    bool isInsidePluginFolders (const juce::File& file) const;
+    /** Refreshes the copy of the browsers' layouts; false when there are no browsers to ask. */
+    bool storeBrowsersState();
 
     struct GuiChangedAlertAsync : public juce::AsyncUpdater
     {
@@ -309,6 +434,14 @@ private:
     juce::TooltipWindow tooltipWindow { this, 1000 };
     const bool hostIsLive;
     std::atomic<float> systemScale { 1.0f };
+    float previousSystemScale = 1.0f;
+    float guiScale = 1.0f;
+    std::unique_ptr<Zunt::TimeLimitedAlert> systemScaleAlert;
+    std::unique_ptr<Zunt::AlertWindow> restoreDefaultQuestion, saveDefaultQuestion;
+    juce::StringArray themeNames, sizeNames;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    std::unique_ptr<Zunt::AlertWindow> messageAlert;
+    std::unique_ptr<ScaledGUI::PopupMenuTargetComponent> menuTarget;
     bool initialized = false;
     bool displayed = false;
 
@@ -330,8 +463,10 @@ private:
     ContentBrowserLAF contentBrowserLAF;
     DefaultLookAndFeel lookAndFeel;
 
-    // The state children this shell does not interpret yet (preset slot, browsers).
-    juce::OwnedArray<juce::XmlElement> keptStateChildren;
+    // What the state writer reads: hosts save the state on threads of their own, so the
+    // "Editor" element is built from copies kept under this lock, never from components.
+    juce::CriticalSection stateLock;
+    std::unique_ptr<juce::XmlElement> browsersStateCopy;
 
     // The widget windows. A closed one waits in retiredWindows until the current call returns,
     // so that none is deleted inside its own callback.

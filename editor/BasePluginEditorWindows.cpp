@@ -63,7 +63,7 @@ void BasePluginEditor::showParameterInfo (Parameter* parameter, juce::Component*
     }
 
     parameterInfo = std::make_unique<ParameterInfo> (plugin, parameter, rememberedInfoToggle);
-    ScaledGUI::getInstance()->applyTransform (*parameterInfo);
+    ScaledGUI::applyTransform (*parameterInfo, getGuiScale());
     parameterInfo->addListener (this);
     parameterInfoSizeChanged (parameterInfo.get());
 }
@@ -88,7 +88,7 @@ void BasePluginEditor::parameterInfoSizeChanged (ParameterInfo* info)
 
     const auto skinWidth = getSkinPanel() != nullptr ? getSkinPanel()->getWidth() : getWidth();
     const auto area = getLocalArea (widget, widget->getLocalBounds());
-    const auto panelWidth = ScaledGUI::getInstance()->getScaledWidth (*info);
+    const auto panelWidth = ScaledGUI::getScaledWidth (*info, getGuiScale());
     constexpr int leftCentred = juce::Justification::left | juce::Justification::verticallyCentred;
     constexpr int rightCentred = juce::Justification::right | juce::Justification::verticallyCentred;
 
@@ -153,7 +153,7 @@ void BasePluginEditor::showSummaryWindow()
                                             juce::dontSendNotification);
     addChildComponent (summaryWindow.get());
     const auto area = getLocalBounds().withSizeKeepingCentre (juce::jmax (getWidth(), 100) - 100, juce::jmax (getHeight(), 100) - 100);
-    ScaledGUI::getInstance()->setBoundsScaled (*summaryWindow, area);
+    ScaledGUI::setBoundsScaled (*summaryWindow, area, getGuiScale());
     showItem (this, summaryWindow.get(), transientMode);
 }
 
@@ -177,7 +177,7 @@ void BasePluginEditor::showAboutWindow()
 
     aboutWindow->sendLookAndFeelChange();
     addChildComponent (aboutWindow.get());
-    ScaledGUI::getInstance()->setBoundsScaled (*aboutWindow, getAboutWindowBounds());
+    ScaledGUI::setBoundsScaled (*aboutWindow, getAboutWindowBounds(), getGuiScale());
     showItem (this, aboutWindow.get(), modalCoveredMode);
 }
 

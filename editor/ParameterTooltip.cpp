@@ -25,7 +25,8 @@ ParameterTooltip::ParameterTooltip (BasePluginEditor* owner, Parameter* paramete
         anchorJustification = editor->getTooltipJustification (parameter->index);
     itemJustification = mirrorJustification (anchorJustification);
 
-    ScaledGUI::getInstance()->applyTransform (*this);
+    // The scale of its own editor: another instance may show a skin of another size.
+    ScaledGUI::applyTransform (*this, ScaledGUI::getScaleFor (editor));
     addParameter (parameter);
 }
 

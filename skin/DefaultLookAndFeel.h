@@ -8,6 +8,7 @@
 #include "skin/DefaultSliderLAF.h"
 #include "skin/GlobalGuiTheme.h"
 #include "skin/HardLabelLookAndFeelMethods.h"
+#include "skin/ScaledGUI.h"
 #include "skin/WindowFrameLookAndFeelMethods.h"
 
 /** The look of the whole editor: the embedded DejaVu fonts, a flat style with 4-pixel rounded
@@ -130,6 +131,11 @@ public:
     void drawProgressBar (juce::Graphics&, juce::ProgressBar&, int, int, double, const juce::String&) override {}
     void drawLevelMeter (juce::Graphics&, int, int, float) override {}
 
+    /** The editor whose look-and-feel this is: its tooltips are drawn at its scale. Without one
+        the shared scale applies. */
+    void setScaleSource (const ScaledGUI::Source* source) noexcept { scaleSource = source; }
+    float getGuiScale() const;
+
 protected:
     std::unique_ptr<juce::Drawable> folderIcon;
     std::unique_ptr<juce::Drawable> documentIcon;
@@ -139,6 +145,7 @@ protected:
 
 private:
     juce::Colour comboArrowColour { juce::Colours::black };
+    const ScaledGUI::Source* scaleSource = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DefaultLookAndFeel)
 };

@@ -63,10 +63,15 @@ void DefaultLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Recta
 }
 
 //==============================================================================
+float DefaultLookAndFeel::getGuiScale() const
+{
+    return scaleSource != nullptr ? scaleSource->getGuiScale() : ScaledGUI::getInstance()->scale;
+}
+
 juce::Rectangle<int> DefaultLookAndFeel::getTooltipBounds (const juce::String& tipText, juce::Point<int> mouse,
                                                            juce::Rectangle<int> parentArea)
 {
-    const float s = ScaledGUI::getInstance()->scale;
+    const float s = getGuiScale();
     const int lineHeight = (int) (20.0f * s);
     const auto font = EmbeddedFonts::labelFont().withHeight ((float) lineHeight * 0.8f);
 
@@ -83,7 +88,7 @@ juce::Rectangle<int> DefaultLookAndFeel::getTooltipBounds (const juce::String& t
 
 void DefaultLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
 {
-    const float s = ScaledGUI::getInstance()->scale;
+    const float s = getGuiScale();
     const juce::Rectangle<int> area (0, 0, width, height);
 
     fillAndOutlineRoundedRect (g, area, findColour (juce::TooltipWindow::backgroundColourId),

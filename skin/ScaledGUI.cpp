@@ -20,12 +20,30 @@ ScaledGUI* ScaledGUI::getInstance()
     return sharedScaledGui;
 }
 
+float ScaledGUI::getScaleFor (const juce::Component* c)
+{
+    for (; c != nullptr; c = c->getParentComponent())
+        if (auto* source = dynamic_cast<const Source*> (c))
+            return source->getGuiScale();
+    return getInstance()->scale;
+}
+
 void ScaledGUI::applyTransform (juce::Component& c) const
 {
-    c.setTransform (juce::AffineTransform::scale (scale));
+    applyTransform (c, scale);
+}
+
+void ScaledGUI::applyTransform (juce::Component& c, float s)
+{
+    c.setTransform (juce::AffineTransform::scale (s));
 }
 
 void ScaledGUI::setBoundsScaled (juce::Component& c, juce::Rectangle<int> area) const
+{
+    setBoundsScaled (c, area, scale);
+}
+
+void ScaledGUI::setBoundsScaled (juce::Component& c, juce::Rectangle<int> area, float scale)
 {
     const auto scaled = area.toFloat() / scale;
     const auto left = (int) std::floor (scaled.getX());
@@ -34,10 +52,15 @@ void ScaledGUI::setBoundsScaled (juce::Component& c, juce::Rectangle<int> area) 
     const auto bottom = (int) std::ceil (scaled.getBottom());
 
     c.setBounds (left, top, right - left, bottom - top);
-    applyTransform (c);
+    applyTransform (c, scale);
 }
 
 int ScaledGUI::getScaledWidth (const juce::Component& c) const
+{
+    return getScaledWidth (c, scale);
+}
+
+int ScaledGUI::getScaledWidth (const juce::Component& c, float scale)
 {
     return (int) std::ceil ((float) c.getWidth() * scale);
 }
@@ -63,7 +86,7 @@ ScaledGUI::PopupMenuTargetComponent::PopupMenuTargetComponent (juce::Component* 
         return;
 
     const auto area = editor->getLocalArea (target, target->getLocalBounds());
-    ScaledGUI::getInstance()->setBoundsScaled (*this, area);
+    ScaledGUI::setBoundsScaled (*this, area, ScaledGUI::getScaleFor (editor));
     editor->addAndMakeVisible (this, -1);
     setInterceptsMouseClicks (false, false);
 }

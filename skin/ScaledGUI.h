@@ -2,12 +2,31 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The GUI scale of the whole process: how much larger than the editor's base width the
-    installed skin is. The editor writes `scale` when it installs a skin; the windows, tooltips
-    and menus shown outside the skin tree read it to match the skin. Message thread only. */
+/** The GUI scale: how much larger than the editor's base width the installed skin is. The
+    windows, tooltips and menus shown outside the skin tree use it to match the skin.
+
+    Each editor has a scale of its own (two instances may show skins of different sizes), so a
+    component asks for the scale of the editor it lies in (getScaleFor); the shared instance's
+    `scale` is only the answer for components that lie in no editor. Message thread only. */
 class ScaledGUI : public juce::DeletedAtShutdown
 {
 public:
+    /** Whatever owns a scaled skin (the editor shell): the components inside it take its scale. */
+    class Source
+    {
+    public:
+        virtual ~Source() = default;
+        virtual float getGuiScale() const = 0;
+    };
+
+    /** The scale of the Source that c is or lies in; the shared scale when there is none. */
+    static float getScaleFor (const juce::Component* c);
+
+    /** The operations below at an explicit scale. */
+    static void applyTransform (juce::Component& c, float scale);
+    static void setBoundsScaled (juce::Component& c, juce::Rectangle<int> area, float scale);
+    static int getScaledWidth (const juce::Component& c, float scale);
+
     ~ScaledGUI() override;
 
     /** The shared instance, created with scale 1.0 on first use (and again after the toolkit's

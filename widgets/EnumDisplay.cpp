@@ -14,9 +14,10 @@
 
 namespace
 {
-    int scaled (float pixels)
+    /** Pixels at the scale of the editor the component lies in, not at another instance's. */
+    int scaled (const juce::Component& inEditor, float pixels)
     {
-        return juce::roundToInt (pixels * ScaledGUI::getInstance()->scale);
+        return juce::roundToInt (pixels * ScaledGUI::getScaleFor (&inEditor));
     }
 
     /** A plain left press: the left button without shift or the right button. */
@@ -80,7 +81,7 @@ EnumPicker::EnumPicker (EnumDisplay& d, const ImageStrip& s, int tileMargin, int
     const auto w = tiles.isEmpty() ? 0 : tiles[0]->getWidth();
     const auto h = tiles.isEmpty() ? 0 : tiles[0]->getHeight();
     const auto rows = (count + columns - 1) / columns;
-    setSize (columns * (w + 4) + 6, rows * (h + 4) + 6 + (showValues ? scaled (24.0f) : 0));
+    setSize (columns * (w + 4) + 6, rows * (h + 4) + 6 + (showValues ? scaled (display, 24.0f) : 0));
 }
 
 EnumPicker::~EnumPicker()
@@ -193,11 +194,11 @@ void EnumPicker::paintOverChildren (juce::Graphics& g)
     if (! showValues || enumParameter == nullptr || highlightedIndex < 0)
         return;
 
-    const auto labelHeight = scaled (18.0f);
+    const auto labelHeight = scaled (display, 18.0f);
     const auto font = juce::Font (EmbeddedFonts::getDefaultTypeface()).withHeight ((float) labelHeight * 0.8f);
     const auto text = enumParameter->getItems()[highlightedIndex];
     const auto textWidth = font.getStringWidth (text);
-    const auto pad = scaled (5.0f);
+    const auto pad = scaled (display, 5.0f);
     const auto labelWidth = juce::jmax (0, textWidth + 2 * pad);
     auto left = highlightAnchor.x - (textWidth / 2 + pad);
 

@@ -2,8 +2,10 @@
 // (one tag chip, the search text typed so far, favourites and pinned switches off) runs over the
 // user folder and the factory package, and the result is sorted as the list shows it.
 // The results list then takes those items after each keystroke (copies under the sources' locks,
-// sorted, rows made for the columns in view) and paints itself.
+// sorted, rows made for the columns in view) and paints itself. The item pane shows and keeps a
+// selection of every item.
 // Run: build/korvalin_product_bench --benchmark_filter=browser
+#include "browser/ItemInfo.h"
 #include "browser/ResultsList.h"
 #include "core/content/ContentSource.h"
 #include "core/state/BasePlugin.h"
@@ -151,4 +153,29 @@ void browserListPaint (benchmark::State& state)
     state.counters["row components"] = (double) list.getNumRowComponents();
 }
 BENCHMARK (browserListPaint)->Unit (benchmark::kMillisecond);
+
+/** The item pane with every item of both sources selected (select all), shown and then kept
+    across a rebuild of the browser, which matches the selection to the newly listed items. */
+void browserItemPaneSelectAll (benchmark::State& state)
+{
+    ItemInfo info;
+    info.setBounds (0, 0, 200, 500);
+    juce::Array<ContentItem> all;
+
+    for (auto* source : { folder().factory, folder().user })
+    {
+        const juce::ScopedLock lock (source->getLock());
+        for (auto* item : source->getItems())
+            all.add (*item);
+    }
+
+    for (auto _ : state)
+    {
+        info.setSelection (all.getReference (0), all);
+        info.refreshSelection (all);
+    }
+
+    state.counters["selected"] = (double) info.getSelection().items.size();
+}
+BENCHMARK (browserItemPaneSelectAll)->Unit (benchmark::kMillisecond);
 }

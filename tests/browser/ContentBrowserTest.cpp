@@ -16,12 +16,20 @@
 // and drag bars, its state element, its keys, and opening and closing through the editor shell.
 namespace
 {
+/** The editor shell at the product skins' base width, so that it finds and shows them. */
+struct ShellWithProductSkins : BasePluginEditor
+{
+    using BasePluginEditor::BasePluginEditor;
+    int getBaseWidth() const override { return 1180; }
+};
+
 struct ContentBrowserTest : ::testing::Test
 {
     ContentBrowserTest()
     {
-        editor = std::make_unique<BasePluginEditor> (*plugin.plugin);
+        editor = std::make_unique<ShellWithProductSkins> (*plugin.plugin);
         editor->initialize();
+        editor->readyForDisplay();
         editor->setSize (1180, 640);
         window = std::make_unique<HeadlessDesktopWindow> (*editor);
         pumpPendingMessages();
@@ -48,7 +56,7 @@ struct ContentBrowserTest : ::testing::Test
     }
 
     FactoryKorvalin plugin;
-    std::unique_ptr<BasePluginEditor> editor;
+    std::unique_ptr<ShellWithProductSkins> editor;
     std::unique_ptr<HeadlessDesktopWindow> window;
 };
 } // namespace
@@ -57,9 +65,13 @@ TEST_F (ContentBrowserTest, DragBarsResizeTheSidePanesWithinTheirLimits)
 {
     editor->openPresetBrowser();
     ASSERT_TRUE (browser().isShowing());
+    // The editor keeps a copy of the browsers' state for the host: a finished drag tells it.
+    int stateChanges = 0;
+    browser().onStateChanged = [&] (ContentBrowser&) { ++stateChanges; };
 
     dragBar (browser().leftResizer, 500);
     EXPECT_EQ (browser().getLeftPaneWidth(), 300);
+    EXPECT_EQ (stateChanges, 1);
     EXPECT_EQ (browser().getContentPanel().getWidth(), 300);
 
     dragBar (browser().leftResizer, -500);
@@ -447,4 +459,75 @@ TEST_F (ContentBrowserTest, ItemTagsMissingFromTheDesignsGoToTheUnnamedGroupOnly
 
     const auto userFile = plugin->getContentSettingsFolder (0).getChildFile ("User.filter");
     EXPECT_FALSE (userFile.loadFileAsString().contains ("Plate"));
+}
+
+// Typing in the search field narrows the list on every key; Return moves on to the list, where
+// the keys move the selection again.
+TEST_F (ContentBrowserTest, SearchFiltersOnEveryKeyAndReturnMovesOnToTheList)
+{
+    editor->openPresetBrowser();
+    auto& list = browser().getResultsList();
+    auto& search = browser().getSearchInput();
+    const auto all = list.getNumShown();
+
+    search.grabKeyboardFocus();
+    ASSERT_TRUE (search.hasKeyboardFocus (false));
+    window->pressKey (juce::KeyPress ('h', {}, 'h'));
+    const auto afterH = list.getNumShown();
+    window->pressKey (juce::KeyPress ('a', {}, 'a'));
+    window->pressKey (juce::KeyPress ('l', {}, 'l'));
+    const auto afterHal = list.getNumShown();
+    EXPECT_LT (afterH, all);
+    EXPECT_LT (afterHal, afterH);
+    EXPECT_GT (afterHal, 0);
+    for (const auto& name : list.getShownNames())
+        EXPECT_TRUE (name.containsIgnoreCase ("hal")) << name;
+
+    window->pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpPendingMessages();
+    EXPECT_TRUE (list.hasKeyboardFocus (false));
+    EXPECT_TRUE (browser().isShowing()) << "Return in the search field does not accept";
+}
+
+// The whole way a host takes: the layout of the plug-in's own preset browser goes into the state
+// the host saves and comes back in a new instance that the host gives that state.
+TEST_F (ContentBrowserTest, TheLayoutTravelsInThePluginStateToANewInstance)
+{
+    auto* shell = dynamic_cast<BasePluginEditor*> (plugin->getEditor());
+    ASSERT_NE (shell, nullptr);
+    auto& first = *shell->getPresetBrowser();
+
+    juce::ValueTree layout ("ContentBrowser");
+    layout.setProperty ("name", "Presets", nullptr);
+    layout.setProperty ("leftPane", 260, nullptr);
+    layout.setProperty ("rightPane", 180, nullptr);
+    layout.setProperty ("descExpanded", false, nullptr);
+    juce::ValueTree sources ("SourcesManager");
+    sources.setProperty ("activeSources", "User", nullptr);
+    layout.appendChild (sources, nullptr);
+    first.loadState (layout);
+    first.getSearchInput().setText ("room", true);
+    first.getContentPanel().getFilterHeader().getActivityButton().triggerClick();   // filter off
+    first.getFavouriteButton().triggerClick();
+    pumpPendingMessages();
+
+    juce::MemoryBlock chunk;
+    plugin->getStateInformation (chunk);
+    window.reset();
+
+    FactoryKorvalin second;
+    second->setStateInformation (chunk.getData(), (int) chunk.getSize());
+    pumpPendingMessages();
+    auto* restored = dynamic_cast<BasePluginEditor*> (second->getEditor())->getPresetBrowser();
+
+    EXPECT_EQ (restored->getLeftPaneWidth(), 260);
+    EXPECT_EQ (restored->getRightPaneWidth(), 180);
+    EXPECT_EQ (restored->getSearchInput().getText(), "room");
+    EXPECT_TRUE (restored->getFavouriteButton().getToggleState());
+    EXPECT_FALSE (restored->getPinnedButton().getToggleState());
+    EXPECT_FALSE (restored->getFiltersEditor().isActive());
+    EXPECT_FALSE (restored->getItemInfo().getDescriptionHeader().getArrowButton().getToggleState());
+    EXPECT_TRUE (restored->getItemInfo().getTagsHeader().getArrowButton().getToggleState());
+    EXPECT_FALSE (restored->getSourcesManager().getRow (0)->getToggleState());
+    EXPECT_TRUE (restored->getSourcesManager().getRow (1)->getToggleState());
 }

@@ -310,6 +310,21 @@ TEST (ParameterTooltip, ShowsAboveTheKnobOnEveryChangeAndIsDeletedAfterItsGestur
     volume->setNormalisedValue (0.75f, true);
     pumpPendingMessages();
     EXPECT_EQ (tooltip->getTextLabel().getText(), volume->getDisplayText());
+    const auto oneLineHeight = tooltip->getHeight();
+
+    // A value text of several lines keeps its lines in the bubble, which grows to hold them.
+    struct TwoLines : ParameterValueFormatter
+    {
+        juce::String formatValue (const Parameter&) override { return "left 10\nright 20"; }
+    } formatter;
+    auto* oldFormatter = std::exchange (volume->formatter, &formatter);
+    const auto oldFormat = std::exchange (volume->valueFormat, 0);
+    volume->setNormalisedValue (0.5f, true);
+    pumpPendingMessages();
+    EXPECT_EQ (tooltip->getTextLabel().getText(), "left 10\nright 20");
+    EXPECT_GT (tooltip->getHeight(), oneLineHeight + 10);
+    volume->formatter = oldFormatter;
+    volume->valueFormat = oldFormat;
 
     // The gesture's end reaches the tooltip inside the parameter's own notification: it leaves
     // the layer and the editor lets go of it there, but it is deleted only after that call.

@@ -16,6 +16,8 @@ namespace
 struct ScaledEditor : BasePluginEditor
 {
     using BasePluginEditor::BasePluginEditor;
+    /** Stands in for a skin drawn at the scale under test. */
+    float getGuiScale() const override { return ScaledGUI::getInstance()->scale; }
     juce::Rectangle<int> getAboutWindowBounds() override
     {
         const auto scale = ScaledGUI::getInstance()->scale;

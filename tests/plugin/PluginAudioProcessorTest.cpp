@@ -261,7 +261,7 @@ TEST_F (PluginAudioProcessorTest, hostWindowsWrapTheSameEditorAndScaleItDown)
 
     for (float scale : { 1.0f, 2.0f })
     {
-        static_cast<BasePluginEditor&> (*shell).setSystemScale (scale);
+        static_cast<BasePluginEditor&> (*shell).setSystemScale (false, true, scale);
         std::unique_ptr<juce::AudioProcessorEditor> window (processor->createEditor());
         ASSERT_NE (window, nullptr);
         EXPECT_EQ (window->getIndexOfChildComponent (component), 0);

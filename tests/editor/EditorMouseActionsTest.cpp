@@ -1,0 +1,137 @@
+// What the editor does with presses on the skin's widgets, with the command parameters and with the
+// preset-name display's actions: the product skin, driven as a user's mouse drives it.
+#include <gtest/gtest.h>
+
+#include "core/parameters/ParameterManager.h"
+#include "browser/ContentBrowser.h"
+#include "editor/BasePluginEditor.h"
+#include "tests/support/FactoryKorvalin.h"
+#include "tests/support/HeadlessDesktop.h"
+#include "tests/support/MessagePump.h"
+#include "widgets/ImgKnob.h"
+#include "widgets/ImgButton.h"
+
+namespace
+{
+const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+const juce::ModifierKeys shiftLeft (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+
+template <typename Widget>
+Widget* findWidget (juce::Component& root, Parameter* parameter)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* widget = dynamic_cast<Widget*> (child))
+            if (widget->getParameter (0) == parameter)
+                return widget;
+        if (auto* found = findWidget<Widget> (*child, parameter))
+            return found;
+    }
+    return nullptr;
+}
+
+struct EditorMouseActionsTest : ::testing::Test
+{
+    EditorMouseActionsTest()
+    {
+        editor.readyForDisplay();
+        window = std::make_unique<HeadlessDesktopWindow> (editor);
+    }
+    ~EditorMouseActionsTest() override { window.reset(); }
+
+    Parameter& parameter (const char* name) { return *plugin->getParameterManager().findByName (name); }
+
+    /** A press and release at a point of the widget, then the messages they posted. Presses at
+        one point follow each other closely enough to make a double click. */
+    void click (juce::Component& widget, juce::ModifierKeys mods, juce::Point<int> at)
+    {
+        window->mouseAt (widget, at, mods);
+        window->mouseAt (widget, at, mods.withoutMouseButtons());
+        pumpPendingMessages();
+    }
+
+    FactoryKorvalin plugin;
+    BasePluginEditor& editor = dynamic_cast<BasePluginEditor&> (*plugin->getEditor());
+    std::unique_ptr<HeadlessDesktopWindow> window;
+};
+} // namespace
+
+TEST_F (EditorMouseActionsTest, ShiftClickAndDoubleClickResetAWidgetsParameter)
+{
+    auto& fx = parameter ("FX");
+    const auto initial = fx.getNormalisedValue();
+    auto* knob = findWidget<ImgKnob> (*editor.getSkinPanel(), &fx);
+    ASSERT_NE (knob, nullptr);
+
+    struct Case { const char* gesture; bool resetEnabled; bool resets; };
+    int step = 0;
+    for (const auto& c : { Case { "shift-click", true, true }, Case { "shift-click", false, true },
+                           Case { "double-click", true, true }, Case { "double-click", false, false },
+                           Case { "plain click", true, false } })
+    {
+        SCOPED_TRACE (juce::String (c.gesture) + (c.resetEnabled ? "" : " on a disabled widget"));
+        fx.setNormalisedValue (0.123f, true);
+        knob->resetEnabled = c.resetEnabled;
+        const juce::String gesture (c.gesture);
+        // Inside the knob, and far enough from the last case's presses to start a new click count.
+        const juce::Point<int> at (knob->getWidth() * (1 + 2 * step++) / 11, knob->getHeight() / 2);
+        click (*knob, gesture == "shift-click" ? shiftLeft : left, at);
+        if (gesture == "double-click")
+            click (*knob, left, at);
+        EXPECT_EQ (fx.getNormalisedValue() == initial, c.resets);
+        EXPECT_EQ (fx.getNormalisedValue() == 0.123f, ! c.resets);
+    }
+}
+
+TEST_F (EditorMouseActionsTest, ADoubleClickOnASwitchResetsNothing)
+{
+    auto& ms = parameter ("Tilt EQ Active");
+    auto* toggle = findWidget<ImgButton> (*editor.getSkinPanel(), &ms);
+    ASSERT_NE (toggle, nullptr);
+    const auto before = ms.getBoolValue();
+    const auto middle = toggle->getLocalBounds().getCentre();
+    click (*toggle, left, middle);
+    click (*toggle, left, middle);
+    EXPECT_EQ (ms.getBoolValue(), before) << "two presses toggle twice, and the double click adds no reset";
+}
+
+TEST_F (EditorMouseActionsTest, TheCommandParametersRunThePresetActions)
+{
+    auto& fx = parameter ("FX");
+    const auto initial = fx.getNormalisedValue();
+    auto& manager = plugin->getParameterManager();
+
+    // "Preset Reload" returns to the init values.
+    fx.setNormalisedValue (0.9f, true);
+    manager.setParameterBool (ParameterManager::presetReloadIndex, true);
+    pumpPendingMessages();
+    EXPECT_EQ (fx.getNormalisedValue(), initial);
+
+    // The display's own actions go through the same road; another display's do nothing.
+    fx.setNormalisedValue (0.9f, true);
+    ASSERT_NE (editor.getPresetNameDisplay(), nullptr);
+    editor.presetNameDisplayAction (nullptr, PresetNameDisplay::reloadAction);
+    EXPECT_EQ (fx.getNormalisedValue(), 0.9f);
+    editor.presetNameDisplayAction (*editor.getPresetNameDisplay(), PresetNameDisplay::reloadAction);
+    EXPECT_EQ (fx.getNormalisedValue(), initial);
+    // "Preset Browse" opens the preset browser and, pressed again, closes it; "Preset Next" loads
+    // the preset after the current one.
+    auto* browser = editor.getPresetBrowser();
+    ASSERT_NE (browser, nullptr);
+    for (bool expectVisible : { true, false })
+    {
+        manager.setParameterBool (ParameterManager::presetBrowseIndex, true);
+        pumpPendingMessages();
+        EXPECT_EQ (browser->isVisible(), expectVisible);
+        manager.setParameterBool (ParameterManager::presetBrowseIndex, false);
+        pumpPendingMessages();
+    }
+    const auto before = plugin->getPresetSlotName (0);
+    manager.setParameterBool (ParameterManager::presetNextIndex, true);
+    pumpPendingMessages();
+    EXPECT_NE (plugin->getPresetSlotName (0), before);
+
+    EXPECT_EQ (editor.getPresetNameDisplay()->enabledActions & (PresetNameDisplay::initAction | PresetNameDisplay::reloadAction),
+               PresetNameDisplay::initAction | PresetNameDisplay::reloadAction)
+        << "the editor offers init and reload in the display's menu";
+}

@@ -1,0 +1,244 @@
+// The editor's system scale and its "Editor" element of the plug-in state.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include "browser/ContentBrowser.h"
+#include "editor/BasePluginEditor.h"
+#include "editor/TimeLimitedAlert.h"
+#include "plugin/PluginAudioProcessor.h"
+#include "skin/DefaultLookAndFeel.h"
+#include "tests/core/state/TestPlugin.h"
+#include "tests/support/FactoryKorvalin.h"
+#include "tests/support/MessagePump.h"
+
+namespace
+{
+BasePluginEditor& editorOf (BasePlugin& plugin)
+{
+    return dynamic_cast<BasePluginEditor&> (*plugin.getEditor());
+}
+
+std::unique_ptr<juce::XmlElement> editorElement (const juce::String& text)
+{
+    return juce::parseXML (text);
+}
+
+/** A shell whose browsers' layouts say on which thread they were asked for. */
+struct RecordingEditor : BasePluginEditor
+{
+    using BasePluginEditor::BasePluginEditor;
+
+    juce::ValueTree writeBrowsersState() override
+    {
+        if (! juce::MessageManager::existsAndIsCurrentThread())
+            ++askedOffMessageThread;
+        juce::ValueTree browser ("ContentBrowser");
+        browser.setProperty ("name", "Presets", nullptr);
+        browser.setProperty ("generation", ++generation, nullptr);
+        juce::ValueTree browsers ("Browsers");
+        browsers.appendChild (browser, nullptr);
+        return browsers;
+    }
+
+    std::atomic<int> askedOffMessageThread { 0 };
+    int generation = 0;
+};
+
+struct RecordingPlugin : TestPlugin
+{
+    EditorShell* createEditor() override { return new RecordingEditor (*this); }
+};
+} // namespace
+
+TEST (EditorState, ASystemScaleFromAStateIsAlwaysOneTheEditorCanBeDrawnAt)
+{
+    TestPlugin plugin;
+    plugin.startUp();
+    auto& editor = editorOf (plugin);
+
+    struct Case { const char* element; float expected; };
+    for (const auto& c : { Case { R"(<Editor systemScale="2"/>)", 2.0f }, Case { R"(<Editor systemScale="nan"/>)", 1.0f },
+                           Case { R"(<Editor systemScale="0"/>)", 1.0f }, Case { R"(<Editor systemScale="99"/>)", 4.0f },
+                           Case { R"(<Editor systemScale="inf"/>)", 1.0f }, Case { R"(<Editor systemScale="-3"/>)", 1.0f },
+                           Case { R"(<Editor systemScale="3.4"/>)", 3.5f }, Case { R"(<Editor systemScale="abc"/>)", 1.0f },
+                           Case { R"(<Editor systemScale="2.1"><Skin theme="Dark" name="1180"/><Unknown a="1"/></Editor>)", 2.0f },
+                           Case { R"(<Editor/>)", 1.0f } })
+    {
+        editor.setSystemScale (false, true, 1.75f);
+        editor.restoreEditorState (*editorElement (c.element));
+        EXPECT_EQ (editor.getSystemScale(), c.expected) << c.element;
+        EXPECT_EQ (editor.getTransform(), juce::AffineTransform::scale (1.0f / c.expected)) << c.element;
+        EXPECT_EQ (editor.getSystemScaleAlert(), nullptr) << "a restored scale asks nothing";
+    }
+    EXPECT_EQ (BasePluginEditor::sanitiseSystemScale (std::nan ("")), 1.0f);
+
+    // Another tag is not the editor's: nothing changes.
+    editor.restoreEditorState (*editorElement (R"(<Browser systemScale="3"/>)"));
+    EXPECT_EQ (editor.getSystemScale(), 1.0f);
+}
+
+TEST (EditorState, TheEditorElementRoundTripsIntoANewInstance)
+{
+    FactoryKorvalin first;
+    auto& editor = editorOf (*first.plugin);
+    editor.setSystemScale (false, true, 1.5f);
+    editor.setSkin ({ "Dark", "2360" }, false, false, false);
+    // The user moves the preset browser's left pane and shows only pinned presets.
+    auto* browser = editor.getPresetBrowser();
+    ASSERT_NE (browser, nullptr);
+    auto layout = browser->saveState();
+    layout.setProperty ("leftPane", 222, nullptr);
+    layout.setProperty ("pinned", true, nullptr);
+    browser->loadState (layout);
+    editor.browsersStateChanged();
+
+    auto state = first->createStateXml (false);
+    auto* written = state->getChildByName ("Editor");
+    ASSERT_NE (written, nullptr);
+    EXPECT_EQ (written, state->getChildElement (state->getNumChildElements() - 1)) << "the editor's element comes last";
+    EXPECT_NE (written->getChildByName ("Preset"), nullptr) << "preset slot 30";
+
+    FactoryKorvalin second;
+    second->setStateXml (*state);
+    pumpPendingMessages();
+    auto& restored = editorOf (*second.plugin);
+    EXPECT_EQ (restored.getSystemScale(), 1.5f);
+    EXPECT_EQ (restored.getRequestedSkin(), BasePluginEditor::SkinDesc ("Dark", "2360"));
+    auto restoredLayout = restored.getPresetBrowser()->saveState();
+    EXPECT_EQ ((int) restoredLayout["leftPane"], 222);
+    EXPECT_TRUE ((bool) restoredLayout["pinned"]);
+    auto again = restored.createEditorState (false);
+    ASSERT_NE (again->getChildByName ("Browsers"), nullptr);
+    EXPECT_TRUE (again->getChildByName ("Browsers")->isEquivalentTo (written->getChildByName ("Browsers"), false));
+
+    // The first opening builds the restored skin at once.
+    restored.readyForDisplay();
+    EXPECT_EQ (restored.getCurrentSkin(), BasePluginEditor::SkinDesc ("Dark", "2360"));
+    EXPECT_EQ (restored.getWidth(), 2360);
+}
+
+TEST (EditorState, TheHostsSavingThreadReadsOnlyWhatTheEditorKept)
+{
+    RecordingPlugin plugin;
+    plugin.startUp();
+    auto& editor = dynamic_cast<RecordingEditor&> (*plugin.getEditor());
+    editor.browsersStateChanged();
+
+    std::atomic<bool> done { false };
+    std::atomic<int> statesWithBrowsers { 0 };
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 200; ++i)
+        {
+            auto state = plugin.createStateXml (false);
+            if (auto* element = state->getChildByName ("Editor"))
+                if (auto* browsers = element->getChildByName ("Browsers"))
+                    if (browsers->getChildByName ("ContentBrowser") != nullptr)
+                        ++statesWithBrowsers;
+        }
+        done = true;
+    });
+    while (! done)
+        editor.browsersStateChanged(); // the browsers' layouts keep changing meanwhile
+    host.join();
+
+    EXPECT_EQ (editor.askedOffMessageThread.load(), 0) << "no component is read on the host's thread";
+    EXPECT_EQ (statesWithBrowsers.load(), 200);
+}
+
+TEST (EditorState, TheSystemScaleResizesTheHostWindowAndGoesBackWhenNobodyAnswers)
+{
+    useTemporaryDataFolders();
+    useFactoryContentAsAppData();
+    auto processor = std::make_unique<PluginAudioProcessor>();
+    std::unique_ptr<juce::AudioProcessorEditor> window (processor->createEditor());
+    auto& editor = editorOf (processor->getPlugin());
+    const auto full = editor.getBounds();
+    ASSERT_EQ (window->getBounds(), full);
+
+    editor.createSettingsMenu();
+    editor.handleSettingsMenuResult (BasePluginEditor::firstSystemScaleItem); // 100 % while at 100 %
+    EXPECT_EQ (editor.getSystemScaleAlert(), nullptr);
+
+    editor.handleSettingsMenuResult (BasePluginEditor::firstSystemScaleItem + 4); // 200 %
+    EXPECT_EQ (editor.getSystemScale(), 2.0f);
+    EXPECT_EQ (window->getWidth(), full.getWidth() / 2);
+    EXPECT_EQ (window->getHeight(), full.getHeight() / 2);
+    ASSERT_NE (editor.getSystemScaleAlert(), nullptr);
+    EXPECT_EQ (editor.getSystemScaleAlert()->getTitleLabel().getText(), "System scale was changed");
+
+    // The countdown runs out: the previous scale comes back, and the revert asks nothing.
+    for (int tick = 0; tick < 20 && editor.getSystemScaleAlert() != nullptr; ++tick)
+        editor.getSystemScaleAlert()->timerCallback();
+    EXPECT_EQ (editor.getSystemScaleAlert(), nullptr);
+    EXPECT_EQ (editor.getSystemScale(), 1.0f);
+    EXPECT_EQ (window->getBounds(), full);
+
+    // Confirmed, it stays.
+    editor.handleSettingsMenuResult (BasePluginEditor::lastSystemScaleItem);
+    editor.getSystemScaleAlert()->closeWithResult (Zunt::AlertWindow::okButton);
+    EXPECT_EQ (editor.getSystemScale(), 4.0f);
+    EXPECT_EQ (window->getWidth(), full.getWidth() / 4);
+    window.reset();
+    processor.reset();
+    useTemporaryDataFolders();
+}
+
+TEST (EditorState, EachEditorDrawsItsDialogsAtTheScaleOfItsOwnSkin)
+{
+    FactoryKorvalin small, large;
+    auto& smallEditor = editorOf (*small.plugin);
+    auto& largeEditor = editorOf (*large.plugin);
+    smallEditor.readyForDisplay();
+    largeEditor.restoreEditorState (*editorElement (R"(<Editor><Skin theme="Default" name="2360"/></Editor>)"));
+    largeEditor.readyForDisplay(); // installed last: the shared scale is now 2
+    ASSERT_EQ (largeEditor.getWidth(), 2360);
+
+    for (auto* editor : { &smallEditor, &largeEditor })
+    {
+        const auto expected = editor == &smallEditor ? 1.0f : 2.0f;
+        editor->createSettingsMenu();
+        editor->handleSettingsMenuResult (BasePluginEditor::saveDefaultStateItem);
+        auto* question = editor->getSaveDefaultQuestion();
+        ASSERT_NE (question, nullptr);
+        EXPECT_EQ (question->getTransform(), juce::AffineTransform::scale (expected));
+        EXPECT_EQ (ScaledGUI::getScaleFor (question), expected);
+        EXPECT_EQ (dynamic_cast<DefaultLookAndFeel&> (editor->getLookAndFeel()).getGuiScale(), expected)
+            << "tooltips too";
+        question->closeWithResult (Zunt::AlertWindow::cancelButton);
+    }
+}
+
+TEST (EditorState, SnapshotsAreWrittenOnlyIntoThePluginsOwnFolders)
+{
+    TestPlugin plugin;
+    plugin.startUp();
+    auto& editor = editorOf (plugin);
+    juce::Image image (juce::Image::ARGB, 20, 10, true);
+    const auto own = editor.getSnapshotFolder();
+    own.createDirectory();
+    const auto outside = juce::File::createTempFile ("outside").getParentDirectory().getChildFile ("korvalin-outside-"
+                                                                                                     + juce::Uuid().toDashedString());
+    outside.createDirectory();
+    own.getChildFile ("link").createSymbolicLink (outside, true);
+
+    struct Case { juce::File chosen; juce::File written; bool expected; };
+    for (const auto& c : { Case { own.getChildFile ("shot.png"), own.getChildFile ("shot.png"), true },
+                           Case { own.getChildFile ("notes.txt"), own.getChildFile ("notes.png"), true },
+                           Case { outside.getChildFile ("shot.png"), outside.getChildFile ("shot.png"), false },
+                           Case { juce::File (own.getFullPathName() + "/../../../" + outside.getFileName() + "/dots.png"),
+                                  outside.getChildFile ("dots.png"), false },
+                           Case { own.getChildFile ("link").getChildFile ("linked.png"), outside.getChildFile ("linked.png"), false } })
+    {
+        EXPECT_EQ (editor.writeSnapshot (image, c.chosen), c.expected) << c.chosen.getFullPathName();
+        EXPECT_EQ (c.written.existsAsFile(), c.expected) << c.written.getFullPathName();
+        if (c.expected)
+            EXPECT_TRUE (juce::ImageFileFormat::loadFrom (c.written).isValid());
+    }
+    EXPECT_FALSE (editor.writeSnapshot (juce::Image(), own.getChildFile ("empty.png")));
+    own.deleteRecursively();
+    outside.deleteRecursively();
+}
