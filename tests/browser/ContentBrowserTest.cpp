@@ -513,6 +513,15 @@ TEST_F (ContentBrowserTest, TheLayoutTravelsInThePluginStateToANewInstance)
 
     juce::MemoryBlock chunk;
     plugin->getStateInformation (chunk);
+
+    // One element per browser, even where one browser serves several content types.
+    const auto written = plugin->createStateXml (false);
+    const auto* browsers = written->getChildByName ("Editor")->getChildByName ("Browsers");
+    ASSERT_NE (browsers, nullptr);
+    int presetBrowsers = 0;
+    for (auto* child : browsers->getChildIterator())
+        presetBrowsers += child->getStringAttribute ("name") == "Presets" ? 1 : 0;
+    EXPECT_EQ (presetBrowsers, 1);
     window.reset();
 
     FactoryKorvalin second;
