@@ -95,6 +95,7 @@ juce::String makeDocument (const Palette& palette, const Size& size, const juce:
     // Header: presets and settings.
     w.addButton (controls, "PresetPrevious", l.presetPrevious, images::previous);
     auto* presetName = w.addText (controls, "PresetNameDisplay", "PresetName", l.presetName.reduced (6, 0), boldFont, 13.0f);
+    presetName->setAttribute ("param", "Preset Name");
     presetName->setAttribute ("placeholder", "Default");
     w.addButton (controls, "PresetNext", l.presetNext, images::next);
     w.addButton (controls, "PresetSave", l.presetSave, images::save);
