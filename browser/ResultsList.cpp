@@ -433,6 +433,16 @@ void ResultsList::sortAndShow (std::vector<Shown> entries)
     shown = std::move (entries);
     rebuildIndex();
 
+    bool selectionDropped = false;
+
+    if (deletePending)
+    {
+        deletePending = false;
+        const auto before = infoSelection.size();
+        infoSelection.removeIf ([this] (const ItemKey& key) { return ! resolve (key).has_value(); });
+        selectionDropped = infoSelection.size() != before;
+    }
+
     selection.clearQuick();
 
     for (auto& key : infoSelection)
@@ -470,6 +480,9 @@ void ResultsList::sortAndShow (std::vector<Shown> entries)
 
     layoutItems();
     refreshMarks();
+
+    if (selectionDropped && onSelectionUpdated)
+        onSelectionUpdated();
 }
 
 void ResultsList::rebuildIndex()
@@ -1213,6 +1226,12 @@ void ResultsList::alertWindowClosed (Zunt::AlertWindow* window, int result)
 
         if (result == Zunt::AlertWindow::okButton)
         {
+            // The delete operation may remove the items itself rather than through
+            // deleteSelected: the next results then drop the removed items from the selection
+            // and start the keys where the first of them stood.
+            rememberDeleteStart();
+            deletePending = true;
+
             if (onDeleteRequested)
                 onDeleteRequested();
         }
@@ -1275,6 +1294,22 @@ void ResultsList::alertWindowClosed (Zunt::AlertWindow* window, int result)
         grabKeyboardFocus();
 }
 
+void ResultsList::rememberDeleteStart()
+{
+    int lowest = std::numeric_limits<int>::max();
+    bool allShown = true;
+
+    for (auto& key : selection)
+    {
+        const auto index = indexOfShown (key);
+        allShown = allShown && index >= 0;
+        lowest = juce::jmin (lowest, index);
+    }
+
+    if (allShown && ! selection.isEmpty())
+        indexAfterDelete = lowest;
+}
+
 void ResultsList::deleteSelected()
 {
     juce::Array<ItemKey> toDelete;
@@ -1292,18 +1327,8 @@ void ResultsList::deleteSelected()
         }
 
         toDelete = selection;
-        int lowest = std::numeric_limits<int>::max();
-        bool allShown = true;
-
-        for (auto& key : toDelete)
-        {
-            const auto index = indexOfShown (key);
-            allShown = allShown && index >= 0;
-            lowest = juce::jmin (lowest, index);
-        }
-
-        if (allShown && ! toDelete.isEmpty())
-            indexAfterDelete = lowest;
+        rememberDeleteStart();
+        deletePending = false;
     }
 
     // Each removal takes the source's list lock, and the message-manager lock for the
