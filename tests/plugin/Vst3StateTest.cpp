@@ -68,7 +68,8 @@ TEST (Vst3StateTest, ASavedStateRestoresEveryValueAndTheModifiedNameInANewInstan
     const std::pair<int, float> edits[] = { { 0, 0.3f }, { 3, 0.9f }, { 8, 1.0f }, { 12, 0.0f }, { 13, 0.25f }, { 14, 0.6f } };
     for (const auto& [index, value] : edits)
         first->getParameters()[index]->setValue (value);
-    pumpMessageLoop (50);
+    // The modified mark is set on the message thread: on a loaded machine that takes a while.
+    pumpMessagesUntil ([&] { return mainPreset (*pluginStateOf (*first))->getStringAttribute ("name").startsWith ("*"); }, 5000);
 
     const auto saved = componentChunkOf (*first);
     const auto expected = hostValues (*first);
