@@ -279,8 +279,21 @@ void ContentBrowser::wireParts()
         plugin->setPresetName (renamed.name, contentIndex);
     };
 
-    pinnedButton.onClick = [this] { updateResults(); };
-    favouriteButton.onClick = [this] { updateResults(); };
+    // The toggles and the sections' expanded states are part of the state element too.
+    for (auto* toggle : { &pinnedButton, &favouriteButton })
+        toggle->onClick = [this]
+        {
+            updateResults();
+            notifyStateChanged();
+        };
+
+    for (auto* header : { &itemInfo.getTagsHeader(), &itemInfo.getAuthorHeader(), &itemInfo.getDescriptionHeader() })
+        header->onExpandChanged = [this, paneAction = header->onExpandChanged] (bool expanded)
+        {
+            if (paneAction)
+                paneAction (expanded);
+            notifyStateChanged();
+        };
     okButton.onClick = [this] { close (true); };
     cancelButton.onClick = [this] { close (false); };
 }
@@ -809,6 +822,13 @@ void ContentBrowser::Resizer::mouseDrag (const juce::MouseEvent& event)
         onDrag (widthAtMouseDown, juce::roundToInt (event.getOffsetFromDragStart().x));
 }
 
+void ContentBrowser::Resizer::mouseUp (const juce::MouseEvent& event)
+{
+    // The pane widths are part of the state element: a finished drag is a state change.
+    if (event.mouseWasDraggedSinceMouseDown())
+        browser.notifyStateChanged();
+}
+
 void ContentBrowser::Resizer::resized()
 {
     const auto side = juce::roundToInt (1.5f * (float) getWidth());
@@ -835,11 +855,13 @@ ContentBrowser::ContentPanel::ContentPanel (ContentBrowser& owner) : browser (ow
     {
         browser.sourcesManager.setVisible (expanded);
         resized();
+        browser.notifyStateChanged();
     };
     filterHeader.onExpandChanged = [this] (bool expanded)
     {
         browser.filtersEditor.setVisible (expanded);
         resized();
+        browser.notifyStateChanged();
     };
     filterHeader.onActivityChanged = [this] (ActivityHeader& header)
     {

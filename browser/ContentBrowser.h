@@ -124,6 +124,7 @@ public:
         void lookAndFeelChanged() override;
         void mouseDown (const juce::MouseEvent& event) override;
         void mouseDrag (const juce::MouseEvent& event) override;
+        void mouseUp (const juce::MouseEvent& event) override;
         void paint (juce::Graphics&) override {}
         void resized() override;
 

@@ -496,9 +496,11 @@ void BasePluginEditor::openPresetBrowser()
 juce::ValueTree BasePluginEditor::writeBrowsersState()
 {
     juce::ValueTree tree ("Browsers");
+    // The shell's one browser answers for every type: it is written once.
+    juce::Array<ContentBrowser*> written;
 
     for (int type = 0; type < plugin.getNumPresetSlots(); ++type)
-        if (auto* browser = getContentBrowser (type))
+        if (auto* browser = getContentBrowser (type); browser != nullptr && written.addIfNotAlreadyThere (browser))
             tree.appendChild (browser->saveState(), nullptr);
 
     return tree;

@@ -65,9 +65,13 @@ TEST_F (ContentBrowserTest, DragBarsResizeTheSidePanesWithinTheirLimits)
 {
     editor->openPresetBrowser();
     ASSERT_TRUE (browser().isShowing());
+    // The editor keeps a copy of the browsers' state for the host: a finished drag tells it.
+    int stateChanges = 0;
+    browser().onStateChanged = [&] (ContentBrowser&) { ++stateChanges; };
 
     dragBar (browser().leftResizer, 500);
     EXPECT_EQ (browser().getLeftPaneWidth(), 300);
+    EXPECT_EQ (stateChanges, 1);
     EXPECT_EQ (browser().getContentPanel().getWidth(), 300);
 
     dragBar (browser().leftResizer, -500);
@@ -483,4 +487,56 @@ TEST_F (ContentBrowserTest, SearchFiltersOnEveryKeyAndReturnMovesOnToTheList)
     pumpPendingMessages();
     EXPECT_TRUE (list.hasKeyboardFocus (false));
     EXPECT_TRUE (browser().isShowing()) << "Return in the search field does not accept";
+}
+
+// The whole way a host takes: the layout of the plug-in's own preset browser goes into the state
+// the host saves and comes back in a new instance that the host gives that state.
+TEST_F (ContentBrowserTest, TheLayoutTravelsInThePluginStateToANewInstance)
+{
+    auto* shell = dynamic_cast<BasePluginEditor*> (plugin->getEditor());
+    ASSERT_NE (shell, nullptr);
+    auto& first = *shell->getPresetBrowser();
+
+    juce::ValueTree layout ("ContentBrowser");
+    layout.setProperty ("name", "Presets", nullptr);
+    layout.setProperty ("leftPane", 260, nullptr);
+    layout.setProperty ("rightPane", 180, nullptr);
+    layout.setProperty ("descExpanded", false, nullptr);
+    juce::ValueTree sources ("SourcesManager");
+    sources.setProperty ("activeSources", "User", nullptr);
+    layout.appendChild (sources, nullptr);
+    first.loadState (layout);
+    first.getSearchInput().setText ("room", true);
+    first.getContentPanel().getFilterHeader().getActivityButton().triggerClick();   // filter off
+    first.getFavouriteButton().triggerClick();
+    pumpPendingMessages();
+
+    juce::MemoryBlock chunk;
+    plugin->getStateInformation (chunk);
+
+    // One element per browser, even where one browser serves several content types.
+    const auto written = plugin->createStateXml (false);
+    const auto* browsers = written->getChildByName ("Editor")->getChildByName ("Browsers");
+    ASSERT_NE (browsers, nullptr);
+    int presetBrowsers = 0;
+    for (auto* child : browsers->getChildIterator())
+        presetBrowsers += child->getStringAttribute ("name") == "Presets" ? 1 : 0;
+    EXPECT_EQ (presetBrowsers, 1);
+    window.reset();
+
+    FactoryKorvalin second;
+    second->setStateInformation (chunk.getData(), (int) chunk.getSize());
+    pumpPendingMessages();
+    auto* restored = dynamic_cast<BasePluginEditor*> (second->getEditor())->getPresetBrowser();
+
+    EXPECT_EQ (restored->getLeftPaneWidth(), 260);
+    EXPECT_EQ (restored->getRightPaneWidth(), 180);
+    EXPECT_EQ (restored->getSearchInput().getText(), "room");
+    EXPECT_TRUE (restored->getFavouriteButton().getToggleState());
+    EXPECT_FALSE (restored->getPinnedButton().getToggleState());
+    EXPECT_FALSE (restored->getFiltersEditor().isActive());
+    EXPECT_FALSE (restored->getItemInfo().getDescriptionHeader().getArrowButton().getToggleState());
+    EXPECT_TRUE (restored->getItemInfo().getTagsHeader().getArrowButton().getToggleState());
+    EXPECT_FALSE (restored->getSourcesManager().getRow (0)->getToggleState());
+    EXPECT_TRUE (restored->getSourcesManager().getRow (1)->getToggleState());
 }
