@@ -42,6 +42,7 @@ class BasePluginEditor : public juce::Component,
                          public Parameter::Listener,
                          public ParameterController::Listener,
                          public Zunt::AlertWindow::Caller,
+                         public juce::Button::Listener,
                          public ParameterInfo::Listener,
                          public PresetNameDisplay::Listener,
                          public ScaledGUI::Source,
@@ -139,6 +140,9 @@ public:
 
     /** Message thread: tells the host to re-read latency, parameter information and program. */
     void refreshHost();
+
+    /** One tick of the editor's timer (its callback; tests call it instead of waiting). */
+    void timerCallback() override;
 
     //==============================================================================================
     // The settings menu (message thread). Derived editors add items through these; their ids
@@ -258,6 +262,7 @@ public:
     void controllerChanged (ParameterController* controller) override;
     void frontWindowItemClosed (juce::Component* item, juce::Component* cause) override;
     void alertWindowClosed (Zunt::AlertWindow* alert, int buttonId) override;
+    void buttonClicked (juce::Button*) override {}
 
     //==============================================================================================
     // The windows that belong to a widget or to the settings menu: the parameter info panel with
@@ -413,7 +418,6 @@ protected:
     juce::Button* presetSaveButton = nullptr;
 
 private:
-    void timerCallback() override;
     void showSkinError (const juce::String& title, const juce::String& message);
     void callHostDisplayUpdate();
     bool isInSkinPanel (const juce::Component* c) const;

@@ -1,9 +1,11 @@
 #include "editor/VorrandEffectEditor.h"
 
+#include "browser/ContentBrowser.h"
 #include "effect/VorrandEffect.h"
 #include "effect/VorrandEffectCore.h"
+#include "skin/ScaledGUI.h"
 #include "skin/Skin.h"
-#include "widgets/ImageStripComponent.h"
+#include "widgets/ImgAnim.h"
 
 // Defined here, where both the effect and its editor are visible, so the effect builds without
 // the GUI layers.
@@ -14,10 +16,54 @@ EditorShell* VorrandEffect::createEditor()
 
 VorrandEffectEditor::VorrandEffectEditor (VorrandEffect& owner) : BasePluginEditor (owner), effect (owner) {}
 
+void VorrandEffectEditor::editorInitialized()
+{
+    auto* browser = getPresetBrowser();
+    if (browser == nullptr)
+        return;
+
+    // Docked, the browser adds its height to the editor's while it is open.
+    browser->onOpen = [this] (ContentBrowser&)
+    {
+        setEditorSize (getWidth(), baseHeight + browserArea.getHeight());
+        takePresetSnapshot();
+    };
+    browser->onClose = [this] (ContentBrowser& closed, bool accepted)
+    {
+        restorePresetSnapshot (accepted);
+        if (! closed.isVisible())
+        {
+            setEditorSize (getWidth(), baseHeight);
+            juce::Component::unfocusAllComponents();
+        }
+    };
+}
+
+void VorrandEffectEditor::presetNameDisplayAction (PresetNameDisplay* display, int action)
+{
+    auto* browser = getPresetBrowser();
+    if (action != PresetNameDisplay::clickAction || display != presetNameDisplay || browser == nullptr)
+    {
+        BasePluginEditor::presetNameDisplayAction (display, action);
+        return;
+    }
+
+    if (browser->isVisible())
+        browser->close (true);
+    else
+        browser->open (false, nullptr);
+}
+
 void VorrandEffectEditor::skinInitialized (Skin& skin, const juce::String&, const juce::String&)
 {
-    leftMeter = skin.findComponent<ImageStripComponent> ("LeftVUMeter");
-    rightMeter = skin.findComponent<ImageStripComponent> ("RightVUMeter");
+    // The shell has just taken the new panel's size.
+    baseHeight = getHeight();
+    leftMeter = skin.findComponent<ImgAnim> ("LeftVUMeter");
+    rightMeter = skin.findComponent<ImgAnim> ("RightVUMeter");
+    browserArea = { 0, baseHeight, getWidth(), (baseHeight / browserRowHeight) * browserRowHeight };
+    // Drawn at the skin's scale, so the browser under a large skin is as legible as the skin.
+    if (auto* browser = getPresetBrowser())
+        ScaledGUI::getInstance()->setBoundsScaled (*browser, browserArea);
 }
 
 void VorrandEffectEditor::editorTimerTick (bool)
@@ -31,7 +77,7 @@ void VorrandEffectEditor::editorTimerTick (bool)
     else
         for (auto* level : { &leftLevel, &rightLevel })
             if (*level > 0.0f)
-                *level = *level > 0.01f ? *level * releaseFactor : 0.0f;
+                *level = *level > releaseFloor ? *level * releaseFactor : 0.0f;
 
     if (leftMeter != nullptr)
         leftMeter->setFrameFromValue (leftLevel);

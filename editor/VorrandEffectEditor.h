@@ -5,8 +5,9 @@
 class ImageStripComponent;
 class VorrandEffect;
 
-/** The product line's editor: skins drawn for a base width of 1180 pixels, and the two output
-    level meters ("LeftVUMeter", "RightVUMeter") fed from the effect's core on every timer tick.
+/** The product line's editor: skins drawn for a base width of 1180 pixels, the two output level
+    meters ("LeftVUMeter", "RightVUMeter") fed from the effect's core on every timer tick, and the
+    area below the skin where the preset browser docks (the editor grows while it is open).
     Message thread. */
 class VorrandEffectEditor : public BasePluginEditor
 {
@@ -15,19 +16,35 @@ public:
     /** How fast the meters fall once the effect no longer plays: a full level is gone in about
         a third of a second at the 25 ms tick. */
     static constexpr float releaseFactor = 0.675f;
+    /** Below this a falling level shows as silence. */
+    static constexpr float releaseFloor = 0.01f;
+    /** The docked browser's height is the skin's, rounded down to whole rows of this many pixels. */
+    static constexpr int browserRowHeight = 20;
 
     explicit VorrandEffectEditor (VorrandEffect& effect);
 
     float getLeftLevel() const noexcept { return leftLevel; }
     float getRightLevel() const noexcept { return rightLevel; }
+    /** The editor's height when the current skin was installed: the skin's own height. */
+    int getBaseHeight() const noexcept { return baseHeight; }
+    /** Where the preset browser docks, in the editor's coordinates: directly below the skin. */
+    juce::Rectangle<int> getBrowserArea() const noexcept { return browserArea; }
+
+    /** A click on the preset name docks the preset browser below the skin, or closes it (as
+        accepted) when it is open; every other action is the shell's. */
+    void presetNameDisplayAction (PresetNameDisplay* display, int action) override;
+    using BasePluginEditor::presetNameDisplayAction;
 
 protected:
     int getBaseWidth() const override { return productBaseWidth; }
+    void editorInitialized() override;
     void editorTimerTick (bool editorVisible) override;
     void skinInitialized (Skin& skin, const juce::String& sizeName, const juce::String& theme) override;
 
 private:
     VorrandEffect& effect;
+    juce::Rectangle<int> browserArea;
+    int baseHeight = 0;
     float leftLevel = 0.0f, rightLevel = 0.0f;
     ImageStripComponent* leftMeter = nullptr;
     ImageStripComponent* rightMeter = nullptr;

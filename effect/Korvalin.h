@@ -55,6 +55,8 @@ public:
 
     bool supportsMonoToMono() override { return false; }
     VorrandEffectCore* createCore() override;
+    /** Message thread. The product's editor (defined beside it in the editor layer). */
+    EditorShell* createEditor() override;
 
     /** The product's manager (owned by the framework). */
     KorvalinParameterManager& getProductParameterManager() const noexcept { return *productParameterManager; }

@@ -1,5 +1,8 @@
 #include "Artwork.h"
 
+#include "BinaryData.h"
+#include "skin/SvgIcons.h"
+
 #include <cmath>
 
 namespace artwork
@@ -295,18 +298,19 @@ juce::Image buttonStrip (const Palette& p, int scale, ButtonIcon icon)
 
 void drawWordmark (juce::Graphics& g, const Palette& p, juce::Rectangle<float> area)
 {
-    // The mark: a room outline with a speaker and a microphone, in the accent colour.
-    const auto mark = juce::Rectangle<float> (22.0f, 22.0f).withCentre ({ area.getX() + 11.0f, area.getCentreY() });
-    g.setColour (p.accent);
-    g.drawRoundedRectangle (mark.reduced (1.0f), 4.0f, 2.0f);
-    g.fillEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre (mark.getRelativePoint (0.33f, 0.68f)));
-    g.fillEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre (mark.getRelativePoint (0.67f, 0.32f)));
+    // The product's logo (the one the About window shows) in front of the name.
+    const auto mark = juce::Rectangle<float> (26.0f, 26.0f).withCentre ({ area.getX() + 13.0f, area.getCentreY() });
+    if (auto logo = createDrawableFromSvgText (KorvalinResources::KorvalinLogo_svg, (size_t) KorvalinResources::KorvalinLogo_svgSize))
+    {
+        logo->replaceColour (juce::Colour (0xfff25e0d), p.accent);
+        logo->drawWithin (g, mark, juce::RectanglePlacement::centred, 1.0f);
+    }
 
     auto font = uiFont (19.0f, true);
     font.setExtraKerningFactor (0.16f);
     g.setFont (font);
     g.setColour (p.text);
-    const auto textArea = area.withTrimmedLeft (32.0f);
+    const auto textArea = area.withTrimmedLeft (36.0f);
     g.drawText ("KORVALIN", textArea, juce::Justification::centredLeft, false);
 
     const float wordWidth = font.getStringWidthFloat ("KORVALIN");

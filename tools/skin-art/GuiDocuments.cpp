@@ -96,6 +96,7 @@ juce::String makeDocument (const Palette& palette, const Size& size, const juce:
     // The preset buttons hold the editor's command parameters while pressed.
     w.addButton (controls, "PresetPrevious", l.presetPrevious, images::previous)->setAttribute ("param", "Preset Previous");
     auto* presetName = w.addText (controls, "PresetNameDisplay", "PresetName", l.presetName.reduced (6, 0), boldFont, 13.0f);
+    presetName->setAttribute ("param", "Preset Name");
     presetName->setAttribute ("placeholder", "Default");
     w.addButton (controls, "PresetNext", l.presetNext, images::next)->setAttribute ("param", "Preset Next");
     w.addButton (controls, "PresetSave", l.presetSave, images::save)->setAttribute ("param", "Preset Save");

@@ -93,7 +93,7 @@ Layout makeLayout()
     const auto bipolar = ControlKind::bipolarKnob;
     const auto toggle = ControlKind::toggle;
 
-    l.wordmark = { 16, 0, 240, headerHeight };
+    l.wordmark = { 16, 0, 300, headerHeight };
     l.presetPrevious = { 370, 12, smallButtonSize, smallButtonSize };
     l.presetName = { 398, 12, 320, 24 };
     l.presetNext = { 722, 12, smallButtonSize, smallButtonSize };

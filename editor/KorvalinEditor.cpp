@@ -1,0 +1,185 @@
+#include "editor/KorvalinEditor.h"
+
+#include "BinaryData.h"
+#include "core/parameters/ParameterManager.h"
+#include "effect/Korvalin.h"
+#include "effect/KorvalinParameterManager.h"
+#include "skin/Panel.h"
+#include "skin/ScaledGUI.h"
+#include "skin/Skin.h"
+#include "skin/SvgIcons.h"
+#include "widgets/ImgButton.h"
+#include "widgets/ImgPictureDisplay.h"
+#include "widgets/TextDisplay.h"
+
+// Defined here, where both the product and its editor are visible, so the product builds and
+// tests without the GUI layers.
+EditorShell* Korvalin::createEditor()
+{
+    return new KorvalinEditor (*this);
+}
+
+namespace
+{
+using Index = KorvalinParameterIndex;
+
+/** True when the component is the ancestor or one of its descendants. */
+bool isWithin (const juce::Component* component, const juce::Component* ancestor)
+{
+    return component != nullptr && ancestor != nullptr && (component == ancestor || ancestor->isParentOf (component));
+}
+} // namespace
+
+KorvalinEditor::KorvalinEditor (Korvalin& owner)
+    : VorrandEffectEditor (owner),
+      plugin (owner),
+      reverbModelBrowser (*this, Korvalin::reverbModelSlot, ContentBrowser::Resources { "reverb", "model", "models" })
+{
+    reverbModelBrowser.onOpen = [this] (ContentBrowser&)
+    {
+        modelSnapshot = Preset();
+        plugin.capturePreset (&modelSnapshot, Korvalin::reverbModelSlot);
+    };
+    reverbModelBrowser.onClose = [this] (ContentBrowser&, bool accepted)
+    {
+        if (! accepted)
+            plugin.loadPreset (&modelSnapshot, Korvalin::reverbModelSlot, true, false);
+    };
+    reverbModelBrowser.setLookAndFeel (&getContentBrowserLookAndFeel());
+    // Room for the longest model names.
+    reverbModelBrowser.getResultsList().setColumnWidth (modelColumnWidth);
+    reverbModelBrowser.setShowLeftPane (false);
+    reverbModelBrowser.setShowRightPane (false);
+    addChildComponent (reverbModelBrowser);
+}
+
+KorvalinEditor::~KorvalinEditor()
+{
+    reverbModelBrowser.setLookAndFeel (nullptr);
+    if (fxPadlockButton != nullptr)
+        static_cast<juce::Button*> (fxPadlockButton)->removeListener (this);
+    if (reverbModelName != nullptr)
+        reverbModelName->removeListener (this);
+}
+
+std::unique_ptr<juce::Drawable> KorvalinEditor::createAboutLogo()
+{
+    return createDrawableFromSvgText (KorvalinResources::KorvalinLogo_svg, (size_t) KorvalinResources::KorvalinLogo_svgSize);
+}
+
+void KorvalinEditor::skinInitialized (Skin& skin, const juce::String& sizeName, const juce::String& theme)
+{
+    VorrandEffectEditor::skinInitialized (skin, sizeName, theme);
+
+    // The previous skin's widgets are gone with its panel.
+    reverbModelPanel = skin.findComponent<Panel> ("ReverbModelPanel");
+    reverbModelName = skin.findComponent<PresetNameDisplay> ("ReverbModelName");
+    reverbModelImage = skin.findComponent<ImgPictureDisplay> ("ReverbModelImage");
+    reverbConfigLeft = skin.findComponent<TextDisplay> ("ReverbConfigL");
+    reverbConfigRight = skin.findComponent<TextDisplay> ("ReverbConfigR");
+    roomScattering = skin.findComponent<TextDisplay> ("RoomScattering");
+    roomDamping = skin.findComponent<TextDisplay> ("RoomDamping");
+    fxPadlockButton = skin.findComponent<ImgButton> ("FXPadlock");
+
+    if (reverbModelName != nullptr)
+        reverbModelName->addListener (this);
+
+    if (fxPadlockButton != nullptr)
+    {
+        static_cast<juce::Button*> (fxPadlockButton)->addListener (this);
+        fxPadlockButton->setToggleState (plugin.getProductParameterManager().getFxPadlock().getLockedState() == 1,
+                                         juce::dontSendNotification);
+    }
+
+    // The model browser fills the space right of the model panel, 20 px in from top and bottom.
+    if (reverbModelPanel != nullptr)
+    {
+        const auto right = getLocalArea (reverbModelPanel, reverbModelPanel->getLocalBounds()).getRight();
+        const auto area = juce::Rectangle<int> (right, 20, getWidth() - right, juce::jmax (0, getHeight() - 40));
+        ScaledGUI::getInstance()->setBoundsScaled (reverbModelBrowser, area);
+    }
+
+    // Every text and picture derived from parameters is filled now, not at the next change of the
+    // parameter: a new skin's displays start blank.
+    for (const auto index : { Index::reverbModel, Index::frontWallDamp, Index::wallsScattering, Index::msMode })
+        refreshParameter (index);
+}
+
+void KorvalinEditor::editorParameterChanged (Parameter& parameter)
+{
+    VorrandEffectEditor::editorParameterChanged (parameter);
+    updateModelDisplays (parameter);
+}
+
+void KorvalinEditor::updateModelDisplays (Parameter& parameter)
+{
+    auto& manager = plugin.getProductParameterManager();
+    const auto index = parameter.index;
+
+    if (index == Index::reverbModel)
+    {
+        reverbModelBrowser.selectItem (plugin.findContentItem (parameter.getText(), Korvalin::reverbModelSlot));
+        if (reverbModelImage != nullptr)
+            reverbModelImage->showPicture (parameter.getText());
+    }
+    else if (index >= Index::frontWallDamp && index <= Index::rightWallDamp)
+    {
+        if (roomDamping != nullptr)
+            roomDamping->setText (manager.getDampingText());
+    }
+    else if (index == Index::wallsScattering || index == Index::msMode)
+    {
+        if (index == Index::msMode && reverbConfigLeft != nullptr && reverbConfigRight != nullptr)
+        {
+            reverbConfigLeft->setText (manager.getConfigLeftText());
+            reverbConfigRight->setText (manager.getConfigRightText());
+        }
+        if (roomScattering != nullptr)
+            roomScattering->setText (manager.getScatteringText());
+    }
+}
+
+void KorvalinEditor::buttonClicked (juce::Button* button)
+{
+    if (button != nullptr && button == fxPadlockButton)
+        plugin.getProductParameterManager().getFxPadlock().setLocked (button->getToggleState() ? 1 : 0);
+}
+
+void KorvalinEditor::mouseDown (const juce::MouseEvent& event)
+{
+    // A click anywhere on the model's panel opens the model browser, except on the name display,
+    // whose own click action does that (and whose arrows step through the models).
+    if (event.mods.isLeftButtonDown() && isWithin (event.eventComponent, reverbModelPanel)
+        && ! isWithin (event.eventComponent, reverbModelName))
+        openReverbModelBrowser();
+
+    VorrandEffectEditor::mouseDown (event);
+}
+
+void KorvalinEditor::presetNameDisplayAction (PresetNameDisplay* display, int action)
+{
+    // A skin without a model name display must not take the preset commands, which arrive with a
+    // null display when the skin has no preset name display either.
+    if (display == nullptr || display != reverbModelName)
+    {
+        VorrandEffectEditor::presetNameDisplayAction (display, action);
+        return;
+    }
+
+    if (action == PresetNameDisplay::previousAction || action == PresetNameDisplay::nextAction)
+        reverbModelBrowser.getResultsList().moveSelection (false, action == PresetNameDisplay::previousAction ? -1 : 1, false);
+    else if (action == PresetNameDisplay::clickAction)
+        openReverbModelBrowser();
+}
+
+ContentBrowser* KorvalinEditor::getContentBrowser (int contentType)
+{
+    return contentType == Korvalin::reverbModelSlot ? &reverbModelBrowser : VorrandEffectEditor::getContentBrowser (contentType);
+}
+
+void KorvalinEditor::openReverbModelBrowser()
+{
+    // It stays inside the skin's area, so the editor keeps its size.
+    if (! reverbModelBrowser.isVisible())
+        reverbModelBrowser.open (false, nullptr);
+}

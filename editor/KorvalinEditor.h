@@ -1,0 +1,63 @@
+#pragma once
+
+#include "browser/ContentBrowser.h"
+#include "core/content/Preset.h"
+#include "editor/VorrandEffectEditor.h"
+
+class ImgButton;
+class ImgPictureDisplay;
+class Korvalin;
+class Panel;
+class TextDisplay;
+
+/** The product's editor: the reverb model's panel (its picture follows the model, a click opens
+    the model browser beside it), the room's description texts derived from the room parameters,
+    the FX padlock button and the About logo. Message thread. */
+class KorvalinEditor : public VorrandEffectEditor
+{
+public:
+    static constexpr int modelColumnWidth = 227;
+
+    explicit KorvalinEditor (Korvalin& plugin);
+    ~KorvalinEditor() override;
+
+    /** The product's logo drawn from its SVG; null if that cannot be parsed. */
+    std::unique_ptr<juce::Drawable> createAboutLogo() override;
+
+    /** Type 1 (reverb models) has its own browser; the others are the shell's. */
+    ContentBrowser* getContentBrowser (int contentType) override;
+    ContentBrowser& getReverbModelBrowser() noexcept { return reverbModelBrowser; }
+
+    void mouseDown (const juce::MouseEvent& event) override;
+    void buttonClicked (juce::Button* button) override;
+    using VorrandEffectEditor::presetNameDisplayAction;
+    void presetNameDisplayAction (PresetNameDisplay* display, int action) override;
+
+protected:
+    void editorParameterChanged (Parameter& parameter) override;
+    void skinInitialized (Skin& skin, const juce::String& sizeName, const juce::String& theme) override;
+
+private:
+    /** Shows the model browser in its area beside the model panel. */
+    void openReverbModelBrowser();
+    /** Brings the texts and the picture that derive from the parameter up to date. */
+    void updateModelDisplays (Parameter& parameter);
+
+    Korvalin& plugin;
+    /** Only the results with their search row: the models come from one read-only package. */
+    ContentBrowser reverbModelBrowser;
+    /** The reverb model when its browser opened, loaded back when the browser is cancelled. */
+    Preset modelSnapshot;
+
+    // The named widgets of the installed skin; null when it lacks them.
+    Panel* reverbModelPanel = nullptr;
+    PresetNameDisplay* reverbModelName = nullptr;
+    ImgPictureDisplay* reverbModelImage = nullptr;
+    TextDisplay* reverbConfigLeft = nullptr;
+    TextDisplay* reverbConfigRight = nullptr;
+    TextDisplay* roomScattering = nullptr;
+    TextDisplay* roomDamping = nullptr;
+    ImgButton* fxPadlockButton = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalinEditor)
+};
