@@ -191,29 +191,29 @@ public:
 
     void lookAndFeelChanged() override
     {
-        auto& theme = *list.theme;
-        pinMark.setImages (theme.pinIconOff.get(), nullptr, nullptr, nullptr, theme.pinIcon.get());
-        favouriteMark.setImages (theme.heartIconOff.get(), nullptr, nullptr, nullptr, theme.heartIcon.get());
+        auto& icons = *list.theme;
+        pinMark.setImages (icons.pinIconOff.get(), nullptr, nullptr, nullptr, icons.pinIcon.get());
+        favouriteMark.setImages (icons.heartIconOff.get(), nullptr, nullptr, nullptr, icons.heartIcon.get());
     }
 
     void paint (juce::Graphics& g) override
     {
-        auto& theme = *list.theme;
+        auto& colours = *list.theme;
         const bool enabled = isEnabled();
         const bool hover = enabled && isMouseOver (true);
 
         if (! list.editDisplay)
         {
             if (selected)
-                g.fillAll (theme.getColour (themeSelectedRow));
+                g.fillAll (colours.getColour (themeSelectedRow));
             else if (hover)
-                g.fillAll (theme.getColour (themeRowUnderMouse));
+                g.fillAll (colours.getColour (themeRowUnderMouse));
         }
 
         // The light scheme's row under the mouse is white, like the selected name colour: only a
         // selected row takes that colour, or a hovered name would vanish.
-        const auto colour = selected && enabled ? theme.getColour (themeItemNameSelected)
-                                                           : theme.getColour (themeItemName).withMultipliedAlpha (enabled ? 1.0f : 0.5f);
+        const auto colour = selected && enabled ? colours.getColour (themeItemNameSelected)
+                                                           : colours.getColour (themeItemName).withMultipliedAlpha (enabled ? 1.0f : 0.5f);
         g.setColour (colour);
         g.setFont (EmbeddedFonts::defaultFont().withHeight (0.665f * (float) getHeight()));
         g.drawText (displayName, 5, 0, juce::jmax (0, getMarksLeft() - 5), getHeight(),
@@ -342,12 +342,12 @@ void ResultsList::setItems (const juce::Array<ContentItem>& items)
 
 void ResultsList::updateOrderCache()
 {
-    bool current = order.sources == sources && order.generations.size() == (size_t) sources.size();
+    bool upToDate = order.sources == sources && order.generations.size() == (size_t) sources.size();
 
-    for (int i = 0; current && i < sources.size(); ++i)
-        current = order.generations[(size_t) i] == sources.getUnchecked (i)->getListGeneration();
+    for (int i = 0; upToDate && i < sources.size(); ++i)
+        upToDate = order.generations[(size_t) i] == sources.getUnchecked (i)->getListGeneration();
 
-    if (current)
+    if (upToDate)
         return;
 
     order.sources = sources;
@@ -408,20 +408,20 @@ void ResultsList::sortEntries (std::vector<Shown>& entries) const
     std::sort (known.begin(), known.end());
     std::sort (fresh.begin(), fresh.end(), byName);
 
-    std::vector<int> order;
-    order.reserve (entries.size());
+    std::vector<int> sortedOrder;
+    sortedOrder.reserve (entries.size());
 
     for (auto& k : known)
-        order.push_back (k.second);
+        sortedOrder.push_back (k.second);
 
-    const auto middle = (std::ptrdiff_t) order.size();
-    order.insert (order.end(), fresh.begin(), fresh.end());
-    std::inplace_merge (order.begin(), order.begin() + middle, order.end(), byName);
+    const auto middle = (std::ptrdiff_t) sortedOrder.size();
+    sortedOrder.insert (sortedOrder.end(), fresh.begin(), fresh.end());
+    std::inplace_merge (sortedOrder.begin(), sortedOrder.begin() + middle, sortedOrder.end(), byName);
 
     std::vector<Shown> sorted;
     sorted.reserve (entries.size());
 
-    for (auto i : order)
+    for (auto i : sortedOrder)
         sorted.push_back (std::move (entries[(size_t) i]));
 
     entries = std::move (sorted);
@@ -432,6 +432,16 @@ void ResultsList::sortAndShow (std::vector<Shown> entries)
     sortEntries (entries);
     shown = std::move (entries);
     rebuildIndex();
+
+    bool selectionDropped = false;
+
+    if (deletePending)
+    {
+        deletePending = false;
+        const auto before = infoSelection.size();
+        infoSelection.removeIf ([this] (const ItemKey& key) { return ! resolve (key).has_value(); });
+        selectionDropped = infoSelection.size() != before;
+    }
 
     selection.clearQuick();
 
@@ -470,6 +480,9 @@ void ResultsList::sortAndShow (std::vector<Shown> entries)
 
     layoutItems();
     refreshMarks();
+
+    if (selectionDropped && onSelectionUpdated)
+        onSelectionUpdated();
 }
 
 void ResultsList::rebuildIndex()
@@ -1213,6 +1226,12 @@ void ResultsList::alertWindowClosed (Zunt::AlertWindow* window, int result)
 
         if (result == Zunt::AlertWindow::okButton)
         {
+            // The delete operation may remove the items itself rather than through
+            // deleteSelected: the next results then drop the removed items from the selection
+            // and start the keys where the first of them stood.
+            rememberDeleteStart();
+            deletePending = true;
+
             if (onDeleteRequested)
                 onDeleteRequested();
         }
@@ -1275,6 +1294,22 @@ void ResultsList::alertWindowClosed (Zunt::AlertWindow* window, int result)
         grabKeyboardFocus();
 }
 
+void ResultsList::rememberDeleteStart()
+{
+    int lowest = std::numeric_limits<int>::max();
+    bool allShown = true;
+
+    for (auto& key : selection)
+    {
+        const auto index = indexOfShown (key);
+        allShown = allShown && index >= 0;
+        lowest = juce::jmin (lowest, index);
+    }
+
+    if (allShown && ! selection.isEmpty())
+        indexAfterDelete = lowest;
+}
+
 void ResultsList::deleteSelected()
 {
     juce::Array<ItemKey> toDelete;
@@ -1292,18 +1327,8 @@ void ResultsList::deleteSelected()
         }
 
         toDelete = selection;
-        int lowest = std::numeric_limits<int>::max();
-        bool allShown = true;
-
-        for (auto& key : toDelete)
-        {
-            const auto index = indexOfShown (key);
-            allShown = allShown && index >= 0;
-            lowest = juce::jmin (lowest, index);
-        }
-
-        if (allShown && ! toDelete.isEmpty())
-            indexAfterDelete = lowest;
+        rememberDeleteStart();
+        deletePending = false;
     }
 
     // Each removal takes the source's list lock, and the message-manager lock for the

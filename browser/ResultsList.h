@@ -250,6 +250,8 @@ private:
     void rowDoubleClick (Item& row, const juce::MouseEvent& e);
     void markClicked (Item& row, bool pinMark);
     bool startDraggingSelection();
+    /** Before a delete: the lowest shown index of the selected items, when all are shown. */
+    void rememberDeleteStart();
     bool typeAhead (juce::juce_wchar character);
     int pageSize() const;
     int rowIndexOf (const ItemKey& key) const;
@@ -278,6 +280,8 @@ private:
     juce::Array<ItemKey> infoSelection;
     ItemKey current, rangeEnd, rangeAnchor;
     int indexAfterDelete = -1;
+    /** A confirmed delete whose items the browser removes; see rememberDeleteStart. */
+    bool deletePending = false;
 
     std::unique_ptr<Zunt::AlertWindow> deleteDialog, renameDialog;
     ItemKey renameTarget;

@@ -27,6 +27,15 @@ std::unique_ptr<juce::Drawable> makeCaret (const char* svg, juce::Colour colour)
     return drawable;
 }
 
+/** Ends the map's learn, keeping or restoring its assignments; false when none was running. */
+bool stopRunningLearn (MidiControlMap& map, bool accept)
+{
+    if (map.getLearnTarget() == nullptr)
+        return false;
+    map.stopLearn (accept);
+    return true;
+}
+
 void setupBoxedLabel (juce::Label& label, juce::LookAndFeel& lookAndFeel)
 {
     label.setLookAndFeel (&lookAndFeel);
@@ -314,10 +323,8 @@ void ParameterInfo::clearClicked()
 
 void ParameterInfo::okClicked()
 {
-    auto& map = plugin.getMidiControlMap();
-    if (map.getLearnTarget() != nullptr)
+    if (stopRunningLearn (plugin.getMidiControlMap(), true))
     {
-        map.stopLearn (true);
         stopTimer();
         setLearnIconActive (false);
     }
@@ -332,17 +339,14 @@ void ParameterInfo::okClicked()
 
 void ParameterInfo::cancelClicked()
 {
-    auto& map = plugin.getMidiControlMap();
-    if (map.getLearnTarget() != nullptr)
+    // Without a learn, Cancel undoes "Clear".
+    if (stopRunningLearn (plugin.getMidiControlMap(), false))
     {
-        map.stopLearn (false);
         stopTimer();
         setLearnIconActive (false);
     }
     else
-    {
-        map.assign (parameter, controllerBeforeClear);
-    }
+        plugin.getMidiControlMap().assign (parameter, controllerBeforeClear);
     controllerBeforeClear = -1;
     updateMidiCcLabel();
     setLearnMode (false);

@@ -107,7 +107,9 @@ public:
     /** Where an item of that name loads from: the user source when it holds the name, otherwise
         the factory source (not asked whether it holds it); null when the slot has neither. */
     virtual ContentSource* findContentSource (const juce::String& name, int slot);
-    /** The named item of findContentSource's source, or null. */
+    /** The named item of findContentSource's source, or null. Message thread: the pointer
+        points into the source's list and dies with its next change (a worker's delete among
+        them); other threads use findContentSource and the source's copies. */
     virtual ContentItem* findContentItem (const juce::String& name, int slot);
     /** Loads the named item of the slot's content sources; a name no source holds changes nothing.
         Message thread, or a host thread restoring the state. */

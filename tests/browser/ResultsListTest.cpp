@@ -121,6 +121,7 @@ TEST (ResultsList, clicksSelectToggleAndExtendAndAMultiSelectionIsKeptForDraggin
 
     f.clickRow (1);
     EXPECT_EQ (f.selectedNames(), "A2");
+    EXPECT_TRUE (f.list.hasKeyboardFocus (false)) << "a click on a row gives the list the keys";
     f.clickRow (3, shift);
     EXPECT_EQ (f.selectedNames(), "A2,A3,A4") << "shift extends from the anchor";
     f.clickRow (0, command);
@@ -320,6 +321,23 @@ TEST (ResultsList, deleteAsksFirstThenRemovesOnTheWorkerAndTheNextItemStartsTheK
     f.press (juce::KeyPress::downKey);
     EXPECT_EQ (f.list.getCurrent(), f.userKey ("D6"));
     EXPECT_EQ (f.loads, loads + 1);
+
+    // The browser's own delete operation removes the copies it is given; the next results
+    // drop them from the selection and start the keys in the same place.
+    f.list.onDeleteRequested = [&]
+    {
+        for (auto& item : f.list.getSelectedItems())
+            item.remove();
+    };
+    f.list.select (f.userKey ("D2"), true, true);
+    f.press (juce::KeyPress::deleteKey);
+    f.list.getDeleteDialog()->closeWithResult (AlertWindow::okButton);
+    const auto updates = f.updates;
+    f.list.updateResults();
+    EXPECT_EQ (f.list.getShownNames().joinIntoString (","), "D1,D4,D6");
+    EXPECT_EQ (f.selectedNames(), "");
+    EXPECT_EQ (f.list.getCurrent(), f.userKey ("D4"));
+    EXPECT_GT (f.updates, updates) << "the item info pane hears that its items are gone";
 
     // Package items cannot be deleted.
     f.list.setSources ({ f.factory });
