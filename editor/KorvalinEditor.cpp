@@ -45,6 +45,8 @@ KorvalinEditor::KorvalinEditor (Korvalin& owner)
         if (! accepted)
             plugin.loadPreset (&modelSnapshot, Korvalin::reverbModelSlot, true, false);
     };
+    // Its layout travels in the editor's state beside the preset browser's.
+    reverbModelBrowser.onStateChanged = [this] (ContentBrowser&) { browsersStateChanged(); };
     reverbModelBrowser.setLookAndFeel (&getContentBrowserLookAndFeel());
     // Room for the longest model names.
     reverbModelBrowser.getResultsList().setColumnWidth (modelColumnWidth);

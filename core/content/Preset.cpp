@@ -69,7 +69,7 @@ Preset::Preset (juce::InputStream& stream, ParameterManager& manager, bool heade
 //==================================================================================================
 void Preset::load (const juce::File& file, ParameterManager& manager, bool headerOnly)
 {
-    const auto root = parseXmlDocument (file.loadFileAsString(), headerOnly);
+    const auto root = parseXmlFile (file, headerOnly);
     readXml (root.get(), manager, headerOnly);
     name = file.getFileNameWithoutExtension();
 }

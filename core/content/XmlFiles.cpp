@@ -2,14 +2,25 @@
 
 #include "core/xml/UntrustedXml.h"
 
+namespace
+{
+    std::unique_ptr<juce::XmlElement> keepOuter (std::unique_ptr<juce::XmlElement> element, bool onlyOuterElement)
+    {
+        if (element != nullptr && onlyOuterElement)
+            element->deleteAllChildElements();
+
+        return element;
+    }
+}
+
 std::unique_ptr<juce::XmlElement> parseXmlDocument (const juce::String& text, bool onlyOuterElement)
 {
-    auto element = UntrustedXml::parse (text).element;
+    return keepOuter (UntrustedXml::parse (text).element, onlyOuterElement);
+}
 
-    if (element != nullptr && onlyOuterElement)
-        element->deleteAllChildElements();
-
-    return element;
+std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file, bool onlyOuterElement)
+{
+    return keepOuter (UntrustedXml::parseFile (file).element, onlyOuterElement);
 }
 
 juce::String formatXmlDocument (const juce::XmlElement& element)

@@ -35,5 +35,6 @@ juce::String formatXmlDocument (const juce::XmlElement& element);
     attributes. */
 std::unique_ptr<juce::XmlElement> parseXmlDocument (const juce::String& text, bool onlyOuterElement);
 
-/** The deepest nesting parseXmlDocument reads. */
-constexpr int maxXmlNesting = UntrustedXml::defaultMaxDepth;
+/** The same for a file: its size is checked before anything of it is read, so a huge file in a
+    user's folder is refused without being loaded. */
+std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file, bool onlyOuterElement);

@@ -109,13 +109,14 @@ TEST_F (Vst3AudioTest, BypassGivesTheInputDelayedByTheReportedLatency)
     auto* bypass = instance->getBypassParameter();
     ASSERT_NE (nullptr, bypass);
 
-    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    for (auto [rate, latency] : { std::pair { 44100.0, 0 }, { 48000.0, 67 }, { 96000.0, 102 } })
     {
         SCOPED_TRACE (rate);
         instance->prepareToPlay (rate, 256);
-        pumpMessageLoop (30);
+        // The new latency reaches the host side as a message, late on a loaded machine.
+        pumpMessagesUntil ([&, expected = latency] { return instance->getLatencySamples() == expected; });
+        ASSERT_EQ (latency, instance->getLatencySamples());
         bypass->setValue (1.0f);
-        const auto latency = instance->getLatencySamples();
 
         std::vector<float> left (2000), right (2000);
         for (size_t i = 0; i < left.size(); ++i)

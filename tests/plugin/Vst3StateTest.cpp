@@ -68,8 +68,13 @@ TEST (Vst3StateTest, ASavedStateRestoresEveryValueAndTheModifiedNameInANewInstan
     const std::pair<int, float> edits[] = { { 0, 0.3f }, { 3, 0.9f }, { 8, 1.0f }, { 12, 0.0f }, { 13, 0.25f }, { 14, 0.6f } };
     for (const auto& [index, value] : edits)
         first->getParameters()[index]->setValue (value);
-    // The modified mark is set on the message thread: on a loaded machine that takes a while.
-    pumpMessagesUntil ([&] { return mainPreset (*pluginStateOf (*first))->getStringAttribute ("name").startsWith ("*"); }, 5000);
+    // The preset's name takes its modified mark in a message of the plug-in's, late on a loaded
+    // machine.
+    pumpMessagesUntil ([&first] {
+        const auto state = pluginStateOf (*first);
+        const auto* preset = state != nullptr ? mainPreset (*state) : nullptr;
+        return preset != nullptr && preset->getStringAttribute ("name") == "*Clean Stage";
+    }, 5000);
 
     const auto saved = componentChunkOf (*first);
     const auto expected = hostValues (*first);

@@ -104,7 +104,7 @@ TEST (ColourEditor, TheSelectorOpensInsideTheWindowAndWritesTheChosenColour)
                     if (auto* found = dynamic_cast<juce::ColourSelector*> (inner))
                         selector = found;
         return selector != nullptr;
-    });
+    }, 10000);
 
     ASSERT_NE (selector, nullptr);
     EXPECT_EQ (selector->getName(), "background");

@@ -33,7 +33,7 @@ bool writePng (const juce::Image& image, const juce::File& file)
 /** The room and the four objects of a reverb-model file (a preset document of parameters). */
 bool readRoomPlan (const juce::File& file, artwork::RoomPlan& plan)
 {
-    auto root = parseXmlDocument (file.loadFileAsString(), false);
+    auto root = parseXmlFile (file, false);
     if (root == nullptr)
         return false;
     auto* parameters = root->getChildByName ("Parameters");

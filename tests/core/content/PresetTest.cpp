@@ -97,6 +97,25 @@ TEST_F (PresetDocument, roundTripThroughAFileNamesThePresetAfterTheFile)
     EXPECT_FLOAT_EQ (manager->getParameter (indexOf ("Late Length"))->getValue(), 250.0f);
 }
 
+TEST_F (PresetDocument, aHugeFileIsRefusedWithoutBeingLoaded)
+{
+    // A 3 GB file in the presets folder (sparse: it takes no disk) that starts like a preset.
+    // Loaded whole it would ask for gigabytes of memory; its size alone refuses it.
+    TemporaryFolder temp;
+    const auto file = temp.folder.getChildFile ("Huge.kvprs");
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        out.writeText ("<Preset><Parameters><param name=\"FX\" value=\"50\"/></Parameters></Preset>", false, false, nullptr);
+        ASSERT_TRUE (out.setPosition ((juce::int64) 3 << 30));
+        out.writeByte (' ');
+    }
+    ASSERT_GT (file.getSize(), (juce::int64) 3 << 30);
+
+    const Preset read (file, *manager, false);
+    EXPECT_EQ (read.getNumValues(), 0);
+}
+
 TEST_F (PresetDocument, filesAreUtf8WithDeclarationAndCrLfLineEnds)
 {
     TemporaryFolder temp;

@@ -88,31 +88,30 @@ TEST (FloatParameters, nan_inputs_never_reach_the_stored_value_or_position)
 TEST (FloatParameters, concurrent_writers_leave_value_and_position_consistent)
 {
     FloatParameter p (1, "F", 0.0f, 100.0f, 0.0f);
-    std::atomic<bool> go { false };
-    std::atomic<int> writersLeft { 3 };
+    std::atomic<bool> stop { false };
 
-    auto writer = [&p, &go, &writersLeft] (int seed)
+    // The writers run until the reader has seen enough: on a loaded machine a fixed number of
+    // writes can be over before the reader is first scheduled.
+    auto writer = [&p, &stop] (int seed)
     {
-        while (! go.load()) {}
-        for (int i = 0; i < 20000; ++i)
+        for (unsigned i = 0; ! stop.load(); ++i)
         {
-            const int step = (i * 7 + seed) % 101;
-            if ((i + seed) % 2 == 0)
+            const int step = (int) ((i * 7u + (unsigned) seed) % 101u);
+            if ((i + (unsigned) seed) % 2u == 0)
                 p.setValue ((float) step, false);
             else
                 p.setNormalisedValue ((float) step / 100.0f, false);
         }
-        --writersLeft;
     };
 
     std::thread a (writer, 0), b (writer, 1), c (writer, 3);
-    go = true;
 
     // A clone copies value and position in one load, so each one taken during the race is a pair
     // as some writer left it: its position must belong to its value.
     int snapshots = 0, mismatched = 0;
     std::set<float> valuesSeen;
-    while (writersLeft.load() > 0)
+    const auto giveUp = juce::Time::getMillisecondCounter() + 20000;
+    while ((snapshots < 20000 || valuesSeen.size() < 2) && juce::Time::getMillisecondCounter() < giveUp)
     {
         std::unique_ptr<Parameter> snapshot (p.clone (2, "Snapshot"));
         const auto value = snapshot->getValue();
@@ -121,6 +120,7 @@ TEST (FloatParameters, concurrent_writers_leave_value_and_position_consistent)
         if (std::abs (snapshot->getNormalisedValue() - value / 100.0f) > 1.0e-6f)
             ++mismatched;
     }
+    stop = true;
     a.join();
     b.join();
     c.join();
