@@ -30,6 +30,18 @@ Widget* findWidget (juce::Component& root, Parameter* parameter)
     return nullptr;
 }
 
+juce::Component* findNamed (juce::Component& root, const juce::String& name)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (child->getComponentID() == name)
+            return child;
+        if (auto* found = findNamed (*child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 struct EditorMouseActionsTest : ::testing::Test
 {
     EditorMouseActionsTest()
@@ -83,6 +95,43 @@ TEST_F (EditorMouseActionsTest, ShiftClickAndDoubleClickResetAWidgetsParameter)
     }
 }
 
+TEST_F (EditorMouseActionsTest, ALeftClickShowsTheValueTooltipAndARightClickTheInfoPanel)
+{
+    auto& fx = parameter ("FX");
+    auto& tilt = parameter ("Tilt EQ Active");
+    auto* knob = findWidget<ImgKnob> (*editor.getSkinPanel(), &fx);
+    auto* toggle = findWidget<ImgButton> (*editor.getSkinPanel(), &tilt);
+    ASSERT_NE (knob, nullptr);
+    ASSERT_NE (toggle, nullptr);
+    const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
+
+    // The tooltip lives while the knob is held: it goes when the change gesture ends.
+    const auto middle = knob->getLocalBounds().getCentre();
+    window->mouseAt (*knob, middle, left);
+    ASSERT_NE (editor.getParameterTooltip(), nullptr) << "a float parameter's widget";
+    EXPECT_EQ (editor.getInfoWidget(), knob);
+    window->mouseAt (*knob, middle, {});
+    pumpPendingMessages();
+    EXPECT_EQ (editor.getParameterTooltip(), nullptr);
+
+    click (*knob, right, { 5, knob->getHeight() / 2 });
+    ASSERT_NE (editor.getParameterInfo(), nullptr);
+    EXPECT_TRUE (editor.isInfoPanelShowing (&fx));
+    click (*knob, right, { 5, knob->getHeight() / 2 + 9 });
+    EXPECT_EQ (editor.getParameterInfo(), nullptr)
+        << "a second right click on the same parameter opens no second panel; as a press outside it, it closes the first";
+
+    click (*toggle, right, toggle->getLocalBounds().getCentre());
+    EXPECT_TRUE (editor.isInfoPanelShowing (&tilt));
+    editor.closeParameterInfo();
+    pumpPendingMessages();
+
+    // A switch bound to an on/off parameter shows no value tooltip.
+    editor.closeParameterTooltip();
+    click (*toggle, left, toggle->getLocalBounds().getCentre().translated (0, 2));
+    EXPECT_EQ (editor.getParameterTooltip(), nullptr);
+}
+
 TEST_F (EditorMouseActionsTest, ADoubleClickOnASwitchResetsNothing)
 {
     auto& ms = parameter ("Tilt EQ Active");
@@ -130,6 +179,14 @@ TEST_F (EditorMouseActionsTest, TheCommandParametersRunThePresetActions)
     manager.setParameterBool (ParameterManager::presetNextIndex, true);
     pumpPendingMessages();
     EXPECT_NE (plugin->getPresetSlotName (0), before);
+    manager.setParameterBool (ParameterManager::presetNextIndex, false);
+    pumpPendingMessages();
+
+    // The skin's arrow buttons hold those parameters while pressed.
+    auto* previousButton = findNamed (*editor.getSkinPanel(), "PresetPrevious");
+    ASSERT_NE (previousButton, nullptr);
+    click (*previousButton, left, previousButton->getLocalBounds().getCentre());
+    EXPECT_EQ (plugin->getPresetSlotName (0), before);
 
     EXPECT_EQ (editor.getPresetNameDisplay()->enabledActions & (PresetNameDisplay::initAction | PresetNameDisplay::reloadAction),
                PresetNameDisplay::initAction | PresetNameDisplay::reloadAction)

@@ -190,8 +190,14 @@ TEST_F (SettingsMenuTest, EveryItemDoesWhatItSays)
               editor->getRestoreDefaultQuestion()->closeWithResult (Zunt::AlertWindow::okButton);
               EXPECT_FALSE (defaultStateFile.existsAsFile());
           } },
+        { 210, [&] {
+              ASSERT_NE (editor->getSummaryWindow(), nullptr);
+              EXPECT_TRUE (editor->getSummaryWindow()->isVisible());
+              EXPECT_EQ (editor->getSummaryWindow()->getTitleLabel().getText(), "MIDI Summary");
+          } },
         { 510, [&] {
               pumpPendingMessages();
+              EXPECT_NE (editor->getAboutWindow(), nullptr);
               EXPECT_FALSE (manager.getParameter (ParameterManager::aboutIndex)->getBoolValue())
                   << "the About parameter is back to false once the window opened";
           } },

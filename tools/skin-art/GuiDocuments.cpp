@@ -93,12 +93,13 @@ juce::String makeDocument (const Palette& palette, const Size& size, const juce:
     auto& controls = *panel->createNewChildElement ("controls");
 
     // Header: presets and settings.
-    w.addButton (controls, "PresetPrevious", l.presetPrevious, images::previous);
+    // The preset buttons hold the editor's command parameters while pressed.
+    w.addButton (controls, "PresetPrevious", l.presetPrevious, images::previous)->setAttribute ("param", "Preset Previous");
     auto* presetName = w.addText (controls, "PresetNameDisplay", "PresetName", l.presetName.reduced (6, 0), boldFont, 13.0f);
     presetName->setAttribute ("param", "Preset Name");
     presetName->setAttribute ("placeholder", "Default");
-    w.addButton (controls, "PresetNext", l.presetNext, images::next);
-    w.addButton (controls, "PresetSave", l.presetSave, images::save);
+    w.addButton (controls, "PresetNext", l.presetNext, images::next)->setAttribute ("param", "Preset Next");
+    w.addButton (controls, "PresetSave", l.presetSave, images::save)->setAttribute ("param", "Preset Save");
     w.addButton (controls, "Settings", l.settings, images::settings);
 
     // The room plan, bound to the room's size and the four objects.
