@@ -110,7 +110,7 @@ int main (int argc, char* argv[])
 
     for (int i = 1; i < argc; ++i)
     {
-        const juce::String argument (juce::CharPointer_UTF8 (argv[i]));
+        const auto argument = juce::String::fromUTF8 (argv[i]);
 
         if ((argument == "--key" || argument == "--document" || argument == "--snapshot") && i + 1 < argc)
         {
