@@ -136,7 +136,8 @@ TEST (KorvalinContentThreads, everyQueryWaitsForTheListLock)
         {
             // A remover holds the lock: the reader must wait for it, however long that takes.
             const juce::ScopedLock lock (source->getLock());
-            reader = std::thread ([&] { read(); done = true; });
+            auto& readNow = read; // a lambda may not capture a structured binding before C++20
+            reader = std::thread ([&] { readNow(); done = true; });
             juce::Thread::sleep (30);
             EXPECT_FALSE (done) << what;
         }

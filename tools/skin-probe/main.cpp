@@ -114,7 +114,7 @@ int main (int argc, char* argv[])
 
         if ((argument == "--key" || argument == "--document" || argument == "--snapshot") && i + 1 < argc)
         {
-            const juce::String value (juce::CharPointer_UTF8 (argv[++i]));
+            const auto value = juce::String::fromUTF8 (argv[++i]);
 
             if (argument == "--key")
                 key = juce::RSAKey (cwd.getChildFile (value).loadFileAsString().trim());
