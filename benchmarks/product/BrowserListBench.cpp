@@ -5,6 +5,7 @@
 // sorted, rows made for the columns in view) and paints itself. The item pane shows and keeps a
 // selection of every item.
 // Run: build/korvalin_product_bench --benchmark_filter=browser
+#include "benchmarks/product/BenchFolders.h"
 #include "browser/ItemInfo.h"
 #include "browser/ResultsList.h"
 #include "core/content/ContentSource.h"
@@ -22,8 +23,7 @@ struct LargeUserFolder
 {
     LargeUserFolder()
     {
-        ::setenv ("KORVALIN_APPDATA_DIR", juce::File (KORVALIN_FACTORY_CONTENT_DIR).getParentDirectory().getFullPathName().toRawUTF8(), 1);
-        ::setenv ("KORVALIN_USERDATA_DIR", userData.getFullPathName().toRawUTF8(), 1);
+        useBuildContentFolders (userData);
         processor = std::make_unique<PluginAudioProcessor>();
         auto& plugin = processor->getPlugin();
         user = plugin.getUserContent (0);

@@ -5,6 +5,7 @@
 //   xvfb-run -a build/korvalin_product_bench --benchmark_filter=editor
 // The first opening of a process would also learn the system's fonts; the editor shell asks for
 // that when the instance is made, so it is not in these figures unless the editor opens at once.
+#include "benchmarks/product/BenchFolders.h"
 #include "core/state/BasePlugin.h"
 #include "editor/BasePluginEditor.h"
 #include "plugin/PluginAudioProcessor.h"
@@ -18,8 +19,7 @@ struct EditorInstance
 {
     EditorInstance()
     {
-        ::setenv ("KORVALIN_APPDATA_DIR", juce::File (KORVALIN_FACTORY_CONTENT_DIR).getParentDirectory().getFullPathName().toRawUTF8(), 1);
-        ::setenv ("KORVALIN_USERDATA_DIR", userData.getFullPathName().toRawUTF8(), 1);
+        useBuildContentFolders (userData);
         processor = std::make_unique<PluginAudioProcessor>();
         // The host shows the editor a moment later: the deferred editor shell has been made and
         // the system's fonts are known by then.

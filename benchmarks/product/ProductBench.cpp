@@ -2,6 +2,7 @@
 // reverb models, rendering noise at FX 100 %, asleep on silence, rebuilding its room, and the memory
 // one instance holds. Run: build/korvalin_product_bench (one core: taskset -c N; the rebuild-wait
 // case needs a second core for its audio thread: taskset -c N,M).
+#include "benchmarks/product/BenchFolders.h"
 #include "core/parameters/Parameter.h"
 #include "core/parameters/ParameterManager.h"
 #include "core/state/BasePlugin.h"
@@ -25,10 +26,7 @@ struct ProductInstance
 {
     ProductInstance()
     {
-        // The build's signed factory content stands in for the installed AppData folder; user
-        // settings go to a throw-away folder.
-        ::setenv ("KORVALIN_APPDATA_DIR", juce::File (KORVALIN_FACTORY_CONTENT_DIR).getParentDirectory().getFullPathName().toRawUTF8(), 1);
-        ::setenv ("KORVALIN_USERDATA_DIR", userData.getFullPathName().toRawUTF8(), 1);
+        useBuildContentFolders (userData);
         processor = std::make_unique<PluginAudioProcessor>();
     }
 
