@@ -8,6 +8,7 @@
 #include "browser/ContentBrowser.h"
 #include "editor/BasePluginEditor.h"
 #include "editor/TimeLimitedAlert.h"
+#include "effect/Korvalin.h"
 #include "plugin/PluginAudioProcessor.h"
 #include "skin/DefaultLookAndFeel.h"
 #include "tests/core/state/TestPlugin.h"
@@ -93,6 +94,14 @@ TEST (EditorState, TheEditorElementRoundTripsIntoANewInstance)
     layout.setProperty ("leftPane", 222, nullptr);
     layout.setProperty ("pinned", true, nullptr);
     browser->loadState (layout);
+    // ...and shows only favourite reverb models in the model browser.
+    auto* models = editor.getContentBrowser (Korvalin::reverbModelSlot);
+    ASSERT_NE (models, nullptr);
+    ASSERT_NE (models, browser);
+    auto modelLayout = models->saveState();
+    modelLayout.setProperty ("favorite", true, nullptr);
+    models->loadState (modelLayout);
+    ASSERT_TRUE (models->getFavouriteButton().getToggleState());
     editor.browsersStateChanged();
 
     auto state = first->createStateXml (false);
@@ -110,6 +119,7 @@ TEST (EditorState, TheEditorElementRoundTripsIntoANewInstance)
     auto restoredLayout = restored.getPresetBrowser()->saveState();
     EXPECT_EQ ((int) restoredLayout["leftPane"], 222);
     EXPECT_TRUE ((bool) restoredLayout["pinned"]);
+    EXPECT_TRUE (restored.getContentBrowser (Korvalin::reverbModelSlot)->getFavouriteButton().getToggleState());
     auto again = restored.createEditorState (false);
     ASSERT_NE (again->getChildByName ("Browsers"), nullptr);
     EXPECT_TRUE (again->getChildByName ("Browsers")->isEquivalentTo (written->getChildByName ("Browsers"), false));
