@@ -69,7 +69,7 @@ TEST_F (Vst3AudioTest, AnImpulseAtFxZeroComesOutExactlyTheReportedLatencyLaterEv
             instance->releaseResources();
             instance->prepareToPlay (rate, 256);
             if (prepareCount == 0)
-                pumpMessagesUntil ([&] { return instance->getLatencySamples() == latency; });
+                pumpMessagesUntil ([&, expected = latency] { return instance->getLatencySamples() == expected; });
             ASSERT_EQ (latency, instance->getLatencySamples());
 
             std::vector<float> left (600, 0.0f), right (600, 0.0f);
