@@ -42,6 +42,20 @@ public:
         return y;
     }
 
+    /** y[j] = process (channel, x[j]) for j < n, with the recursion alone in the loop. Audio thread. */
+    void processRun (int channel, const float* x, float* y, int n)
+    {
+        float s = state[channel];
+        const float g = coefficient;
+        for (int j = 0; j < n; ++j)
+        {
+            const float v = (x[j] - s) * g;
+            y[j] = s + v;
+            s = y[j] + v;
+        }
+        state[channel] = s;
+    }
+
     float getCutoff() const { return cutoff; }
     /** G = g / (1 + g): for owners that run the step with their own states. */
     float getCoefficient() const { return coefficient; }
