@@ -337,8 +337,7 @@ bool RoomRenderer::mixRunAtRest (const float* const* in, float* left, float* rig
             mid[j] = (left[j] + right[j]) * 0.5f;
             side[j] = (left[j] - right[j]) * 0.5f;
         }
-        lowCut.processRun (0, mid, lowMid, n);
-        lowCut.processRun (1, side, lowSide, n);
+        lowCut.processRuns (mid, lowMid, side, lowSide, n);
 
         const auto dryWet = dryWetCurrent, output = outputCurrent;
         const bool cutMid = lowCutMid, cutSide = lowCutSide;
