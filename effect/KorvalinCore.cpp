@@ -34,40 +34,49 @@ void KorvalinCore::finishChanges()
     auto& lock = getPlugin().getCoreLock();
     auto& renderer = engine.getRenderer();
 
-    for (;;)
+    bool idle = false;
+    if (! building.compare_exchange_strong (idle, true))
+        return; // the thread building now looks for changes before it stops
+
+    // Staging copies a few dozen numbers; the staged build is the renderer's spare, which the
+    // audio thread never reads, so computing it needs no lock.
     {
-        bool idle = false;
-        if (! building.compare_exchange_strong (idle, true))
-            return; // the thread building now looks for changes again before it stops
-
-        for (;;)
-        {
-            {
-                const juce::ScopedLock locked (lock);
-                if (! roomCanBeBuilt())
-                    break;
-                renderer.stageRoom();
-                roomPending = false;
-                stagedAfterLoad = awaitingRoom;
-            }
-
-            // The slow part, while the audio thread renders the room it has.
-            renderer.computeStagedRoom();
-
-            const juce::ScopedLock locked (lock);
-            renderer.installStagedRoom();
-            if (stagedAfterLoad)
-                awaitingRoom = false;
-            tailSeconds.store (engine.getTailSeconds());
-        }
-
-        building = false;
-
-        // Changes made while this thread was finishing found it busy and were left to it.
         const juce::ScopedLock locked (lock);
-        if (! roomCanBeBuilt())
+        if (! stageNextRoom())
             return;
     }
+
+    for (;;)
+    {
+        // The slow part, while the audio thread renders the room it has.
+        renderer.computeStagedRoom();
+
+        // The only wait a rebuild can cause the audio thread: a pointer swap and a few dozen
+        // resets. Changes that arrived meanwhile are staged in the same hold, into the spare the
+        // swap has just freed; when there are none the build ends here, still under the lock, so a
+        // change that comes later finds no builder and builds itself.
+        const juce::ScopedLock locked (lock);
+        renderer.installStagedRoom();
+        if (stagedAfterLoad)
+            awaitingRoom = false;
+        tailSeconds.store (engine.getTailSeconds());
+
+        if (! stageNextRoom())
+            return;
+    }
+}
+
+bool KorvalinCore::stageNextRoom() noexcept
+{
+    if (! roomCanBeBuilt())
+    {
+        building = false;
+        return false;
+    }
+    engine.getRenderer().stageRoom();
+    roomPending = false;
+    stagedAfterLoad = awaitingRoom;
+    return true;
 }
 
 void KorvalinCore::reset()

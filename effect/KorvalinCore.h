@@ -71,6 +71,9 @@ public:
 private:
     void requestRoom() noexcept { roomPending = true; }
     bool roomCanBeBuilt() const noexcept { return roomPending && ! muted && ! modelLoading; }
+    /** Under the core lock, on the building thread: stages the changes for the next build and
+        returns true, or, when there are none, ends the build and returns false. */
+    bool stageNextRoom() noexcept;
     void applyMicrophone (int microphone);
     void applySpeaker (int speaker);
     void updateMeters (const float* outL, const float* outR, int numSamples, bool rendered) noexcept;

@@ -1,5 +1,7 @@
 #include "effect/VorrandEffect.h"
 
+#include "effect/AudioThreadLock.h"
+
 #include <cmath>
 
 VorrandEffect::VorrandEffect (ParameterManager* manager)
@@ -133,7 +135,7 @@ void VorrandEffect::renderPendingSamples (bool bypass)
         return;
 
     {
-        const juce::ScopedLock lock (coreLock);
+        const AudioThreadLock lock (coreLock);
         if (core != nullptr)
             core->process (channelPointers, count, stereoInput, stereoOutput, bypass);
     }
@@ -161,7 +163,7 @@ void VorrandEffect::readHostPosition (juce::AudioPlayHead* playHead)
     if (newTempo != oldTempo || std::isnan (newTempo) || std::isnan (oldTempo))
         hostTempoChanged (newTempo, oldTempo);
 
-    const juce::ScopedLock lock (coreLock);
+    const AudioThreadLock lock (coreLock);
     if (core != nullptr)
     {
         core->setHostTempo ((double) newTempo);

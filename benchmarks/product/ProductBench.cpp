@@ -6,6 +6,7 @@
 #include "core/parameters/Parameter.h"
 #include "core/parameters/ParameterManager.h"
 #include "core/state/BasePlugin.h"
+#include "effect/AudioThreadLock.h"
 #include "effect/KorvalinCore.h"
 #include "plugin/PluginAudioProcessor.h"
 
@@ -18,6 +19,7 @@
 #include <malloc.h>
 #include <random>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 namespace
@@ -123,9 +125,15 @@ BENCHMARK (productCreate)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 /** How long the audio thread waits for the core while the room rebuilds: an audio thread renders
     blocks of 32 at 96 kHz back to back while this thread changes the room width 200 times. Before
-    each block the audio thread takes and drops the core lock and times that: the wait a rebuild
-    adds to a block. A loaded machine adds its own pauses (the thread is preempted), so the count
-    of waits over 50 us and the 99.9th percentile say more than the single longest. */
+    each block the audio thread takes and drops the core lock as the plug-in's audio path does
+    (AudioThreadLock) and records whether it found the lock taken and how long it waited.
+
+    The wait is counted twice. In wall time it includes every pause the machine adds (the audio
+    thread itself preempted), so on a loaded machine its maximum says more about the machine than
+    about the plug-in. In the audio thread's own CPU time, a wait counts only while the thread ran
+    and found the lock taken: the time the other thread held the lock, which machine load does
+    not lengthen unless it preempts that holder. Waits only happen in the blocks that found the
+    lock taken ("found taken"); the others cost nothing. */
 void productRebuildWait (benchmark::State& state)
 {
     ProductInstance product;
@@ -135,11 +143,20 @@ void productRebuildWait (benchmark::State& state)
     auto& width = product.parameter (KorvalinCore::roomWidth);
     auto& coreLock = product.processor->getPlugin().getCoreLock();
 
+    const auto threadMicroseconds = []
+    {
+        timespec now {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+        return (double) now.tv_sec * 1.0e6 + (double) now.tv_nsec * 1.0e-3;
+    };
+
     for (auto _ : state)
     {
         std::atomic<bool> stop { false };
-        std::vector<double> waits;
-        waits.reserve (1 << 20);
+        std::vector<double> wallWaits, cpuWaits;
+        wallWaits.reserve (1 << 16);
+        cpuWaits.reserve (1 << 16);
+        long blocks = 0;
 
         std::thread audio ([&]
         {
@@ -149,13 +166,20 @@ void productRebuildWait (benchmark::State& state)
             while (! stop.load())
             {
                 buffer.makeCopyOf (input, true);
+                const auto cpuStart = threadMicroseconds();
                 const auto start = std::chrono::steady_clock::now();
-                coreLock.enter();
-                const auto end = std::chrono::steady_clock::now();
-                coreLock.exit();
+                bool taken = false;
+                {
+                    const AudioThreadLock lock (coreLock);
+                    taken = lock.foundTaken();
+                }
+                if (taken && wallWaits.size() < wallWaits.capacity())
+                {
+                    wallWaits.push_back (std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count());
+                    cpuWaits.push_back (threadMicroseconds() - cpuStart);
+                }
                 product.processor->processBlock (buffer, midi);
-                if (waits.size() < waits.capacity())
-                    waits.push_back (std::chrono::duration<double, std::micro> (end - start).count());
+                ++blocks;
             }
         });
 
@@ -169,10 +193,19 @@ void productRebuildWait (benchmark::State& state)
         stop = true;
         audio.join();
 
-        std::sort (waits.begin(), waits.end());
-        state.counters["longest wait us"] = waits.back();
-        state.counters["99.9% wait us"] = waits[waits.size() * 999 / 1000];
-        state.counters["waits over 50 us"] = (double) (waits.end() - std::upper_bound (waits.begin(), waits.end(), 50.0));
+        const auto share = [] (std::vector<double> waits, double part)
+        {
+            std::sort (waits.begin(), waits.end());
+            return waits.empty() ? 0.0 : waits[std::min (waits.size() - 1, (size_t) ((double) waits.size() * part))];
+        };
+        const auto over50 = [] (const std::vector<double>& waits) { return (double) std::count_if (waits.begin(), waits.end(), [] (double w) { return w > 50.0; }); };
+        state.counters["blocks"] = (double) blocks;
+        state.counters["found taken"] = (double) wallWaits.size();
+        state.counters["median wait us"] = share (wallWaits, 0.5);
+        state.counters["longest wait us"] = share (wallWaits, 1.0);
+        state.counters["longest wait cpu us"] = share (cpuWaits, 1.0);
+        state.counters["over 50 us"] = over50 (wallWaits);
+        state.counters["over 50 cpu us"] = over50 (cpuWaits);
     }
 }
 BENCHMARK (productRebuildWait)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();

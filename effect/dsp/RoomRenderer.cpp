@@ -133,6 +133,7 @@ void RoomRenderer::setMicrophoneVolume (int microphone, float gain)
 {
     if (microphone == 0 || microphone == 1)
         microphoneVolume[(size_t) microphone] = gain;
+    updateDirectTaps();
 }
 
 void RoomRenderer::setTiltFrequency (float hertz)

@@ -227,9 +227,6 @@ private:
     static void write (float* history, int index, float value) noexcept;
     void updateTailLength() noexcept;
 
-    const float* inputLeft() const noexcept { return inputs.data(); }
-    const float* inputRight() const noexcept { return inputs.data() + 2 * room::historyLength; }
-
     SampleRateContext context;
     RoomGeometry geometry; // the settings
 
@@ -285,7 +282,23 @@ private:
     std::vector<float> lateRuns;                   // lane-major: lateLanes x runStride; channel 1 from lateLanesPerChannel
     std::array<std::vector<float>, 2> diffuseRuns; // each microphone's diffuse sum, runStride
     bool farSumsStale = true;                      // a new room: the rest of the window's far sums are recomputed
-    std::array<std::vector<float>, 8> blockScratch; // direct 1/2, early 1/2, late 1/2, dry L/R
+    // Lanes that have near taps (the only ones a run adds to), listed when a room is installed, so
+    // a run costs nothing for the many lanes whose taps are all far.
+    std::array<int, maxReflectionLanes> nearReflectionLanes {};
+    int nearReflectionLaneCount = 0;
+    std::array<int, lateLanes> nearLateLanes {};
+    int nearLateLaneCount = 0;
+    // The direct sound's taps per microphone (microphone volume included), relative to the run's
+    // first input sample: set when a room is installed or a microphone volume changes.
+    struct DirectTaps
+    {
+        int offsets[2] {};
+        float earlier[2] {}, later[2] {};
+        int count = 0;
+    };
+    std::array<DirectTaps, 2> directTaps;
+    void updateDirectTaps() noexcept;
+    std::array<std::vector<float>, 6> blockScratch; // direct 1/2, early 1/2, late 1/2
 };
 
 } // namespace korvalin

@@ -15,8 +15,7 @@ namespace
     /** Writes a run into a doubled ring at index w (the run never crosses the ring's end). */
     void writeRun (float* history, int w, const float* run, int n) noexcept
     {
-        std::copy (run, run + n, history + w);
-        std::copy (run, run + n, history + w + N);
+        tapruns::writeDoubled (history + w, history + w + N, run, n);
     }
 
 } // namespace
@@ -51,11 +50,47 @@ void RoomRenderer::installBlockTables() noexcept
     // The window's far sums were taken with the old room's taps.
     farSumsStale = true;
 
+    nearReflectionLaneCount = 0;
+    for (int microphone = 0, firstLane = 0; microphone < 2; firstLane += current->lanesOfMicrophone[microphone++])
+        for (int lane = firstLane; lane < firstLane + current->usedLanesOfMicrophone[microphone]; ++lane)
+            if (current->laneCount[(size_t) lane] > current->laneFarCount[(size_t) lane])
+                nearReflectionLanes[(size_t) nearReflectionLaneCount++] = lane;
+
+    nearLateLaneCount = 0;
+    for (int lane = 0; lane < lateLanes; ++lane)
+        if (current->late[(size_t) lane].count > current->late[(size_t) lane].farCount)
+            nearLateLanes[(size_t) nearLateLaneCount++] = lane;
+
+    updateDirectTaps();
+
     for (int s = 0; s < room::numLateStages; ++s)
     {
         const auto coefficient = lateFilters[(size_t) s].getCoefficient();
         lateCoefficients[(size_t) s] = coefficient;
         lateCoefficients[(size_t) (lateLanesPerChannel + s)] = coefficient;
+    }
+}
+
+void RoomRenderer::updateDirectTaps() noexcept
+{
+    // Paths 0 and 2 reach microphone 1, paths 1 and 3 microphone 2; paths 0 and 1 start at the
+    // left input (offset 0 in the one input buffer), 2 and 3 at the right one (2N).
+    for (int microphone = 0; microphone < 2; ++microphone)
+    {
+        auto& taps = directTaps[(size_t) microphone];
+        taps.count = 0;
+        for (const int p : { microphone, microphone + 2 })
+        {
+            const auto& path = current->geometry.getPath (p);
+            if (path.count == 0)
+                continue;
+            const auto& tap = path.taps[0];
+            const auto gain = tap.gain * microphoneVolume[(size_t) microphone];
+            taps.offsets[taps.count] = (p < 2 ? 0 : 2 * N) + N - tap.integerDelay;
+            taps.earlier[taps.count] = gain * (1.0f - tap.fraction);
+            taps.later[taps.count] = gain * tap.fraction;
+            ++taps.count;
+        }
     }
 }
 
@@ -143,8 +178,6 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
     auto* earlyIn2 = blockScratch[3].data();
     auto* late1 = blockScratch[4].data();
     auto* late2 = blockScratch[5].data();
-    auto* dryLeft = blockScratch[6].data();
-    auto* dryRight = blockScratch[7].data();
 
     if (r == 0 || farSumsStale)
     {
@@ -152,10 +185,11 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
         farSumsStale = false;
     }
 
-    std::copy (left, left + n, dryLeft);
-    std::copy (right, right + n, dryRight);
-    writeRun (inputs.data(), w, dryLeft, n);
-    writeRun (inputs.data() + 2 * N, w, dryRight, n);
+    // The input rings keep the dry run for the mix, where the output overwrites it.
+    writeRun (inputs.data(), w, left, n);
+    writeRun (inputs.data() + 2 * N, w, right, n);
+    const auto* dryLeft = inputs.data() + w;
+    const auto* dryRight = inputs.data() + 2 * N + w;
 
     const auto& built = *current;
 
@@ -167,43 +201,28 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
 
     // Every tap table is relative to the newest sample of the run's first step.
     const auto* inputBase = inputs.data() + w;
-    const float* const inputOf[room::numPaths] = { inputLeft(), inputLeft(), inputRight(), inputRight() };
 
-    // Direct sound: the unfiltered first tap of each path, paths 0 and 2 to microphone 1 and
-    // paths 1 and 3 to microphone 2.
+    // Direct sound: the unfiltered first tap of each path.
     for (int microphone = 0; microphone < 2; ++microphone)
     {
-        int offsets[2];
-        float earlier[2], later[2];
-        int count = 0;
-        for (const int p : { microphone, microphone + 2 })
-        {
-            const auto& path = built.geometry.getPath (p);
-            if (path.count == 0)
-                continue;
-            const auto& tap = path.taps[0];
-            const auto gain = tap.gain * microphoneVolume[(size_t) microphone];
-            offsets[count] = (int) (inputOf[p] - inputs.data()) + N - tap.integerDelay;
-            earlier[count] = gain * (1.0f - tap.fraction);
-            later[count] = gain * tap.fraction;
-            ++count;
-        }
-        tapruns::sumInterpolated (microphone == 0 ? direct1 : direct2, inputBase, offsets, earlier, later, count, padded);
+        const auto& taps = directTaps[(size_t) microphone];
+        tapruns::sumInterpolated (microphone == 0 ? direct1 : direct2, inputBase, taps.offsets, taps.earlier, taps.later,
+                                  taps.count, padded);
     }
 
-    // Reflections: each lane's input is the sum of its taps' runs (the far ones' already in the
-    // window); then the lanes' filters.
+    // Reflections: each lane's input is the sum of its taps' runs, the far ones' already in the
+    // window; only the lanes with near taps add theirs. Then the lanes' filters.
     auto* runs = laneRuns.data() + r;
     const auto& reflections = built.reflections;
-    for (int microphone = 0, firstLane = 0; microphone < 2; firstLane += built.lanesOfMicrophone[microphone++])
-        for (int lane = firstLane; lane < firstLane + built.usedLanesOfMicrophone[microphone]; ++lane)
-        {
-            const auto far = built.laneFarCount[(size_t) lane];
-            const auto start = (size_t) (built.laneStart[(size_t) lane] + far);
-            tapruns::addInterpolated (runs + lane * runStride, inputBase, reflections.offsets.data() + start,
-                                      reflections.earlier.data() + start, reflections.later.data() + start,
-                                      built.laneCount[(size_t) lane] - far, n);
-        }
+    for (int i = 0; i < nearReflectionLaneCount; ++i)
+    {
+        const auto lane = (size_t) nearReflectionLanes[(size_t) i];
+        const auto far = built.laneFarCount[lane];
+        const auto start = (size_t) (built.laneStart[lane] + far);
+        tapruns::addInterpolated (runs + lane * runStride, inputBase, reflections.offsets.data() + start,
+                                  reflections.earlier.data() + start, reflections.later.data() + start,
+                                  built.laneCount[lane] - far, n);
+    }
 
     const auto lanes1 = built.lanesOfMicrophone[0];
     lanefilters::runAndSum (runs, runStride, lanes1, built.laneCoefficients.data(), laneStates.data(), earlyIn1, n);
@@ -233,16 +252,13 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
     }
 
     // Late stages: 25 signed unit taps each, scaled by the stage gain, then the stage's low-pass.
-    for (int channel = 0; channel < 2; ++channel)
+    for (int i = 0; i < nearLateLaneCount; ++i)
     {
-        const auto* newest = (channel == 0 ? early1 : early2).data() + w + N;
-        for (int s = 0; s < room::numLateStages; ++s)
-        {
-            const auto lane = channel * lateLanesPerChannel + s;
-            const auto& taps = built.late[(size_t) lane];
-            tapruns::addWeighted (lateRuns.data() + lane * runStride + r, newest, taps.offsets.data() + taps.farCount,
-                                  taps.weights.data() + taps.farCount, taps.count - taps.farCount, n);
-        }
+        const auto lane = nearLateLanes[(size_t) i];
+        const auto* newest = (lane < lateLanesPerChannel ? early1 : early2).data() + w + N;
+        const auto& taps = built.late[(size_t) lane];
+        tapruns::addWeighted (lateRuns.data() + lane * runStride + r, newest, taps.offsets.data() + taps.farCount,
+                              taps.weights.data() + taps.farCount, taps.count - taps.farCount, n);
     }
 
     const auto* lateWindow = lateRuns.data() + r;
@@ -312,6 +328,29 @@ bool RoomRenderer::mixRunAtRest (const float* const* in, float* left, float* rig
     lowCut.setCutoff (lowCutFrequency.getCurrent (0));
     const auto* dryLeft = in[6];
     const auto* dryRight = in[7];
+    if (! tiltActive)
+    {
+        // finishSample in three loops: only the low cut's recursions stay sample by sample.
+        float mid[blockLength], side[blockLength], lowMid[blockLength], lowSide[blockLength];
+        for (int j = 0; j < n; ++j)
+        {
+            mid[j] = (left[j] + right[j]) * 0.5f;
+            side[j] = (left[j] - right[j]) * 0.5f;
+        }
+        lowCut.processRuns (mid, lowMid, side, lowSide, n);
+
+        const auto dryWet = dryWetCurrent, output = outputCurrent;
+        const bool cutMid = lowCutMid, cutSide = lowCutSide;
+        for (int j = 0; j < n; ++j)
+        {
+            const auto m = cutMid ? mid[j] - lowMid[j] : mid[j];
+            const auto s = cutSide ? side[j] - lowSide[j] : side[j];
+            left[j] = ((m + s - dryLeft[j]) * dryWet + dryLeft[j]) * output;
+            right[j] = ((m - s - dryRight[j]) * dryWet + dryRight[j]) * output;
+        }
+        return true;
+    }
+
     for (int j = 0; j < n; ++j)
     {
         auto outLeft = left[j], outRight = right[j];

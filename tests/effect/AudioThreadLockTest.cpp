@@ -1,0 +1,39 @@
+#include "effect/AudioThreadLock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+TEST (AudioThreadLock, aFreeLockIsTakenAtOnceAndATakenOneOnlyAfterItsHolderLetsGo)
+{
+    juce::CriticalSection lock;
+    {
+        const AudioThreadLock held (lock);
+        EXPECT_FALSE (held.foundTaken());
+    }
+
+    // Held far past the audio thread's spin, so it ends up sleeping on the lock; either way it
+    // must not get in before the holder has left.
+    for (const auto holdFor : { std::chrono::microseconds (20), std::chrono::microseconds (20000) })
+    {
+        std::atomic<bool> holding { false }, released { false };
+        std::thread holder ([&]
+        {
+            const juce::ScopedLock locked (lock);
+            holding = true;
+            std::this_thread::sleep_for (holdFor);
+            released = true;
+        });
+        while (! holding.load())
+            std::this_thread::yield();
+
+        {
+            const AudioThreadLock held (lock);
+            EXPECT_TRUE (held.foundTaken());
+            EXPECT_TRUE (released.load());
+        }
+        holder.join();
+    }
+}
