@@ -133,14 +133,18 @@ BENCHMARK (productCreate)->Unit (benchmark::kMillisecond)->UseRealTime();
     about the plug-in. In the audio thread's own CPU time, a wait counts only while the thread ran
     and found the lock taken: the time the other thread held the lock, which machine load does
     not lengthen unless it preempts that holder. Waits only happen in the blocks that found the
-    lock taken ("found taken"); the others cost nothing. */
+    lock taken ("found taken"); the others cost nothing.
+
+    Arg 0 changes the room width (a rebuild each time); arg 1 the direct volume, which rebuilds
+    nothing: the wait every parameter change costs, for comparison. */
 void productRebuildWait (benchmark::State& state)
 {
     ProductInstance product;
     product.parameter (KorvalinCore::fx).setValue (100.0f, true);
     constexpr int blockSize = 32;
     product.processor->prepareToPlay (96000.0, blockSize);
-    auto& width = product.parameter (KorvalinCore::roomWidth);
+    const bool rebuilds = state.range (0) == 0;
+    auto& changed = product.parameter (rebuilds ? KorvalinCore::roomWidth : KorvalinCore::directVolume);
     auto& coreLock = product.processor->getPlugin().getCoreLock();
 
     const auto threadMicroseconds = []
@@ -184,10 +188,10 @@ void productRebuildWait (benchmark::State& state)
         });
 
         std::this_thread::sleep_for (std::chrono::milliseconds (20));
-        const float widths[] = { 7.0f, 7.5f };
+        const float values[2][2] = { { 7.0f, 7.5f }, { -1.0f, -2.0f } };
         for (int i = 0; i < 200; ++i)
         {
-            width.setValue (widths[i & 1], true);
+            changed.setValue (values[rebuilds ? 0 : 1][i & 1], true);
             std::this_thread::sleep_for (std::chrono::microseconds (300));
         }
         stop = true;
@@ -208,7 +212,7 @@ void productRebuildWait (benchmark::State& state)
         state.counters["over 50 cpu us"] = over50 (cpuWaits);
     }
 }
-BENCHMARK (productRebuildWait)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (productRebuildWait)->ArgName ("volume")->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 /** One room rebuild, as a change of the room width from the message thread causes it. */
 void productRoomRebuild (benchmark::State& state)
