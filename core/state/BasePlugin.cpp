@@ -12,11 +12,6 @@ BasePlugin::BasePlugin (ParameterManager* manager)
       parameterManager (manager),
       midiControlMap (manager)
 {
-    for (auto& value : hostValueCache)
-        value.store (0.0f);
-    for (auto& guard : setByHost)
-        guard.store (0);
-
     parameterManager->load();
 
     if (auto* quality = dynamic_cast<EnumParameter*> (parameterManager->findByName ("Processing Quality")))
@@ -35,9 +30,6 @@ BasePlugin::BasePlugin (ParameterManager* manager)
         else
             offlineClone.release();
     }
-
-    hostSlots.ensureStorageAllocated (numHostSlots);
-    hostSlots.insertMultiple (0, nullptr, numHostSlots);
 
     tailLengthNotice.callback = [this]
     {
@@ -197,7 +189,7 @@ void BasePlugin::parameterChanged (Parameter& parameter)
     }
 
     const int slot = getHostSlotOfId (parameter.index);
-    if (slot < 0 || hostProcessor == nullptr || setByHost[(size_t) slot].load() != 0)
+    if (slot < 0 || hostProcessor == nullptr || hostSlots.isBeingSetByHost (slot))
         return;
 
     const float value = parameter.getNormalisedValue();

@@ -14,6 +14,7 @@
 #include "core/content/PresetInfo.h"
 #include "core/content/PresetSlot.h"
 #include "core/parameters/Parameter.h"
+#include "core/state/HostSlotTable.h"
 #include "core/state/MidiControlMap.h"
 #include "core/state/ProcessContext.h"
 #include "core/state/SoftwareDesignation.h"
@@ -37,7 +38,7 @@ class BasePlugin : public Parameter::Listener,
                    public ContentHost
 {
 public:
-    static constexpr int numHostSlots = 512;
+    static constexpr int numHostSlots = HostSlotTable::capacity;
     static constexpr int realtimeQualityId = 100009;
     static constexpr int offlineQualityId = 100010;
     static constexpr int numPresetSlots = 32;
@@ -242,7 +243,7 @@ public:
     bool isParameterIdHostMapped (int id) const;
     int getHostSlotOfParameter (Parameter* parameter) const;
     int getHostSlotOfId (int id) const;
-    int getHostSlotCount() const noexcept { return hostSlotCount; }
+    int getHostSlotCount() const noexcept { return hostSlots.getCount(); }
 
     void loadHostAutomationMap (const juce::ValueTree& tree);
     juce::ValueTree createHostAutomationMapTree() const;
@@ -342,7 +343,7 @@ public:
     /** Optional receiver of content-change notices (slot number); message thread. */
     std::function<void (int)> contentChangedCallback;
 
-protected:
+private:
     std::atomic<int> setStateCount { 0 };
     std::atomic<int> offline { 0 };
     std::unique_ptr<EditorShell> editor;
@@ -352,18 +353,15 @@ protected:
     juce::File tempFolder;
     juce::HashMap<juce::String, juce::File> namedFolders { 101 };
     std::unique_ptr<ParameterManager> parameterManager;
-
-    // Host slots: each table has its own short lock; no operation holds both.
-    juce::CriticalSection hostSlotsLock;
-    juce::Array<Parameter*> hostSlots;
-    juce::CriticalSection hostSlotOfIdLock;
-    juce::HashMap<int, int> hostSlotOfId { 101 };
-    std::array<std::atomic<float>, numHostSlots> hostValueCache {};
-    std::array<std::atomic<int>, numHostSlots> setByHost {};
+    HostSlotTable hostSlots;
     juce::ChangeBroadcaster hostMapBroadcaster;
-    int hostSlotCount = 0;
-    MidiControlMap midiControlMap;
 
+protected:
+    // The two members the product line works with directly. The access sections follow the
+    // declaration order, which fixes the order of construction and destruction.
+    MidiControlMap midiControlMap; // the product line hands it MIDI on the audio thread
+
+private:
     std::atomic<int> prepared { 0 };
     EnumParameter* qualityParameter = nullptr;
     Parameter* realtimeQuality = nullptr;
@@ -371,7 +369,11 @@ protected:
     double hostSampleRate = 44100.0;
     int blockSize = 0;
     bool preparedOnce = false;
-    juce::CriticalSection coreLock;
+
+protected:
+    juce::CriticalSection coreLock; // held by the product line around every call into its core
+
+private:
     ProcessContext processContext;
     juce::AudioProcessor* hostProcessor = nullptr;
     std::unique_ptr<juce::FileLogger> logger;
@@ -393,7 +395,6 @@ protected:
     juce::CriticalSection editorLock;
     std::unique_ptr<juce::XmlElement> pendingEditorState;
 
-private:
     static bool isValidSlot (int slot) noexcept { return slot >= 0 && slot < numPresetSlots; }
     void applyEditorStateOnMessageThread();
     void copyQualityFromCurrentMode();

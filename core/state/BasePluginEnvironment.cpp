@@ -103,7 +103,7 @@ void BasePlugin::initEnvironment()
     if (automated.getNumRanges() > 0)
         assignHostSlotsForParameters (automated);
     else if (supportsHostAutomationMap())
-        hostSlotCount = numHostSlots;
+        hostSlots.setCount (numHostSlots);
 
     midiControlMap.setName (name);
     midiControlMap.loadDefaultFile();

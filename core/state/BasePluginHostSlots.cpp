@@ -1,5 +1,5 @@
-// The host slots of the plug-in object: which parameter each host parameter serves, the values
-// and texts the host sees, the guard against echoing host changes, and the host automation map.
+// The host slots of the plug-in object: the values, texts and notices the host sees, and the host
+// automation map, over the slot records of HostSlotTable.
 #include "core/state/BasePlugin.h"
 
 #include "core/parameters/BoolParameter.h"
@@ -7,11 +7,6 @@
 #include "core/parameters/ParameterManager.h"
 #include "core/content/XmlFiles.h"
 #include "core/xml/UntrustedXml.h"
-
-namespace
-{
-bool isSlotNumber (int slot) noexcept { return slot >= 0 && slot < BasePlugin::numHostSlots; }
-} // namespace
 
 void BasePlugin::assignHostSlotsForParameters (const juce::SparseSet<int>& ids)
 {
@@ -23,10 +18,11 @@ void BasePlugin::assignHostSlotsForParameters (const juce::SparseSet<int>& ids)
             auto* parameter = parameterManager->getParameter (id);
             if (parameter == nullptr || ! parameter->isAutomatable)
                 continue;
-            if (hostSlotCount >= numHostSlots)
+            const int slot = hostSlots.getCount();
+            if (slot >= numHostSlots)
                 return;
 
-            const int slot = hostSlotCount++;
+            hostSlots.setCount (slot + 1);
             assignHostSlot (slot, parameter, false);
         }
     }
@@ -39,20 +35,8 @@ void BasePlugin::assignHostSlot (int slot, Parameter* parameter, bool notify)
 
     hostSlotAssigning (slot, parameter, notify);
 
-    if (getHostSlotOfId (parameter->index) >= 0 || ! parameter->isAutomatable
-        || slot < 0 || slot >= hostSlotCount)
+    if (! parameter->isAutomatable || ! hostSlots.assign (slot, *parameter))
         return;
-
-    {
-        const juce::ScopedLock lock (hostSlotsLock);
-        if (hostSlots[slot] != nullptr)
-            return;
-        hostSlots.set (slot, parameter);
-    }
-    {
-        const juce::ScopedLock lock (hostSlotOfIdLock);
-        hostSlotOfId.set (parameter->index, slot);
-    }
 
     if (notify)
     {
@@ -63,37 +47,15 @@ void BasePlugin::assignHostSlot (int slot, Parameter* parameter, bool notify)
 
 void BasePlugin::assignFirstFreeHostSlot (Parameter* parameter, bool notify)
 {
-    for (int slot = 0;; ++slot)
-    {
-        {
-            const juce::ScopedLock lock (hostSlotsLock);
-            if (slot >= hostSlots.size())
-                return;
-            if (hostSlots.getUnchecked (slot) != nullptr)
-                continue;
-        }
+    const int slot = hostSlots.findFirstFreeSlot();
+    if (slot >= 0)
         assignHostSlot (slot, parameter, notify);
-        return;
-    }
 }
 
 void BasePlugin::clearHostSlot (int slot, bool notify)
 {
-    if (slot < 0 || slot >= hostSlotCount)
+    if (hostSlots.clear (slot) == nullptr)
         return;
-
-    Parameter* parameter = nullptr;
-    {
-        const juce::ScopedLock lock (hostSlotsLock);
-        parameter = hostSlots[slot];
-        if (parameter == nullptr)
-            return;
-        hostSlots.set (slot, nullptr);
-    }
-    {
-        const juce::ScopedLock lock (hostSlotOfIdLock);
-        hostSlotOfId.remove (parameter->index);
-    }
 
     if (notify)
     {
@@ -111,13 +73,7 @@ void BasePlugin::removeParameterFromHostSlots (Parameter* parameter)
 
 void BasePlugin::clearHostAutomationMap()
 {
-    {
-        const juce::ScopedLock lock (hostSlotsLock);
-        hostSlots.clearQuick();
-        hostSlots.insertMultiple (0, nullptr, numHostSlots);
-    }
-    const juce::ScopedLock lock (hostSlotOfIdLock);
-    hostSlotOfId.clear();
+    hostSlots.clearAll();
 }
 
 bool BasePlugin::isParameterHostMapped (Parameter* parameter) const
@@ -134,8 +90,7 @@ int BasePlugin::getHostSlotOfParameter (Parameter* parameter) const
 
 int BasePlugin::getHostSlotOfId (int id) const
 {
-    const juce::ScopedLock lock (hostSlotOfIdLock);
-    return hostSlotOfId.contains (id) ? hostSlotOfId[id] : -1;
+    return hostSlots.getSlotOfId (id);
 }
 
 void BasePlugin::notifyHostParameterInfoChanged()
@@ -151,7 +106,7 @@ juce::ValueTree BasePlugin::createHostAutomationMapTree() const
     tree.setProperty ("name", getName(), nullptr);
     tree.setProperty ("ver", getDesignationVersion(), nullptr);
 
-    for (int slot = 0; slot < hostSlotCount; ++slot)
+    for (int slot = 0; slot < hostSlots.getCount(); ++slot)
     {
         if (auto* parameter = getHostSlotParameter (slot))
         {
@@ -177,7 +132,7 @@ void BasePlugin::loadHostAutomationMap (const juce::ValueTree& tree)
             continue;
         // Read wide: "index" comes from outside and may be any number.
         const auto number = child.getProperty ("index").toString().getLargeIntValue();
-        const int slot = number >= 1 && number <= hostSlotCount ? (int) number - 1 : -1;
+        const int slot = number >= 1 && number <= hostSlots.getCount() ? (int) number - 1 : -1;
         auto* parameter = parameterManager->findByName (child.getProperty ("param").toString());
         assignHostSlot (slot, parameter, false);
     }
@@ -206,13 +161,12 @@ bool BasePlugin::saveHostAutomationTemplate (const juce::File& file) const
 //==================================================================================================
 Parameter* BasePlugin::getHostSlotParameter (int slot) const
 {
-    const juce::ScopedLock lock (hostSlotsLock);
-    return hostSlots[slot]; // out-of-range reads give null
+    return hostSlots.getParameter (slot);
 }
 
 juce::String BasePlugin::getHostSlotName (int slot)
 {
-    if (slot < 0 || slot >= hostSlotCount)
+    if (! hostSlots.isInUse (slot))
         return {};
     if (auto* parameter = getHostSlotParameter (slot))
         return getParameterHostName (parameter->index);
@@ -221,25 +175,25 @@ juce::String BasePlugin::getHostSlotName (int slot)
 
 juce::String BasePlugin::getHostSlotText (int slot) const
 {
-    if (slot < 0 || slot >= hostSlotCount)
+    if (! hostSlots.isInUse (slot))
         return {};
     if (auto* parameter = getHostSlotParameter (slot))
         return parameter->getDisplayText();
-    return juce::String (hostValueCache[(size_t) slot].load(), 8);
+    return juce::String (hostSlots.getHostValue (slot), 8);
 }
 
 float BasePlugin::getHostSlotValue (int slot) const
 {
-    if (slot < 0 || slot >= hostSlotCount)
+    if (! hostSlots.isInUse (slot))
         return 0.0f;
     if (auto* parameter = getHostSlotParameter (slot))
         return parameter->getNormalisedValue();
-    return hostValueCache[(size_t) slot].load();
+    return hostSlots.getHostValue (slot);
 }
 
 float BasePlugin::getHostSlotDefaultValue (int slot) const
 {
-    if (slot < 0 || slot >= hostSlotCount)
+    if (! hostSlots.isInUse (slot))
         return 0.0f;
     if (auto* parameter = getHostSlotParameter (slot))
         return parameterManager->getDefaultNormalisedValue (parameter->index);
@@ -248,7 +202,7 @@ float BasePlugin::getHostSlotDefaultValue (int slot) const
 
 bool BasePlugin::isHostSlotMetaParameter (int slot) const
 {
-    if (slot < 0 || slot >= hostSlotCount)
+    if (! hostSlots.isInUse (slot))
         return false;
     auto* parameter = getHostSlotParameter (slot);
     return parameter != nullptr && parameter->isMeta;
@@ -256,7 +210,7 @@ bool BasePlugin::isHostSlotMetaParameter (int slot) const
 
 int BasePlugin::getHostSlotNumSteps (int slot) const
 {
-    if (slot < 0 || slot >= hostSlotCount)
+    if (! hostSlots.isInUse (slot))
         return 0;
     auto* parameter = getHostSlotParameter (slot);
     if (dynamic_cast<BoolParameter*> (parameter) != nullptr)
@@ -273,12 +227,12 @@ int BasePlugin::getHostSlotNumSteps (int slot) const
 
 bool BasePlugin::isHostSlotBoolean (int slot) const
 {
-    return slot >= 0 && slot < hostSlotCount && dynamic_cast<BoolParameter*> (getHostSlotParameter (slot)) != nullptr;
+    return hostSlots.isInUse (slot) && dynamic_cast<BoolParameter*> (getHostSlotParameter (slot)) != nullptr;
 }
 
 void BasePlugin::setHostSlotValue (int slot, float value)
 {
-    if (slot < 0 || slot >= hostSlotCount || ! isSlotNumber (slot))
+    if (! hostSlots.isInUse (slot))
         return;
 
     // A host may send anything; the parameter only ever sees a normalised number.
@@ -286,12 +240,12 @@ void BasePlugin::setHostSlotValue (int slot, float value)
         return;
     value = juce::jlimit (0.0f, 1.0f, value);
 
-    hostValueCache[(size_t) slot].exchange (value);
+    hostSlots.setHostValue (slot, value);
 
     if (auto* parameter = getHostSlotParameter (slot))
     {
-        setByHost[(size_t) slot].exchange (1);
+        hostSlots.setBeingSetByHost (slot, true);
         parameter->setNormalisedValue (value, true);
-        setByHost[(size_t) slot].exchange (0);
+        hostSlots.setBeingSetByHost (slot, false);
     }
 }

@@ -151,8 +151,7 @@ namespace
 void InterpolatedDelay::writeStretch (const float* x, int n) noexcept
 {
     // The stretch never crosses the end of the ring (settledStretch sees to it).
-    std::copy (x, x + n, history.data() + writeIndex);
-    std::copy (x, x + n, history.data() + writeIndex + capacity);
+    tapruns::writeDoubled (history.data() + writeIndex, history.data() + writeIndex + capacity, x, n);
     writeIndex += n;
     if (writeIndex >= capacity)
         writeIndex = 0;
@@ -179,8 +178,11 @@ void InterpolatedDelay::processBlock (float* samples, int n) noexcept
             writeStretch (x, chunk);
 
         // Whole vectors: the reads past the stretch come from the history's slack and are not used.
+        // A plain delay's stretch of whole vectors (a host block of 16 or 32) is read straight
+        // into place.
         const int padded = (chunk + stretchPadding - 1) / stretchPadding * stretchPadding;
-        convolveStretch (reads, history.data() + start, coefficients + phase * taps, padded);
+        const bool inPlace = ! allpassMode && padded == chunk;
+        convolveStretch (inPlace ? x : reads, history.data() + start, coefficients + phase * taps, padded);
 
         if (allpassMode)
         {
@@ -193,7 +195,7 @@ void InterpolatedDelay::processBlock (float* samples, int n) noexcept
             }
             writeStretch (written, chunk);
         }
-        else
+        else if (! inPlace)
         {
             std::copy (reads, reads + chunk, x);
         }

@@ -302,7 +302,7 @@ private:
     };
     std::array<DirectTaps, 2> directTaps;
     void updateDirectTaps() noexcept;
-    std::array<std::vector<float>, 8> blockScratch; // direct 1/2, early 1/2, late 1/2, dry L/R
+    std::array<std::vector<float>, 6> blockScratch; // direct 1/2, early 1/2, late 1/2
 };
 
 } // namespace korvalin

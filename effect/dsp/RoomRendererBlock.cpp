@@ -15,8 +15,7 @@ namespace
     /** Writes a run into a doubled ring at index w (the run never crosses the ring's end). */
     void writeRun (float* history, int w, const float* run, int n) noexcept
     {
-        std::copy (run, run + n, history + w);
-        std::copy (run, run + n, history + w + N);
+        tapruns::writeDoubled (history + w, history + w + N, run, n);
     }
 
 } // namespace
@@ -179,8 +178,6 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
     auto* earlyIn2 = blockScratch[3].data();
     auto* late1 = blockScratch[4].data();
     auto* late2 = blockScratch[5].data();
-    auto* dryLeft = blockScratch[6].data();
-    auto* dryRight = blockScratch[7].data();
 
     if (r == 0 || farSumsStale)
     {
@@ -188,10 +185,11 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
         farSumsStale = false;
     }
 
-    std::copy (left, left + n, dryLeft);
-    std::copy (right, right + n, dryRight);
-    writeRun (inputs.data(), w, dryLeft, n);
-    writeRun (inputs.data() + 2 * N, w, dryRight, n);
+    // The input rings keep the dry run for the mix, where the output overwrites it.
+    writeRun (inputs.data(), w, left, n);
+    writeRun (inputs.data() + 2 * N, w, right, n);
+    const auto* dryLeft = inputs.data() + w;
+    const auto* dryRight = inputs.data() + 2 * N + w;
 
     const auto& built = *current;
 

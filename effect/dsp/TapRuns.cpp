@@ -18,9 +18,6 @@ namespace
         the vectoriser: a short run then costs its vectors and nothing else, with no alias checks,
         peeled samples or remainder loops. */
     typedef float Eight __attribute__ ((vector_size (8 * sizeof (float))));
-    /** Sixteen samples: one register where the processor has 512-bit vectors, so a short run of
-        16 or 32 costs half the multiply-adds there; elsewhere the compiler splits it. */
-    typedef float Sixteen __attribute__ ((vector_size (16 * sizeof (float))));
 
     // The vector helpers and their users up to the end of this namespace are always inlined, so
     // the calling convention for vectors that GCC warns about (it differs between the clones'
@@ -28,19 +25,14 @@ namespace
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-    template <typename Vector>
-    __attribute__ ((always_inline)) inline Vector load (const float* p) noexcept
+    __attribute__ ((always_inline)) inline Eight load (const float* p) noexcept
     {
-        Vector v;
-        std::memcpy (&v, p, sizeof (Vector));
+        Eight v;
+        std::memcpy (&v, p, sizeof (Eight));
         return v;
     }
 
-    template <typename Vector>
-    __attribute__ ((always_inline)) inline void store (float* p, const Vector& v) noexcept
-    {
-        std::memcpy (p, &v, sizeof (Vector));
-    }
+    __attribute__ ((always_inline)) inline void store (float* p, const Eight& v) noexcept { std::memcpy (p, &v, sizeof (Eight)); }
 
     /** Runs of up to this many vectors (host blocks of 32 and below, at the room's rate) take the
         short form. */
@@ -49,14 +41,13 @@ namespace
     /** The short form: the whole run stays in registers while every tap passes once, so each tap
         costs its offset, its weight and one multiply-add per vector, with no passes to set up.
         Taps alternate between two sets of sums to halve the chains of dependent multiply-adds. */
-    template <typename Vector, int V>
+    template <int V>
     __attribute__ ((always_inline)) inline void shortWeighted (float* run, const float* base, const int* offsets,
                                                                const float* weights, int count) noexcept
     {
-        constexpr int width = (int) (sizeof (Vector) / sizeof (float));
-        Vector even[V], odd[V];
+        Eight even[V], odd[V];
         for (int v = 0; v < V; ++v)
-            even[v] = odd[v] = Vector {};
+            even[v] = odd[v] = Eight {};
 
         int k = 0;
         for (; k + 1 < count; k += 2)
@@ -66,29 +57,28 @@ namespace
             const auto wa = weights[k], wb = weights[k + 1];
             for (int v = 0; v < V; ++v)
             {
-                even[v] += load<Vector> (a + width * v) * wa;
-                odd[v] += load<Vector> (b + width * v) * wb;
+                even[v] += load (a + 8 * v) * wa;
+                odd[v] += load (b + 8 * v) * wb;
             }
         }
         if (k < count)
         {
             const auto* a = base + offsets[k];
             for (int v = 0; v < V; ++v)
-                even[v] += load<Vector> (a + width * v) * weights[k];
+                even[v] += load (a + 8 * v) * weights[k];
         }
 
         for (int v = 0; v < V; ++v)
-            store (run + width * v, even[v] + odd[v]);
+            store (run + 8 * v, even[v] + odd[v]);
     }
 
-    template <typename Vector, int V>
+    template <int V>
     __attribute__ ((always_inline)) inline void shortInterpolated (float* run, const float* base, const int* offsets,
                                                                    const float* earlier, const float* later, int count) noexcept
     {
-        constexpr int width = (int) (sizeof (Vector) / sizeof (float));
-        Vector earlierSum[V], laterSum[V];
+        Eight earlierSum[V], laterSum[V];
         for (int v = 0; v < V; ++v)
-            earlierSum[v] = laterSum[v] = Vector {};
+            earlierSum[v] = laterSum[v] = Eight {};
 
         for (int k = 0; k < count; ++k)
         {
@@ -96,13 +86,13 @@ namespace
             const auto e = earlier[k], l = later[k];
             for (int v = 0; v < V; ++v)
             {
-                earlierSum[v] += load<Vector> (a + width * v) * e;
-                laterSum[v] += load<Vector> (a + width * v + 1) * l;
+                earlierSum[v] += load (a + 8 * v) * e;
+                laterSum[v] += load (a + 8 * v + 1) * l;
             }
         }
 
         for (int v = 0; v < V; ++v)
-            store (run + width * v, earlierSum[v] + laterSum[v]);
+            store (run + 8 * v, earlierSum[v] + laterSum[v]);
     }
 
     /** One pass of K taps, for longer runs. The tap count is a constant so the tap loop unrolls
@@ -233,10 +223,10 @@ void sumWeighted (float* run, const float* base, const int* offsets, const float
     {
         switch (n / 8)
         {
-            case 1: shortWeighted<Eight, 1> (run, base, offsets, weights, count); return;
-            case 2: shortWeighted<Sixteen, 1> (run, base, offsets, weights, count); return;
-            case 3: shortWeighted<Eight, 3> (run, base, offsets, weights, count); return;
-            case 4: shortWeighted<Sixteen, 2> (run, base, offsets, weights, count); return;
+            case 1: shortWeighted<1> (run, base, offsets, weights, count); return;
+            case 2: shortWeighted<2> (run, base, offsets, weights, count); return;
+            case 3: shortWeighted<3> (run, base, offsets, weights, count); return;
+            case 4: shortWeighted<4> (run, base, offsets, weights, count); return;
             default: return; // n == 0
         }
     }
@@ -264,10 +254,10 @@ void sumInterpolated (float* run, const float* base, const int* offsets, const f
     {
         switch (n / 8)
         {
-            case 1: shortInterpolated<Eight, 1> (run, base, offsets, earlier, later, count); return;
-            case 2: shortInterpolated<Sixteen, 1> (run, base, offsets, earlier, later, count); return;
-            case 3: shortInterpolated<Eight, 3> (run, base, offsets, earlier, later, count); return;
-            case 4: shortInterpolated<Sixteen, 2> (run, base, offsets, earlier, later, count); return;
+            case 1: shortInterpolated<1> (run, base, offsets, earlier, later, count); return;
+            case 2: shortInterpolated<2> (run, base, offsets, earlier, later, count); return;
+            case 3: shortInterpolated<3> (run, base, offsets, earlier, later, count); return;
+            case 4: shortInterpolated<4> (run, base, offsets, earlier, later, count); return;
             default: return; // n == 0
         }
     }

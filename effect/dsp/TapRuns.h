@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 /** The sums of taps over a run that make up most of the block renderer's work.
 
     Each sum reads its taps in passes of up to a dozen or so taps at a time: the run is loaded and
@@ -30,5 +32,22 @@ void addWeighted (float* run, const float* base, const int* offsets, const float
 /** run[j] += the sum of sumInterpolated, for j < n exactly. */
 void addInterpolated (float* run, const float* base, const int* offsets, const float* earlier, const float* later,
                       int count, int n) noexcept;
+
+/** Writes a run into both halves of a doubled ring: first[j] = second[j] = from[j], for j < n.
+    Inline, because the runs are short (a host block of 32 or less is common), where a call to the
+    library's copy costs as much as the copy; from must overlap neither. */
+inline void writeDoubled (float* first, float* second, const float* from, int n) noexcept
+{
+    int j = 0;
+    for (; j + 8 <= n; j += 8)
+    {
+        float v[8];
+        std::memcpy (v, from + j, sizeof (v));
+        std::memcpy (first + j, v, sizeof (v));
+        std::memcpy (second + j, v, sizeof (v));
+    }
+    for (; j < n; ++j)
+        first[j] = second[j] = from[j];
+}
 
 } // namespace korvalin::tapruns

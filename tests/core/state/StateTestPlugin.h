@@ -102,7 +102,7 @@ public:
     int getNumPresetSlots() override { return 2; }
     juce::String getName() const override { return "StateTestPlugin"; }
     BasePluginCore* getCore() override { return core.get(); }
-    void initialize() override { core = std::make_unique<RecordingCore> (parameterManager.get()); }
+    void initialize() override { core = std::make_unique<RecordingCore> (&getParameterManager()); }
     EditorShell* createEditor() override { return new RecordingEditor(); }
     const void* getDefaultStateData() override { return builtInDefault.toRawUTF8(); }
     int getDefaultStateSize() override { return (int) builtInDefault.getNumBytesAsUTF8(); }
@@ -125,7 +125,7 @@ public:
         finishInit();
     }
 
-    LockableManager& manager() { return static_cast<LockableManager&> (*parameterManager); }
+    LockableManager& manager() { return static_cast<LockableManager&> (getParameterManager()); }
     RecordingCore& recordingCore() { return *core; }
     RecordingEditor* recordingEditor() { return static_cast<RecordingEditor*> (getEditor()); }
     PresetChangeDetector* detector() { return getPresetChangeDetector (0); }

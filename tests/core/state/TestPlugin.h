@@ -41,7 +41,7 @@ public:
     void startUp()
     {
         initEnvironment();
-        core = std::make_unique<BasePluginCore> (parameterManager.get());
+        core = std::make_unique<BasePluginCore> (&getParameterManager());
         finishInit();
     }
 
@@ -68,7 +68,7 @@ public:
 
     void process (ProcessContext& context) override { lastBypassed = context.bypassed; ++processCalls; }
 
-    Parameter& parameter (int id) { return *parameterManager->getParameter (id); }
+    Parameter& parameter (int id) { return *getParameterManager().getParameter (id); }
 
     Settings settings;
     std::unique_ptr<BasePluginCore> core;

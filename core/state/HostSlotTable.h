@@ -1,0 +1,71 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <atomic>
+
+class Parameter;
+
+/** Which parameter each of the host's parameter slots serves, both ways (slot to parameter and
+    parameter id to slot), the last value the host sent to each slot, and the guard that keeps a
+    value the host set from being echoed back to it.
+
+    A table of `capacity` slots of which the first getCount() are in use (the product decides how
+    many at start-up); a slot holds at most one parameter and a parameter sits in at most one slot.
+    The plug-in object owns the table and adds what needs the host or the parameters' meaning
+    (notices, display texts, steps); the table only keeps the records consistent.
+
+    Threads: any. Each of the two lookups has its own short lock and no operation holds both; the
+    value cache and the guards are atomics. setCount() only at start-up.
+*/
+class HostSlotTable
+{
+public:
+    static constexpr int capacity = 512;
+
+    HostSlotTable();
+
+    /** Start-up only: how many slots the host sees. */
+    void setCount (int count) noexcept;
+    int getCount() const noexcept { return count; }
+    bool isInUse (int slot) const noexcept { return slot >= 0 && slot < count; }
+
+    /** Puts the parameter into the slot. False (nothing changes) when the slot is not in use or is
+        taken, or the parameter already has a slot. */
+    bool assign (int slot, Parameter& parameter);
+
+    /** The first slot without a parameter among all `capacity` slots; -1 when every one is taken. */
+    int findFirstFreeSlot() const;
+
+    /** Empties the slot; returns the parameter it held (null when it held none or is not in use). */
+    Parameter* clear (int slot);
+
+    /** Empties every slot. */
+    void clearAll();
+
+    /** The slot's parameter; null for an empty slot or a number outside the table. */
+    Parameter* getParameter (int slot) const;
+
+    /** The slot of the parameter with this id; -1 when it has none. */
+    int getSlotOfId (int id) const;
+
+    /** The last value the host sent to the slot (slots in use). */
+    float getHostValue (int slot) const noexcept { return hostValues[(size_t) slot].load(); }
+    void setHostValue (int slot, float value) noexcept { hostValues[(size_t) slot].store (value); }
+
+    /** True while the host's own value is being applied to the slot's parameter. */
+    bool isBeingSetByHost (int slot) const noexcept { return setByHost[(size_t) slot].load() != 0; }
+    void setBeingSetByHost (int slot, bool on) noexcept { setByHost[(size_t) slot].store (on ? 1 : 0); }
+
+private:
+    juce::CriticalSection slotsLock;
+    juce::Array<Parameter*> slots;
+    juce::CriticalSection slotOfIdLock;
+    juce::HashMap<int, int> slotOfId { 101 };
+    std::array<std::atomic<float>, capacity> hostValues {};
+    std::array<std::atomic<int>, capacity> setByHost {};
+    int count = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (HostSlotTable)
+};
