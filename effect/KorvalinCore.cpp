@@ -69,11 +69,15 @@ void KorvalinCore::waitUntilRoomTakenIn()
 {
     const auto idleTicks = juce::Time::secondsToHighResolutionTicks (audioIdleSeconds);
 
+    // A host that automates a room parameter may change it on the audio thread itself, which
+    // then has built the room already and takes it in at once.
+    const bool onAudioThread = juce::Thread::getCurrentThreadId() == audioThread.load();
+
     while (engine.hasPublishedRoom())
     {
         // No stretch for a while: no audio runs (or its blocks are long), so the lock is free or
         // soon will be, and this thread takes the room in itself.
-        if (juce::Time::getHighResolutionTicks() - lastStretchTicks.load() > idleTicks)
+        if (onAudioThread || juce::Time::getHighResolutionTicks() - lastStretchTicks.load() > idleTicks)
         {
             const juce::ScopedLock locked (getPlugin().getCoreLock());
             if (engine.installPublishedRoom())
@@ -234,6 +238,7 @@ void KorvalinCore::processStereo (float* inL, float* inR, float* outL, float* ou
     const juce::ScopedNoDenormals noDenormals;
 
     lastStretchTicks.store (juce::Time::getHighResolutionTicks());
+    audioThread.store (juce::Thread::getCurrentThreadId());
 
     // A room built since the last stretch goes in here, at a block boundary: a pointer swap and a
     // few dozen resets by the audio thread itself, so a rebuild never holds a lock it waits on.

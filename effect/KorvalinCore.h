@@ -51,7 +51,8 @@ public:
         While audio runs, the audio thread swaps it in before its next stretch and this thread
         waits for that (a block at most); otherwise this thread swaps it in itself, so the room is
         in place when it returns. Nothing happens while a load is still open. If another thread
-        is building, that thread picks the changes up. Never on the audio thread. */
+        is building, that thread picks the changes up. A host that automates a room parameter
+        calls it on the audio thread, which then builds the room and takes it in itself. */
     void finishChanges() override;
 
     /** How long after the audio thread's last stretch the builder stops waiting for it to take a
@@ -118,8 +119,9 @@ private:
     // One thread builds at a time; the others leave their changes to it.
     std::atomic<bool> building { false };
 
-    // When the audio thread last rendered a stretch (high-resolution ticks).
+    // When and on which thread the audio thread last rendered a stretch.
     std::atomic<juce::int64> lastStretchTicks { 0 };
+    std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
 
     std::array<double, 2> peaks { 0.0, 0.0 };
 };
