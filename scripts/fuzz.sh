@@ -10,7 +10,7 @@ seconds="${1:-600}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(state_chunk_xml state_chunk_raw preset package midi_map automation_map user_tables parameter_table)
+    targets=(state_chunk_xml state_chunk_raw preset package midi_map automation_map user_tables parameter_table package_file)
 fi
 
 launcher=()
@@ -19,7 +19,7 @@ if command -v ccache >/dev/null; then
 fi
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVALIN_BUILD_FUZZERS=ON \
     -DKORVALIN_BUILD_TESTS=OFF -DKORVALIN_BUILD_BENCHMARKS=OFF "${launcher[@]}" >/dev/null
-nice -n 10 cmake --build build-fuzz --parallel 3 --target "${targets[@]/#/korvalin_fuzz_}"
+nice -n 10 cmake --build build-fuzz --parallel 2 --target "${targets[@]/#/korvalin_fuzz_}"
 
 run() {
     local target="$1"
@@ -27,7 +27,8 @@ run() {
     nice -n 10 xvfb-run -a "build-fuzz/korvalin_fuzz_$target" "build-fuzz/corpus/$target" "tests/fuzz/corpus/$target" \
         -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 \
         -artifact_prefix="build-fuzz/findings/$target/" >"build-fuzz/logs/$target.log" 2>&1 || true
-    echo "$target: $(grep -E '^stat::number_of_executed_units' "build-fuzz/logs/$target.log" | awk '{print $2}') inputs," \
+    echo "$target: $seconds s, $(grep -E '^stat::number_of_executed_units' "build-fuzz/logs/$target.log" | awk '{print $2}') inputs," \
+         "$(find "build-fuzz/corpus/$target" -type f | wc -l) in the corpus," \
          "$(find "build-fuzz/findings/$target" -type f | wc -l) findings"
 }
 

@@ -4,6 +4,7 @@
 #include "core/content/XmlFiles.h"
 
 #include <algorithm>
+#include <cstring>
 
 const char* const Package::descriptorEntryName = "__desc__";
 
@@ -71,6 +72,26 @@ namespace
     bool isDescriptor (const juce::ZipFile::ZipEntry* entry)
     {
         return entry != nullptr && entry->filename == Package::descriptorEntryName;
+    }
+
+    // The archive's names arrive as raw bytes. JUCE's string operations step over a UTF-8 lead
+    // byte's continuation bytes without looking, so a name cut off inside a sequence makes
+    // wildcard matching and path splitting read past its end: such an entry is not offered at all.
+    bool hasUsableName (const juce::ZipFile::ZipEntry* entry)
+    {
+        if (entry == nullptr)
+            return false;
+
+        const auto* bytes = entry->filename.toRawUTF8();
+        return juce::CharPointer_UTF8::isValidString (bytes, (int) std::strlen (bytes));
+    }
+
+    /** The entry at index when it is payload the package offers: neither the descriptor nor an
+        entry whose name cannot be read safely. */
+    const juce::ZipFile::ZipEntry* payloadEntry (const juce::ZipFile& archive, int index)
+    {
+        const auto* entry = archive.getEntry (index);
+        return hasUsableName (entry) && ! isDescriptor (entry) ? entry : nullptr;
     }
 }
 
@@ -176,7 +197,7 @@ juce::InputStream* Package::createEntryStream (const juce::String& name,
 
     auto index = innerArchive->getIndexOfFileName (name, false);
 
-    if (index < 0)
+    if (index < 0 || payloadEntry (*innerArchive, index) == nullptr)
         return nullptr;
 
     auto* stream = createStreamForIndex (index);
@@ -193,12 +214,8 @@ bool Package::containsEntry (const juce::String& name) const
         return false;
 
     for (int i = 0; i < innerArchive->getNumEntries(); ++i)
-    {
-        auto* entry = innerArchive->getEntry (i);
-
-        if (! isDescriptor (entry) && entry->filename.equalsIgnoreCase (name))
+        if (auto* entry = payloadEntry (*innerArchive, i); entry != nullptr && entry->filename.equalsIgnoreCase (name))
             return true;
-    }
 
     return false;
 }
@@ -212,9 +229,9 @@ juce::StringArray Package::findEntries (const juce::String& wildcard, bool ignor
 
     for (int i = 0; i < innerArchive->getNumEntries(); ++i)
     {
-        auto* entry = innerArchive->getEntry (i);
+        auto* entry = payloadEntry (*innerArchive, i);
 
-        if (isDescriptor (entry) || ! entry->filename.matchesWildcard (wildcard, ignoreCase))
+        if (entry == nullptr || ! entry->filename.matchesWildcard (wildcard, ignoreCase))
             continue;
 
         names.add (entry->filename);
@@ -240,7 +257,7 @@ juce::InputStream* Package::EntryIterator::next (const juce::ZipFile::ZipEntry**
     {
         auto index = nextIndex++;
 
-        if (isDescriptor (archive.getEntry (index)))
+        if (payloadEntry (archive, index) == nullptr)
             continue;
 
         if (auto* stream = package.createStreamForIndex (index))

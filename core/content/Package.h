@@ -9,7 +9,8 @@
 /** A signed package (factory content or a skin): an outer ZIP archive with the entries "hash" (the
     signature) and "content" (an inner ZIP archive with the payload and an optional "__desc__"
     descriptor). The signature is checked before anything is exposed; a package that fails the
-    check, or is no archive at all, is invalid and lists nothing.
+    check, or is no archive at all, is invalid and lists nothing. An entry whose name is not valid
+    UTF-8 is never offered.
 
     After construction a Package is only read. Entry streams may be created and read on several
     threads at once: they share the one content stream, so the package serialises their access to

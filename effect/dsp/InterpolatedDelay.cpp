@@ -89,7 +89,8 @@ void InterpolatedDelay::updateEffectiveGlide()
 }
 
 //==============================================================================
-void InterpolatedDelay::readPosition (int writePosition, int& start, int& phase) const noexcept
+// Both run once or twice per stretch: inlined, so a short stretch (a host block of 32) pays no calls.
+__attribute__ ((always_inline)) inline void InterpolatedDelay::readPosition (int writePosition, int& start, int& phase) const noexcept
 {
     const float position = (float) (capacity + writePosition) - currentDelay - (float) taps;
     start = (int) position;
@@ -98,7 +99,7 @@ void InterpolatedDelay::readPosition (int writePosition, int& start, int& phase)
     phase = std::min (std::max (phase, 0), phases - 1);
 }
 
-int InterpolatedDelay::settledStretch (int n, int& start, int& phase) const noexcept
+__attribute__ ((always_inline)) inline int InterpolatedDelay::settledStretch (int n, int& start, int& phase) const noexcept
 {
     // A standing delay: the glide step leaves it exactly where it is (at its target, or so close
     // to it that the step rounds away).
@@ -148,7 +149,7 @@ namespace
     }
 } // namespace
 
-void InterpolatedDelay::writeStretch (const float* x, int n) noexcept
+__attribute__ ((always_inline)) inline void InterpolatedDelay::writeStretch (const float* x, int n) noexcept
 {
     // The stretch never crosses the end of the ring (settledStretch sees to it).
     tapruns::writeDoubled (history.data() + writeIndex, history.data() + writeIndex + capacity, x, n);

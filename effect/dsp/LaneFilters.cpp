@@ -7,127 +7,351 @@
 namespace korvalin::lanefilters
 {
 
+/*  The recursion
+        v = (x - s) G;  y = s + v;  s' = y + v
+    is rewritten so the chain from one sample's state to the next is one multiply-add, and the
+    outputs need no work per lane at all:
+        s' = (1 - 2G) s + 2G x
+        y  = s + v = (s + s') / 2
+    so the sum of the lanes' y at a sample is half the sum of the lanes' states before and after it.
+    The lanes only run their states and add them up; the same filter within float rounding.
+
+    The runs are lane-major, the recursion runs along the samples: eight samples of a group of lanes
+    are loaded lane by lane and turned sample-major in registers, one vector per sample holding every
+    lane of the group. The lanes may sit in any fixed order in those vectors, as long as their
+    coefficients and states are loaded in the same order; the sixteen-lane form uses an order that
+    saves the shuffles across the halves of the register. */
+
 namespace
 {
-    /** Eight lanes (or eight samples) side by side; the compiler's vector extension keeps them in
-        one register (two on processors without 256-bit vectors). */
     typedef float Eight __attribute__ ((vector_size (8 * sizeof (float))));
+    typedef float Sixteen __attribute__ ((vector_size (16 * sizeof (float))));
 
-    /** Rows become columns: three rounds of interleaving row i with row i + 4. */
-    __attribute__ ((always_inline)) inline void transpose (Eight (&rows)[8]) noexcept
+    /** Samples per step of the loop: the rows of a group hold this many samples of each lane. */
+    constexpr int stepLength = 8;
+
+    /** Lanes whose coefficients and states sit in registers at once; more lanes are taken in turns. */
+    constexpr int chunkLanes = 256;
+
+#define KORVALIN_INLINE __attribute__ ((always_inline)) inline
+
+    /** A true 8 x 8 transpose: rows[k] holds lane k's samples; afterwards rows[m] holds sample m
+        of lanes 0..7. Interleave pairs, then pairs of pairs, then the 128-bit halves. */
+    KORVALIN_INLINE void transpose (Eight (&rows)[8]) noexcept
     {
-        // __builtin_shufflevector takes constant indices and is known to both GCC and clang.
-        for (int round = 0; round < 3; ++round)
+        Eight t[8], u[8];
+        for (int i = 0; i < 4; ++i)
         {
-            Eight interleaved[8];
-            for (int i = 0; i < 4; ++i)
-            {
-                interleaved[2 * i] = __builtin_shufflevector (rows[i], rows[i + 4], 0, 8, 1, 9, 2, 10, 3, 11);
-                interleaved[2 * i + 1] = __builtin_shufflevector (rows[i], rows[i + 4], 4, 12, 5, 13, 6, 14, 7, 15);
-            }
-            for (int i = 0; i < 8; ++i)
-                rows[i] = interleaved[i];
+            t[2 * i] = __builtin_shufflevector (rows[2 * i], rows[2 * i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+            t[2 * i + 1] = __builtin_shufflevector (rows[2 * i], rows[2 * i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+        }
+        for (int h = 0; h < 2; ++h)
+        {
+            const int b = 4 * h;
+            u[b + 0] = __builtin_shufflevector (t[b + 0], t[b + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+            u[b + 1] = __builtin_shufflevector (t[b + 0], t[b + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+            u[b + 2] = __builtin_shufflevector (t[b + 1], t[b + 3], 0, 1, 8, 9, 4, 5, 12, 13);
+            u[b + 3] = __builtin_shufflevector (t[b + 1], t[b + 3], 2, 3, 10, 11, 6, 7, 14, 15);
+        }
+        // u[i] holds samples i and i + 4 of lanes 0..3, u[i + 4] the same of lanes 4..7.
+        for (int i = 0; i < 4; ++i)
+        {
+            rows[i] = __builtin_shufflevector (u[i], u[i + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+            rows[i + 4] = __builtin_shufflevector (u[i], u[i + 4], 4, 5, 6, 7, 12, 13, 14, 15);
         }
     }
 
-    __attribute__ ((always_inline)) inline float sumOfEight (const Eight& x) noexcept
+    /** sums[m] = the sum of the elements of p[m]: the same interleaving as the transpose, adding
+        instead of keeping both halves. */
+    KORVALIN_INLINE void sumEach (const Eight (&p)[8], Eight& sums) noexcept
     {
-        return ((x[0] + x[4]) + (x[1] + x[5])) + ((x[2] + x[6]) + (x[3] + x[7]));
+        Eight a[4], b[2];
+        for (int i = 0; i < 4; ++i)
+            a[i] = __builtin_shufflevector (p[2 * i], p[2 * i + 1], 0, 8, 1, 9, 4, 12, 5, 13)
+                 + __builtin_shufflevector (p[2 * i], p[2 * i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+        for (int i = 0; i < 2; ++i)
+            b[i] = __builtin_shufflevector (a[2 * i], a[2 * i + 1], 0, 1, 8, 9, 4, 5, 12, 13)
+                 + __builtin_shufflevector (a[2 * i], a[2 * i + 1], 2, 3, 10, 11, 6, 7, 14, 15);
+        sums = __builtin_shufflevector (b[0], b[1], 0, 1, 2, 3, 8, 9, 10, 11)
+             + __builtin_shufflevector (b[0], b[1], 4, 5, 6, 7, 12, 13, 14, 15);
     }
-} // namespace
 
-namespace
-{
-    /** One group of eight lanes over up to eight samples of a step. The recursion is rewritten
-        so the chain from one sample's state to the next is a single multiply-add:
-            state' = state + 2 (x - state) G = (1 - 2G) state + 2G x
-            y      = state + (x - state) G   = (1 - G) state + G x
-        the x terms and y branch off the chain. The same filter within float rounding. */
-    struct Group
+    /** Eight lanes per group, true transposes: AVX2, and the baseline (two SSE registers each). */
+    struct EightLanes
     {
-        Eight decay, gain2, keep, gain, state, kept;
+        using Vector = Eight;
+        static constexpr int width = 8;
 
-        __attribute__ ((always_inline)) inline void load (const float* coefficients, const float* states) noexcept
+        /** A group's coefficients or states (`lanes` of them; the rest of a group are silent) in
+            the order the transposed rows hold the lanes. */
+        KORVALIN_INLINE static void load (const float* values, int lanes, Vector& v) noexcept
         {
-            Eight coefficient;
-            std::memcpy (&coefficient, coefficients, sizeof (Eight));
-            std::memcpy (&state, states, sizeof (Eight));
-            gain = coefficient;
-            gain2 = coefficient + coefficient;
-            keep = 1.0f - coefficient;
-            decay = 1.0f - gain2;
-            kept = state;
+            (void) lanes; // always 8: the lane count is a multiple of eight
+            std::memcpy (&v, values, sizeof (Eight));
         }
 
-        __attribute__ ((always_inline)) inline void step (const Eight& x, Eight& partial) noexcept
+        KORVALIN_INLINE static void store (const Vector& v, int lanes, float* values) noexcept
         {
-            partial += keep * state + gain * x;
-            state = decay * state + gain2 * x;
+            (void) lanes;
+            std::memcpy (values, &v, sizeof (Eight));
+        }
+
+        /** rows[m] = the group's lanes at sample j + m. */
+        KORVALIN_INLINE static void loadSamples (const float* runs, int runStride, int lanes, int j, Vector (&rows)[8]) noexcept
+        {
+            (void) lanes; // always 8: the lane count is a multiple of eight
+            for (int k = 0; k < 8; ++k)
+                std::memcpy (&rows[k], runs + k * runStride + j, sizeof (Eight));
+            transpose (rows);
+        }
+
+        KORVALIN_INLINE static void sumEach (const Vector (&p)[8], Eight& sums) noexcept { lanefilters::sumEach (p, sums); }
+
+        KORVALIN_INLINE static float sum (const Vector& v) noexcept
+        {
+            return ((v[0] + v[4]) + (v[1] + v[5])) + ((v[2] + v[6]) + (v[3] + v[7]));
         }
     };
 
-    __attribute__ ((always_inline)) inline void loadTransposed (const float* runs, int runStride, int j, Eight (&x)[8]) noexcept
+    /** Sixteen lanes per group (AVX-512). A row holds eight samples of lane k in its low half and of
+        lane k + 8 in its high half; the transpose runs within the 128-bit quarters and ends with one
+        exchange of quarters, which leaves the lanes of each sample in the order below. */
+    struct SixteenLanes
     {
-        for (int k = 0; k < 8; ++k)
-            std::memcpy (&x[k], runs + k * runStride + j, sizeof (Eight));
-        transpose (x); // x[m] now holds the eight lanes' inputs at sample j + m
+        using Vector = Sixteen;
+        static constexpr int width = 16;
+
+        KORVALIN_INLINE static void inOrder (const Sixteen& natural, Sixteen& ordered) noexcept
+        {
+            // Quarters 1 and 2 trade places; the same shuffle puts them back.
+            ordered = __builtin_shufflevector (natural, natural, 0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15);
+        }
+
+        KORVALIN_INLINE static void load (const float* values, int lanes, Vector& v) noexcept
+        {
+            Sixteen natural {};
+            if (lanes > 8)
+                std::memcpy (&natural, values, sizeof (Sixteen));
+            else
+                std::memcpy (&natural, values, sizeof (Eight));
+            inOrder (natural, v);
+        }
+
+        KORVALIN_INLINE static void store (const Vector& v, int lanes, float* values) noexcept
+        {
+            Sixteen natural;
+            inOrder (v, natural);
+            if (lanes > 8)
+                std::memcpy (values, &natural, sizeof (Sixteen));
+            else
+                std::memcpy (values, &natural, sizeof (Eight));
+        }
+
+        KORVALIN_INLINE static void loadSamples (const float* runs, int runStride, int lanes, int j, Vector (&rows)[8]) noexcept
+        {
+            for (int k = 0; k < 8; ++k)
+            {
+                Eight low, high {};
+                std::memcpy (&low, runs + k * runStride + j, sizeof (Eight));
+                if (lanes > 8)
+                    std::memcpy (&high, runs + (k + 8) * runStride + j, sizeof (Eight));
+                rows[k] = __builtin_shufflevector (low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+            }
+
+            Sixteen t[8], u[8];
+            for (int i = 0; i < 4; ++i)
+            {
+                t[2 * i] = __builtin_shufflevector (rows[2 * i], rows[2 * i + 1], 0, 16, 1, 17, 4, 20, 5, 21, 8, 24, 9, 25, 12, 28, 13, 29);
+                t[2 * i + 1] = __builtin_shufflevector (rows[2 * i], rows[2 * i + 1], 2, 18, 3, 19, 6, 22, 7, 23, 10, 26, 11, 27, 14, 30, 15, 31);
+            }
+            for (int h = 0; h < 2; ++h)
+            {
+                const int b = 4 * h;
+                u[b + 0] = __builtin_shufflevector (t[b + 0], t[b + 2], 0, 1, 16, 17, 4, 5, 20, 21, 8, 9, 24, 25, 12, 13, 28, 29);
+                u[b + 1] = __builtin_shufflevector (t[b + 0], t[b + 2], 2, 3, 18, 19, 6, 7, 22, 23, 10, 11, 26, 27, 14, 15, 30, 31);
+                u[b + 2] = __builtin_shufflevector (t[b + 1], t[b + 3], 0, 1, 16, 17, 4, 5, 20, 21, 8, 9, 24, 25, 12, 13, 28, 29);
+                u[b + 3] = __builtin_shufflevector (t[b + 1], t[b + 3], 2, 3, 18, 19, 6, 7, 22, 23, 10, 11, 26, 27, 14, 15, 30, 31);
+            }
+            // u[i]'s quarters: lanes 0..3 at samples i and i + 4, lanes 8..11 at samples i and i + 4;
+            // u[i + 4] the same of lanes 4..7 and 12..15. Sample i takes quarters 0 and 2 of each.
+            for (int i = 0; i < 4; ++i)
+            {
+                rows[i] = __builtin_shufflevector (u[i], u[i + 4], 0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27);
+                rows[i + 4] = __builtin_shufflevector (u[i], u[i + 4], 4, 5, 6, 7, 12, 13, 14, 15, 20, 21, 22, 23, 28, 29, 30, 31);
+            }
+        }
+
+        KORVALIN_INLINE static void sumEach (const Vector (&p)[8], Eight& sums) noexcept
+        {
+            Eight halves[8];
+            for (int m = 0; m < 8; ++m)
+                halves[m] = __builtin_shufflevector (p[m], p[m], 0, 1, 2, 3, 4, 5, 6, 7)
+                          + __builtin_shufflevector (p[m], p[m], 8, 9, 10, 11, 12, 13, 14, 15);
+            lanefilters::sumEach (halves, sums);
+        }
+
+        KORVALIN_INLINE static float sum (const Vector& v) noexcept
+        {
+            const Eight half = __builtin_shufflevector (v, v, 0, 1, 2, 3, 4, 5, 6, 7) + __builtin_shufflevector (v, v, 8, 9, 10, 11, 12, 13, 14, 15);
+            return EightLanes::sum (half);
+        }
+    };
+
+    /** One group's scaled states over a step: all eight samples, or the first `steps` of them. */
+    template <typename Vector, bool whole>
+    KORVALIN_INLINE void advance (const Vector& decay, const Vector& weight, const Vector (&x)[stepLength], int steps, Vector& scaled,
+                                  Vector (&partial)[stepLength]) noexcept
+    {
+        auto t = scaled;
+#pragma GCC unroll 8
+        for (int m = 0; m < stepLength; ++m)
+        {
+            if (! whole && m >= steps)
+                break;
+            t = decay * t + x[m];
+            partial[m] += weight * t;
+        }
+        scaled = t;
     }
+
+    /** One chunk of lanes; add says whether the chunk's sums add to what earlier chunks wrote. */
+    template <typename Lanes, int fixedGroups>
+    KORVALIN_INLINE void runChunk (const float* runs, int runStride, int count, const float* coefficients, float* states,
+                                   float* sum, int n, bool add) noexcept
+    {
+        using Vector = typename Lanes::Vector;
+        constexpr int width = Lanes::width;
+        constexpr int maxGroups = fixedGroups > 0 ? fixedGroups : chunkLanes / width;
+        const int groups = fixedGroups > 0 ? fixedGroups : (count + width - 1) / width;
+        const auto lanesOf = [count] (int g) { return count - g * width < width ? count - g * width : width; };
+
+        // Each lane runs its state divided by 2G, so the input enters the chain unscaled:
+        //     t' = (1 - 2G) t + x,   s = 2G t.
+        // A lane with G = 0 never changes its state: it adds that state to every sum as a constant
+        // and runs no recursion of its own (decay 0, weight 0).
+        Vector decay[maxGroups], weight[maxGroups], scaled[maxGroups], kept[maxGroups];
+        Vector stateSum {}, constant {};
+        for (int g = 0; g < groups; ++g)
+        {
+            Vector coefficient, state;
+            Lanes::load (coefficients + g * width, lanesOf (g), coefficient);
+            Lanes::load (states + g * width, lanesOf (g), state);
+            const auto still = __builtin_convertvector (coefficient == 0.0f, Vector); // -1 where G = 0
+            weight[g] = coefficient + coefficient;
+            decay[g] = 1.0f - weight[g] + still;
+            scaled[g] = state / (weight[g] - still);
+            scaled[g] += still * scaled[g];
+            kept[g] = -still * state;
+            stateSum += state;
+            constant += kept[g];
+        }
+        float previous = Lanes::sum (stateSum); // the lanes' states before the next sample
+        const float constantSum = Lanes::sum (constant);
+
+        // Eight samples at a time; a last step of fewer reads the runs' padding as well, but stops
+        // each lane's state at its last real sample and writes only the real sums.
+        for (int j = 0; j < n; j += stepLength)
+        {
+            const int steps = n - j < stepLength ? n - j : stepLength;
+            Vector partial[stepLength] = {};
+#pragma GCC unroll 4
+            for (int g = 0; g < groups; ++g)
+            {
+                Vector x[stepLength];
+                Lanes::loadSamples (runs + g * width * runStride, runStride, lanesOf (g), j, x);
+                if (steps == stepLength)
+                    advance<Vector, true> (decay[g], weight[g], x, steps, scaled[g], partial);
+                else
+                    advance<Vector, false> (decay[g], weight[g], x, steps, scaled[g], partial);
+            }
+
+            Eight totals;
+            Lanes::sumEach (partial, totals);
+            totals += constantSum;
+            const Eight before = __builtin_shufflevector (totals, Eight { previous }, 8, 0, 1, 2, 3, 4, 5, 6);
+            const Eight outputs = (before + totals) * 0.5f;
+            if (steps == stepLength)
+            {
+                if (add)
+                {
+                    Eight earlier;
+                    std::memcpy (&earlier, sum + j, sizeof (Eight));
+                    const Eight total = earlier + outputs;
+                    std::memcpy (sum + j, &total, sizeof (Eight));
+                }
+                else
+                {
+                    std::memcpy (sum + j, &outputs, sizeof (Eight));
+                }
+                previous = totals[stepLength - 1];
+            }
+            else
+            {
+                for (int m = 0; m < steps; ++m)
+                    sum[j + m] = add ? sum[j + m] + outputs[m] : outputs[m];
+                previous = totals[steps - 1];
+            }
+        }
+
+        for (int g = 0; g < groups; ++g)
+        {
+            const Vector state = weight[g] * scaled[g] + kept[g];
+            Lanes::store (state, lanesOf (g), states + g * width);
+        }
+    }
+
+    template <typename Lanes>
+    KORVALIN_INLINE void runAndSumWith (const float* runs, int runStride, int count, const float* coefficients, float* states,
+                                        float* sum, int n) noexcept
+    {
+        for (int first = 0; first < count || first == 0; first += chunkLanes)
+        {
+            const int lanes = count - first < chunkLanes ? count - first : chunkLanes;
+            const int groups = (lanes + Lanes::width - 1) / Lanes::width;
+            if (groups == 1)
+                runChunk<Lanes, 1> (runs + first * runStride, runStride, lanes, coefficients + first, states + first, sum, n, first > 0);
+            else if (groups == 2)
+                runChunk<Lanes, 2> (runs + first * runStride, runStride, lanes, coefficients + first, states + first, sum, n, first > 0);
+            else if (groups == 3)
+                runChunk<Lanes, 3> (runs + first * runStride, runStride, lanes, coefficients + first, states + first, sum, n, first > 0);
+            else
+                runChunk<Lanes, 0> (runs + first * runStride, runStride, lanes, coefficients + first, states + first, sum, n, first > 0);
+        }
+    }
+
+    void runAndSumBaseline (const float* runs, int runStride, int count, const float* coefficients, float* states, float* sum, int n) noexcept
+    {
+        runAndSumWith<EightLanes> (runs, runStride, count, coefficients, states, sum, n);
+    }
+
+#if KORVALIN_HAS_WIDE_VECTORS
+    KORVALIN_TARGET_AVX2
+    void runAndSumAvx2 (const float* runs, int runStride, int count, const float* coefficients, float* states, float* sum, int n) noexcept
+    {
+        runAndSumWith<EightLanes> (runs, runStride, count, coefficients, states, sum, n);
+    }
+
+    KORVALIN_TARGET_AVX512
+    void runAndSumAvx512 (const float* runs, int runStride, int count, const float* coefficients, float* states, float* sum, int n) noexcept
+    {
+        runAndSumWith<SixteenLanes> (runs, runStride, count, coefficients, states, sum, n);
+    }
+#endif
+
+#undef KORVALIN_INLINE
 } // namespace
 
-KORVALIN_VECTOR_CLONES
 void runAndSum (const float* runs, int runStride, int count, const float* coefficients, float* states, float* sum, int n) noexcept
 {
-    // Eight samples at a time; a last group of fewer than eight reads the runs' padding as well,
-    // but keeps each lane's state from its last real sample and writes only the real sums.
-    for (int j = 0; j < n; j += 8)
+#if KORVALIN_HAS_WIDE_VECTORS
+    switch (vectorwidth::active())
     {
-        const int steps = n - j < 8 ? n - j : 8;
-
-        // One partial sum per sample of the eight, each holding the eight lane positions.
-        Eight partial[8] = {};
-        int group = 0;
-
-        // Two groups side by side, so two independent recursions share each step.
-        for (; group + 16 <= count; group += 16)
-        {
-            Eight x[8], y[8];
-            loadTransposed (runs + group * runStride, runStride, j, x);
-            loadTransposed (runs + (group + 8) * runStride, runStride, j, y);
-            Group first, second;
-            first.load (coefficients + group, states + group);
-            second.load (coefficients + group + 8, states + group + 8);
-            for (int m = 0; m < 8; ++m)
-            {
-                first.step (x[m], partial[m]);
-                second.step (y[m], partial[m]);
-                if (m + 1 == steps)
-                {
-                    first.kept = first.state;
-                    second.kept = second.state;
-                }
-            }
-            std::memcpy (states + group, &first.kept, sizeof (Eight));
-            std::memcpy (states + group + 8, &second.kept, sizeof (Eight));
-        }
-
-        for (; group < count; group += 8)
-        {
-            Eight x[8];
-            loadTransposed (runs + group * runStride, runStride, j, x);
-            Group one;
-            one.load (coefficients + group, states + group);
-            for (int m = 0; m < 8; ++m)
-            {
-                one.step (x[m], partial[m]);
-                if (m + 1 == steps)
-                    one.kept = one.state;
-            }
-            std::memcpy (states + group, &one.kept, sizeof (Eight));
-        }
-
-        for (int m = 0; m < steps; ++m)
-            sum[j + m] = sumOfEight (partial[m]);
+        case vectorwidth::Width::avx512: return runAndSumAvx512 (runs, runStride, count, coefficients, states, sum, n);
+        case vectorwidth::Width::avx2: return runAndSumAvx2 (runs, runStride, count, coefficients, states, sum, n);
+        case vectorwidth::Width::baseline: break;
     }
+#endif
+    runAndSumBaseline (runs, runStride, count, coefficients, states, sum, n);
 }
 
 } // namespace korvalin::lanefilters

@@ -4,8 +4,8 @@
 
     A lane is one filter with its input run; lanes that share a microphone are summed after their
     filters. The runs are lane-major (each lane's samples contiguous, as the tap sums write them);
-    the filters of eight lanes run as one vector, so eight samples of eight lanes at a time are
-    turned sample-major in registers on the way in.
+    the filters of eight lanes (sixteen where the processor has AVX-512) run as one vector, so eight
+    samples of a group of lanes at a time are turned sample-major in registers on the way in.
 
     Plain functions on caller-owned memory: no allocation, any thread.
 */

@@ -42,6 +42,27 @@ public:
         return y;
     }
 
+    /** y0[j] = process (0, x0[j]) and y1[j] = process (1, x1[j]) for j < n, with the recursions
+        alone in the loop: the two channels' chains of dependent steps overlap. Audio thread. */
+    void processRuns (const float* x0, float* y0, const float* x1, float* y1, int n)
+    {
+        float s0 = state[0], s1 = state[1];
+        const float g = coefficient;
+        for (int j = 0; j < n; ++j)
+        {
+            const float v0 = (x0[j] - s0) * g;
+            const float v1 = (x1[j] - s1) * g;
+            const float out0 = s0 + v0;
+            const float out1 = s1 + v1;
+            y0[j] = out0;
+            y1[j] = out1;
+            s0 = out0 + v0;
+            s1 = out1 + v1;
+        }
+        state[0] = s0;
+        state[1] = s1;
+    }
+
     float getCutoff() const { return cutoff; }
     /** G = g / (1 + g): for owners that run the step with their own states. */
     float getCoefficient() const { return coefficient; }

@@ -328,6 +328,29 @@ bool RoomRenderer::mixRunAtRest (const float* const* in, float* left, float* rig
     lowCut.setCutoff (lowCutFrequency.getCurrent (0));
     const auto* dryLeft = in[6];
     const auto* dryRight = in[7];
+    if (! tiltActive)
+    {
+        // finishSample in three loops: only the low cut's recursions stay sample by sample.
+        float mid[blockLength], side[blockLength], lowMid[blockLength], lowSide[blockLength];
+        for (int j = 0; j < n; ++j)
+        {
+            mid[j] = (left[j] + right[j]) * 0.5f;
+            side[j] = (left[j] - right[j]) * 0.5f;
+        }
+        lowCut.processRuns (mid, lowMid, side, lowSide, n);
+
+        const auto dryWet = dryWetCurrent, output = outputCurrent;
+        const bool cutMid = lowCutMid, cutSide = lowCutSide;
+        for (int j = 0; j < n; ++j)
+        {
+            const auto m = cutMid ? mid[j] - lowMid[j] : mid[j];
+            const auto s = cutSide ? side[j] - lowSide[j] : side[j];
+            left[j] = ((m + s - dryLeft[j]) * dryWet + dryLeft[j]) * output;
+            right[j] = ((m - s - dryRight[j]) * dryWet + dryRight[j]) * output;
+        }
+        return true;
+    }
+
     for (int j = 0; j < n; ++j)
     {
         auto outLeft = left[j], outRight = right[j];

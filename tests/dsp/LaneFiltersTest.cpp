@@ -1,4 +1,5 @@
 #include "effect/dsp/LaneFilters.h"
+#include "tests/dsp/VectorWidths.h"
 
 #include <gtest/gtest.h>
 
@@ -8,48 +9,76 @@
 
 using namespace korvalin;
 
-// The vector form against the plain recursion, lane by lane; run lengths around the groups of
-// eight the vector form takes, and state carried from one call to the next.
-TEST (LaneFilters, TheSummedLanesMatchThePlainRecursionForAnyRunLength)
+// The vector forms against the plain recursion, lane by lane, at every vector width this processor
+// runs: run lengths around the steps of eight samples, state carried from one call to the next,
+// lane counts that fill the sixteen-lane groups or leave half of one, and more lanes than one pass
+// holds.
+TEST (LaneFilters, TheSummedLanesMatchThePlainRecursionForAnyRunLengthAndWidth)
 {
     constexpr int stride = 40;
-    std::mt19937 random (5);
-    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-
-    // One group, two groups side by side, and a pair with a group left over.
-    for (const int lanes : { 8, 16, 24 })
-    for (const int n : { 1, 7, 8, 9, 16, 37, 40 })
+    for (const auto width : test::availableWidths())
     {
-        SCOPED_TRACE (testing::Message() << lanes << " lanes, run of " << n);
-        std::vector<float> coefficients ((size_t) lanes);
-        for (auto& c : coefficients)
-            c = 0.05f + 0.4f * (noise (random) + 1.0f);
+        const test::WidthLimit limit (width);
+        std::mt19937 random (5);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
 
-        std::vector<float> states (lanes, 0.0f), expectedStates (lanes, 0.0f);
-        for (int call = 0; call < 3; ++call)
+        for (const int lanes : { 8, 16, 24, 40, 264 })
+        for (const int n : { 1, 7, 8, 9, 16, 37, 40 })
         {
-            std::vector<float> runs ((size_t) (lanes * stride));
-            for (auto& x : runs)
-                x = noise (random);
+            SCOPED_TRACE (testing::Message() << test::nameOf (width) << ", " << lanes << " lanes, run of " << n);
+            std::vector<float> coefficients ((size_t) lanes);
+            for (auto& c : coefficients)
+                c = 0.05f + 0.4f * (noise (random) + 1.0f);
 
-            std::vector<float> sum ((size_t) n, 99.0f);
-            lanefilters::runAndSum (runs.data(), stride, lanes, coefficients.data(), states.data(), sum.data(), n);
-
-            for (int j = 0; j < n; ++j)
+            std::vector<float> states ((size_t) lanes, 0.0f), expectedStates ((size_t) lanes, 0.0f);
+            for (int call = 0; call < 3; ++call)
             {
-                double expected = 0.0;
-                for (int k = 0; k < lanes; ++k)
+                std::vector<float> runs ((size_t) (lanes * stride));
+                for (auto& x : runs)
+                    x = noise (random);
+
+                std::vector<float> sum ((size_t) n, 99.0f);
+                lanefilters::runAndSum (runs.data(), stride, lanes, coefficients.data(), states.data(), sum.data(), n);
+
+                for (int j = 0; j < n; ++j)
                 {
-                    auto& s = expectedStates[(size_t) k];
-                    const auto v = (runs[(size_t) (k * stride + j)] - s) * coefficients[(size_t) k];
-                    const auto y = s + v;
-                    s = y + v;
-                    expected += y;
+                    double expected = 0.0;
+                    for (int k = 0; k < lanes; ++k)
+                    {
+                        auto& s = expectedStates[(size_t) k];
+                        const auto v = (runs[(size_t) (k * stride + j)] - s) * coefficients[(size_t) k];
+                        const auto y = s + v;
+                        s = y + v;
+                        expected += y;
+                    }
+                    ASSERT_NEAR (sum[(size_t) j], expected, 2.0e-5) << "sample " << j;
                 }
-                EXPECT_NEAR (sum[(size_t) j], expected, 1.0e-5) << "sample " << j;
+                for (int k = 0; k < lanes; ++k)
+                    ASSERT_NEAR (states[(size_t) k], expectedStates[(size_t) k], 1.0e-6) << "lane " << k;
             }
-            for (int k = 0; k < lanes; ++k)
-                EXPECT_NEAR (states[(size_t) k], expectedStates[(size_t) k], 1.0e-6);
         }
+    }
+}
+
+// A lane with coefficient 0 passes its state through unchanged whatever its input (the silent lanes
+// that pad a group are such lanes, with state 0).
+TEST (LaneFilters, ALaneWithoutCoefficientAddsItsStateToEverySample)
+{
+    for (const auto width : test::availableWidths())
+    {
+        SCOPED_TRACE (test::nameOf (width));
+        const test::WidthLimit limit (width);
+        constexpr int stride = 16, lanes = 8, n = 11;
+        std::vector<float> runs ((size_t) (lanes * stride), 1.0f);
+        std::vector<float> coefficients ((size_t) lanes, 0.0f), states ((size_t) lanes, 0.0f), sum ((size_t) n);
+        states[3] = 0.25f;
+        coefficients[5] = 0.5f; // v = (1 - 0) / 2, y = 0.5, then the state is 1 and y = 1
+
+        lanefilters::runAndSum (runs.data(), stride, lanes, coefficients.data(), states.data(), sum.data(), n);
+        EXPECT_FLOAT_EQ (sum[0], 0.75f);
+        for (int j = 1; j < n; ++j)
+            EXPECT_FLOAT_EQ (sum[(size_t) j], 1.25f) << j;
+        EXPECT_EQ (states[3], 0.25f);
+        EXPECT_FLOAT_EQ (states[5], 1.0f);
     }
 }

@@ -354,6 +354,13 @@ TEST (RoomRenderer, TheBlockFormMatchesThePerSampleFormWithin100Decibels)
               r.setBalance (RoomRenderer::lateComponent, 0.4f);
               r.setMicrophoneVolume (1, 0.6f);
           } },
+        { "low cut on the side only, mid/side, no tilt", test::applySmallRoom, [] (RoomRenderer& r)
+          {
+              r.setLowCutSide (true);
+              r.setLowCutFrequency (300.0f);
+              r.setMidSide (true);
+              r.setDryWet (0.8f);
+          } },
         // Reflections shorter than a window in a few lanes only, and fewer taps from speaker 2.
         { "1 m room with a distant speaker", test::applySmallRoomWithDistantSpeaker, {} },
         { "predelays gliding while rendering", test::applySmallRoom, [] (RoomRenderer& r)

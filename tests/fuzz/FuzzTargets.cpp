@@ -145,42 +145,84 @@ void userTables (const uint8_t* data, size_t size)
     pumpPendingMessages();
 }
 
-// The input is the package's content archive; it is signed with a key of this run, so the
-// fuzzer reaches the readers behind the signature check.
-void package (const uint8_t* data, size_t size)
+// The package targets' key pair, made once per run (the first call happens in
+// LLVMFuzzerInitialize) and never written anywhere. The smallest modulus that holds a 128-bit digest:
+// JUCE's key operation costs about the cube of the key's bits under the sanitisers, and a
+// 512-bit pair held a run to a few inputs a second.
+const std::pair<juce::RSAKey, juce::RSAKey>& packageKeys()
 {
     static const auto keys = [] {
         juce::RSAKey publicKey, privateKey;
-        juce::RSAKey::createKeyPair (publicKey, privateKey, 512);
+        juce::RSAKey::createKeyPair (publicKey, privateKey, 160);
         return std::make_pair (publicKey, privateKey);
     }();
+    return keys;
+}
 
-    const juce::MemoryBlock content (data, size);
-    juce::MemoryInputStream contentStream (data, size, false); // the digest as the reader makes it
-    const auto signature = PackageSignature::sign (juce::MD5 (contentStream), keys.second);
-    const auto outer = PackageBuilder::createOuterArchive (signature, content);
-    const auto file = scratchFile ("Fuzz.zuntpkg");
-    file.replaceWithData (outer.getData(), outer.getSize());
+// A public key whose exponent is 1: the signature of a package is then its digest, so a whole
+// package file made without any private key passes the check and the reader behind it runs.
+const juce::RSAKey& digestKey()
+{
+    static const juce::RSAKey key ("1," + juce::String::repeatedString ("f", 34) + "1");
+    return key;
+}
 
-    Package opened (file, keys.first);
+// Everything a content source and a skin do with a verified package.
+void readPackage (const Package& opened)
+{
+    // The plug-in first, even for a refused package: the set-up run then starts it, so its start is
+    // not charged to the first genuine input's time limit.
+    auto& manager = product().getParameterManager();
 
     if (! opened.isValid())
         return;
-
-    auto& manager = product().getParameterManager();
     Package::EntryIterator entries (opened);
 
     for (int count = 0; count < 64; ++count)
     {
-        std::unique_ptr<juce::InputStream> stream (entries.next());
+        const juce::ZipFile::ZipEntry* entry = nullptr;
+        std::unique_ptr<juce::InputStream> stream (entries.next (&entry));
 
         if (stream == nullptr)
             break;
 
         Preset read (*stream, manager, false, "Entry");
+
+        // The same entry again by name, as loading and exporting an item open it.
+        std::unique_ptr<juce::InputStream> byName (opened.createEntryStream (entry->filename));
+        if (byName != nullptr)
+            byName->readEntireStreamAsString();
     }
 
     opened.findEntries ("*.kvprs", true, 0);
+    opened.containsEntry (".filter");
+}
+
+// The input is the package's content archive: it is signed with the run's key, so every input
+// reaches the readers behind the signature check. Under the sanitisers the signature costs a
+// millisecond or two with the small key.
+void package (const uint8_t* data, size_t size)
+{
+    const juce::MemoryBlock content (data, size);
+    juce::MemoryInputStream contentStream (data, size, false); // the digest as the reader makes it
+    const auto signature = PackageSignature::sign (juce::MD5 (contentStream), packageKeys().second);
+    const auto outer = PackageBuilder::createOuterArchive (signature, content);
+    const auto file = scratchFile ("Fuzz.zuntpkg");
+    file.replaceWithData (outer.getData(), outer.getSize());
+
+    readPackage (Package (file, packageKeys().first));
+}
+
+// The input is a whole package file, as a user or a download puts one in the content folder. Under
+// the run's key no input can pass the check (the fuzzer cannot sign), which tests the gate itself:
+// the outer archive, the signature text and the key operation on any number. Under the digest key
+// a file whose content is intact passes, so damage to the outer archive reaches the readers too.
+void packageFile (const uint8_t* data, size_t size)
+{
+    const auto file = fileOf ("Fuzz.zuntpkg", data, size);
+
+    readPackage (Package (file, packageKeys().first));
+    readPackage (Package (file, digestKey()));
 }
 } // namespace
 
@@ -193,6 +235,7 @@ const Target targets[] = {
     { "parameter_table", parameterTable },
     { "user_tables", userTables },
     { "package", package },
+    { "package_file", packageFile },
     { nullptr, nullptr },
 };
 

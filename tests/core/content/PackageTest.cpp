@@ -7,6 +7,7 @@
 #include "tests/support/TemporaryFolder.h"
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 using content_test::testKeys;
@@ -315,4 +316,30 @@ TEST_F (PackageTest, AnEntryPastTheCapIsNotOpenedWhileTheRestOfThePackageIs)
     EXPECT_EQ (readAll (package.createEntryStream ("Room.kvprs")), "<Preset name=\"Room\"/>");
     EXPECT_TRUE (package.containsEntry ("Huge.kvprs"));
     EXPECT_EQ (package.createEntryStream ("Huge.kvprs"), nullptr);
+}
+
+TEST_F (PackageTest, AnEntryWhoseNameIsNotUtf8IsNeitherListedNorOpened)
+{
+    // The name's last byte announces a four-byte sequence that the name ends before: matching it
+    // against a wildcard used to read past the end of the name.
+    const auto item = textBlock ("<Preset name=\"Room\"/>");
+    auto content = zipOf ({ { "Room.kvprs", &item }, { "Cut.kvprsX", &item } }, 0);
+    auto* bytes = static_cast<char*> (content.getData());
+    for (size_t i = 0; i + 10 <= content.getSize(); ++i)
+        if (std::memcmp (bytes + i, "Cut.kvprsX", 10) == 0)
+            bytes[i + 9] = '\xf0';
+
+    const auto signature = PackageSignature::sign (juce::MD5 (content), testKeys().privateKey);
+    const auto file = writePackageFile (PackageBuilder::createOuterArchive (signature, content));
+    Package package (file, testKeys().publicKey);
+    ASSERT_TRUE (package.isValid());
+
+    EXPECT_EQ (package.findEntries ("*", false, 0), juce::StringArray ("Room.kvprs"));
+    EXPECT_FALSE (package.containsEntry (juce::String::fromUTF8 ("Cut.kvprs\xf0", 10)));
+    EXPECT_EQ (package.createEntryStream (juce::String::fromUTF8 ("Cut.kvprs\xf0", 10)), nullptr);
+
+    Package::EntryIterator entries (package);
+    const juce::ZipFile::ZipEntry* entry = nullptr;
+    EXPECT_EQ (readAll (entries.next (&entry)), "<Preset name=\"Room\"/>");
+    EXPECT_EQ (entries.next(), nullptr);
 }
