@@ -8,7 +8,7 @@ apt-get install -y -qq --no-install-recommends \
     juce-modules-source \
     libasound2-dev libfreetype-dev libfontconfig1-dev \
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev \
-    libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev libexpat1-dev \
+    libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev libpugixml-dev \
     libgtest-dev libgmock-dev libbenchmark-dev \
     xvfb xauth fonts-dejavu-core locales \
     openbox x11-apps imagemagick xdotool

@@ -1,10 +1,12 @@
 #include "core/xml/UntrustedXml.h"
 
-#include <expat.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -21,6 +23,21 @@ size_t findInvalidUtf8 (const unsigned char* bytes, size_t numBytes)
 
     while (i < numBytes)
     {
+        // Documents are mostly ASCII: step over eight such bytes at a time.
+        while (numBytes - i >= sizeof (std::uint64_t))
+        {
+            std::uint64_t word;
+            std::memcpy (&word, bytes + i, sizeof (word));
+
+            if ((word & 0x8080808080808080ull) != 0)
+                break;
+
+            i += sizeof (word);
+        }
+
+        if (i == numBytes)
+            break;
+
         const auto lead = bytes[i];
 
         if (lead < 0x80)
@@ -55,195 +72,347 @@ size_t findInvalidUtf8 (const unsigned char* bytes, size_t numBytes)
     return numBytes;
 }
 
-/** Builds the element tree from expat's callbacks without recursion. Each open element collects
-    its children in a vector and takes them when it closes, because XmlElement::addChildElement
-    walks the whole child list on every call. */
+/** Where a document breaks the rules of XML in a way the parser itself lets through (it reads
+    unknown entities and repeated attributes as they are): the sentence saying so, or empty. */
+using Fault = juce::String;
+
+/** Control characters other than tab, line feed and carriage return may not appear in XML, not
+    even as references. */
+bool isAllowedCharacter (juce::juce_wchar c)
+{
+    return c == 0x9 || c == 0xa || c == 0xd || (c >= 0x20 && c <= 0xd7ff) || (c >= 0xe000 && c <= 0xfffd)
+        || (c >= 0x10000 && c <= 0x10ffff);
+}
+
+/** Offset of the first raw control character XML does not allow, or numBytes. The bytes are
+    valid UTF-8, so no byte below 0x20 is part of a longer sequence. */
+size_t findControlCharacter (const unsigned char* bytes, size_t numBytes)
+{
+    const auto isControl = [] (unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; };
+    size_t i = 0;
+
+    // Eight bytes at a time: the expression is non-zero when one of them is below 0x20; only such
+    // words (in practice, those holding a line end or a tab) are looked at byte by byte.
+    for (; numBytes - i >= sizeof (std::uint64_t); i += sizeof (std::uint64_t))
+    {
+        std::uint64_t word;
+        std::memcpy (&word, bytes + i, sizeof (word));
+
+        if (((word - 0x2020202020202020ull) & ~word & 0x8080808080808080ull) != 0)
+            for (size_t k = i; k < i + sizeof (word); ++k)
+                if (isControl (bytes[k]))
+                    return k;
+    }
+
+    for (; i < numBytes; ++i)
+        if (isControl (bytes[i]))
+            return i;
+
+    return numBytes;
+}
+
+/** Turns the parser's tree into XmlElements without recursion. Each open element collects its
+    children in a vector and takes them when it closes, because XmlElement::addChildElement walks
+    the whole child list on every call. */
 class TreeBuilder
 {
 public:
-    TreeBuilder (XML_Parser p, int depthLimit) : parser (p), maxDepth (depthLimit)
+    explicit TreeBuilder (int depthLimit) : maxDepth (depthLimit) {}
+
+    /** The element read from root, or null with the reason in refusal. */
+    std::unique_ptr<juce::XmlElement> build (pugi::xml_node root)
     {
-        XML_SetUserData (parser, this);
-        XML_SetElementHandler (parser, startElement, endElement);
-        XML_SetCharacterDataHandler (parser, characterData);
-        XML_SetCdataSectionHandler (parser, startCdata, endCdata);
-        XML_SetProcessingInstructionHandler (parser, processingInstruction);
-        XML_SetStartDoctypeDeclHandler (parser, startDoctype);
-        XML_SetEntityDeclHandler (parser, entityDeclaration);
+        auto rootElement = startElement (root);
+
+        if (rootElement == nullptr)
+            return {};
+
+        open.push_back ({ root.first_child(), std::move (rootElement), {}, {} });
+
+        while (! open.empty())
+        {
+            auto& top = open.back();
+
+            if (top.next == nullptr)
+            {
+                if (! flushText (top))
+                    return {};
+
+                auto closing = std::move (open.back());
+                open.pop_back();
+
+                for (auto child = closing.children.rbegin(); child != closing.children.rend(); ++child)
+                    closing.element->prependChildElement (child->release());
+
+                if (open.empty())
+                    return std::move (closing.element);
+
+                open.back().children.push_back (std::move (closing.element));
+                continue;
+            }
+
+            const auto node = top.next;
+            top.next = node.next_sibling();
+
+            const auto type = node.type();
+
+            if (type == pugi::node_pcdata)
+            {
+                top.text.append (node.value());
+            }
+            else if (type == pugi::node_comment)
+            {
+                // a comment does not split the text around it
+            }
+            else if (type == pugi::node_cdata)
+            {
+                // each section is a text element of its own, even an empty one
+                if (! flushText (top))
+                    return {};
+
+                top.children.emplace_back (juce::XmlElement::createTextElement (textOf (node.value())));
+            }
+            else if (type == pugi::node_element)
+            {
+                if (! flushText (top))
+                    return {};
+
+                if ((int) open.size() >= maxDepth)
+                    return refuse ("Elements are nested deeper than " + juce::String (maxDepth) + " levels");
+
+                auto element = startElement (node);
+
+                if (element == nullptr)
+                    return {};
+
+                open.push_back ({ node.first_child(), std::move (element), {}, {} }); // top is stale now
+            }
+            else if (! flushText (top)) // processing instructions split text, as in JUCE's reader
+            {
+                return {};
+            }
+        }
+
+        return {};
     }
 
-    std::unique_ptr<juce::XmlElement> root;
+    /** How deep the (possibly partial) tree under root nests, counted without recursion and
+        stopping once past the limit. */
+    static int depthOf (pugi::xml_node root, int limit)
+    {
+        int depth = 0, deepest = 0;
+        auto node = root;
+
+        while (node != nullptr)
+        {
+            if (node.type() == pugi::node_element)
+                deepest = std::max (deepest, depth + 1);
+
+            if (deepest > limit)
+                return deepest;
+
+            if (auto child = node.first_child(); child != nullptr && node.type() == pugi::node_element)
+            {
+                node = child;
+                ++depth;
+                continue;
+            }
+
+            while (node != nullptr && node != root && node.next_sibling() == nullptr)
+            {
+                node = node.parent();
+                --depth;
+            }
+
+            node = (node == nullptr || node == root) ? pugi::xml_node() : node.next_sibling();
+        }
+
+        return deepest;
+    }
+
     juce::String refusal;
-    bool rootClosed = false;
 
 private:
     struct OpenElement
     {
+        pugi::xml_node next;
         std::unique_ptr<juce::XmlElement> element;
         std::vector<std::unique_ptr<juce::XmlElement>> children;
+        std::string text; // decoded later: the parser leaves references for us to check
     };
 
-    XML_Parser parser;
     const int maxDepth;
     std::vector<OpenElement> open;
-    std::string text;
-    bool stopped = false; // expat may still call a handler or two after being stopped
     std::vector<std::pair<std::string, juce::Identifier>> names;
+    juce::Identifier uncachedName;
+    std::string decoded;
 
-    // A document uses a handful of tag and attribute names over and over; looking each up here is
-    // much cheaper than in JUCE's global pool of names, which locks.
-    juce::Identifier nameOf (const char* name)
-    {
-        for (const auto& [known, identifier] : names)
-            if (known == name)
-                return identifier;
-
-        juce::Identifier identifier (name);
-
-        if (names.size() < 128)
-            names.emplace_back (name, identifier);
-
-        return identifier;
-    }
-
-    static TreeBuilder& self (void* userData) { return *static_cast<TreeBuilder*> (userData); }
-
-    void refuse (const juce::String& why)
+    std::nullptr_t refuse (const juce::String& why)
     {
         if (refusal.isEmpty())
-            refusal = why + " (line " + juce::String ((juce::int64) XML_GetCurrentLineNumber (parser)) + ")";
+            refusal = why;
 
-        stop();
+        return nullptr;
     }
 
-    void stop()
+    bool failed (const juce::String& why)
     {
-        if (! stopped)
-            XML_StopParser (parser, XML_FALSE);
-
-        stopped = true;
+        refuse (why);
+        return false;
     }
 
-    void addChild (std::unique_ptr<juce::XmlElement> child)
+    // A document uses a handful of tag and attribute names over and over; looking each up here is
+    // much cheaper than in JUCE's global pool of names, which locks. Comparing the first byte
+    // before calling strcmp makes a miss nearly free.
+    const juce::Identifier& nameOf (const char* name)
     {
-        if (! open.empty())
-            open.back().children.push_back (std::move (child));
+        for (const auto& [known, identifier] : names)
+            if (known[0] == name[0] && std::strcmp (known.c_str(), name) == 0)
+                return identifier;
+
+        if (names.size() < 128)
+            return names.emplace_back (name, juce::Identifier (name)).second;
+
+        uncachedName = juce::Identifier (name);
+        return uncachedName;
     }
 
-    // Text between two pieces of markup becomes one text element unless it is all whitespace;
-    // comments do not split it, as they do not in JUCE's reader.
-    void flushText()
+    // The whole document was checked to be valid UTF-8 before parsing, so texts are taken as
+    // they are, without JUCE decoding them character by character a second time.
+    static juce::String textOf (const char* utf8, size_t numBytes)
     {
-        if (text.empty())
-            return;
+        return juce::String (juce::CharPointer_UTF8 (utf8), juce::CharPointer_UTF8 (utf8 + numBytes));
+    }
+
+    static juce::String textOf (const char* utf8) { return textOf (utf8, std::strlen (utf8)); }
+
+    /** Replaces the five named entities and character references; anything else after an
+        ampersand is an error, as XML has no other entities without a document type. */
+    bool decodeReferences (const char* text, juce::String& result)
+    {
+        const auto* ampersand = std::strchr (text, '&');
+
+        if (ampersand == nullptr)
+        {
+            result = textOf (text);
+            return true;
+        }
+
+        decoded.assign (text, (size_t) (ampersand - text));
+
+        for (const auto* p = ampersand; *p != 0;)
+        {
+            if (*p != '&')
+            {
+                decoded.push_back (*p++);
+                continue;
+            }
+
+            const auto* semicolon = std::strchr (p, ';');
+
+            if (semicolon == nullptr)
+                return failed ("The document is not well-formed XML: an ampersand starts no reference");
+
+            const std::string_view name (p + 1, (size_t) (semicolon - p - 1));
+            p = semicolon + 1;
+
+            if (name == "amp")        decoded.push_back ('&');
+            else if (name == "lt")    decoded.push_back ('<');
+            else if (name == "gt")    decoded.push_back ('>');
+            else if (name == "quot")  decoded.push_back ('"');
+            else if (name == "apos")  decoded.push_back ('\'');
+            else if (! name.empty() && name[0] == '#')
+            {
+                const bool hex = name.size() > 1 && name[1] == 'x';
+                const auto digits = name.substr (hex ? 2 : 1);
+                juce::uint32 code = 0;
+
+                if (digits.empty() || digits.size() > 8)
+                    return failed ("The document is not well-formed XML: a character reference is not a number");
+
+                for (const auto digit : digits)
+                {
+                    const int value = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) digit)
+                                          : (digit >= '0' && digit <= '9' ? digit - '0' : -1);
+
+                    if (value < 0)
+                        return failed ("The document is not well-formed XML: a character reference is not a number");
+
+                    code = code * (hex ? 16u : 10u) + (juce::uint32) value;
+                }
+
+                if (! isAllowedCharacter ((juce::juce_wchar) code))
+                    return failed ("The document is not well-formed XML: a reference to an invalid character");
+
+                char bytes[4];
+                const auto length = juce::CharPointer_UTF8 (bytes).getBytesRequiredFor ((juce::juce_wchar) code);
+                juce::CharPointer_UTF8 writer (bytes);
+                writer.write ((juce::juce_wchar) code);
+                decoded.append (bytes, length);
+            }
+            else
+            {
+                return failed ("The document is not well-formed XML: undefined entity \"&"
+                               + juce::String (std::string (name)) + ";\"");
+            }
+        }
+
+        result = textOf (decoded.data(), decoded.size());
+        return true;
+    }
+
+    std::unique_ptr<juce::XmlElement> startElement (pugi::xml_node node)
+    {
+        auto element = std::make_unique<juce::XmlElement> (nameOf (node.name()));
+        int count = 0;
+
+        for (auto attribute = node.first_attribute(); attribute != nullptr; attribute = attribute.next_attribute())
+        {
+            if (++count > maxAttributesPerElement)
+                return refuse ("An element has more than " + juce::String (maxAttributesPerElement) + " attributes");
+
+            juce::String value;
+
+            if (! decodeReferences (attribute.value(), value))
+                return {};
+
+            element->setAttribute (nameOf (attribute.name()), value);
+        }
+
+        // setAttribute replaces an attribute of the same name, so a repeated one shows in the count.
+        if (element->getNumAttributes() != count)
+            return refuse ("The document is not well-formed XML: an attribute is repeated");
+
+        return element;
+    }
+
+    // Text between two pieces of markup becomes one text element unless it is all whitespace.
+    bool flushText (OpenElement& target)
+    {
+        if (target.text.empty())
+            return true;
 
         // Most text between elements is indentation: judge plain ASCII white space without
         // making a string of it.
         const auto isAsciiSpace = [] (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
 
-        if (std::all_of (text.begin(), text.end(), isAsciiSpace))
+        if (std::all_of (target.text.begin(), target.text.end(), isAsciiSpace))
         {
-            text.clear();
-            return;
+            target.text.clear();
+            return true;
         }
 
-        auto content = juce::String::fromUTF8 (text.data(), (int) text.size());
-        text.clear();
+        juce::String content;
+        const bool ok = decodeReferences (target.text.c_str(), content);
+        target.text.clear();
+
+        if (! ok)
+            return false;
 
         if (content.containsNonWhitespaceChars())
-            addChild (std::unique_ptr<juce::XmlElement> (juce::XmlElement::createTextElement (content)));
-    }
+            target.children.emplace_back (juce::XmlElement::createTextElement (content));
 
-    static void XMLCALL startElement (void* userData, const XML_Char* name, const XML_Char** attributes)
-    {
-        auto& b = self (userData);
-
-        if (b.stopped)
-            return;
-
-        b.flushText();
-
-        if ((int) b.open.size() >= b.maxDepth)
-            return b.refuse ("Elements are nested deeper than " + juce::String (b.maxDepth) + " levels");
-
-        auto element = std::make_unique<juce::XmlElement> (b.nameOf (name));
-
-        for (int i = 0; attributes[i] != nullptr; i += 2)
-        {
-            if (i / 2 >= maxAttributesPerElement)
-                return b.refuse ("An element has more than " + juce::String (maxAttributesPerElement) + " attributes");
-
-            element->setAttribute (b.nameOf (attributes[i]), juce::String::fromUTF8 (attributes[i + 1]));
-        }
-
-        b.open.push_back ({ std::move (element), {} });
-    }
-
-    static void XMLCALL endElement (void* userData, const XML_Char*)
-    {
-        auto& b = self (userData);
-
-        if (b.stopped || b.open.empty())
-            return;
-
-        b.flushText();
-
-        auto closing = std::move (b.open.back());
-        b.open.pop_back();
-
-        for (auto child = closing.children.rbegin(); child != closing.children.rend(); ++child)
-            closing.element->prependChildElement (child->release());
-
-        if (! b.open.empty())
-            return b.addChild (std::move (closing.element));
-
-        // Whatever follows the root element is not read, as JUCE's reader does not read it.
-        b.root = std::move (closing.element);
-        b.rootClosed = true;
-        b.stop();
-    }
-
-    static void XMLCALL characterData (void* userData, const XML_Char* s, int length)
-    {
-        self (userData).text.append (s, (size_t) length);
-    }
-
-    static void XMLCALL startCdata (void* userData)
-    {
-        auto& b = self (userData);
-
-        if (! b.stopped)
-            b.flushText();
-    }
-
-    // Each CDATA section is a text element of its own, even an empty one.
-    static void XMLCALL endCdata (void* userData)
-    {
-        auto& b = self (userData);
-
-        if (b.stopped)
-            return;
-
-        b.addChild (std::unique_ptr<juce::XmlElement> (
-            juce::XmlElement::createTextElement (juce::String::fromUTF8 (b.text.data(), (int) b.text.size()))));
-        b.text.clear();
-    }
-
-    static void XMLCALL processingInstruction (void* userData, const XML_Char*, const XML_Char*)
-    {
-        if (! self (userData).stopped)
-            self (userData).flushText();
-    }
-
-    static void XMLCALL startDoctype (void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int)
-    {
-        self (userData).refuse ("Document type declarations are not accepted");
-    }
-
-    static void XMLCALL entityDeclaration (void* userData, const XML_Char*, int, const XML_Char*, int,
-                                           const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*)
-    {
-        self (userData).refuse ("Entity declarations are not accepted");
+        return true;
     }
 };
 
@@ -255,6 +424,46 @@ UntrustedXmlResult refused (const juce::String& why)
 juce::String describeSize (size_t numBytes)
 {
     return juce::String ((juce::int64) numBytes) + " bytes";
+}
+
+/** "line L, column C" of a byte offset, counted only when a document is refused. */
+juce::String describePosition (const unsigned char* bytes, size_t numBytes, size_t offset)
+{
+    offset = std::min (offset, numBytes);
+    int line = 1;
+    size_t lineStart = 0;
+
+    for (size_t i = 0; i < offset; ++i)
+        if (bytes[i] == '\n')
+        {
+            ++line;
+            lineStart = i + 1;
+        }
+
+    return "line " + juce::String (line) + ", column " + juce::String ((juce::int64) (offset - lineStart + 1));
+}
+
+juce::String describeParseStatus (pugi::xml_parse_status status)
+{
+    const std::pair<pugi::xml_parse_status, const char*> descriptions[] = {
+        { pugi::status_no_document_element,  "no element found" },
+        { pugi::status_end_element_mismatch, "mismatched or missing end tag" },
+        { pugi::status_bad_attribute,        "malformed attribute" },
+        { pugi::status_bad_start_element,    "malformed tag" },
+        { pugi::status_bad_end_element,      "malformed tag" },
+        { pugi::status_unrecognized_tag,     "unrecognised markup" },
+        { pugi::status_bad_comment,          "malformed comment" },
+        { pugi::status_bad_cdata,            "malformed CDATA section" },
+        { pugi::status_bad_pi,               "malformed processing instruction" },
+        { pugi::status_bad_pcdata,           "malformed text" },
+        { pugi::status_bad_doctype,          "malformed document type" },
+    };
+
+    for (const auto& [known, description] : descriptions)
+        if (known == status)
+            return description;
+
+    return "cannot be read";
 }
 } // namespace
 
@@ -281,7 +490,7 @@ namespace UntrustedXml
             numBytes -= 3;
         }
 
-        // JUCE's reader allows white space before the XML declaration; expat would not.
+        // JUCE's reader allows white space before the XML declaration, so this reader does too.
         while (numBytes > 0 && (*bytes == ' ' || *bytes == '\t' || *bytes == '\r' || *bytes == '\n'))
         {
             ++bytes;
@@ -294,34 +503,53 @@ namespace UntrustedXml
         if (const auto invalid = findInvalidUtf8 (bytes, numBytes); invalid != numBytes)
             return refused ("The document is not valid UTF-8 (byte " + juce::String ((juce::int64) invalid) + ").");
 
-        if (maxDepth < 1 || numBytes > (size_t) std::numeric_limits<int>::max())
+        if (maxDepth < 1)
             return refused ("The document cannot be read with these limits.");
 
-        // The encoding given here overrides any other the document declares: it is UTF-8.
-        std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype (&XML_ParserFree)>
-            parser (XML_ParserCreate ("UTF-8"), &XML_ParserFree);
+        if (const auto control = findControlCharacter (bytes, numBytes); control != numBytes)
+            return refused ("The document is not well-formed XML: a control character ("
+                            + describePosition (bytes, numBytes, control) + ").");
 
-        if (parser == nullptr)
-            return refused ("Out of memory reading the document.");
+        // The parser keeps every node, comment and processing instruction so that text is split
+        // and joined as JUCE's reader does it; references are decoded while building, where an
+        // unknown one is refused. A document type is kept only to be refused: it is the one way
+        // to declare entities, so entity expansion attacks never start. The parser does not
+        // recurse, whatever the nesting.
+        constexpr auto options = pugi::parse_cdata | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype
+                               | pugi::parse_ws_pcdata | pugi::parse_eol | pugi::parse_wconv_attribute;
 
-        XML_SetParamEntityParsing (parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
-        TreeBuilder builder (parser.get(), maxDepth);
+        pugi::xml_document document;
+        const auto result = document.load_buffer (bytes, numBytes, options, pugi::encoding_utf8);
 
-        const auto status = XML_Parse (parser.get(), reinterpret_cast<const char*> (bytes), (int) numBytes, XML_TRUE);
+        for (auto node = document.first_child(); node != nullptr; node = node.next_sibling())
+            if (node.type() == pugi::node_doctype)
+                return refused ("Document type declarations are not accepted.");
 
-        if (builder.refusal.isNotEmpty())
+        auto root = document.document_element();
+
+        if (! result)
+        {
+            // A document cut short inside deep nesting says what it is refused for first.
+            if (root != nullptr && TreeBuilder::depthOf (root, maxDepth) > maxDepth)
+                return refused ("Elements are nested deeper than " + juce::String (maxDepth) + " levels.");
+
+            if (result.status == pugi::status_out_of_memory)
+                return refused ("Out of memory reading the document.");
+
+            return refused ("The document is not well-formed XML: " + describeParseStatus (result.status)
+                            + " (" + describePosition (bytes, numBytes, (size_t) std::max<ptrdiff_t> (0, result.offset)) + ").");
+        }
+
+        if (root == nullptr)
+            return refused ("The document is not well-formed XML: no element found.");
+
+        TreeBuilder builder (maxDepth);
+        auto element = builder.build (root);
+
+        if (element == nullptr)
             return refused (builder.refusal + ".");
 
-        if (builder.rootClosed && builder.root != nullptr)
-            return { std::move (builder.root), {} };
-
-        if (status == XML_STATUS_OK)
-            return refused ("The document has no root element.");
-
-        const auto code = XML_GetErrorCode (parser.get());
-        return refused ("The document is not well-formed XML: " + juce::String (XML_ErrorString (code))
-                        + " (line " + juce::String ((juce::int64) XML_GetCurrentLineNumber (parser.get()))
-                        + ", column " + juce::String ((juce::int64) XML_GetCurrentColumnNumber (parser.get())) + ").");
+        return { std::move (element), {} };
     }
 
     UntrustedXmlResult parse (const juce::String& text, size_t maxBytes, int maxDepth)

@@ -18,12 +18,15 @@ struct UntrustedXmlResult
 
     A document is refused, with a clear error, when it is larger than maxBytes, is not valid UTF-8,
     declares a document type (the only way to declare entities, so entity expansion attacks never
-    start), nests elements deeper than maxDepth, or is not well-formed. The parser does not recurse
-    and the element tree is built with an explicit stack, so no input can exhaust a thread's stack.
+    start), nests elements deeper than maxDepth, or is not well-formed (control characters, unknown
+    entities, repeated attributes and broken markup anywhere in it included). The parser does not
+    recurse and the element tree is built with an explicit stack, so no input can exhaust a
+    thread's stack.
 
     A well-formed document gives the same tree JUCE's XmlDocument gives: whitespace-only text
     between elements is dropped, other text and each CDATA section become text elements, comments
-    and processing instructions are skipped, and whatever follows the root element is ignored.
+    and processing instructions are skipped, and text or elements after the root element are
+    ignored.
     JUCE's XmlDocument stays for text the program wrote itself.
 
     Any thread; no shared state. */

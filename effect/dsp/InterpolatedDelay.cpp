@@ -198,7 +198,7 @@ void InterpolatedDelay::processBlock (float* samples, int n) noexcept
         }
         else if (! inPlace)
         {
-            std::copy (reads, reads + chunk, x);
+            tapruns::copyRun (x, reads, chunk);
         }
         j += chunk;
     }

@@ -33,21 +33,55 @@ void addWeighted (float* run, const float* base, const int* offsets, const float
 void addInterpolated (float* run, const float* base, const int* offsets, const float* earlier, const float* later,
                       int count, int n) noexcept;
 
-/** Writes a run into both halves of a doubled ring: first[j] = second[j] = from[j], for j < n.
-    Inline, because the runs are short (a host block of 32 or less is common), where a call to the
-    library's copy costs as much as the copy; from must overlap neither. */
+namespace detail
+{
+    /** Moves `floats` floats from `from` to each destination with fixed-size copies, which the
+        compiler turns into register moves. */
+    template <int floats>
+    inline void move (float* first, float* second, const float* from) noexcept
+    {
+        float v[floats];
+        std::memcpy (v, from, sizeof (v));
+        std::memcpy (first, v, sizeof (v));
+        if (second != nullptr)
+            std::memcpy (second, v, sizeof (v));
+    }
+
+    /** The copies below, to one destination (second null) or two. No loop over single floats:
+        the compiler would turn it back into a call to the library's copy. */
+    inline void copyToOneOrTwo (float* first, float* second, const float* from, int n) noexcept
+    {
+        int j = 0;
+        for (; j + 8 <= n; j += 8)
+            move<8> (first + j, second != nullptr ? second + j : nullptr, from + j);
+        if (n - j >= 4)
+        {
+            move<4> (first + j, second != nullptr ? second + j : nullptr, from + j);
+            j += 4;
+        }
+        if (n - j >= 2)
+        {
+            move<2> (first + j, second != nullptr ? second + j : nullptr, from + j);
+            j += 2;
+        }
+        if (n - j >= 1)
+            move<1> (first + j, second != nullptr ? second + j : nullptr, from + j);
+    }
+} // namespace detail
+
+/** to[j] = from[j] for j < n. Inline, because the runs are short (a host block of 32 or less is
+    common), where a call to the library's copy, or the string move the compiler puts in its
+    place, costs as much as the copy. The two must not overlap. */
+inline void copyRun (float* to, const float* from, int n) noexcept
+{
+    detail::copyToOneOrTwo (to, nullptr, from, n);
+}
+
+/** Writes a run into both halves of a doubled ring: first[j] = second[j] = from[j], for j < n,
+    inline as copyRun. from must overlap neither. */
 inline void writeDoubled (float* first, float* second, const float* from, int n) noexcept
 {
-    int j = 0;
-    for (; j + 8 <= n; j += 8)
-    {
-        float v[8];
-        std::memcpy (v, from + j, sizeof (v));
-        std::memcpy (first + j, v, sizeof (v));
-        std::memcpy (second + j, v, sizeof (v));
-    }
-    for (; j < n; ++j)
-        first[j] = second[j] = from[j];
+    detail::copyToOneOrTwo (first, second, from, n);
 }
 
 } // namespace korvalin::tapruns
