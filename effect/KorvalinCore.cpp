@@ -1,7 +1,9 @@
 #include "effect/KorvalinCore.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "core/parameters/Parameter.h"
 #include "effect/VorrandEffect.h"
@@ -15,7 +17,8 @@ float decibelsToGain (float decibels) { return std::pow (10.0f, decibels / 20.0f
 } // namespace
 
 KorvalinCore::KorvalinCore (VorrandEffect& owner)
-    : VorrandEffectCore (owner)
+    : VorrandEffectCore (owner),
+      inputs (korvalin::RoomInputs::of (engine.getRenderer().getGeometry()))
 {
 }
 
@@ -31,52 +34,58 @@ void KorvalinCore::prepare (bool rateChanged, bool)
 //==================================================================================================
 void KorvalinCore::finishChanges()
 {
-    auto& lock = getPlugin().getCoreLock();
-    auto& renderer = engine.getRenderer();
-
     bool idle = false;
     if (! building.compare_exchange_strong (idle, true))
         return; // the thread building now looks for changes before it stops
 
-    // Staging copies a few dozen numbers; the staged build is the renderer's spare, which the
-    // audio thread never reads, so computing it needs no lock.
-    {
-        const juce::ScopedLock locked (lock);
-        if (! stageNextRoom())
-            return;
-    }
-
-    for (;;)
+    while (stageNextRoom())
     {
         // The slow part, while the audio thread renders the room it has.
-        renderer.computeStagedRoom();
-
-        // The only wait a rebuild can cause the audio thread: a pointer swap and a few dozen
-        // resets. Changes that arrived meanwhile are staged in the same hold, into the spare the
-        // swap has just freed; when there are none the build ends here, still under the lock, so a
-        // change that comes later finds no builder and builds itself.
-        const juce::ScopedLock locked (lock);
-        renderer.installStagedRoom();
-        if (stagedAfterLoad)
-            awaitingRoom = false;
-        tailSeconds.store (engine.getTailSeconds());
-
-        if (! stageNextRoom())
-            return;
+        engine.getBuilderRoom().compute();
+        engine.publishRoom();
+        waitUntilRoomTakenIn();
     }
 }
 
 bool KorvalinCore::stageNextRoom() noexcept
 {
-    if (! roomCanBeBuilt())
+    // When there is nothing to build, the build ends here, under the lock that changes take: a
+    // change that comes later finds no builder and builds itself.
+    const std::lock_guard<std::mutex> locked (settingsLock);
+    if (! roomPending || loading)
     {
         building = false;
         return false;
     }
-    engine.getRenderer().stageRoom();
+
+    auto& room = engine.getBuilderRoom();
+    room.takeInputs (inputs);
+    room.serial = ++stagedSerial;
     roomPending = false;
-    stagedAfterLoad = awaitingRoom;
     return true;
+}
+
+void KorvalinCore::waitUntilRoomTakenIn()
+{
+    const auto idleTicks = juce::Time::secondsToHighResolutionTicks (audioIdleSeconds);
+
+    // A host that automates a room parameter may change it on the audio thread itself, which
+    // then has built the room already and takes it in at once.
+    const bool onAudioThread = juce::Thread::getCurrentThreadId() == audioThread.load();
+
+    while (engine.hasPublishedRoom())
+    {
+        // No stretch for a while: no audio runs (or its blocks are long), so the lock is free or
+        // soon will be, and this thread takes the room in itself.
+        if (onAudioThread || juce::Time::getHighResolutionTicks() - lastStretchTicks.load() > idleTicks)
+        {
+            const juce::ScopedLock locked (getPlugin().getCoreLock());
+            if (engine.installPublishedRoom())
+                roomTakenIn();
+            return;
+        }
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
+    }
 }
 
 void KorvalinCore::reset()
@@ -85,22 +94,18 @@ void KorvalinCore::reset()
     finishChanges();
 }
 
-void KorvalinCore::applyMicrophone (int microphone)
+template <typename Change>
+void KorvalinCore::changeRoom (Change&& change)
 {
-    engine.getRenderer().getGeometry().setMicrophone (microphone, microphones[(size_t) microphone]);
-    requestRoom();
-}
-
-void KorvalinCore::applySpeaker (int speaker)
-{
-    engine.getRenderer().getGeometry().setSpeaker (speaker, speakers[(size_t) speaker]);
-    requestRoom();
+    const std::lock_guard<std::mutex> locked (settingsLock);
+    change (inputs);
+    inputs.applyTo (engine.getRenderer().getGeometry());
+    roomPending = true;
 }
 
 void KorvalinCore::parameterChanged (Parameter& parameter)
 {
     auto& renderer = engine.getRenderer();
-    auto& geometry = renderer.getGeometry();
     const auto v = parameter.getValue();
     const auto n = parameter.getNormalisedValue();
 
@@ -110,9 +115,15 @@ void KorvalinCore::parameterChanged (Parameter& parameter)
 
     const auto setRoom = [&] (double korvalin::RoomSettings::*field, double value)
     {
-        room.*field = value;
-        geometry.setRoom (room);
-        requestRoom();
+        changeRoom ([&] (korvalin::RoomInputs& room) { room.room.*field = value; });
+    };
+    const auto setMicrophone = [&] (int microphone, auto&& change)
+    {
+        changeRoom ([&] (korvalin::RoomInputs& room) { change (room.microphones[(size_t) microphone]); });
+    };
+    const auto setSpeaker = [&] (int speaker, auto&& change)
+    {
+        changeRoom ([&] (korvalin::RoomInputs& room) { change (room.speakers[(size_t) speaker]); });
     };
 
     switch (parameter.index)
@@ -149,24 +160,24 @@ void KorvalinCore::parameterChanged (Parameter& parameter)
         case wallsImpedance:  setRoom (&korvalin::RoomSettings::impedance, n); break;
         case wallsScattering: setRoom (&korvalin::RoomSettings::scattering, n); break;
 
-        case mic1Type:        microphones[0].type = parameter.getIntValue(); applyMicrophone (0); break;
-        case mic1X:           microphones[0].placement.x = v; applyMicrophone (0); break;
-        case mic1Y:           microphones[0].placement.y = v; applyMicrophone (0); break;
-        case mic1Angle:       microphones[0].placement.angle = microphoneAngle; applyMicrophone (0); break;
-        case mic2Type:        microphones[1].type = parameter.getIntValue(); applyMicrophone (1); break;
-        case mic2X:           microphones[1].placement.x = v; applyMicrophone (1); break;
-        case mic2Y:           microphones[1].placement.y = v; applyMicrophone (1); break;
-        case mic2Angle:       microphones[1].placement.angle = microphoneAngle; applyMicrophone (1); break;
+        case mic1Type:        setMicrophone (0, [&] (korvalin::Microphone& m) { m.type = parameter.getIntValue(); }); break;
+        case mic1X:           setMicrophone (0, [&] (korvalin::Microphone& m) { m.placement.x = v; }); break;
+        case mic1Y:           setMicrophone (0, [&] (korvalin::Microphone& m) { m.placement.y = v; }); break;
+        case mic1Angle:       setMicrophone (0, [&] (korvalin::Microphone& m) { m.placement.angle = microphoneAngle; }); break;
+        case mic2Type:        setMicrophone (1, [&] (korvalin::Microphone& m) { m.type = parameter.getIntValue(); }); break;
+        case mic2X:           setMicrophone (1, [&] (korvalin::Microphone& m) { m.placement.x = v; }); break;
+        case mic2Y:           setMicrophone (1, [&] (korvalin::Microphone& m) { m.placement.y = v; }); break;
+        case mic2Angle:       setMicrophone (1, [&] (korvalin::Microphone& m) { m.placement.angle = microphoneAngle; }); break;
 
-        case speaker1X:       speakers[0].x = v; applySpeaker (0); break;
-        case speaker1Y:       speakers[0].y = v; applySpeaker (0); break;
-        case speaker1Angle:   speakers[0].angle = speakerAngle; applySpeaker (0); break;
-        case speaker2X:       speakers[1].x = v; applySpeaker (1); break;
-        case speaker2Y:       speakers[1].y = v; applySpeaker (1); break;
-        case speaker2Angle:   speakers[1].angle = speakerAngle; applySpeaker (1); break;
+        case speaker1X:       setSpeaker (0, [&] (korvalin::Placement& p) { p.x = v; }); break;
+        case speaker1Y:       setSpeaker (0, [&] (korvalin::Placement& p) { p.y = v; }); break;
+        case speaker1Angle:   setSpeaker (0, [&] (korvalin::Placement& p) { p.angle = speakerAngle; }); break;
+        case speaker2X:       setSpeaker (1, [&] (korvalin::Placement& p) { p.x = v; }); break;
+        case speaker2Y:       setSpeaker (1, [&] (korvalin::Placement& p) { p.y = v; }); break;
+        case speaker2Angle:   setSpeaker (1, [&] (korvalin::Placement& p) { p.angle = speakerAngle; }); break;
 
-        case earlyLength:     geometry.setEarlyLength (n); requestRoom(); break;
-        case lateLength:      geometry.setLateLength ((int) v); requestRoom(); break;
+        case earlyLength:     changeRoom ([&] (korvalin::RoomInputs& room) { room.earlyLength = n; }); break;
+        case lateLength:      changeRoom ([&] (korvalin::RoomInputs& room) { room.lateLength = (int) v; }); break;
 
         default: break; // the model's name and the parameters past the room are not the core's
     }
@@ -188,6 +199,11 @@ void KorvalinCore::beginContentChange (int type)
         modelLoading = true;
         engine.getRenderer().beginModelChange();
     }
+    else
+        return;
+
+    const std::lock_guard<std::mutex> locked (settingsLock);
+    loading = true;
 }
 
 void KorvalinCore::endContentChange (int type)
@@ -198,16 +214,21 @@ void KorvalinCore::endContentChange (int type)
     {
         engine.getRenderer().endPresetChange();
         muted = false;
-        if (roomPending)
-            awaitingRoom = true;
     }
     else if (type == reverbModelContent)
     {
         engine.getRenderer().endModelChange();
         modelLoading = false;
-        requestRoom();
-        awaitingRoom = true;
     }
+    else
+        return;
+
+    const std::lock_guard<std::mutex> locked (settingsLock);
+    loading = muted || modelLoading;
+    if (type == reverbModelContent)
+        roomPending = true;
+    if (roomPending)
+        awaitedSerial = stagedSerial + 1;
 }
 
 //==================================================================================================
@@ -215,6 +236,14 @@ void KorvalinCore::processStereo (float* inL, float* inR, float* outL, float* ou
 {
     // The room's recursive filters decay into denormals after every sound.
     const juce::ScopedNoDenormals noDenormals;
+
+    lastStretchTicks.store (juce::Time::getHighResolutionTicks());
+    audioThread.store (juce::Thread::getCurrentThreadId());
+
+    // A room built since the last stretch goes in here, at a block boundary: a pointer swap and a
+    // few dozen resets by the audio thread itself, so a rebuild never holds a lock it waits on.
+    if (engine.installPublishedRoom())
+        roomTakenIn();
 
     const bool passThrough = bypass || muted || isSuspended();
     engine.process (inL, inR, outL, outR, numSamples, passThrough);

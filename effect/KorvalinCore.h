@@ -2,6 +2,8 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
+#include <mutex>
 
 #include "effect/KorvalinParameterIndex.h"
 #include "effect/VorrandEffectCore.h"
@@ -13,8 +15,9 @@
     Threads: built on the message thread (allocates every buffer). parameterChanged, the content
     brackets and processStereo come under the plug-in's core lock; prepare takes that lock itself,
     so a host that prepares while another thread changes a parameter cannot tear the engine.
-    A room change only records the new values under the lock; finishChanges() (without the lock)
-    builds the room and swaps it in under the lock, so the audio thread never waits for a build. */
+    A room change only records the new values; finishChanges() (without the core lock) builds the
+    room and hands it to the audio thread, which swaps it in before its next stretch, so a room
+    rebuild never holds the lock the audio thread waits on. */
 class KorvalinCore : public VorrandEffectCore,
                      public KorvalinParameterIndex
 {
@@ -44,10 +47,18 @@ public:
     void endContentChange (int type) override;
 
     /** Without the core lock, on the thread that changed parameters or loaded content (the
-        plug-in calls it after each): builds the room the changes asked for, outside the lock, and
-        swaps it in under the lock. Nothing happens while a load is still open. If another thread
-        is building, that thread picks the changes up. Never on the audio thread. */
+        plug-in calls it after each): builds the room the changes asked for and hands it over.
+        While audio runs, the audio thread swaps it in before its next stretch and this thread
+        waits for that (a block at most); otherwise this thread swaps it in itself, so the room is
+        in place when it returns. Nothing happens while a load is still open. If another thread
+        is building, that thread picks the changes up. A host that automates a room parameter
+        calls it on the audio thread, which then builds the room and takes it in itself. */
     void finishChanges() override;
+
+    /** How long after the audio thread's last stretch the builder stops waiting for it to take a
+        room in and takes it in itself: longer than the host's blocks up to 882 samples at
+        44.1 kHz; with longer blocks a wait for the lock is short beside the block. */
+    static constexpr double audioIdleSeconds = 0.02;
 
     /** End of the start-up push of every value: the room is built once, from all of them. */
     void reset() override;
@@ -65,38 +76,52 @@ public:
 
     korvalin::RoomEngine& getEngine() noexcept { return engine; }
     bool isMuted() const noexcept { return muted; }
-    /** True while a reverb model loads or the room it asked for is not yet in place. */
-    bool isSuspended() const noexcept { return modelLoading || awaitingRoom; }
+    /** True while a reverb model loads or the room a load asked for is not yet in place. */
+    bool isSuspended() const noexcept
+    {
+        return modelLoading || engine.getInstalledSerial() < awaitedSerial.load (std::memory_order_relaxed);
+    }
 
 private:
-    void requestRoom() noexcept { roomPending = true; }
-    bool roomCanBeBuilt() const noexcept { return roomPending && ! muted && ! modelLoading; }
-    /** Under the core lock, on the building thread: stages the changes for the next build and
-        returns true, or, when there are none, ends the build and returns false. */
+    /** Under the core lock: changes the room's inputs and asks for a rebuild. */
+    template <typename Change>
+    void changeRoom (Change&& change);
+    /** On the building thread: stages the changes for the next build and returns true, or, when
+        there are none (or a load is open), ends the build and returns false. */
     bool stageNextRoom() noexcept;
-    void applyMicrophone (int microphone);
-    void applySpeaker (int speaker);
+    /** On the building thread, after a room was handed over. */
+    void waitUntilRoomTakenIn();
+    /** Under the core lock, after a room was swapped in. */
+    void roomTakenIn() noexcept { tailSeconds.store (engine.getTailSeconds()); }
     void updateMeters (const float* outL, const float* outR, int numSamples, bool rendered) noexcept;
 
     korvalin::RoomEngine engine;
     std::atomic<int> latency { 0 };
     std::atomic<double> tailSeconds { 0.0 };
 
+    // Under the core lock (read by the audio thread).
     bool muted = false;
     bool modelLoading = false;
 
-    // Under the core lock: values changed since the last staged room; the output stays dry until
-    // a room staged after a load is in place (awaitingRoom, stagedAfterLoad).
-    bool roomPending = false;
-    bool awaitingRoom = false;
-    bool stagedAfterLoad = false;
+    // Between the threads that change parameters or load content and the one that builds; the
+    // audio thread never takes this lock, so the builder copies the room's inputs under it
+    // instead of the core lock. Taken inside the core lock where both are needed.
+    std::mutex settingsLock;
+    korvalin::RoomInputs inputs;       // the room's latest values
+    bool roomPending = false;          // changed since the last staged build
+    bool loading = false;              // a preset or model load is open: rooms wait for its end
+    std::uint64_t stagedSerial = 0;    // serial of the last staged build
+
+    // The output stays dry until a room at least this new is in place: one staged after the last
+    // load ended. Written under the core lock and the settings lock.
+    std::atomic<std::uint64_t> awaitedSerial { 0 };
 
     // One thread builds at a time; the others leave their changes to it.
     std::atomic<bool> building { false };
 
-    korvalin::RoomSettings room;
-    std::array<korvalin::Microphone, 2> microphones {};
-    std::array<korvalin::Placement, 2> speakers {};
+    // When and on which thread the audio thread last rendered a stretch.
+    std::atomic<juce::int64> lastStretchTicks { 0 };
+    std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
 
     std::array<double, 2> peaks { 0.0, 0.0 };
 };

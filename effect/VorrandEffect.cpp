@@ -1,6 +1,6 @@
 #include "effect/VorrandEffect.h"
 
-#include "effect/AudioThreadLock.h"
+#include "effect/ShortHoldLock.h"
 
 #include <cmath>
 
@@ -19,7 +19,9 @@ VorrandEffect::~VorrandEffect()
 void VorrandEffect::parameterChanged (Parameter& parameter)
 {
     {
-        const juce::ScopedLock lock (coreLock);
+        // Not by sleeping on it: woken while the audio thread renders, this thread would take the
+        // lock when it is likeliest to be preempted, and the audio thread would wait for that.
+        const ShortHoldLock lock (coreLock);
         if (core != nullptr)
             core->parameterChanged (parameter);
     }
@@ -135,7 +137,7 @@ void VorrandEffect::renderPendingSamples (bool bypass)
         return;
 
     {
-        const AudioThreadLock lock (coreLock);
+        const ShortHoldLock lock (coreLock);
         if (core != nullptr)
             core->process (channelPointers, count, stereoInput, stereoOutput, bypass);
     }
@@ -163,7 +165,7 @@ void VorrandEffect::readHostPosition (juce::AudioPlayHead* playHead)
     if (newTempo != oldTempo || std::isnan (newTempo) || std::isnan (oldTempo))
         hostTempoChanged (newTempo, oldTempo);
 
-    const AudioThreadLock lock (coreLock);
+    const ShortHoldLock lock (coreLock);
     if (core != nullptr)
     {
         core->setHostTempo ((double) newTempo);

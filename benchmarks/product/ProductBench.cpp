@@ -6,12 +6,13 @@
 #include "core/parameters/Parameter.h"
 #include "core/parameters/ParameterManager.h"
 #include "core/state/BasePlugin.h"
-#include "effect/AudioThreadLock.h"
+#include "effect/ShortHoldLock.h"
 #include "effect/KorvalinCore.h"
 #include "plugin/PluginAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,12 +25,15 @@
 
 namespace
 {
+bool anInstanceWasCreated = false;
+
 struct ProductInstance
 {
     ProductInstance()
     {
         useBuildContentFolders (userData);
         processor = std::make_unique<PluginAudioProcessor>();
+        anInstanceWasCreated = true;
     }
 
     ~ProductInstance()
@@ -87,6 +91,30 @@ void renderSeconds (benchmark::State& state, ProductInstance& product, double ra
     state.counters["realtime x"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
 }
 
+/** The first instance a process creates, as a host that has just loaded the bundle does; only
+    meaningful as the first case of a run (it is registered first, and refuses to run after any
+    other). Counted apart: the scan of the system's fonts that the first typeface in a process
+    makes (juce's font list, shared by every later instance), then the instance itself. */
+void productCreateFirst (benchmark::State& state)
+{
+    if (anInstanceWasCreated)
+    {
+        state.SkipWithError ("an instance was created before; run this case on its own");
+        return;
+    }
+    for (auto _ : state)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        juce::Font::findAllTypefaceNames();
+        const auto fontsScanned = juce::Time::getMillisecondCounterHiRes();
+        ProductInstance product;
+        const auto created = juce::Time::getMillisecondCounterHiRes();
+        state.counters["font scan ms"] = fontsScanned - start;
+        state.counters["first instance ms"] = created - fontsScanned;
+    }
+}
+BENCHMARK (productCreateFirst)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+
 /** In host blocks of 512, noise (arg 1 = 1) or silence. */
 void productOneSecond (benchmark::State& state)
 {
@@ -126,21 +154,26 @@ BENCHMARK (productCreate)->Unit (benchmark::kMillisecond)->UseRealTime();
 /** How long the audio thread waits for the core while the room rebuilds: an audio thread renders
     blocks of 32 at 96 kHz back to back while this thread changes the room width 200 times. Before
     each block the audio thread takes and drops the core lock as the plug-in's audio path does
-    (AudioThreadLock) and records whether it found the lock taken and how long it waited.
+    (ShortHoldLock) and records whether it found the lock taken and how long it waited.
 
     The wait is counted twice. In wall time it includes every pause the machine adds (the audio
     thread itself preempted), so on a loaded machine its maximum says more about the machine than
     about the plug-in. In the audio thread's own CPU time, a wait counts only while the thread ran
     and found the lock taken: the time the other thread held the lock, which machine load does
     not lengthen unless it preempts that holder. Waits only happen in the blocks that found the
-    lock taken ("found taken"); the others cost nothing. */
+    lock taken ("found taken"); the others cost nothing.
+
+    The change (arg): 0 the room width, a rebuild each time; 1 the direct volume, which rebuilds
+    nothing: the wait every parameter change costs, for comparison; 2 a reverb-model load (40
+    instead of 200, alternating two factory models), which clears the room's memory and rebuilds. */
 void productRebuildWait (benchmark::State& state)
 {
     ProductInstance product;
     product.parameter (KorvalinCore::fx).setValue (100.0f, true);
     constexpr int blockSize = 32;
     product.processor->prepareToPlay (96000.0, blockSize);
-    auto& width = product.parameter (KorvalinCore::roomWidth);
+    const auto change = state.range (0);
+    auto& changed = product.parameter (change == 0 ? KorvalinCore::roomWidth : KorvalinCore::directVolume);
     auto& coreLock = product.processor->getPlugin().getCoreLock();
 
     const auto threadMicroseconds = []
@@ -170,7 +203,7 @@ void productRebuildWait (benchmark::State& state)
                 const auto start = std::chrono::steady_clock::now();
                 bool taken = false;
                 {
-                    const AudioThreadLock lock (coreLock);
+                    const ShortHoldLock lock (coreLock);
                     taken = lock.foundTaken();
                 }
                 if (taken && wallWaits.size() < wallWaits.capacity())
@@ -184,10 +217,14 @@ void productRebuildWait (benchmark::State& state)
         });
 
         std::this_thread::sleep_for (std::chrono::milliseconds (20));
-        const float widths[] = { 7.0f, 7.5f };
-        for (int i = 0; i < 200; ++i)
+        const float values[2][2] = { { 7.0f, 7.5f }, { -1.0f, -2.0f } };
+        const char* const models[] = { "Cathedral - S1 M2 L-R", "Chamber Hall - S1 M2 L-R" };
+        for (int i = 0; i < (change == 2 ? 40 : 200); ++i)
         {
-            width.setValue (widths[i & 1], true);
+            if (change == 2)
+                product.processor->getPlugin().loadPresetByName (models[i & 1], 1);
+            else
+                changed.setValue (values[change][i & 1], true);
             std::this_thread::sleep_for (std::chrono::microseconds (300));
         }
         stop = true;
@@ -208,7 +245,7 @@ void productRebuildWait (benchmark::State& state)
         state.counters["over 50 cpu us"] = over50 (cpuWaits);
     }
 }
-BENCHMARK (productRebuildWait)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (productRebuildWait)->ArgName ("change")->DenseRange (0, 2)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 /** One room rebuild, as a change of the room width from the message thread causes it. */
 void productRoomRebuild (benchmark::State& state)

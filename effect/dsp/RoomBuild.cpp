@@ -29,16 +29,30 @@ RoomBuild::RoomBuild (const SampleRateContext* context)
     laneOfTap.assign (maxReflections, 0);
 }
 
-void RoomBuild::takeInputs (const RoomGeometry& settings) noexcept
+RoomInputs RoomInputs::of (const RoomGeometry& settings) noexcept
 {
-    geometry.setRoom (settings.getRoom());
+    RoomInputs inputs;
+    inputs.room = settings.getRoom();
     for (int i = 0; i < 2; ++i)
     {
-        geometry.setSpeaker (i, settings.getSpeaker (i));
-        geometry.setMicrophone (i, settings.getMicrophone (i));
+        inputs.speakers[(size_t) i] = settings.getSpeaker (i);
+        inputs.microphones[(size_t) i] = settings.getMicrophone (i);
     }
-    geometry.setEarlyLength (settings.getEarlyLength());
-    geometry.setLateLength (settings.getLateLength());
+    inputs.earlyLength = settings.getEarlyLength();
+    inputs.lateLength = settings.getLateLength();
+    return inputs;
+}
+
+void RoomInputs::applyTo (RoomGeometry& geometry) const noexcept
+{
+    geometry.setRoom (room);
+    for (int i = 0; i < 2; ++i)
+    {
+        geometry.setSpeaker (i, speakers[(size_t) i]);
+        geometry.setMicrophone (i, microphones[(size_t) i]);
+    }
+    geometry.setEarlyLength (earlyLength);
+    geometry.setLateLength (lateLength);
 }
 
 void RoomBuild::compute()

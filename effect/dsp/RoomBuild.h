@@ -5,10 +5,28 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace korvalin
 {
+
+/** What a room is built from: the room, where the speakers and microphones stand, and how long
+    the early and late parts reach. A few dozen numbers, so a copy is cheap to take under a lock. */
+struct RoomInputs
+{
+    RoomSettings room;
+    std::array<Placement, 2> speakers {};
+    std::array<Microphone, 2> microphones {};
+    float earlyLength = 1.0f; // normalised
+    int lateLength = 0;       // samples
+
+    /** The inputs a geometry holds now. */
+    static RoomInputs of (const RoomGeometry& settings) noexcept;
+
+    /** Sets them as the inputs of geometry (which clamps them as its setters do). */
+    void applyTo (RoomGeometry& geometry) const noexcept;
+};
 
 /** Everything a room build computes, in the form the renderer reads it: the geometry's taps, the
     reflection filters of the per-sample form, and the block form's tap tables.
@@ -40,13 +58,17 @@ struct RoomBuild
     explicit RoomBuild (const SampleRateContext* context);
 
     /** Copies the inputs of settings (room, speakers, microphones, lengths): a few dozen numbers. */
-    void takeInputs (const RoomGeometry& settings) noexcept;
+    void takeInputs (const RoomGeometry& settings) noexcept { takeInputs (RoomInputs::of (settings)); }
+    void takeInputs (const RoomInputs& inputs) noexcept { inputs.applyTo (geometry); }
 
     /** Computes the room from the inputs taken. Never on the audio thread. */
     void compute();
 
     /** The inputs and the results of this build. */
     RoomGeometry geometry;
+
+    /** Which hand-over this build came from (RoomEngine::publishRoom); 0 for the renderer's own. */
+    std::uint64_t serial = 0;
 
     /** The per-sample form's reflection filters: cutoffs of this room, states cleared by compute(). */
     std::array<std::vector<OnePoleLowpass>, room::numPaths> tapFilters;

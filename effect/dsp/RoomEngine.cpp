@@ -3,7 +3,9 @@
 #include "effect/dsp/Resampler.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <thread>
 
 namespace korvalin
 {
@@ -19,7 +21,9 @@ namespace
 } // namespace
 
 RoomEngine::RoomEngine()
-    : renderer (std::make_unique<RoomRenderer>())
+    : renderer (std::make_unique<RoomRenderer>()),
+      builderRoom (std::make_unique<RoomBuild> (&renderer->getContext())),
+      givenBack (new RoomBuild (&renderer->getContext()))
 {
     for (auto& history : passThroughHistory)
         history.assign ((size_t) passThroughRing, 0.0f);
@@ -27,6 +31,50 @@ RoomEngine::RoomEngine()
         channel.assign ((size_t) fifoCapacity, 0.0f);
     for (auto& channel : internal)
         channel.assign ((size_t) internalCapacity, 0.0f);
+}
+
+RoomEngine::~RoomEngine()
+{
+    delete published.exchange (nullptr);
+    delete givenBack.exchange (nullptr);
+}
+
+//==============================================================================
+void RoomEngine::publishRoom() noexcept
+{
+    if (auto* notTakenIn = published.exchange (builderRoom.release(), std::memory_order_acq_rel))
+    {
+        builderRoom.reset (notTakenIn);
+        return;
+    }
+
+    // The spare comes back with every install. Only an install that has taken the last room but
+    // not yet given its spare back leaves none, for the few resets it still has to do.
+    while (! builderRoom)
+    {
+        builderRoom.reset (givenBack.exchange (nullptr, std::memory_order_acq_rel));
+        if (! builderRoom)
+            std::this_thread::yield();
+    }
+}
+
+bool RoomEngine::installPublishedRoom() noexcept
+{
+    if (! hasPublishedRoom())
+        return false;
+
+    std::unique_ptr<RoomBuild> room (published.exchange (nullptr, std::memory_order_acq_rel));
+    if (! room)
+        return false;
+
+    installedSerial = room->serial;
+    renderer->exchangeStagedRoom (room);
+    renderer->installStagedRoom();
+
+    // room now holds the renderer's former spare; the room rendered until now became its spare.
+    [[maybe_unused]] auto* const spare = givenBack.exchange (room.release(), std::memory_order_acq_rel);
+    assert (spare == nullptr); // the builder took the last spare when it handed this room over
+    return true;
 }
 
 void RoomEngine::prepare (double newHostRate, bool rateChanged)

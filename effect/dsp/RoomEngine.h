@@ -5,6 +5,8 @@
 #include "effect/dsp/StereoResampler.h"
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -39,6 +41,7 @@ public:
     static constexpr int passThroughCapacity = 1024;
 
     RoomEngine();
+    ~RoomEngine();
     RoomEngine (const RoomEngine&) = delete;
     RoomEngine& operator= (const RoomEngine&) = delete;
 
@@ -72,6 +75,33 @@ public:
         for as long as the room can still read a sound back. */
     bool isAwake() const noexcept { return holdRemaining > 0; }
 
+    //==============================================================================
+    // Room hand-over. A room is computed on a builder thread while the audio thread renders, then
+    // handed over without a lock and taken in at a block boundary by whoever holds the owner's
+    // lock next: the audio thread before it renders, or the builder when no audio runs. Four
+    // builds circulate (the rendered one, the renderer's spare, the builder's, the one handed
+    // over or given back), so nothing is allocated or freed on the way.
+
+    /** The build the builder computes the next room into; the audio thread never reads it.
+        Builder thread (one at a time). */
+    RoomBuild& getBuilderRoom() noexcept { return *builderRoom; }
+
+    /** Hands the builder's computed room over (replacing one not yet taken in) and gives the
+        builder a spare for the next. Builder thread; waits only while an install in progress
+        gives its spare back, never for a lock. */
+    void publishRoom() noexcept;
+
+    /** True while a handed-over room waits to be taken in. Any thread. */
+    bool hasPublishedRoom() const noexcept { return published.load (std::memory_order_acquire) != nullptr; }
+
+    /** Takes the latest handed-over room in, if there is one, and returns whether it did: a
+        pointer swap and a few dozen resets. Under the owner's lock (the audio thread before it
+        renders, or the builder when no audio runs). */
+    bool installPublishedRoom() noexcept;
+
+    /** The serial (RoomBuild::serial) of the room being rendered. Under the owner's lock. */
+    std::uint64_t getInstalledSerial() const noexcept { return installedSerial; }
+
     /** Clears the output FIFOs (used when a preset starts loading). */
     void clearOutputFifos() noexcept;
 
@@ -96,6 +126,11 @@ private:
     void readPassThrough (float* outL, float* outR, int n) const noexcept;
 
     std::unique_ptr<RoomRenderer> renderer;
+
+    std::unique_ptr<RoomBuild> builderRoom;
+    std::atomic<RoomBuild*> published { nullptr }; // handed over, not yet taken in
+    std::atomic<RoomBuild*> givenBack { nullptr }; // a spare for the builder
+    std::uint64_t installedSerial = 0;
 
     // Host rate to 44,100 Hz and back; both null at 44,100 Hz.
     std::unique_ptr<StereoResampler> toInternal, toHost;

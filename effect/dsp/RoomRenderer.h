@@ -92,6 +92,10 @@ public:
         boundary. Not on the audio thread. */
     void installStagedRoom() noexcept;
 
+    /** Puts a room computed elsewhere in the staged build's place, for installStagedRoom(), and
+        hands back the build it replaces (not read by rendering). Where installStagedRoom() runs. */
+    void exchangeStagedRoom (std::unique_ptr<RoomBuild>& build) noexcept { staged.swap (build); }
+
     //==============================================================================
     // Mix values. Each sets a target the current value glides to (0.002 per sample; predelays
     // 0.001), unless noted.

@@ -140,3 +140,45 @@ TEST (RoomEngine, aShortSoundInALongRoomIsHeardToTheEndOfItsTailAtHighRates)
 }
 
 } // namespace korvalin
+
+namespace korvalin
+{
+TEST (RoomEngineHandOver, theLatestRoomHandedOverIsTakenInAndTheBuilderNeverComputesIntoTheRenderedOne)
+{
+    RoomEngine engine;
+    const auto& renderer = engine.getRenderer();
+    EXPECT_FALSE (engine.installPublishedRoom()); // nothing handed over yet
+
+    const auto handOver = [&] (double width, std::uint64_t serial)
+    {
+        auto& room = engine.getBuilderRoom();
+        EXPECT_NE (&room.geometry, &renderer.getBuiltGeometry());
+        auto inputs = RoomInputs::of (renderer.getGeometry());
+        inputs.room.width = width;
+        inputs.room.length = 9.0;
+        room.takeInputs (inputs);
+        room.serial = serial;
+        room.compute();
+        engine.publishRoom();
+    };
+
+    // A room not yet taken in is replaced by a newer one; then rooms circulate through every
+    // build several times over, each one taken in as it comes.
+    handOver (5.0, 1);
+    handOver (6.0, 2);
+    EXPECT_TRUE (engine.hasPublishedRoom());
+    EXPECT_TRUE (engine.installPublishedRoom());
+    EXPECT_FALSE (engine.hasPublishedRoom());
+    EXPECT_EQ (engine.getInstalledSerial(), 2u);
+    EXPECT_EQ (renderer.getBuiltGeometry().getRoom().width, 6.0);
+
+    for (std::uint64_t serial = 3; serial < 12; ++serial)
+    {
+        handOver (4.0 + (double) serial, serial);
+        ASSERT_TRUE (engine.installPublishedRoom());
+        EXPECT_EQ (engine.getInstalledSerial(), serial);
+        EXPECT_EQ (renderer.getBuiltGeometry().getRoom().width, 4.0 + (double) serial);
+    }
+    EXPECT_FALSE (engine.installPublishedRoom());
+}
+} // namespace korvalin

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace
@@ -440,4 +442,34 @@ TEST_F (KorvalinCoreTest, MetersFollowTheOutputAndFallBackToSilence)
         render (silence (2.0), rate);
         EXPECT_LT (core().getLeftMeterLevel(), 0.01f);
     }
+}
+
+TEST_F (KorvalinCoreTest, WhileAudioRunsARoomChangeIsInPlaceWhenItReturnsWithoutMutingTheRoom)
+{
+    // The audio thread takes each new room in between its blocks; the change waits for that.
+    std::atomic<bool> stop { false };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+        juce::Random random (5);
+        while (! stop.load())
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < 64; ++i)
+                    buffer.setSample (channel, i, random.nextFloat() - 0.5f);
+            processor->processBlock (buffer, midi);
+        }
+    });
+
+    for (const auto width : { 7.0f, 9.5f, 6.5f, 12.0f })
+    {
+        set (KorvalinCore::roomWidth, width);
+        const juce::ScopedLock locked (plugin().getCoreLock());
+        EXPECT_EQ ((double) width, core().getEngine().getRenderer().getBuiltGeometry().getRoom().width);
+        EXPECT_FALSE (core().isSuspended());
+    }
+
+    stop = true;
+    audio.join();
 }

@@ -1,4 +1,4 @@
-#include "effect/AudioThreadLock.h"
+#include "effect/ShortHoldLock.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <chrono>
 #include <thread>
 
-TEST (AudioThreadLock, aFreeLockIsTakenAtOnceAndATakenOneOnlyAfterItsHolderLetsGo)
+TEST (ShortHoldLock, aFreeLockIsTakenAtOnceAndATakenOneOnlyAfterItsHolderLetsGo)
 {
     juce::CriticalSection lock;
     {
-        const AudioThreadLock held (lock);
+        const ShortHoldLock held (lock);
         EXPECT_FALSE (held.foundTaken());
     }
 
@@ -30,7 +30,7 @@ TEST (AudioThreadLock, aFreeLockIsTakenAtOnceAndATakenOneOnlyAfterItsHolderLetsG
             std::this_thread::yield();
 
         {
-            const AudioThreadLock held (lock);
+            const ShortHoldLock held (lock);
             EXPECT_TRUE (held.foundTaken());
             EXPECT_TRUE (released.load());
         }
