@@ -207,7 +207,9 @@ namespace
         // Each lane runs its state divided by 2G, so the input enters the chain unscaled:
         //     t' = (1 - 2G) t + x,   s = 2G t.
         // A lane with G = 0 never changes its state: it adds that state to every sum as a constant
-        // and runs no recursion of its own (decay 0, weight 0).
+        // and runs no recursion of its own (decay 0, weight 0). So does a lane with |G| below
+        // 1e-30, whose state would change by less than float resolution over hours, and whose state
+        // divided by 2G could overflow.
         Vector decay[maxGroups], weight[maxGroups], scaled[maxGroups], kept[maxGroups];
         Vector stateSum {}, constant {};
         for (int g = 0; g < groups; ++g)
@@ -215,7 +217,7 @@ namespace
             Vector coefficient, state;
             Lanes::load (coefficients + g * width, lanesOf (g), coefficient);
             Lanes::load (states + g * width, lanesOf (g), state);
-            const auto still = __builtin_convertvector (coefficient == 0.0f, Vector); // -1 where G = 0
+            const auto still = __builtin_convertvector ((coefficient < 1.0e-30f) & (coefficient > -1.0e-30f), Vector); // -1 where G = 0
             weight[g] = coefficient + coefficient;
             decay[g] = 1.0f - weight[g] + still;
             scaled[g] = state / (weight[g] - still);
@@ -322,6 +324,9 @@ namespace
 
 void runAndSum (const float* runs, int runStride, int count, const float* coefficients, float* states, float* sum, int n) noexcept
 {
+    if (n <= 0)
+        return; // the states stay exactly as they are
+
 #if KORVALIN_HAS_WIDE_VECTORS
     switch (vectorwidth::active())
     {

@@ -61,7 +61,8 @@ TEST (LaneFilters, TheSummedLanesMatchThePlainRecursionForAnyRunLengthAndWidth)
 }
 
 // A lane with coefficient 0 passes its state through unchanged whatever its input (the silent lanes
-// that pad a group are such lanes, with state 0).
+// that pad a group are such lanes, with state 0); so does one with a coefficient too small to move
+// its state, without overflowing on the way.
 TEST (LaneFilters, ALaneWithoutCoefficientAddsItsStateToEverySample)
 {
     for (const auto width : test::availableWidths())
@@ -73,12 +74,15 @@ TEST (LaneFilters, ALaneWithoutCoefficientAddsItsStateToEverySample)
         std::vector<float> coefficients ((size_t) lanes, 0.0f), states ((size_t) lanes, 0.0f), sum ((size_t) n);
         states[3] = 0.25f;
         coefficients[5] = 0.5f; // v = (1 - 0) / 2, y = 0.5, then the state is 1 and y = 1
+        coefficients[6] = 1.0e-39f; // 2 / 2G overflows a float
+        states[6] = 2.0f;
 
         lanefilters::runAndSum (runs.data(), stride, lanes, coefficients.data(), states.data(), sum.data(), n);
-        EXPECT_FLOAT_EQ (sum[0], 0.75f);
+        EXPECT_FLOAT_EQ (sum[0], 2.75f);
         for (int j = 1; j < n; ++j)
-            EXPECT_FLOAT_EQ (sum[(size_t) j], 1.25f) << j;
+            EXPECT_FLOAT_EQ (sum[(size_t) j], 3.25f) << j;
         EXPECT_EQ (states[3], 0.25f);
         EXPECT_FLOAT_EQ (states[5], 1.0f);
+        EXPECT_EQ (states[6], 2.0f);
     }
 }
