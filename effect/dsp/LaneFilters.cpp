@@ -1,6 +1,7 @@
 #include "effect/dsp/LaneFilters.h"
 
 #include "effect/dsp/VectorClones.h"
+#include "effect/dsp/VectorSums.h"
 
 #include <cstring>
 
@@ -24,8 +25,8 @@ namespace korvalin::lanefilters
 
 namespace
 {
-    typedef float Eight __attribute__ ((vector_size (8 * sizeof (float))));
-    typedef float Sixteen __attribute__ ((vector_size (16 * sizeof (float))));
+    using vectorsums::Eight;
+    using vectorsums::Sixteen;
 
     /** Samples per step of the loop: the rows of a group hold this many samples of each lane. */
     constexpr int stepLength = 8;
@@ -61,21 +62,6 @@ namespace
         }
     }
 
-    /** sums[m] = the sum of the elements of p[m]: the same interleaving as the transpose, adding
-        instead of keeping both halves. */
-    KORVALIN_INLINE void sumEach (const Eight (&p)[8], Eight& sums) noexcept
-    {
-        Eight a[4], b[2];
-        for (int i = 0; i < 4; ++i)
-            a[i] = __builtin_shufflevector (p[2 * i], p[2 * i + 1], 0, 8, 1, 9, 4, 12, 5, 13)
-                 + __builtin_shufflevector (p[2 * i], p[2 * i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
-        for (int i = 0; i < 2; ++i)
-            b[i] = __builtin_shufflevector (a[2 * i], a[2 * i + 1], 0, 1, 8, 9, 4, 5, 12, 13)
-                 + __builtin_shufflevector (a[2 * i], a[2 * i + 1], 2, 3, 10, 11, 6, 7, 14, 15);
-        sums = __builtin_shufflevector (b[0], b[1], 0, 1, 2, 3, 8, 9, 10, 11)
-             + __builtin_shufflevector (b[0], b[1], 4, 5, 6, 7, 12, 13, 14, 15);
-    }
-
     /** Eight lanes per group, true transposes: AVX2, and the baseline (two SSE registers each). */
     struct EightLanes
     {
@@ -105,7 +91,7 @@ namespace
             transpose (rows);
         }
 
-        KORVALIN_INLINE static void sumEach (const Vector (&p)[8], Eight& sums) noexcept { lanefilters::sumEach (p, sums); }
+        KORVALIN_INLINE static void sumEach (const Vector (&p)[8], Eight& sums) noexcept { vectorsums::sumEach (p, sums); }
 
         KORVALIN_INLINE static float sum (const Vector& v) noexcept
         {
@@ -187,7 +173,7 @@ namespace
             for (int m = 0; m < 8; ++m)
                 halves[m] = __builtin_shufflevector (p[m], p[m], 0, 1, 2, 3, 4, 5, 6, 7)
                           + __builtin_shufflevector (p[m], p[m], 8, 9, 10, 11, 12, 13, 14, 15);
-            lanefilters::sumEach (halves, sums);
+            vectorsums::sumEach (halves, sums);
         }
 
         KORVALIN_INLINE static float sum (const Vector& v) noexcept

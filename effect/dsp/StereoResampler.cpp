@@ -2,6 +2,7 @@
 
 #include "effect/dsp/Resampler.h"
 #include "effect/dsp/VectorClones.h"
+#include "effect/dsp/VectorSums.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,60 +11,167 @@
 namespace korvalin
 {
 
-static_assert (StereoResampler::paddedTaps >= Resampler::filterTaps && StereoResampler::paddedTaps % 8 == 0,
-               "the padded phase must hold every tap and a whole number of vectors");
+static_assert (StereoResampler::phaseTaps == Resampler::filterTaps - 1 && StereoResampler::phaseTaps % 16 == 0,
+               "a phase is the mono filter without its oldest tap, a whole number of vectors");
 
 namespace
 {
-constexpr int padding = StereoResampler::paddedTaps - Resampler::filterTaps;
+using vectorsums::Eight;
+using vectorsums::Sixteen;
 
-// Eight floats that the compiler maps to one AVX register or two SSE ones: written as plain
-// element loops, the partial sums were shuffled lane by lane and cost several times the products.
-typedef float Float8 __attribute__ ((vector_size (32)));
-typedef float Float4 __attribute__ ((vector_size (16)));
+constexpr int taps = StereoResampler::phaseTaps;
 
-/** Both channels' dot products with one phase, sharing each coefficient load. */
-inline void filterBoth (const float* c, const float* l, const float* r, float& outLeft, float& outRight) noexcept
+#define KORVALIN_INLINE __attribute__ ((always_inline)) inline
+
+/** Dot products of both channels with one phase each, for a batch of outputs: each output's
+    products are summed in a vector, and the vectors of the whole batch are summed across at once. */
+struct EightWide
 {
-    Float8 sumLeft = {}, sumRight = {};
-    for (int i = 0; i < StereoResampler::paddedTaps; i += 8)
+    static constexpr int batch = 4;
+
+    KORVALIN_INLINE static void filter (const float* coefficients, const float* left, const float* right, const int* phases,
+                                        const int* windows, float* outLeft, float* outRight) noexcept
     {
-        Float8 coefficient, left, right;
-        std::memcpy (&coefficient, c + i, sizeof (Float8));
-        std::memcpy (&left, l + i, sizeof (Float8));
-        std::memcpy (&right, r + i, sizeof (Float8));
-        sumLeft += left * coefficient;
-        sumRight += right * coefficient;
+        Eight products[2 * batch];
+#pragma GCC unroll 8
+        for (int b = 0; b < batch; ++b)
+        {
+            const auto* c = coefficients + phases[b] * taps;
+            const auto* l = left + windows[b];
+            const auto* r = right + windows[b];
+            Eight sumLeft, sumRight;
+#pragma GCC unroll 8
+            for (int i = 0; i < taps; i += 8)
+            {
+                Eight coefficient, x, y;
+                std::memcpy (&coefficient, c + i, sizeof (Eight));
+                std::memcpy (&x, l + i, sizeof (Eight));
+                std::memcpy (&y, r + i, sizeof (Eight));
+                // The first products start the sums: added to zeros, the compiler overwrote the
+                // coefficients with the left sum and loaded them again for the right one.
+                sumLeft = i == 0 ? coefficient * x : sumLeft + coefficient * x;
+                sumRight = i == 0 ? coefficient * y : sumRight + coefficient * y;
+            }
+            products[b] = sumLeft;
+            products[batch + b] = sumRight;
+        }
+        Eight sums;
+        vectorsums::sumEach (products, sums);
+        std::memcpy (outLeft, &sums, batch * sizeof (float));
+        std::memcpy (outRight, reinterpret_cast<const float*> (&sums) + batch, batch * sizeof (float));
+    }
+};
+
+struct SixteenWide
+{
+    static constexpr int batch = 8;
+
+    KORVALIN_INLINE static void filter (const float* coefficients, const float* left, const float* right, const int* phases,
+                                        const int* windows, float* outLeft, float* outRight) noexcept
+    {
+        Sixteen products[2 * batch];
+#pragma GCC unroll 8
+        for (int b = 0; b < batch; ++b)
+        {
+            const auto* c = coefficients + phases[b] * taps;
+            const auto* l = left + windows[b];
+            const auto* r = right + windows[b];
+            Sixteen sumLeft, sumRight;
+#pragma GCC unroll 4
+            for (int i = 0; i < taps; i += 16)
+            {
+                Sixteen coefficient, x, y;
+                std::memcpy (&coefficient, c + i, sizeof (Sixteen));
+                std::memcpy (&x, l + i, sizeof (Sixteen));
+                std::memcpy (&y, r + i, sizeof (Sixteen));
+                // The first products start the sums: added to zeros, the compiler overwrote the
+                // coefficients with the left sum and loaded them again for the right one.
+                sumLeft = i == 0 ? coefficient * x : sumLeft + coefficient * x;
+                sumRight = i == 0 ? coefficient * y : sumRight + coefficient * y;
+            }
+            products[b] = sumLeft;
+            products[batch + b] = sumRight;
+        }
+        Sixteen sums;
+        vectorsums::sumEach (products, sums);
+        std::memcpy (outLeft, &sums, batch * sizeof (float));
+        std::memcpy (outRight, reinterpret_cast<const float*> (&sums) + batch, batch * sizeof (float));
+    }
+};
+
+/** Outputs whose phase and window are known, waiting for a whole batch. */
+template <typename Wide>
+struct Batch
+{
+    const float* coefficients;
+    const float* left;
+    const float* right;
+    float* outLeft;
+    float* outRight;
+    int phases[Wide::batch];
+    int windows[Wide::batch];
+    int pending = 0;
+    int done = 0;
+
+    KORVALIN_INLINE void add (int phase, int window) noexcept
+    {
+        phases[pending] = phase;
+        windows[pending] = window;
+        if (++pending == Wide::batch)
+        {
+            Wide::filter (coefficients, left, right, phases, windows, outLeft + done, outRight + done);
+            done += Wide::batch;
+            pending = 0;
+        }
     }
 
-    // Halves first, then the last four of each channel side by side.
-    const Float4 left = Float4 { sumLeft[0], sumLeft[1], sumLeft[2], sumLeft[3] } + Float4 { sumLeft[4], sumLeft[5], sumLeft[6], sumLeft[7] };
-    const Float4 right = Float4 { sumRight[0], sumRight[1], sumRight[2], sumRight[3] } + Float4 { sumRight[4], sumRight[5], sumRight[6], sumRight[7] };
-    const Float4 pairs = Float4 { left[0], left[2], right[0], right[2] } + Float4 { left[1], left[3], right[1], right[3] };
-    outLeft = pairs[0] + pairs[1];
-    outRight = pairs[2] + pairs[3];
-}
+    /** The last, partial batch: the free places repeat the last output, which stays in the
+        windows read anyway, and only the real outputs are written. */
+    KORVALIN_INLINE int finish() noexcept
+    {
+        if (pending > 0)
+        {
+            for (int b = pending; b < Wide::batch; ++b)
+            {
+                phases[b] = phases[pending - 1];
+                windows[b] = windows[pending - 1];
+            }
+            float lastLeft[Wide::batch], lastRight[Wide::batch];
+            Wide::filter (coefficients, left, right, phases, windows, lastLeft, lastRight);
+            // A whole batch of conditional stores: a copy of `pending` values became a library call.
+            for (int b = 0; b < Wide::batch; ++b)
+                if (b < pending)
+                {
+                    outLeft[done + b] = lastLeft[b];
+                    outRight[done + b] = lastRight[b];
+                }
+            done += pending;
+            pending = 0;
+        }
+        return done;
+    }
+};
 
-/** The pass loop of both directions, written once so the vector clones cover it. After input i the
-    window of the newest paddedTaps samples starts at history + i + 1. */
-KORVALIN_VECTOR_CLONES
-int convertPass (const float* coefficients, const int* steps, int phaseCount, int maxOutputs, bool upsampling,
-                 int& phase, int& countdown, const float* left, const float* right, int n,
-                 float* outLeft, float* outRight) noexcept
+/** The pass loop of both directions, the same state machine as the mono converters. After input i
+    the window of the newest taps starts at history + i + 1. */
+template <typename Wide>
+KORVALIN_INLINE int convertPassWith (const float* coefficients, const int* steps, int phaseCount, int maxOutputs, bool upsampling,
+                                     int& phaseState, int& countdownState, const float* left, const float* right, int n,
+                                     float* outLeft, float* outRight) noexcept
 {
-    int count = 0;
+    // In registers for the pass: through the references every input waited for the last one's
+    // store of the countdown.
+    int phase = phaseState, countdown = countdownState;
+    Batch<Wide> batch { coefficients, left, right, outLeft, outRight, {}, {} };
     for (int i = 0; i < n; ++i)
     {
-        const auto* l = left + i + 1;
-        const auto* r = right + i + 1;
         if (upsampling)
         {
-            // Same loop as the mono upsampler: at least one output per input.
+            // At least one output per input.
             int yielded = 0;
             do
             {
-                filterBoth (coefficients + phase * StereoResampler::paddedTaps, l, r, outLeft[count], outRight[count]);
-                ++count;
+                batch.add (phase, i + 1);
                 ++yielded;
                 if (++phase >= phaseCount)
                     phase = 0;
@@ -72,20 +180,68 @@ int convertPass (const float* coefficients, const int* steps, int phaseCount, in
         }
         else
         {
-            // Same countdown as the mono downsampler: an output once the phase's inputs are in.
+            // An output once the phase's inputs are in.
             const int remaining = countdown;
             countdown = remaining - 1;
             if (remaining > 1)
                 continue;
-            filterBoth (coefficients + phase * StereoResampler::paddedTaps, l, r, outLeft[count], outRight[count]);
-            ++count;
+            batch.add (phase, i + 1);
             if (++phase >= phaseCount)
                 phase = 0;
             countdown = steps[phase];
         }
     }
-    return count;
+    phaseState = phase;
+    countdownState = countdown;
+    return batch.finish();
 }
+
+int convertPassBaseline (const float* coefficients, const int* steps, int phaseCount, int maxOutputs, bool upsampling, int& phase,
+                         int& countdown, const float* left, const float* right, int n, float* outLeft, float* outRight) noexcept
+{
+    return convertPassWith<EightWide> (coefficients, steps, phaseCount, maxOutputs, upsampling, phase, countdown, left, right, n,
+                                       outLeft, outRight);
+}
+
+#if KORVALIN_HAS_WIDE_VECTORS
+KORVALIN_TARGET_AVX2
+int convertPassAvx2 (const float* coefficients, const int* steps, int phaseCount, int maxOutputs, bool upsampling, int& phase,
+                     int& countdown, const float* left, const float* right, int n, float* outLeft, float* outRight) noexcept
+{
+    return convertPassWith<EightWide> (coefficients, steps, phaseCount, maxOutputs, upsampling, phase, countdown, left, right, n,
+                                       outLeft, outRight);
+}
+
+KORVALIN_TARGET_AVX512
+int convertPassAvx512 (const float* coefficients, const int* steps, int phaseCount, int maxOutputs, bool upsampling, int& phase,
+                       int& countdown, const float* left, const float* right, int n, float* outLeft, float* outRight) noexcept
+{
+    return convertPassWith<SixteenWide> (coefficients, steps, phaseCount, maxOutputs, upsampling, phase, countdown, left, right, n,
+                                         outLeft, outRight);
+}
+#endif
+
+int convertPass (const float* coefficients, const int* steps, int phaseCount, int maxOutputs, bool upsampling, int& phase,
+                 int& countdown, const float* left, const float* right, int n, float* outLeft, float* outRight) noexcept
+{
+#if KORVALIN_HAS_WIDE_VECTORS
+    switch (vectorwidth::active())
+    {
+        case vectorwidth::Width::avx512:
+            return convertPassAvx512 (coefficients, steps, phaseCount, maxOutputs, upsampling, phase, countdown, left, right, n,
+                                      outLeft, outRight);
+        case vectorwidth::Width::avx2:
+            return convertPassAvx2 (coefficients, steps, phaseCount, maxOutputs, upsampling, phase, countdown, left, right, n,
+                                    outLeft, outRight);
+        case vectorwidth::Width::baseline:
+            break;
+    }
+#endif
+    return convertPassBaseline (coefficients, steps, phaseCount, maxOutputs, upsampling, phase, countdown, left, right, n, outLeft,
+                                outRight);
+}
+
+#undef KORVALIN_INLINE
 } // namespace
 
 StereoResampler::StereoResampler (int inputRate, int outputRate)
@@ -99,17 +255,18 @@ StereoResampler::StereoResampler (int inputRate, int outputRate)
     try
     {
         const int phases = core->getOutputPhases();
-        coefficients.assign ((size_t) phases * paddedTaps, 0.0f);
+        coefficients.assign ((size_t) phases * phaseTaps, 0.0f);
         steps.resize ((size_t) phases);
         for (int p = 0; p < phases; ++p)
         {
-            const auto* source = core->getPhaseCoefficients (p);
-            std::transform (source, source + Resampler::filterTaps, coefficients.begin() + p * paddedTaps + padding,
-                            [] (double c) { return (float) c; });
+            // Tap 0 has window position -f/64 <= 0: outside the window, or at its end where the
+            // Blackman weight is 0 within 1e-16.
+            const auto* source = core->getPhaseCoefficients (p) + 1;
+            std::transform (source, source + phaseTaps, coefficients.begin() + p * phaseTaps, [] (double c) { return (float) c; });
             steps[(size_t) p] = core->getStep (p);
         }
-        historyLeft.assign ((size_t) (paddedTaps + passLength), 0.0f);
-        historyRight.assign ((size_t) (paddedTaps + passLength), 0.0f);
+        historyLeft.assign ((size_t) (phaseTaps + historyLength), 0.0f);
+        historyRight.assign ((size_t) (phaseTaps + historyLength), 0.0f);
         phaseCount = phases;
     }
     catch (const std::bad_alloc&)
@@ -128,6 +285,7 @@ void StereoResampler::reset() noexcept
     countdown = 0;
     std::fill (historyLeft.begin(), historyLeft.end(), 0.0f);
     std::fill (historyRight.begin(), historyRight.end(), 0.0f);
+    written = phaseTaps;
 }
 
 int StereoResampler::process (const float* inLeft, const float* inRight, int n, float* outLeft, float* outRight) noexcept
@@ -139,9 +297,17 @@ int StereoResampler::process (const float* inLeft, const float* inRight, int n, 
     for (int done = 0; done < n;)
     {
         const int pass = std::min (passLength, n - done);
-        std::copy (inLeft + done, inLeft + done + pass, historyLeft.data() + paddedTaps);
-        std::copy (inRight + done, inRight + done + pass, historyRight.data() + paddedTaps);
+        if (written + pass > phaseTaps + historyLength)
+        {
+            // The newest phaseTaps samples become the past at the front.
+            std::copy (historyLeft.begin() + (written - phaseTaps), historyLeft.begin() + written, historyLeft.begin());
+            std::copy (historyRight.begin() + (written - phaseTaps), historyRight.begin() + written, historyRight.begin());
+            written = phaseTaps;
+        }
+        std::copy (inLeft + done, inLeft + done + pass, historyLeft.data() + written);
+        std::copy (inRight + done, inRight + done + pass, historyRight.data() + written);
         count += processPass (pass, outLeft + count, outRight + count);
+        written += pass;
         done += pass;
     }
     return count;
@@ -149,14 +315,10 @@ int StereoResampler::process (const float* inLeft, const float* inRight, int n, 
 
 int StereoResampler::processPass (int n, float* outLeft, float* outRight) noexcept
 {
-    // Input i sits at paddedTaps + i, so the window after it starts at i + 1.
-    const int count = convertPass (coefficients.data(), steps.data(), phaseCount, maxOutputs, upsampling, phase, countdown,
-                                   historyLeft.data(), historyRight.data(), n, outLeft, outRight);
-
-    // The newest paddedTaps samples become the next pass's past.
-    std::copy (historyLeft.begin() + n, historyLeft.begin() + n + paddedTaps, historyLeft.begin());
-    std::copy (historyRight.begin() + n, historyRight.begin() + n + paddedTaps, historyRight.begin());
-    return count;
+    // Input i of the pass sits at written + i, so the window after it starts at written - phaseTaps + i + 1.
+    const auto past = (size_t) (written - phaseTaps);
+    return convertPass (coefficients.data(), steps.data(), phaseCount, maxOutputs, upsampling, phase, countdown,
+                        historyLeft.data() + past, historyRight.data() + past, n, outLeft, outRight);
 }
 
 } // namespace korvalin

@@ -1,5 +1,6 @@
 #include "effect/dsp/Resampler.h"
 #include "effect/dsp/StereoResampler.h"
+#include "tests/dsp/VectorWidths.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,9 @@ double errorDecibels (const std::vector<float>& actual, const std::vector<double
 }
 } // namespace
 
-// Runs of uneven length, some longer than one inner pass, must not change where outputs fall.
+// Runs of uneven length, some longer than one inner pass, must not change where outputs fall; more
+// inputs than the histories hold move their past to the front. At every vector width this
+// processor runs.
 TEST (StereoResampler, matchesTwoMonoConvertersSampleForSampleWithin100Decibels)
 {
     const std::pair<int, int> pairs[] = { { 48000, 44100 }, { 44100, 48000 }, { 96000, 44100 }, { 44100, 192000 },
@@ -59,24 +62,29 @@ TEST (StereoResampler, matchesTwoMonoConvertersSampleForSampleWithin100Decibels)
         const auto referenceLeft = convertMono (in, out, left);
         const auto referenceRight = convertMono (in, out, right);
 
-        StereoResampler stereo (in, out);
-        ASSERT_TRUE (stereo.isValid()) << in << " -> " << out;
-        std::vector<float> outLeft, outRight;
-        std::vector<float> bufferLeft, bufferRight;
-        for (size_t start = 0, r = 0; start < left.size(); ++r)
+        for (const auto width : test::availableWidths())
         {
-            const int n = std::min (runLengths[r % std::size (runLengths)], (int) (left.size() - start));
-            bufferLeft.assign ((size_t) (n * stereo.getMaxOutputsPerInput()), 0.0f);
-            bufferRight = bufferLeft;
-            const int count = stereo.process (left.data() + start, right.data() + start, n, bufferLeft.data(), bufferRight.data());
-            outLeft.insert (outLeft.end(), bufferLeft.begin(), bufferLeft.begin() + count);
-            outRight.insert (outRight.end(), bufferRight.begin(), bufferRight.begin() + count);
-            start += (size_t) n;
-        }
+            SCOPED_TRACE (testing::Message() << in << " -> " << out << ", " << test::nameOf (width));
+            const test::WidthLimit limit (width);
+            StereoResampler stereo (in, out);
+            ASSERT_TRUE (stereo.isValid());
+            std::vector<float> outLeft, outRight;
+            std::vector<float> bufferLeft, bufferRight;
+            for (size_t start = 0, r = 0; start < left.size(); ++r)
+            {
+                const int n = std::min (runLengths[r % std::size (runLengths)], (int) (left.size() - start));
+                bufferLeft.assign ((size_t) (n * stereo.getMaxOutputsPerInput()), 0.0f);
+                bufferRight = bufferLeft;
+                const int count = stereo.process (left.data() + start, right.data() + start, n, bufferLeft.data(), bufferRight.data());
+                outLeft.insert (outLeft.end(), bufferLeft.begin(), bufferLeft.begin() + count);
+                outRight.insert (outRight.end(), bufferRight.begin(), bufferRight.begin() + count);
+                start += (size_t) n;
+            }
 
-        ASSERT_EQ (outLeft.size(), referenceLeft.size()) << in << " -> " << out;
-        EXPECT_LT (errorDecibels (outLeft, referenceLeft), -100.0) << in << " -> " << out;
-        EXPECT_LT (errorDecibels (outRight, referenceRight), -100.0) << in << " -> " << out;
+            ASSERT_EQ (outLeft.size(), referenceLeft.size());
+            EXPECT_LT (errorDecibels (outLeft, referenceLeft), -100.0);
+            EXPECT_LT (errorDecibels (outRight, referenceRight), -100.0);
+        }
     }
 }
 
