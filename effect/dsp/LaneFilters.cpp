@@ -167,14 +167,7 @@ namespace
             }
         }
 
-        KORVALIN_INLINE static void sumEach (const Vector (&p)[8], Eight& sums) noexcept
-        {
-            Eight halves[8];
-            for (int m = 0; m < 8; ++m)
-                halves[m] = __builtin_shufflevector (p[m], p[m], 0, 1, 2, 3, 4, 5, 6, 7)
-                          + __builtin_shufflevector (p[m], p[m], 8, 9, 10, 11, 12, 13, 14, 15);
-            vectorsums::sumEach (halves, sums);
-        }
+        KORVALIN_INLINE static void sumEach (const Vector (&p)[8], Eight& sums) noexcept { vectorsums::sumEach (p, sums); }
 
         KORVALIN_INLINE static float sum (const Vector& v) noexcept
         {
