@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/parameters/Parameter.h"
+#include "effect/ShortHoldLock.h"
 #include "effect/VorrandEffect.h"
 
 namespace
@@ -25,10 +26,21 @@ KorvalinCore::KorvalinCore (VorrandEffect& owner)
 //==================================================================================================
 void KorvalinCore::prepare (bool rateChanged, bool)
 {
-    const juce::ScopedLock lock (getPlugin().getCoreLock());
-    engine.prepare (getPlugin().getHostSampleRate(), rateChanged);
-    latency.store (engine.getLatencySamples());
-    tailSeconds.store (engine.getTailSeconds());
+    // Both reset the same delay lines: a model's memory being cleared finishes first.
+    for (;;)
+    {
+        {
+            const juce::ScopedLock lock (getPlugin().getCoreLock());
+            if (! clearingMemory)
+            {
+                engine.prepare (getPlugin().getHostSampleRate(), rateChanged);
+                latency.store (engine.getLatencySamples());
+                tailSeconds.store (engine.getTailSeconds());
+                return;
+            }
+        }
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
 }
 
 //==================================================================================================
@@ -38,8 +50,12 @@ void KorvalinCore::finishChanges()
     if (! building.compare_exchange_strong (idle, true))
         return; // the thread building now looks for changes before it stops
 
-    while (stageNextRoom())
+    bool clearMemory = false;
+    while (stageNextRoom (clearMemory))
     {
+        if (clearMemory)
+            clearRoomMemory();
+
         // The slow part, while the audio thread renders the room it has.
         engine.getBuilderRoom().compute();
         engine.publishRoom();
@@ -47,7 +63,7 @@ void KorvalinCore::finishChanges()
     }
 }
 
-bool KorvalinCore::stageNextRoom() noexcept
+bool KorvalinCore::stageNextRoom (bool& clearMemory) noexcept
 {
     // When there is nothing to build, the build ends here, under the lock that changes take: a
     // change that comes later finds no builder and builds itself.
@@ -62,7 +78,29 @@ bool KorvalinCore::stageNextRoom() noexcept
     room.takeInputs (inputs);
     room.serial = ++stagedSerial;
     roomPending = false;
+    clearMemory = memoryToClear;
+    memoryToClear = false;
     return true;
+}
+
+void KorvalinCore::clearRoomMemory()
+{
+    // Megabytes of histories and delay lines: cleared without the core lock, while the output
+    // stays dry until the load's room is in place (this thread computes it next), so the audio
+    // thread does not wait for the clear. Only the predelays are also set from other threads;
+    // their changes wait until the clear is done.
+    auto& lock = getPlugin().getCoreLock();
+    {
+        const ShortHoldLock locked (lock);
+        clearingMemory = true;
+    }
+
+    engine.getRenderer().beginModelChange();
+
+    const ShortHoldLock locked (lock);
+    clearingMemory = false;
+    engine.getRenderer().setEarlyPredelay (earlyPredelaySamples);
+    engine.getRenderer().setLatePredelay (latePredelaySamples);
 }
 
 void KorvalinCore::waitUntilRoomTakenIn()
@@ -128,8 +166,16 @@ void KorvalinCore::parameterChanged (Parameter& parameter)
 
     switch (parameter.index)
     {
-        case predelayEarly:   renderer.setEarlyPredelay (v * internalRate); break;
-        case predelayLate:    renderer.setLatePredelay (v * internalRate); break;
+        case predelayEarly:
+            earlyPredelaySamples = v * internalRate;
+            if (! clearingMemory)
+                renderer.setEarlyPredelay (earlyPredelaySamples);
+            break;
+        case predelayLate:
+            latePredelaySamples = v * internalRate;
+            if (! clearingMemory)
+                renderer.setLatePredelay (latePredelaySamples);
+            break;
         case directBalance:   renderer.setBalance (korvalin::RoomRenderer::directComponent, 2.0f * n); break;
         case earlyBalance:    renderer.setBalance (korvalin::RoomRenderer::earlyComponent, 2.0f * n); break;
         case lateBalance:     renderer.setBalance (korvalin::RoomRenderer::lateComponent, 2.0f * n); break;
@@ -196,8 +242,13 @@ void KorvalinCore::beginContentChange (int type)
     }
     else if (type == reverbModelContent)
     {
+        // The new room starts from silence. The builder clears the room's memory before it
+        // builds the load's room; memory nothing has rendered into since it was last cleared
+        // (a new instance's, as it loads its default state) is left as it is.
         modelLoading = true;
-        engine.getRenderer().beginModelChange();
+        const std::lock_guard<std::mutex> locked (settingsLock);
+        memoryToClear = memoryToClear || roomMemoryUsed;
+        roomMemoryUsed = false;
     }
     else
         return;
@@ -246,6 +297,7 @@ void KorvalinCore::processStereo (float* inL, float* inR, float* outL, float* ou
         roomTakenIn();
 
     const bool passThrough = bypass || muted || isSuspended();
+    roomMemoryUsed = roomMemoryUsed || ! passThrough;
     engine.process (inL, inR, outL, outR, numSamples, passThrough);
     updateMeters (outL, outR, numSamples, ! passThrough);
 }

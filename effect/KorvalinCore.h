@@ -88,7 +88,9 @@ private:
     void changeRoom (Change&& change);
     /** On the building thread: stages the changes for the next build and returns true, or, when
         there are none (or a load is open), ends the build and returns false. */
-    bool stageNextRoom() noexcept;
+    bool stageNextRoom (bool& clearMemory) noexcept;
+    /** On the building thread, before the room a reverb-model load asked for. */
+    void clearRoomMemory();
     /** On the building thread, after a room was handed over. */
     void waitUntilRoomTakenIn();
     /** Under the core lock, after a room was swapped in. */
@@ -102,6 +104,9 @@ private:
     // Under the core lock (read by the audio thread).
     bool muted = false;
     bool modelLoading = false;
+    bool roomMemoryUsed = false; // rendered into since the room's memory was last cleared
+    bool clearingMemory = false; // the builder clears it without the lock; predelays wait
+    float earlyPredelaySamples = 0.0f, latePredelaySamples = 0.0f;
 
     // Between the threads that change parameters or load content and the one that builds; the
     // audio thread never takes this lock, so the builder copies the room's inputs under it
@@ -111,6 +116,7 @@ private:
     bool roomPending = false;          // changed since the last staged build
     bool loading = false;              // a preset or model load is open: rooms wait for its end
     std::uint64_t stagedSerial = 0;    // serial of the last staged build
+    bool memoryToClear = false;        // before the next build (a reverb model was loaded)
 
     // The output stays dry until a room at least this new is in place: one staged after the last
     // load ended. Written under the core lock and the settings lock.
