@@ -17,7 +17,7 @@ namespace korvalin::lanefilters
     so the sum of the lanes' y at a sample is half the sum of the lanes' states before and after it.
     The lanes only run their states and add them up; the same filter within float rounding.
 
-    The runs are lane-major, the recursion runs along the samples: eight samples of a group of lanes
+    The runs are lane-major, the recursion runs along the samples: a few samples of a group of lanes
     are loaded lane by lane and turned sample-major in registers, one vector per sample holding every
     lane of the group. The lanes may sit in any fixed order in those vectors, as long as their
     coefficients and states are loaded in the same order; the sixteen-lane form uses an order that
@@ -27,9 +27,10 @@ namespace
 {
     using vectorsums::Eight;
     using vectorsums::Sixteen;
+    typedef float Four __attribute__ ((vector_size (4 * sizeof (float))));
 
-    /** Samples per step of the loop: the rows of a group hold this many samples of each lane. */
-    constexpr int stepLength = 8;
+    /** Runs from this length on take the sixteen-lane form where the processor has it. */
+    constexpr int sixteenLaneRun = 64;
 
     /** Lanes whose coefficients and states sit in registers at once; more lanes are taken in turns. */
     constexpr int chunkLanes = 256;
@@ -82,16 +83,49 @@ namespace
             std::memcpy (values, &v, sizeof (Eight));
         }
 
-        /** rows[m] = the group's lanes at sample j + m. */
-        KORVALIN_INLINE static void loadSamples (const float* runs, int runStride, int lanes, int j, Vector (&rows)[8]) noexcept
+        /** Four samples per step: the rows of eight lanes and the step's sums fit the sixteen
+            registers of AVX2 (eight samples spilled to the stack). */
+        static constexpr int stepLength = 4;
+        using Sums = Four;
+
+        /** rows[m] = the group's lanes at sample j + m: lanes k and k + 4 share a row, then two
+            rounds of interleaving within the 128-bit halves. */
+        KORVALIN_INLINE static void loadSamples (const float* runs, int runStride, int lanes, int j, Vector (&rows)[4]) noexcept
         {
             (void) lanes; // always 8: the lane count is a multiple of eight
-            for (int k = 0; k < 8; ++k)
-                std::memcpy (&rows[k], runs + k * runStride + j, sizeof (Eight));
-            transpose (rows);
+            Vector r[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                Four low, high;
+                std::memcpy (&low, runs + k * runStride + j, sizeof (Four));
+                std::memcpy (&high, runs + (k + 4) * runStride + j, sizeof (Four));
+                r[k] = __builtin_shufflevector (low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+            }
+            Vector t[4];
+            for (int i = 0; i < 2; ++i)
+            {
+                t[2 * i] = __builtin_shufflevector (r[2 * i], r[2 * i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+                t[2 * i + 1] = __builtin_shufflevector (r[2 * i], r[2 * i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+            }
+            rows[0] = __builtin_shufflevector (t[0], t[2], 0, 1, 8, 9, 4, 5, 12, 13);
+            rows[1] = __builtin_shufflevector (t[0], t[2], 2, 3, 10, 11, 6, 7, 14, 15);
+            rows[2] = __builtin_shufflevector (t[1], t[3], 0, 1, 8, 9, 4, 5, 12, 13);
+            rows[3] = __builtin_shufflevector (t[1], t[3], 2, 3, 10, 11, 6, 7, 14, 15);
         }
 
-        KORVALIN_INLINE static void sumEach (const Vector (&p)[8], Eight& sums) noexcept { vectorsums::sumEach (p, sums); }
+        /** sums[m] = the sum of the elements of p[m]. */
+        KORVALIN_INLINE static void sumEach (const Vector (&p)[4], Four& sums) noexcept
+        {
+            const Vector a0 = __builtin_shufflevector (p[0], p[1], 0, 8, 1, 9, 4, 12, 5, 13) + __builtin_shufflevector (p[0], p[1], 2, 10, 3, 11, 6, 14, 7, 15);
+            const Vector a1 = __builtin_shufflevector (p[2], p[3], 0, 8, 1, 9, 4, 12, 5, 13) + __builtin_shufflevector (p[2], p[3], 2, 10, 3, 11, 6, 14, 7, 15);
+            const Vector b = __builtin_shufflevector (a0, a1, 0, 1, 8, 9, 4, 5, 12, 13) + __builtin_shufflevector (a0, a1, 2, 3, 10, 11, 6, 7, 14, 15);
+            sums = __builtin_shufflevector (b, b, 0, 1, 2, 3) + __builtin_shufflevector (b, b, 4, 5, 6, 7);
+        }
+
+        KORVALIN_INLINE static void shiftIn (const Four& totals, float previous, Four& before) noexcept
+        {
+            before = __builtin_shufflevector (totals, Four { previous }, 4, 0, 1, 2);
+        }
 
         KORVALIN_INLINE static float sum (const Vector& v) noexcept
         {
@@ -167,7 +201,15 @@ namespace
             }
         }
 
+        static constexpr int stepLength = 8;
+        using Sums = Eight;
+
         KORVALIN_INLINE static void sumEach (const Vector (&p)[8], Eight& sums) noexcept { vectorsums::sumEach (p, sums); }
+
+        KORVALIN_INLINE static void shiftIn (const Eight& totals, float previous, Eight& before) noexcept
+        {
+            before = __builtin_shufflevector (totals, Eight { previous }, 8, 0, 1, 2, 3, 4, 5, 6);
+        }
 
         KORVALIN_INLINE static float sum (const Vector& v) noexcept
         {
@@ -177,7 +219,7 @@ namespace
     };
 
     /** One group's scaled states over a step: all eight samples, or the first `steps` of them. */
-    template <typename Vector, bool whole>
+    template <typename Vector, int stepLength, bool whole>
     KORVALIN_INLINE void advance (const Vector& decay, const Vector& weight, const Vector (&x)[stepLength], int steps, Vector& scaled,
                                   Vector (&partial)[stepLength]) noexcept
     {
@@ -199,7 +241,9 @@ namespace
                                    float* sum, int n, bool add) noexcept
     {
         using Vector = typename Lanes::Vector;
+        using Sums = typename Lanes::Sums;
         constexpr int width = Lanes::width;
+        constexpr int stepLength = Lanes::stepLength;
         constexpr int maxGroups = fixedGroups > 0 ? fixedGroups : chunkLanes / width;
         const int groups = fixedGroups > 0 ? fixedGroups : (count + width - 1) / width;
         const auto lanesOf = [count] (int g) { return count - g * width < width ? count - g * width : width; };
@@ -241,28 +285,28 @@ namespace
                 Vector x[stepLength];
                 Lanes::loadSamples (runs + g * width * runStride, runStride, lanesOf (g), j, x);
                 if (steps == stepLength)
-                    advance<Vector, true> (decay[g], weight[g], x, steps, scaled[g], partial);
+                    advance<Vector, stepLength, true> (decay[g], weight[g], x, steps, scaled[g], partial);
                 else
-                    advance<Vector, false> (decay[g], weight[g], x, steps, scaled[g], partial);
+                    advance<Vector, stepLength, false> (decay[g], weight[g], x, steps, scaled[g], partial);
             }
 
-            Eight totals;
+            Sums totals, before;
             Lanes::sumEach (partial, totals);
             totals += constantSum;
-            const Eight before = __builtin_shufflevector (totals, Eight { previous }, 8, 0, 1, 2, 3, 4, 5, 6);
-            const Eight outputs = (before + totals) * 0.5f;
+            Lanes::shiftIn (totals, previous, before);
+            const Sums outputs = (before + totals) * 0.5f;
             if (steps == stepLength)
             {
                 if (add)
                 {
-                    Eight earlier;
-                    std::memcpy (&earlier, sum + j, sizeof (Eight));
-                    const Eight total = earlier + outputs;
-                    std::memcpy (sum + j, &total, sizeof (Eight));
+                    Sums earlier;
+                    std::memcpy (&earlier, sum + j, sizeof (Sums));
+                    const Sums total = earlier + outputs;
+                    std::memcpy (sum + j, &total, sizeof (Sums));
                 }
                 else
                 {
-                    std::memcpy (sum + j, &outputs, sizeof (Eight));
+                    std::memcpy (sum + j, &outputs, sizeof (Sums));
                 }
                 previous = totals[stepLength - 1];
             }
@@ -315,7 +359,12 @@ namespace
     KORVALIN_TARGET_AVX512
     void runAndSumAvx512 (const float* runs, int runStride, int count, const float* coefficients, float* states, float* sum, int n) noexcept
     {
-        runAndSumWith<SixteenLanes> (runs, runStride, count, coefficients, states, sum, n);
+        // Sixteen lanes per vector pay off on long runs; on short ones the four-sample steps of
+        // eight lanes cost less per call (measured on 24 and 40 lanes, runs of 32 and 256).
+        if (n >= sixteenLaneRun)
+            runAndSumWith<SixteenLanes> (runs, runStride, count, coefficients, states, sum, n);
+        else
+            runAndSumWith<EightLanes> (runs, runStride, count, coefficients, states, sum, n);
     }
 #endif
 

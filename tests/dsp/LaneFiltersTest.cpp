@@ -10,12 +10,12 @@
 using namespace korvalin;
 
 // The vector forms against the plain recursion, lane by lane, at every vector width this processor
-// runs: run lengths around the steps of eight samples, state carried from one call to the next,
-// lane counts that fill the sixteen-lane groups or leave half of one, and more lanes than one pass
-// holds.
+// runs: run lengths around the steps of four and eight samples, short runs and the long ones that
+// take sixteen lanes at a time, state carried from one call to the next, lane counts that fill the
+// sixteen-lane groups or leave half of one, and more lanes than one pass holds.
 TEST (LaneFilters, TheSummedLanesMatchThePlainRecursionForAnyRunLengthAndWidth)
 {
-    constexpr int stride = 40;
+    constexpr int stride = 104;
     for (const auto width : test::availableWidths())
     {
         const test::WidthLimit limit (width);
@@ -23,7 +23,7 @@ TEST (LaneFilters, TheSummedLanesMatchThePlainRecursionForAnyRunLengthAndWidth)
         std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
 
         for (const int lanes : { 8, 16, 24, 40, 264 })
-        for (const int n : { 1, 7, 8, 9, 16, 37, 40 })
+        for (const int n : { 1, 3, 4, 5, 7, 8, 9, 16, 37, 40, 64, 101, 104 })
         {
             SCOPED_TRACE (testing::Message() << test::nameOf (width) << ", " << lanes << " lanes, run of " << n);
             std::vector<float> coefficients ((size_t) lanes);
