@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/parameters/NumberText.h"
 #include "core/state/BasePlugin.h"
 #include "editor/TimeLimitedAlert.h"
 
@@ -63,7 +64,7 @@ void BasePluginEditor::restoreEditorState (const juce::XmlElement& state)
         return;
 
     // From outside: NaN, 0 or 99 must still give a scale the editor can be drawn at.
-    setSystemScale (false, true, sanitiseSystemScale (state.getDoubleAttribute ("systemScale", 1.0)));
+    setSystemScale (false, true, sanitiseSystemScale (NumberText::leadingNumber (state.getStringAttribute ("systemScale", "1"))));
 
     if (auto* skin = state.getChildByName ("Skin"))
         setSkinIfInstalled (SkinDesc (skin->getStringAttribute ("theme", getDefaultSkinTheme()), skin->getStringAttribute ("name")));

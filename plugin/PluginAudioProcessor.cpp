@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "core/parameters/NumberText.h"
 #include "core/parameters/ParameterManager.h"
 #include "core/state/BasePlugin.h"
 #include "core/state/EditorShell.h"
@@ -62,7 +63,7 @@ float PluginAudioProcessor::PluginAudioProcessorParameter::getValueForText (cons
 {
     auto* parameter = plugin.getHostSlotParameter (slot);
     if (parameter == nullptr)
-        return juce::jlimit (0.0f, 1.0f, text.getFloatValue());
+        return juce::jlimit (0.0f, 1.0f, NumberText::toFiniteFloat (NumberText::leadingNumber (text)));
 
     // A detached copy parses the text exactly as the parameter would, without touching its value.
     std::unique_ptr<Parameter> scratch (parameter->clone (parameter->index, parameter->name));

@@ -1,5 +1,7 @@
 #include "skin/SkinAttributes.h"
 
+#include "core/parameters/NumberText.h"
+
 #include <cmath>
 #include <limits>
 
@@ -57,7 +59,7 @@ double parseDoubleText (const juce::String& text, double fallback, double minVal
     const auto trimmed = text.trim();
     const auto first = trimmed[0];
     const bool hasNumber = (first >= '0' && first <= '9') || first == '-' || first == '+' || first == '.';
-    const double value = hasNumber ? trimmed.getDoubleValue() : fallback;
+    const double value = hasNumber ? NumberText::leadingNumber (trimmed, fallback) : fallback;
 
     if (! std::isfinite (value))
         return juce::jlimit (minValue, maxValue, std::isfinite (fallback) ? fallback : minValue);

@@ -1,6 +1,7 @@
 #include "widgets/EnumDisplay.h"
 
 #include "core/parameters/EnumParameter.h"
+#include "core/parameters/NumberText.h"
 #include "skin/BuiltInIcons.h"
 #include "skin/DrawingHelpers.h"
 #include "skin/EmbeddedFonts.h"
@@ -326,7 +327,7 @@ EnumDisplay::EnumDisplay (const juce::ValueTree& element, Skin& skin)
         auto f = skin.getTypeface (fontElement.getProperty ("name", "Tahoma").toString());
         f.setHeight ((float) readDoubleAttribute (fontElement, "height", 13.0, 1.0, 1000.0));
         if (fontElement.hasProperty ("kerning"))
-            f.setExtraKerningFactor ((float) fontElement["kerning"].toString().getDoubleValue());
+            f.setExtraKerningFactor (NumberText::toFiniteFloat (NumberText::leadingNumber (fontElement["kerning"].toString())));
         font = f;
     }
 

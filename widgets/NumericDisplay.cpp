@@ -2,6 +2,7 @@
 
 #include "core/parameters/FloatParameter.h"
 #include "core/parameters/IntParameter.h"
+#include "core/parameters/NumberText.h"
 #include "skin/DrawingHelpers.h"
 #include "skin/Skin.h"
 #include "skin/SkinAttributes.h"
@@ -62,7 +63,7 @@ NumericDisplay::NumericDisplay (const juce::ValueTree& element, Skin& skin)
             auto f = skin.getTypeface (fontElement.getProperty ("name", "Tahoma").toString());
             f.setHeight ((float) readDoubleAttribute (fontElement, "height", 13.0, 1.0, 1000.0));
             if (fontElement.hasProperty ("kerning"))
-                f.setExtraKerningFactor ((float) fontElement["kerning"].toString().getDoubleValue());
+                f.setExtraKerningFactor (NumberText::toFiniteFloat (NumberText::leadingNumber (fontElement["kerning"].toString())));
             setFont (f);
         }
 
@@ -80,7 +81,7 @@ NumericDisplay::NumericDisplay (const juce::ValueTree& element, Skin& skin)
             const auto minText = element["min"].toString();
             const auto maxText = element["max"].toString();
             setRangeAndDecimals (juce::jmax (decimalsOfText (minText), decimalsOfText (maxText)),
-                                 minText.getDoubleValue(), maxText.getDoubleValue());
+                                 NumberText::leadingNumber (minText), NumberText::leadingNumber (maxText));
             setValue (minimum, false);
         }
     }

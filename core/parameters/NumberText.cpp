@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace NumberText
@@ -31,9 +32,28 @@ namespace NumberText
 
     double leadingNumber (const juce::String& text)
     {
-        // JUCE's reader is locale-free but accepts "nan", "inf" and overflowing exponents.
-        const double x = text.getDoubleValue();
-        return std::isfinite (x) ? x : 0.0;
+        return leadingNumber (text, 0.0);
+    }
+
+    double leadingNumber (const juce::String& text, double ifNotRepresentable)
+    {
+        // Not JUCE's reader: it overflows an int reading a long exponent ("1e9999999999"), which a
+        // preset or skin may hold. std::from_chars ignores the locale, reads the longest number at
+        // the start, and reports a value out of range instead of producing one.
+        const auto* p = text.toRawUTF8();
+        while (juce::CharacterFunctions::isWhitespace ((juce::juce_wchar) (unsigned char) *p))
+            ++p;
+
+        if (*p == '+' && (p[1] == '.' || (p[1] >= '0' && p[1] <= '9')))
+            ++p;
+
+        const auto* end = p + std::strlen (p);
+        double x = 0.0;
+        const auto result = std::from_chars (p, end, x, std::chars_format::general);
+        if (result.ec == std::errc::invalid_argument)
+            return 0.0;
+
+        return (result.ec == std::errc() && std::isfinite (x)) ? x : ifNotRepresentable;
     }
 
     int leadingInteger (const juce::String& text)

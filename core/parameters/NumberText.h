@@ -23,6 +23,10 @@ namespace NumberText
         exponent); 0 when the text does not begin with a number or the number is not finite. */
     double leadingNumber (const juce::String& text);
 
+    /** The same, but a number too large or too small for a double, or an infinity or NaN, gives
+        ifNotRepresentable (a text that does not begin with a number still gives 0). */
+    double leadingNumber (const juce::String& text, double ifNotRepresentable);
+
     /** The leading integer of a text (optional white space and sign, digits); 0 when there is
         none; saturates at the int range. */
     int leadingInteger (const juce::String& text);

@@ -1,5 +1,7 @@
 #include "core/parameters/ParameterTableReading.h"
 
+#include "core/parameters/NumberText.h"
+
 #include <cmath>
 #include <limits>
 
@@ -77,7 +79,7 @@ float readFloat (const juce::XmlElement& element, const juce::String& attribute,
         return fallback;
 
     float result = fallback;
-    return toFiniteFloat (element.getStringAttribute (attribute).getDoubleValue(), result) ? result : fallback;
+    return toFiniteFloat (NumberText::leadingNumber (element.getStringAttribute (attribute), std::numeric_limits<double>::quiet_NaN()), result) ? result : fallback;
 }
 
 int readInt (const juce::XmlElement& element, const juce::String& attribute, int fallback)
@@ -88,7 +90,7 @@ int readInt (const juce::XmlElement& element, const juce::String& attribute, int
 float floatFromText (const juce::String& text)
 {
     float result = 0.0f;
-    return toFiniteFloat (text.getDoubleValue(), result) ? result : 0.0f;
+    return toFiniteFloat (NumberText::leadingNumber (text, std::numeric_limits<double>::quiet_NaN()), result) ? result : 0.0f;
 }
 
 int intFromText (const juce::String& text)

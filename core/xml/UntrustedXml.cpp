@@ -111,6 +111,65 @@ size_t findControlCharacter (const unsigned char* bytes, size_t numBytes)
     return numBytes;
 }
 
+/** Why the markup is refused before it is parsed, or empty. The parser has no depth limit of its
+    own and would build every node of a deep document before the tree could be checked, so this
+    quick pass refuses such a document, and one with a document type, before it is parsed. For a
+    well-formed document the depth it counts is exact; markup it cannot follow (an unterminated
+    comment or tag) ends the pass, and the checks while building the tree still hold whatever
+    this pass missed. */
+juce::String refuseBeforeParsing (const char* text, size_t numBytes, int maxDepth)
+{
+    const auto* end = text + numBytes;
+    const auto startsWith = [end] (const char* p, std::string_view prefix) {
+        return (size_t) (end - p) >= prefix.size() && std::memcmp (p, prefix.data(), prefix.size()) == 0;
+    };
+    const auto skipPast = [end] (const char* p, std::string_view terminator) -> const char* {
+        for (; (size_t) (end - p) >= terminator.size(); ++p)
+            if (std::memcmp (p, terminator.data(), terminator.size()) == 0)
+                return p + terminator.size();
+        return nullptr;
+    };
+
+    int depth = 0;
+
+    for (const auto* p = text; p != nullptr && p < end;)
+    {
+        p = static_cast<const char*> (std::memchr (p, '<', (size_t) (end - p)));
+
+        if (p == nullptr)
+            return {};
+
+        if (startsWith (p, "<!--"))            p = skipPast (p + 4, "-->");
+        else if (startsWith (p, "<![CDATA["))  p = skipPast (p + 9, "]]>");
+        else if (startsWith (p, "<?"))         p = skipPast (p + 2, "?>");
+        else if (startsWith (p, "<!DOCTYPE"))  return "Document type declarations are not accepted.";
+        else if (startsWith (p, "</"))
+        {
+            --depth;
+            p = skipPast (p + 2, ">");
+        }
+        else
+        {
+            // A start tag ends at the first '>' outside its quoted attribute values.
+            char quote = 0;
+
+            for (++p; p < end && (quote != 0 || *p != '>'); ++p)
+                if (quote != 0 ? *p == quote : (*p == '"' || *p == '\''))
+                    quote = quote != 0 ? 0 : *p;
+
+            if (p == end)
+                return {};
+
+            if (p[-1] != '/' && ++depth > maxDepth)
+                return "Elements are nested deeper than " + juce::String (maxDepth) + " levels.";
+
+            ++p;
+        }
+    }
+
+    return {};
+}
+
 /** Turns the parser's tree into XmlElements without recursion. Each open element collects its
     children in a vector and takes them when it closes, because XmlElement::addChildElement walks
     the whole child list on every call. */
@@ -517,6 +576,9 @@ namespace UntrustedXml
         // recurse, whatever the nesting.
         constexpr auto options = pugi::parse_cdata | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype
                                | pugi::parse_ws_pcdata | pugi::parse_eol | pugi::parse_wconv_attribute;
+
+        if (auto why = refuseBeforeParsing (reinterpret_cast<const char*> (bytes), numBytes, maxDepth); why.isNotEmpty())
+            return refused (why);
 
         pugi::xml_document document;
         const auto result = document.load_buffer (bytes, numBytes, options, pugi::encoding_utf8);

@@ -31,8 +31,12 @@ TEST (ShortHoldLock, aFreeLockIsTakenAtOnceAndATakenOneOnlyAfterItsHolderLetsGo)
 
         {
             const ShortHoldLock held (lock);
-            EXPECT_TRUE (held.foundTaken());
             EXPECT_TRUE (released.load());
+
+            // A short hold can be over before this thread, preempted on a busy machine, even
+            // arrives; a hold of 20 ms cannot.
+            if (holdFor > std::chrono::milliseconds (1))
+                EXPECT_TRUE (held.foundTaken());
         }
         holder.join();
     }

@@ -103,6 +103,26 @@ TEST (NumberText, texts_that_are_not_finite_numbers_read_as_the_fallback)
     }
 }
 
+TEST (NumberText, the_leading_number_of_a_text_is_read_whatever_follows_it)
+{
+    struct Case { const char* text; double expected; double ifNotRepresentable; };
+    const Case cases[] = {
+        { "  1.5 dB", 1.5, 0.0 },
+        { "+2", 2.0, 0.0 },
+        { "-.5e1x", -5.0, 0.0 },
+        { "1e", 1.0, 0.0 },
+        { "12,5", 12.0, 0.0 },
+        { "abc", 0.0, 7.0 },                  // no number at all is 0, not the fallback
+        { "1e9999999999", 7.0, 7.0 },         // an exponent past any int: no overflow while reading
+        { "-1e9999999999", 7.0, 7.0 },
+        { "1e-9999999999", 7.0, 7.0 },
+        { "inf", 7.0, 7.0 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (NumberText::leadingNumber (c.text, c.ifNotRepresentable), c.expected) << c.text;
+}
+
 TEST (NumberText, huge_integers_saturate_instead_of_wrapping)
 {
     EXPECT_EQ (NumberText::leadingInteger ("99999999999999999999"), std::numeric_limits<int>::max());

@@ -129,6 +129,14 @@ TEST (UntrustedXml, limitsAreTheCallersToSet)
     for (int i = 0; i < UntrustedXml::defaultMaxDepth; ++i)
         deepest += "</a>";
     EXPECT_NE (UntrustedXml::parse (deepest.data(), deepest.size()).element, nullptr);
+
+    // Markup inside comments, CDATA sections and processing instructions does not nest.
+    std::string opened;
+    for (int i = 0; i <= UntrustedXml::defaultMaxDepth; ++i)
+        opened += "<b>";
+    const auto quiet = "<a><!--" + opened + "--><![CDATA[" + opened + "]]><?pi " + opened + "?><c x='>' y=\"/>\"/></a>";
+    const auto result = UntrustedXml::parse (quiet.data(), quiet.size());
+    EXPECT_NE (result.element, nullptr) << result.error;
 }
 
 TEST (UntrustedXml, rawBytesEndAtTheFirstZeroByteAndSkipAByteOrderMark)
