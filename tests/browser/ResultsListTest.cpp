@@ -365,9 +365,12 @@ TEST (ResultsList, aFilterAndAStateRestoreRaceTheListsDelete)
 
     const auto state = f.plugin->createStateXml (false);
     std::atomic<bool> stop { false };
-    std::atomic<int> restores { 0 };
+    std::atomic<int> restores { 0 }, pumps { 0 };
 
-    // A host thread restores states and loads user presets by name meanwhile.
+    // A host thread restores states and loads user presets by name meanwhile. Each restore
+    // rebuilds the editor's browsers on the message thread, so the host restores again only
+    // once the message thread has had a turn: a loaded machine could otherwise queue rebuilds
+    // faster than the loop below delivers them, and never leave it.
     std::thread host ([&]
     {
         while (! stop)
@@ -378,9 +381,13 @@ TEST (ResultsList, aFilterAndAStateRestoreRaceTheListsDelete)
                 (void) f.plugin->findContentSource (names[i], 0);
             }
 
+            const auto turn = pumps.load();
             if (state != nullptr)
                 f.plugin->setStateXml (*state);
             ++restores;
+
+            while (! stop && pumps.load() == turn)
+                std::this_thread::yield();
         }
     });
 
@@ -400,6 +407,7 @@ TEST (ResultsList, aFilterAndAStateRestoreRaceTheListsDelete)
         EXPECT_LE (f.list.getNumShown(), names.size());
         ++filters;
         pumpPendingMessages();
+        ++pumps;
     }
 
     pumpMessagesUntil ([&] { return restores > 0; }, 10000);
