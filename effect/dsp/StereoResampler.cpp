@@ -24,29 +24,33 @@ constexpr int taps = StereoResampler::phaseTaps;
 #define KORVALIN_INLINE __attribute__ ((always_inline)) inline
 
 /** Dot products of both channels with one phase each, for a batch of outputs: each output's
-    products are summed in a vector, and the vectors of the whole batch are summed across at once. */
-struct EightWide
+    products are summed in a vector, and the vectors of the whole batch are summed across at once.
+    Vector is eight or sixteen floats; the batch fills one vector of sums with both channels. */
+template <typename Vector, int batchSize>
+struct WideFilter
 {
-    static constexpr int batch = 4;
+    static constexpr int batch = batchSize;
+    static constexpr int width = (int) (sizeof (Vector) / sizeof (float));
+    static_assert (2 * batch == width, "both channels' sums of a batch fill one vector");
 
     KORVALIN_INLINE static void filter (const float* coefficients, const float* left, const float* right, const int* phases,
                                         const int* windows, float* outLeft, float* outRight) noexcept
     {
-        Eight products[2 * batch];
+        Vector products[2 * batch];
 #pragma GCC unroll 8
         for (int b = 0; b < batch; ++b)
         {
             const auto* c = coefficients + phases[b] * taps;
             const auto* l = left + windows[b];
             const auto* r = right + windows[b];
-            Eight sumLeft, sumRight;
+            Vector sumLeft, sumRight;
 #pragma GCC unroll 8
-            for (int i = 0; i < taps; i += 8)
+            for (int i = 0; i < taps; i += width)
             {
-                Eight coefficient, x, y;
-                std::memcpy (&coefficient, c + i, sizeof (Eight));
-                std::memcpy (&x, l + i, sizeof (Eight));
-                std::memcpy (&y, r + i, sizeof (Eight));
+                Vector coefficient, x, y;
+                std::memcpy (&coefficient, c + i, sizeof (Vector));
+                std::memcpy (&x, l + i, sizeof (Vector));
+                std::memcpy (&y, r + i, sizeof (Vector));
                 // The first products start the sums: added to zeros, the compiler overwrote the
                 // coefficients with the left sum and loaded them again for the right one.
                 sumLeft = i == 0 ? coefficient * x : sumLeft + coefficient * x;
@@ -55,49 +59,15 @@ struct EightWide
             products[b] = sumLeft;
             products[batch + b] = sumRight;
         }
-        Eight sums;
+        Vector sums;
         vectorsums::sumEach (products, sums);
         std::memcpy (outLeft, &sums, batch * sizeof (float));
         std::memcpy (outRight, reinterpret_cast<const float*> (&sums) + batch, batch * sizeof (float));
     }
 };
 
-struct SixteenWide
-{
-    static constexpr int batch = 8;
-
-    KORVALIN_INLINE static void filter (const float* coefficients, const float* left, const float* right, const int* phases,
-                                        const int* windows, float* outLeft, float* outRight) noexcept
-    {
-        Sixteen products[2 * batch];
-#pragma GCC unroll 8
-        for (int b = 0; b < batch; ++b)
-        {
-            const auto* c = coefficients + phases[b] * taps;
-            const auto* l = left + windows[b];
-            const auto* r = right + windows[b];
-            Sixteen sumLeft, sumRight;
-#pragma GCC unroll 4
-            for (int i = 0; i < taps; i += 16)
-            {
-                Sixteen coefficient, x, y;
-                std::memcpy (&coefficient, c + i, sizeof (Sixteen));
-                std::memcpy (&x, l + i, sizeof (Sixteen));
-                std::memcpy (&y, r + i, sizeof (Sixteen));
-                // The first products start the sums: added to zeros, the compiler overwrote the
-                // coefficients with the left sum and loaded them again for the right one.
-                sumLeft = i == 0 ? coefficient * x : sumLeft + coefficient * x;
-                sumRight = i == 0 ? coefficient * y : sumRight + coefficient * y;
-            }
-            products[b] = sumLeft;
-            products[batch + b] = sumRight;
-        }
-        Sixteen sums;
-        vectorsums::sumEach (products, sums);
-        std::memcpy (outLeft, &sums, batch * sizeof (float));
-        std::memcpy (outRight, reinterpret_cast<const float*> (&sums) + batch, batch * sizeof (float));
-    }
-};
+using EightWide = WideFilter<Eight, 4>;
+using SixteenWide = WideFilter<Sixteen, 8>;
 
 /** Outputs whose phase and window are known, waiting for a whole batch. */
 template <typename Wide>
