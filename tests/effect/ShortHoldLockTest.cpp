@@ -36,7 +36,9 @@ TEST (ShortHoldLock, aFreeLockIsTakenAtOnceAndATakenOneOnlyAfterItsHolderLetsGo)
             // A short hold can be over before this thread, preempted on a busy machine, even
             // arrives; a hold of 20 ms cannot.
             if (holdFor > std::chrono::milliseconds (1))
+            {
                 EXPECT_TRUE (held.foundTaken());
+            }
         }
         holder.join();
     }
