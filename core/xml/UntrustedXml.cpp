@@ -255,40 +255,6 @@ public:
         return {};
     }
 
-    /** How deep the (possibly partial) tree under root nests, counted without recursion and
-        stopping once past the limit. */
-    static int depthOf (pugi::xml_node root, int limit)
-    {
-        int depth = 0, deepest = 0;
-        auto node = root;
-
-        while (node != nullptr)
-        {
-            if (node.type() == pugi::node_element)
-                deepest = std::max (deepest, depth + 1);
-
-            if (deepest > limit)
-                return deepest;
-
-            if (auto child = node.first_child(); child != nullptr && node.type() == pugi::node_element)
-            {
-                node = child;
-                ++depth;
-                continue;
-            }
-
-            while (node != nullptr && node != root && node.next_sibling() == nullptr)
-            {
-                node = node.parent();
-                --depth;
-            }
-
-            node = (node == nullptr || node == root) ? pugi::xml_node() : node.next_sibling();
-        }
-
-        return deepest;
-    }
-
     juce::String refusal;
 
 private:
@@ -591,10 +557,6 @@ namespace UntrustedXml
 
         if (! result)
         {
-            // A document cut short inside deep nesting says what it is refused for first.
-            if (root != nullptr && TreeBuilder::depthOf (root, maxDepth) > maxDepth)
-                return refused ("Elements are nested deeper than " + juce::String (maxDepth) + " levels.");
-
             if (result.status == pugi::status_out_of_memory)
                 return refused ("Out of memory reading the document.");
 
