@@ -8,7 +8,7 @@
 # Run: scripts/bench-against.sh <commit>
 # Settings (environment):
 #   BENCH_FILTER   benchmark cases (default productHostBlocks)
-#   BENCH_ROUNDS   rounds of one run each, the order swapped every round (default 5)
+#   BENCH_ROUNDS   rounds over every case (default 5)
 #   BENCH_REPS     --benchmark_repetitions per run (default 3)
 #   BENCH_CORE     the core both run on (default 5)
 #   BENCH_CALLGRIND=1  also counts instructions per second of audio under callgrind for the
@@ -91,20 +91,27 @@ echo "building $short's product with this tree's benchmark source ..."
 build_bench "$tree"
 
 declare -A program=([new]="$root/build/korvalin_product_bench" [old]="$tree/build/korvalin_product_bench")
+# Every case runs in a process of its own, the two sides one right after the other (the first of
+# them swapped from case to case and round to round): this machine's speed drifts by a fifth over
+# tens of seconds, so a case's two sides are compared at the same moment, and its median is taken
+# over rounds spread across the whole measurement.
+mapfile -t cases < <("${program[new]}" --benchmark_list_tests --benchmark_filter="$filter")
 for ((round = 1; round <= rounds; ++round)); do
-    order=(old new)
-    ((round % 2 == 0)) && order=(new old)
-    for side in "${order[@]}"; do
-        echo "round $round/$rounds: $side"
-        taskset -c "$core" "${program[$side]}" --benchmark_filter="$filter" --benchmark_repetitions="$reps" \
-            --benchmark_out="$results/$side-$round.json" --benchmark_out_format=json > /dev/null
+    echo "round $round/$rounds: ${#cases[@]} cases"
+    for i in "${!cases[@]}"; do
+        order=(old new)
+        (((round + i) % 2 == 0)) && order=(new old)
+        for side in "${order[@]}"; do
+            taskset -c "$core" "${program[$side]}" --benchmark_filter="^${cases[i]}\$" --benchmark_repetitions="$reps" \
+                --benchmark_out="$results/$side-$round-$i.json" --benchmark_out_format=json > /dev/null
+        done
     done
 done
 
 if [[ ${BENCH_CALLGRIND:-0} == 1 ]]; then
-    cases=${BENCH_CALLGRIND_CASES:-"44100/block:32 48000/block:32 96000/block:32 44100/block:512"}
+    counted=${BENCH_CALLGRIND_CASES:-"44100/block:32 48000/block:32 96000/block:32 44100/block:512"}
     for side in old new; do
-        for case in $cases; do
+        for case in $counted; do
             name=${case//[:\/]/-}
             # One iteration (one second of audio) from a fresh instance; only the host's
             # processBlock calls are counted.
