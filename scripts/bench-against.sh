@@ -17,7 +17,7 @@
 #                  so the counts are of the AVX2 copies; the names of the copies that ran are
 #                  listed.
 #   BENCH_KEEP=1   keeps the temporary worktree and its build (reused by the next run for the
-#                  same commit)
+#                  same commit) and the raw results (their folder is printed)
 #   KORVALIN_BUILD_JOBS  parallel build jobs (default 2)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,9 +42,13 @@ tree=$(dirname "$root")/bench-against-$short
 results=$(mktemp -d "${TMPDIR:-/tmp}/bench-against.XXXXXX")
 cleanup()
 {
-    rm -rf "$results"
-    if [[ ${BENCH_KEEP:-0} != 1 && -d $tree ]]; then
-        git worktree remove --force "$tree" || true
+    if [[ ${BENCH_KEEP:-0} == 1 ]]; then
+        echo "raw results: $results"
+    else
+        rm -rf "$results"
+        if [[ -d $tree ]]; then
+            git worktree remove --force "$tree" || true
+        fi
     fi
 }
 trap cleanup EXIT
@@ -64,7 +68,7 @@ build_bench()
 }
 
 if [[ ! -d $tree ]]; then
-    git worktree add --detach "$tree" "$commit" > /dev/null
+    git worktree add --quiet --detach "$tree" "$commit"
 fi
 git -C "$tree" checkout --quiet --force "$commit"
 
@@ -103,7 +107,8 @@ for ((round = 1; round <= rounds; ++round)); do
         (((round + i) % 2 == 0)) && order=(new old)
         for side in "${order[@]}"; do
             taskset -c "$core" "${program[$side]}" --benchmark_filter="^${cases[i]}\$" --benchmark_repetitions="$reps" \
-                --benchmark_out="$results/$side-$round-$i.json" --benchmark_out_format=json > /dev/null
+                --benchmark_out="$results/$side-$round-$i.json" --benchmark_out_format=json > /dev/null 2>> "$results/runs.log" \
+                || { tail -20 "$results/runs.log" >&2; exit 1; }
         done
     done
 done
