@@ -225,12 +225,13 @@ void RoomEngine::renderRun (const float* inL, const float* inR, float* outL, flo
         fifoWrite = (fifoWrite + stretch) % fifoCapacity;
     }
 
-    for (int i = 0; i < n; ++i)
+    for (int k = 0; k < n;)
     {
-        outL[i] = fifo[0][(size_t) fifoRead];
-        outR[i] = fifo[1][(size_t) fifoRead];
-        if (++fifoRead == fifoCapacity)
-            fifoRead = 0;
+        const auto stretch = std::min (n - k, fifoCapacity - fifoRead);
+        std::copy (fifo[0].data() + fifoRead, fifo[0].data() + fifoRead + stretch, outL + k);
+        std::copy (fifo[1].data() + fifoRead, fifo[1].data() + fifoRead + stretch, outR + k);
+        k += stretch;
+        fifoRead = (fifoRead + stretch) % fifoCapacity;
     }
 }
 
