@@ -121,6 +121,7 @@ void RoomEngine::prepare (double newHostRate, bool rateChanged)
                                               : maxRunLength;
     }
 
+    holdTail = -1;
     restartRateConversion();
 }
 
@@ -146,12 +147,18 @@ void RoomEngine::clearOutputFifos() noexcept
         std::fill (channel.begin(), channel.end(), 0.0f);
 }
 
-int RoomEngine::computeHoldSamples() const noexcept
+int RoomEngine::computeHoldSamples() noexcept
 {
+    const auto tail = renderer->getTailLength();
+    if (tail == holdTail)
+        return holdSamples;
+
     // Counted in host samples but derived from time, so the room rings out equally at every rate.
-    const auto internalSamples = renderer->getTailLength() + conversionSettle;
+    const auto internalSamples = tail + conversionSettle;
     const auto hostSamples = std::ceil ((double) internalSamples * hostRate / room::internalSampleRate);
-    return (int) hostSamples + latency + conversionSettle;
+    holdTail = tail;
+    holdSamples = (int) hostSamples + latency + conversionSettle;
+    return holdSamples;
 }
 
 double RoomEngine::getTailSeconds() const noexcept
