@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 #include "core/parameters/Parameter.h"
 #include "effect/ShortHoldLock.h"
 #include "effect/VorrandEffect.h"
+#include "effect/dsp/VectorClones.h"
 
 namespace
 {
@@ -349,34 +351,91 @@ void KorvalinCore::processStereo (float* inL, float* inR, float* outL, float* ou
     updateMeters (outL, outR, numSamples, ! passThrough);
 }
 
+namespace
+{
+    /** The meter table index of each of n samples (n a multiple of four), as meterScale computes it: NaN reads the
+        curve's zero at the middle, and the rest are limited to +-3 before the conversion. Four at
+        a time without branches, where meterScale's tests would cost a branch per sample. */
+    KORVALIN_VECTOR_CLONES
+    void meterIndices (const float* samples, int n, int* indices) noexcept
+    {
+        typedef float Floats __attribute__ ((vector_size (4 * sizeof (float))));
+        typedef double Doubles __attribute__ ((vector_size (4 * sizeof (double))));
+        typedef int Ints __attribute__ ((vector_size (4 * sizeof (int))));
+        constexpr int middle = VorrandEffectCore::meterTableSize / 2;
+
+        for (int i = 0; i < n; i += 4)
+        {
+            Floats x;
+            std::memcpy (&x, samples + i, sizeof (x));
+            Doubles value = __builtin_convertvector (x, Doubles);
+            value = value == value ? value : Doubles {}; // NaN reads index `middle`, as a zero does
+            value = value < -3.0 ? Doubles { -3.0, -3.0, -3.0, -3.0 } : value;
+            value = value > 3.0 ? Doubles { 3.0, 3.0, 3.0, 3.0 } : value;
+            Ints index = __builtin_convertvector (value * 100.0, Ints) + middle;
+            index = index < 0 ? Ints {} : index;
+            index = index >= VorrandEffectCore::meterTableSize ? Ints {} + (VorrandEffectCore::meterTableSize - 1) : index;
+            std::memcpy (indices + i, &index, sizeof (index));
+        }
+    }
+} // namespace
+
 void KorvalinCore::updateMeters (const float* outL, const float* outR, int numSamples, bool rendered) noexcept
 {
     const auto hostRate = engine.getHostRate();
     const auto decay = 1.0 - 1.0e-4 * (hostRate > 0.0 ? korvalin::room::internalSampleRate / hostRate : 1.0);
 
-    // Both channels in one loop: each peak is a chain of dependent steps, and two chains side by
-    // side take the time of one.
-    auto peakLeft = peaks[0], peakRight = peaks[1];
+    // A peak takes each sample's meter position and falls by `decay` per sample after it:
+    //     peak' = max (scale (x), peak) * decay
+    // so after n samples it is the greatest of the old peak fallen n times and each sample's position
+    // fallen as many times as samples follow it, itself included:
+    //     peak_n = max (peak_0 d^n, max_i scale (x_i) d^(n - i)).
+    // Taken that way the samples need not wait for each other: four at a time, newest first, with
+    // their falls d^1..d^4 growing by d^4 per step. Samples below 0.01 in size (and NaN) read the
+    // meter curve's zero, so a block of them, like one not rendered, only lets the peaks fall.
+    double falls[4] = { decay, decay * decay, 0.0, 0.0 };
+    falls[2] = falls[1] * decay;
+    falls[3] = falls[1] * falls[1];
+    const auto step = falls[3];
+    const auto* table = getMeterTable();
 
-    // Samples below 0.01 in size (and NaN) read the meter curve's zero, so a block of them, like
-    // one not rendered, only lets the peaks fall; a fallen peak stays at zero.
-    int audible = 0;
-    if (rendered)
-        for (int i = 0; i < numSamples; ++i)
-            audible += (std::abs (outL[i]) >= 0.01f) | (std::abs (outR[i]) >= 0.01f);
+    double bestLeft[4] = {}, bestRight[4] = {};
+    const auto take = [&] (int k, double left, double right)
+    {
+        bestLeft[k] = std::max (bestLeft[k], left * falls[k]);
+        bestRight[k] = std::max (bestRight[k], right * falls[k]);
+    };
 
-    if (audible > 0)
-        for (int i = 0; i < numSamples; ++i)
-        {
-            peakLeft = std::max ((double) (float) meterScale (outL[i]), peakLeft) * decay;
-            peakRight = std::max ((double) (float) meterScale (outR[i]), peakRight) * decay;
-        }
-    else if (peakLeft > 0.0 || peakRight > 0.0)
-        for (int i = 0; i < numSamples; ++i)
-        {
-            peakLeft = std::max (0.0, peakLeft) * decay;
-            peakRight = std::max (0.0, peakRight) * decay;
-        }
+    // Whole groups of four, newest first, their indices computed a chunk at a time; then the
+    // oldest few samples one by one.
+    constexpr int chunk = 64;
+    int i = rendered ? numSamples : 0;
+    while (i >= 4)
+    {
+        const int length = std::min (i / 4 * 4, chunk);
+        const int first = i - length;
+        int left[chunk], right[chunk];
+        meterIndices (outL + first, length, left);
+        meterIndices (outR + first, length, right);
+        for (int g = length; g >= 4; g -= 4)
+            for (int k = 0; k < 4; ++k)
+            {
+                take (k, table[left[g - 1 - k]], table[right[g - 1 - k]]);
+                falls[k] *= step;
+            }
+        i = first;
+    }
+    for (int k = 0; k < i; ++k)
+        take (k, meterScale (outL[i - 1 - k]), meterScale (outR[i - 1 - k]));
+
+    // d^n by squaring: a block not rendered still lets the peaks fall, and a fallen peak stays at zero.
+    double fallen = 1.0;
+    for (double power = decay; numSamples > 0; numSamples >>= 1, power *= power)
+        if ((numSamples & 1) != 0)
+            fallen *= power;
+
+    const auto peakLeft = std::max ({ peaks[0] * fallen, bestLeft[0], bestLeft[1], bestLeft[2], bestLeft[3] });
+    const auto peakRight = std::max ({ peaks[1] * fallen, bestRight[0], bestRight[1], bestRight[2], bestRight[3] });
     peaks[0] = peakLeft;
     peaks[1] = peakRight;
     setMeterLevels ((float) peakLeft, (float) peakRight);

@@ -70,6 +70,10 @@ public:
         return meterTable[(size_t) index];
     }
 
+    /** Any thread. The table meterScale reads: meterScale (x) is getMeterTable()[i] with i the
+        index it computes, for loops that compute the indices of many samples at once. */
+    const double* getMeterTable() const noexcept { return meterTable.data(); }
+
     /** Audio thread. Publishes both levels, each clamped to 0..1 (NaN counts as 0). */
     void setMeterLevels (float left, float right) noexcept;
     /** Any thread (the editor's timer). */

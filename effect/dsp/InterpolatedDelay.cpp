@@ -1,8 +1,10 @@
 #include "effect/dsp/InterpolatedDelay.h"
 
-#include "effect/dsp/TapRuns.h"
+#include "effect/dsp/VectorClones.h"
+#include "effect/dsp/VectorSums.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace korvalin
 {
@@ -139,30 +141,113 @@ __attribute__ ((always_inline)) inline int InterpolatedDelay::settledStretch (in
 
 namespace
 {
-    /** reads[i] = sum over k of c[k] h[i + k], for a stretch of n reads: all taps in one pass over
-        the reads. */
-    void convolveStretch (float* reads, const float* h, const float* c, int n) noexcept
+    using vectorsums::Eight;
+
+    /** One settled stretch of n samples (at most 256) in place, at the ring's write position: the
+        plain delay writes the stretch to both halves of the ring and then reads it; the allpass
+        reads first, then writes. h is where the first step's read starts and c the phase's taps.
+        Each read is a 16-tap dot product, eight steps at a time, in the four sums of four taps
+        that readInterpolated adds (four independent chains of multiply-adds). The reads past n
+        come from the history's slack and are not used. */
+    KORVALIN_VECTOR_CLONES
+    void runStretch (float* ring, int capacity, const float* h, const float* c, float gain, bool allpass, float* x, int n) noexcept
     {
-        static constexpr int shifts[InterpolatedDelay::taps] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 };
-        static_assert (InterpolatedDelay::taps == 16, "one shift per tap");
-        korvalin::tapruns::sumWeighted (reads, h, shifts, c, InterpolatedDelay::taps, n);
+        constexpr int taps = InterpolatedDelay::taps;
+        static_assert (taps == 16, "four sums of four taps");
+        float* second = ring + capacity;
+        const auto load = [] (const float* from) { Eight v; std::memcpy (&v, from, sizeof (v)); return v; };
+        const auto store = [] (float* to, const Eight& v) { std::memcpy (to, &v, sizeof (v)); };
+
+        // Whole vectors only, written out: the compiler's own vector loops would test the buffers
+        // for overlap and finish sample by sample on every call. A stretch that is not a whole
+        // number of vectors ends with one more vector over its last eight samples, overlapping the
+        // one before it; the allpass computes that one from its inputs before anything is stored.
+        if (n < 8)
+        {
+            float reads[8];
+            for (int i = 0; i < n; ++i)
+                if (! allpass)
+                    ring[i] = second[i] = x[i];
+            for (int i = 0; i < n; ++i)
+            {
+                float sums[4] = {};
+                for (int k = 0; k < taps; ++k)
+                    sums[k % 4] += c[k] * h[i + k];
+                reads[i] = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+            }
+            for (int i = 0; i < n; ++i)
+            {
+                if (allpass)
+                {
+                    const float y = -(gain * x[i] + reads[i]);
+                    ring[i] = second[i] = x[i] + gain * y;
+                    x[i] = y;
+                }
+                else
+                {
+                    x[i] = reads[i];
+                }
+            }
+            return;
+        }
+
+        const int last = n - 8;
+        if (! allpass)
+        {
+            for (int i = 0; i < last; i += 8)
+            {
+                const auto v = load (x + i);
+                store (ring + i, v);
+                store (second + i, v);
+            }
+            const auto v = load (x + last);
+            store (ring + last, v);
+            store (second + last, v);
+        }
+
+        Eight tap[taps];
+        for (int k = 0; k < taps; ++k)
+            tap[k] = Eight {} + c[k];
+        const auto read = [&] (int i)
+        {
+            Eight sums[4];
+            for (int k = 0; k < taps; ++k)
+                sums[k % 4] = k < 4 ? tap[k] * load (h + i + k) : sums[k % 4] + tap[k] * load (h + i + k);
+            return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+        };
+
+        if (allpass)
+        {
+            const auto allpassStep = [gain] (const Eight& in, const Eight& r, Eight& y, Eight& w)
+            {
+                y = -(gain * in + r);
+                w = in + gain * y;
+            };
+            Eight lastY, lastW;
+            allpassStep (load (x + last), read (last), lastY, lastW);
+            for (int i = 0; i < last; i += 8)
+            {
+                Eight y, w;
+                allpassStep (load (x + i), read (i), y, w);
+                store (ring + i, w);
+                store (second + i, w);
+                store (x + i, y);
+            }
+            store (ring + last, lastW);
+            store (second + last, lastW);
+            store (x + last, lastY);
+        }
+        else
+        {
+            for (int i = 0; i < last; i += 8)
+                store (x + i, read (i));
+            store (x + last, read (last));
+        }
     }
 } // namespace
 
-__attribute__ ((always_inline)) inline void InterpolatedDelay::writeStretch (const float* x, int n) noexcept
-{
-    // The stretch never crosses the end of the ring (settledStretch sees to it).
-    tapruns::writeDoubled (history.data() + writeIndex, history.data() + writeIndex + capacity, x, n);
-    writeIndex += n;
-    if (writeIndex >= capacity)
-        writeIndex = 0;
-}
-
 void InterpolatedDelay::processBlock (float* samples, int n) noexcept
 {
-    float reads[256];
-    static_assert (256 % stretchPadding == 0, "a padded stretch fits the reads");
-
     for (int j = 0; j < n;)
     {
         int start = 0, phase = 0;
@@ -174,32 +259,12 @@ void InterpolatedDelay::processBlock (float* samples, int n) noexcept
             continue;
         }
 
-        auto* x = samples + j;
-        if (! allpassMode)
-            writeStretch (x, chunk);
-
-        // Whole vectors: the reads past the stretch come from the history's slack and are not used.
-        // A plain delay's stretch of whole vectors (a host block of 16 or 32) is read straight
-        // into place.
-        const int padded = (chunk + stretchPadding - 1) / stretchPadding * stretchPadding;
-        const bool inPlace = ! allpassMode && padded == chunk;
-        convolveStretch (inPlace ? x : reads, history.data() + start, coefficients + phase * taps, padded);
-
-        if (allpassMode)
-        {
-            float written[256];
-            for (int i = 0; i < chunk; ++i)
-            {
-                const float y = -(allpassGain * x[i] + reads[i]);
-                written[i] = x[i] + allpassGain * y;
-                x[i] = y;
-            }
-            writeStretch (written, chunk);
-        }
-        else if (! inPlace)
-        {
-            tapruns::copyRun (x, reads, chunk);
-        }
+        // The stretch never crosses the end of the ring (settledStretch sees to it).
+        runStretch (history.data() + writeIndex, capacity, history.data() + start, coefficients + phase * taps, allpassGain,
+                    allpassMode, samples + j, chunk);
+        writeIndex += chunk;
+        if (writeIndex >= capacity)
+            writeIndex = 0;
         j += chunk;
     }
 }

@@ -134,10 +134,9 @@ private:
     /** Length of the stretch from here that can be read as one convolution: 0 when the delay is
         moving or the reads would meet samples of the stretch itself. */
     int settledStretch (int n, int& start, int& phase) const noexcept;
-    /** A stretch's convolution runs over whole vectors of this many reads; the history has as
-        many samples of slack past its end for the reads that are not used. */
+    /** A stretch's convolution runs over whole vectors of reads; the history has this many
+        samples of slack past its end for the reads that are not used. */
     static constexpr int stretchPadding = 16;
-    void writeStretch (const float* x, int n) noexcept;
     int capacityFor (float seconds) const;
     void updateEffectiveGlide();
 

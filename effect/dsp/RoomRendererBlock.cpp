@@ -242,13 +242,24 @@ void RoomRenderer::renderRun (float* left, float* right, int n) noexcept
     {
         const auto& taps = built.diffuse[(size_t) microphone];
         const auto* newest = (microphone == 0 ? early1 : early2).data() + w + N;
-        auto* run = diffuseRuns[(size_t) microphone].data() + r;
-        tapruns::addWeighted (run, newest, taps.offsets.data() + taps.farCount, taps.weights.data() + taps.farCount,
-                              taps.count - taps.farCount, n);
-
+        const auto* run = diffuseRuns[(size_t) microphone].data() + r;
         auto* out = microphone == 0 ? earlyIn1 : earlyIn2;
+        const auto nearCount = taps.count - taps.farCount;
+        if (nearCount == 0)
+        {
+            for (int j = 0; j < n; ++j)
+                out[j] += run[j];
+            continue;
+        }
+
+        // The near taps' sums go straight into the output with the window's far ones, in whole
+        // vectors: adding them to the window first and reading that back would load what the
+        // tap sums' last partial vector has just stored, which cannot be forwarded and stalls.
+        float nearSums[blockLength];
+        tapruns::sumWeighted (nearSums, newest, taps.offsets.data() + taps.farCount, taps.weights.data() + taps.farCount,
+                              nearCount, padded);
         for (int j = 0; j < n; ++j)
-            out[j] += run[j];
+            out[j] += run[j] + nearSums[j];
     }
 
     // Late stages: 25 signed unit taps each, scaled by the stage gain, then the stage's low-pass.

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -442,6 +443,46 @@ TEST_F (KorvalinCoreTest, MetersFollowTheOutputAndFallBackToSilence)
         render (silence (2.0), rate);
         EXPECT_LT (core().getLeftMeterLevel(), 0.01f);
     }
+}
+
+// The meters take a whole block at once; they must read as the plain per-sample fall would, for
+// blocks of any length (odd lengths leave samples outside the groups of four), loud samples anywhere
+// in a block, quiet blocks, and values past the meter table's ends on either side.
+TEST_F (KorvalinCoreTest, MetersReadAsThePerSampleFallForEveryBlockLength)
+{
+    set (KorvalinCore::fx, 0.0f);
+    render (Stereo { std::vector<float> (512), std::vector<float> (512) }, 48000.0);
+
+    const auto decay = 1.0 - 1.0e-4 * 44100.0 / 48000.0;
+    double expected[2] = { 0.0, 0.0 };
+    std::mt19937 random (3);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    juce::MidiBuffer midi;
+    int block = 0;
+    for (const int length : { 1, 3, 4, 5, 31, 32, 33, 64, 67, 130, 512, 7, 2, 1000 })
+        for (const float size : { 0.005f, 0.3f, 2.5f, 0.0f })
+        {
+            SCOPED_TRACE (testing::Message() << "block " << block++ << " of " << length << ", size " << size);
+            std::vector<float> left ((size_t) length), right ((size_t) length);
+            for (int i = 0; i < length; ++i)
+            {
+                left[(size_t) i] = size * noise (random);
+                right[(size_t) i] = 0.5f * size * noise (random);
+            }
+            right[0] = -size; // the loudest sample first, falling over the whole block
+
+            float* channels[] = { left.data(), right.data() };
+            juce::AudioBuffer<float> buffer (channels, 2, length);
+            processor->processBlock (buffer, midi);
+
+            for (int i = 0; i < length; ++i)
+            {
+                expected[0] = std::max (core().meterScale (left[(size_t) i]), expected[0]) * decay;
+                expected[1] = std::max (core().meterScale (right[(size_t) i]), expected[1]) * decay;
+            }
+            ASSERT_NEAR (core().getLeftMeterLevel(), std::min (expected[0], 1.0), 1.0e-6);
+            ASSERT_NEAR (core().getRightMeterLevel(), std::min (expected[1], 1.0), 1.0e-6);
+        }
 }
 
 TEST_F (KorvalinCoreTest, WhileAudioRunsARoomChangeIsInPlaceWhenItReturnsWithoutMutingTheRoom)
