@@ -305,11 +305,22 @@ void KorvalinCore::endContentChange (int type)
     // output stays dry until it is in place, rather than play the old room from cleared memory.
     const ShortHoldLock changing (changeLock);
 
-    // The glides settle while the audio thread still leaves the room alone.
-    if (type == presetContent)
-        engine.getRenderer().endPresetChange();
+    // The glides settle while the audio thread still leaves the room alone; under the core lock
+    // only when another thread's load of the same kind has ended this one already.
+    const auto settleGlides = [this, type]
+    {
+        if (type == presetContent)
+            engine.getRenderer().endPresetChange();
+        else
+            engine.getRenderer().endModelChange();
+    };
+    if (isLoadOpen())
+        settleGlides();
     else
-        engine.getRenderer().endModelChange();
+    {
+        const ShortHoldLock locked (getPlugin().getCoreLock(), ShortHoldLock::pollLock);
+        settleGlides();
+    }
 
     {
         const std::lock_guard<std::mutex> locked (settingsLock);
