@@ -90,6 +90,21 @@ protected:
         return signal;
     }
 
+    /** The host's audio thread: blocks of noise, back to back, until stop is set. */
+    void renderNoiseUntil (const std::atomic<bool>& stop, int blockSize)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        juce::Random random (5);
+        while (! stop.load())
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (channel, i, random.nextFloat() - 0.5f);
+            processor->processBlock (buffer, midi);
+        }
+    }
+
     std::unique_ptr<PluginAudioProcessor> processor;
 };
 } // namespace
@@ -489,19 +504,7 @@ TEST_F (KorvalinCoreTest, WhileAudioRunsARoomChangeIsInPlaceWhenItReturnsWithout
 {
     // The audio thread takes each new room in between its blocks; the change waits for that.
     std::atomic<bool> stop { false };
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, 64);
-        juce::MidiBuffer midi;
-        juce::Random random (5);
-        while (! stop.load())
-        {
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < 64; ++i)
-                    buffer.setSample (channel, i, random.nextFloat() - 0.5f);
-            processor->processBlock (buffer, midi);
-        }
-    });
+    std::thread audio ([&] { renderNoiseUntil (stop, 64); });
 
     for (const auto width : { 7.0f, 9.5f, 6.5f, 12.0f })
     {
@@ -540,19 +543,7 @@ TEST_F (KorvalinCoreTest, LoadsRacingAudioBlocksLeaveTheRoomPlayingAsAfterAQuiet
     // Each load has its room in place and the output wet again when it returns, whatever block
     // the audio thread was in as the load opened and closed.
     std::atomic<bool> stop { false };
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, 32);
-        juce::MidiBuffer midi;
-        juce::Random random (9);
-        while (! stop.load())
-        {
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < 32; ++i)
-                    buffer.setSample (channel, i, random.nextFloat() - 0.5f);
-            processor->processBlock (buffer, midi);
-        }
-    });
+    std::thread audio ([&] { renderNoiseUntil (stop, 32); });
 
     for (int i = 0; i < 40; ++i)
     {
