@@ -11,9 +11,9 @@
     The base of the line's stereo effects, between the framework's plug-in object and a product.
 
     It fixes what the effects share: one stereo input (mono accepted) and one stereo output, one
-    DSP core made by createCore, parameter changes and audio handed to that core under the core
-    lock, and blocks split at the positions of incoming MIDI events so that a controller mapped to
-    a parameter takes effect at its exact sample.
+    DSP core made by createCore, audio handed to that core under the core lock (parameter changes
+    and loads under the locks the core chooses), and blocks split at the positions of incoming
+    MIDI events so that a controller mapped to a parameter takes effect at its exact sample.
 */
 class VorrandEffect : public BasePlugin
 {

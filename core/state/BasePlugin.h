@@ -375,7 +375,7 @@ private:
     bool preparedOnce = false;
 
 protected:
-    juce::CriticalSection coreLock; // held by the product line around every call into its core
+    juce::CriticalSection coreLock; // between the audio thread and every other caller of the core
 
 private:
     ProcessContext processContext;
