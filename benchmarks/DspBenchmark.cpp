@@ -40,6 +40,32 @@ void interpolatedDelay (benchmark::State& state)
 }
 BENCHMARK (interpolatedDelay)->Arg (0)->Arg (1)->ArgName ("allpass");
 
+// The block form in the short runs of small host blocks (15 at 96 kHz, 32 at 44.1 kHz), per sample:
+// a plain delay shorter than a run reads what the run itself wrote.
+void interpolatedDelayRuns (benchmark::State& state)
+{
+    SampleRateContext context;
+    context.forceSampleRate (44100.0);
+    const bool allpass = state.range (0) != 0;
+    const int run = (int) state.range (2);
+    InterpolatedDelay delay (&context, allpass, 1.1f);
+    delay.setAllpassGain (0.7f);
+    delay.setDelay ((float) state.range (1));
+    delay.prepare();
+    const auto input = makeNoise (blockSize);
+    std::vector<float> buffer (input.size());
+
+    for (auto _ : state)
+    {
+        buffer = input;
+        for (int start = 0; start + run <= blockSize; start += run)
+            delay.processBlock (buffer.data() + start, run);
+        benchmark::DoNotOptimize (buffer.data());
+    }
+    state.SetItemsProcessed (state.iterations() * (blockSize / run * run));
+}
+BENCHMARK (interpolatedDelayRuns)->ArgNames ({ "allpass", "delay", "run" })->ArgsProduct ({ { 0, 1 }, { 20, 211, 2000 }, { 15, 32 } });
+
 // One channel converted from the host rate to the internal rate and back, per host sample.
 void resamplerRoundTrip (benchmark::State& state)
 {

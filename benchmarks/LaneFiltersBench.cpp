@@ -1,5 +1,6 @@
 // The room's lane filters alone, at each vector width this processor runs, in the shapes the default
-// room hands them: 40 reflection lanes or 24 late lanes per microphone, runs of 32 or 256.
+// room hands them: 40 reflection lanes or 24 late lanes per microphone, runs of 15 (a host block of
+// 32 at 96 kHz), 32 or 256.
 // Run: build/korvalin_bench --benchmark_filter=laneFilters
 #include "benchmarks/BenchmarkNoise.h"
 #include "effect/dsp/LaneFilters.h"
@@ -42,5 +43,5 @@ void laneFilters (benchmark::State& state)
     state.counters["ns per lane and sample"] = benchmark::Counter ((double) state.iterations() * lanes * run,
                                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK (laneFilters)->ArgNames ({ "width", "lanes", "run" })->ArgsProduct ({ { 0, 1, 2 }, { 24, 40 }, { 32, 256 } });
+BENCHMARK (laneFilters)->ArgNames ({ "width", "lanes", "run" })->ArgsProduct ({ { 0, 1, 2 }, { 24, 40 }, { 15, 32, 256 } });
 } // namespace

@@ -1,5 +1,6 @@
 // The room engine's stereo converters alone, at each vector width this processor runs: host rate to
-// the internal rate and back, in runs of 32 and 512 inputs. Run:
+// the internal rate and back, in runs of 32 and 512 inputs (and 15, what a host block of 32 at 96 kHz
+// hands the way back). Run:
 // build/korvalin_bench --benchmark_filter=stereoResampler
 #include "benchmarks/BenchmarkNoise.h"
 #include "effect/dsp/StereoResampler.h"
@@ -44,6 +45,6 @@ void stereoResampler (benchmark::State& state)
 BENCHMARK (stereoResampler)
     ->ArgNames ({ "width", "in", "out", "run" })
     ->ArgsProduct ({ { 0, 1, 2 }, { 48000 }, { 44100 }, { 32, 512 } })
-    ->ArgsProduct ({ { 0, 1, 2 }, { 44100 }, { 48000, 96000 }, { 32, 512 } })
+    ->ArgsProduct ({ { 0, 1, 2 }, { 44100 }, { 48000, 96000 }, { 15, 32, 512 } })
     ->ArgsProduct ({ { 0, 1, 2 }, { 96000 }, { 44100 }, { 32, 512 } });
 } // namespace

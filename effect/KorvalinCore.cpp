@@ -28,11 +28,13 @@ KorvalinCore::KorvalinCore (VorrandEffect& owner)
 //==================================================================================================
 void KorvalinCore::prepare (bool rateChanged, bool)
 {
-    // Both reset the same delay lines: a model's memory being cleared finishes first.
+    // Both reset the same delay lines: a model's memory being cleared finishes first (the
+    // builder needs the change lock to say so, so neither lock is held while this waits).
     for (;;)
     {
         {
-            const juce::ScopedLock lock (getPlugin().getCoreLock());
+            const ShortHoldLock changing (changeLock);
+            const ShortHoldLock lock (getPlugin().getCoreLock(), ShortHoldLock::pollLock);
             if (! clearingMemory)
             {
                 engine.prepare (getPlugin().getHostSampleRate(), rateChanged);
@@ -93,13 +95,15 @@ void KorvalinCore::clearRoomMemory()
     // their changes wait until the clear is done.
     auto& lock = getPlugin().getCoreLock();
     {
-        const ShortHoldLock locked (lock);
+        const ShortHoldLock changing (changeLock);
+        const ShortHoldLock locked (lock, ShortHoldLock::pollLock);
         clearingMemory = true;
     }
 
     engine.getRenderer().beginModelChange();
 
-    const ShortHoldLock locked (lock);
+    const ShortHoldLock changing (changeLock);
+    const ShortHoldLock locked (lock, ShortHoldLock::pollLock);
     clearingMemory = false;
     engine.getRenderer().setEarlyPredelay (earlyPredelaySamples);
     engine.getRenderer().setLatePredelay (latePredelaySamples);
@@ -119,7 +123,9 @@ void KorvalinCore::waitUntilRoomTakenIn()
         // soon will be, and this thread takes the room in itself.
         if (onAudioThread || juce::Time::getHighResolutionTicks() - lastStretchTicks.load() > idleTicks)
         {
-            const juce::ScopedLock locked (getPlugin().getCoreLock());
+            // A load may be open, its thread changing the room without the core lock.
+            const ShortHoldLock changing (changeLock);
+            const ShortHoldLock locked (getPlugin().getCoreLock(), ShortHoldLock::pollLock);
             if (engine.installPublishedRoom())
                 roomTakenIn();
             return;
@@ -234,54 +240,104 @@ void KorvalinCore::parameterChanged (Parameter& parameter)
 }
 
 //==================================================================================================
+void KorvalinCore::applyParameterChange (Parameter& parameter)
+{
+    const ShortHoldLock changing (changeLock);
+    if (isLoadOpen())
+    {
+        // The audio thread leaves the room alone until the load ends: no need to hold it up.
+        parameterChanged (parameter);
+        return;
+    }
+    const ShortHoldLock locked (getPlugin().getCoreLock(), ShortHoldLock::pollLock);
+    parameterChanged (parameter);
+}
+
+void KorvalinCore::applyContentChange (int type, bool opens)
+{
+    if (opens)
+        beginContentChange (type);
+    else
+        endContentChange (type);
+}
+
 void KorvalinCore::beginContentChange (int type)
 {
+    if (type != presetContent && type != reverbModelContent)
+        return;
+
+    const ShortHoldLock changing (changeLock);
+    bool memoryUsed = false;
+    {
+        // The load's one hold of the core lock at its opening: from the next stretch on, the
+        // audio thread renders the dry input and leaves the room to this thread.
+        const ShortHoldLock locked (getPlugin().getCoreLock(), ShortHoldLock::pollLock);
+        if (type == presetContent)
+            muted = true;
+        else
+            modelLoading = true;
+        memoryUsed = roomMemoryUsed;
+        if (type == reverbModelContent)
+            roomMemoryUsed = false;
+    }
+
     if (type == presetContent)
     {
-        muted = true;
         engine.getRenderer().beginPresetChange();
         engine.clearOutputFifos();
     }
-    else if (type == reverbModelContent)
-    {
-        // The new room starts from silence. The builder clears the room's memory before it
-        // builds the load's room; memory nothing has rendered into since it was last cleared
-        // (a new instance's, as it loads its default state) is left as it is.
-        modelLoading = true;
-        const std::lock_guard<std::mutex> locked (settingsLock);
-        memoryToClear = memoryToClear || roomMemoryUsed;
-        roomMemoryUsed = false;
-    }
-    else
-        return;
 
     const std::lock_guard<std::mutex> locked (settingsLock);
+    // The new room starts from silence. The builder clears the room's memory before it builds
+    // the load's room; memory nothing has rendered into since it was last cleared (a new
+    // instance's, as it loads its default state) is left as it is.
+    if (type == reverbModelContent)
+        memoryToClear = memoryToClear || memoryUsed;
     loading = true;
 }
 
 void KorvalinCore::endContentChange (int type)
 {
-    // The room a load asks for is built by finishChanges() once the outermost load has ended; the
-    // output stays dry until it is in place, rather than play the old room from cleared memory.
-    if (type == presetContent)
-    {
-        engine.getRenderer().endPresetChange();
-        muted = false;
-    }
-    else if (type == reverbModelContent)
-    {
-        engine.getRenderer().endModelChange();
-        modelLoading = false;
-    }
-    else
+    if (type != presetContent && type != reverbModelContent)
         return;
 
-    const std::lock_guard<std::mutex> locked (settingsLock);
-    loading = muted || modelLoading;
-    if (type == reverbModelContent)
-        roomPending = true;
-    if (roomPending)
-        awaitedSerial = stagedSerial + 1;
+    // The room a load asks for is built by finishChanges() once the outermost load has ended; the
+    // output stays dry until it is in place, rather than play the old room from cleared memory.
+    const ShortHoldLock changing (changeLock);
+
+    // The glides settle while the audio thread still leaves the room alone; under the core lock
+    // only when another thread's load of the same kind has ended this one already.
+    const auto settleGlides = [this, type]
+    {
+        if (type == presetContent)
+            engine.getRenderer().endPresetChange();
+        else
+            engine.getRenderer().endModelChange();
+    };
+    if (isLoadOpen())
+        settleGlides();
+    else
+    {
+        const ShortHoldLock locked (getPlugin().getCoreLock(), ShortHoldLock::pollLock);
+        settleGlides();
+    }
+
+    {
+        const std::lock_guard<std::mutex> locked (settingsLock);
+        loading = type == presetContent ? modelLoading : muted; // the other load, still open
+        if (type == reverbModelContent)
+            roomPending = true;
+        if (roomPending)
+            awaitedSerial = stagedSerial + 1;
+    }
+
+    // The load's one hold of the core lock at its end: the audio thread sees the load's changes
+    // from its next stretch on (dry until the load's room is in place).
+    const ShortHoldLock locked (getPlugin().getCoreLock(), ShortHoldLock::pollLock);
+    if (type == presetContent)
+        muted = false;
+    else
+        modelLoading = false;
 }
 
 //==================================================================================================
@@ -295,10 +351,12 @@ void KorvalinCore::processStereo (float* inL, float* inR, float* outL, float* ou
 
     // A room built since the last stretch goes in here, at a block boundary: a pointer swap and a
     // few dozen resets by the audio thread itself, so a rebuild never holds a lock it waits on.
-    if (engine.installPublishedRoom())
+    // Not while a load is open: its thread changes the room without the core lock.
+    const bool loadOpen = isLoadOpen();
+    if (! loadOpen && engine.installPublishedRoom())
         roomTakenIn();
 
-    const bool passThrough = bypass || muted || isSuspended();
+    const bool passThrough = bypass || loadOpen || isSuspended();
     roomMemoryUsed = roomMemoryUsed || ! passThrough;
     engine.process (inL, inR, outL, outR, numSamples, passThrough);
     updateMeters (outL, outR, numSamples, ! passThrough);

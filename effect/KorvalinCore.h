@@ -12,9 +12,13 @@
 /** The room reverb's DSP core: turns parameter values into the room engine's plain numbers,
     brackets preset and reverb-model loads, and renders stretches of host-rate audio.
 
-    Threads: built on the message thread (allocates every buffer). parameterChanged, the content
-    brackets and processStereo come under the plug-in's core lock; prepare takes that lock itself,
-    so a host that prepares while another thread changes a parameter cannot tear the engine.
+    Threads: built on the message thread (allocates every buffer). processStereo comes under the
+    plug-in's core lock. Every other thread that changes the core (parameter changes, content
+    brackets, prepare, a room taken in without audio) holds the change lock, and the core lock too
+    only while the audio thread renders what it changes: a load's opening and closing hold the core
+    lock for a few field writes, and in between the audio thread renders the dry input and leaves
+    the room alone, so the load's parameters change the room without it. A preset or reverb-model
+    load thus never makes the audio thread wait for the loading thread.
     A room change only records the new values; finishChanges() (without the core lock) builds the
     room and hands it to the audio thread, which swaps it in before its next stretch, so a room
     rebuild never holds the lock the audio thread waits on. */
@@ -36,15 +40,21 @@ public:
         core lock. Never during processing. */
     void prepare (bool rateChanged, bool blockSizeChanged) override;
 
-    /** Under the core lock. Room parameters ask for a rebuild, which finishChanges() carries out;
-        the rest set where their value glides to. */
+    /** Under the change lock, and under the core lock too unless a load is open (see the class
+        comment), or at start-up. Room parameters ask for a rebuild, which finishChanges() carries
+        out; the rest set where their value glides to. */
     void parameterChanged (Parameter& parameter) override;
 
-    /** Under the core lock. 0: preset (output is the dry input until the end), 1: reverb model
-        (output is the dry input until the room built at its end is in place). Rebuilds wait for
-        the outermost load to end. */
+    /** Any thread (the audio thread between its stretches): takes the change lock, and the core
+        lock only while no load is open, then calls parameterChanged. */
+    void applyParameterChange (Parameter& parameter) override;
+
+    /** Any thread but the audio thread; take their locks themselves. 0: preset (output is the dry
+        input until the end), 1: reverb model (output is the dry input until the room built at its
+        end is in place). Rebuilds wait for the outermost load to end. */
     void beginContentChange (int type) override;
     void endContentChange (int type) override;
+    void applyContentChange (int type, bool opens) override;
 
     /** Without the core lock, on the thread that changed parameters or loaded content (the
         plug-in calls it after each): builds the room the changes asked for and hands it over.
@@ -101,11 +111,19 @@ private:
     std::atomic<int> latency { 0 };
     std::atomic<double> tailSeconds { 0.0 };
 
-    // Under the core lock (read by the audio thread).
+    /** True while a load is open: the audio thread renders the dry input, takes no room in and
+        leaves the room to the threads that hold the change lock. Under either lock. */
+    bool isLoadOpen() const noexcept { return muted || modelLoading; }
+
+    // Serialises the threads that change the core, so that while a load is open they may change
+    // the room without the core lock. Taken before the core lock, never inside it.
+    juce::CriticalSection changeLock;
+
+    // Under the core lock (read by the audio thread); the load flags under both locks.
     bool muted = false;
     bool modelLoading = false;
     bool roomMemoryUsed = false; // rendered into since the room's memory was last cleared
-    bool clearingMemory = false; // the builder clears it without the lock; predelays wait
+    bool clearingMemory = false; // the builder clears it without the locks; predelays wait (both locks)
     float earlyPredelaySamples = 0.0f, latePredelaySamples = 0.0f;
 
     // Between the threads that change parameters or load content and the one that builds; the

@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <chrono>
+#include <thread>
+
 #if defined(__x86_64__) || defined(_M_X64) || defined(__i386__)
  #include <immintrin.h>
 #endif
@@ -14,8 +17,15 @@
     a busy machine takes far longer than the hold itself; and a thread just woken takes the lock
     at the moment the machine is likeliest to preempt it, holding everyone else up meanwhile. So
     this lock keeps trying, for at most spinMicroseconds, while the holder finishes on another
-    core, and sleeps only when the holder takes far longer (a host's prepare, a reverb model's
-    memory being cleared).
+    core, and sleeps only when the holder takes far longer (a host's prepare).
+
+    The audio thread, once it has spun, sleeps on the lock: the lock lends its priority to a
+    holder that was preempted, and hands itself to the audio thread as the holder lets go. Every
+    other thread polls instead (pollLock): a thread asleep on the lock is handed it the same way,
+    and then holds it, not yet running, until the scheduler gets round to it, which on a busy
+    machine keeps the audio thread waiting for a whole time slice. A poller sleeps on the lock
+    after all once it has polled for pollMilliseconds, so that a host rendering back to back
+    (offline) cannot starve it.
 
     Threads: any; the audio thread takes the core lock only this way. */
 class ShortHoldLock
@@ -25,25 +35,38 @@ public:
         block at 96 kHz, and many times the usual hold of a parameter change or a room swap. */
     static constexpr double spinMicroseconds = 100.0;
 
-    explicit ShortHoldLock (juce::CriticalSection& lockToHold) noexcept
+    /** How a thread that still finds the lock taken after spinning goes on waiting. */
+    enum Waiting
+    {
+        sleepOnLock, // the audio thread
+        pollLock     // every other thread
+    };
+
+    /** Polling between the spin and the sleep: a retry every pollIntervalMicroseconds for at
+        most pollMilliseconds, the length of many host blocks. */
+    static constexpr int pollIntervalMicroseconds = 20;
+    static constexpr double pollMilliseconds = 20.0;
+
+    explicit ShortHoldLock (juce::CriticalSection& lockToHold, Waiting waiting = sleepOnLock) noexcept
         : lock (lockToHold)
     {
         if (lock.tryEnter())
             return;
 
         taken = true;
-        const auto limit = juce::Time::getHighResolutionTicks()
-                           + juce::Time::secondsToHighResolutionTicks (spinMicroseconds * 1.0e-6);
-        for (;;)
+        if (spin (spinMicroseconds * 1.0e-6))
+            return;
+
+        if (waiting == pollLock)
         {
-            for (int i = 0; i < 64; ++i)
+            const auto limit = juce::Time::getHighResolutionTicks()
+                               + juce::Time::secondsToHighResolutionTicks (pollMilliseconds * 1.0e-3);
+            do
             {
-                pause();
+                std::this_thread::sleep_for (std::chrono::microseconds (pollIntervalMicroseconds));
                 if (lock.tryEnter())
                     return;
-            }
-            if (juce::Time::getHighResolutionTicks() > limit)
-                break;
+            } while (juce::Time::getHighResolutionTicks() < limit);
         }
         lock.enter();
     }
@@ -57,6 +80,23 @@ public:
     bool foundTaken() const noexcept { return taken; }
 
 private:
+    /** Retries for the given time; true when the lock was taken. */
+    bool spin (double seconds) noexcept
+    {
+        const auto limit = juce::Time::getHighResolutionTicks() + juce::Time::secondsToHighResolutionTicks (seconds);
+        for (;;)
+        {
+            for (int i = 0; i < 64; ++i)
+            {
+                pause();
+                if (lock.tryEnter())
+                    return true;
+            }
+            if (juce::Time::getHighResolutionTicks() > limit)
+                return false;
+        }
+    }
+
     static void pause() noexcept
     {
 #if defined(__x86_64__) || defined(_M_X64) || defined(__i386__)

@@ -18,16 +18,18 @@ VorrandEffect::~VorrandEffect()
 //==================================================================================================
 void VorrandEffect::parameterChanged (Parameter& parameter)
 {
-    {
-        // Not by sleeping on it: woken while the audio thread renders, this thread would take the
-        // lock when it is likeliest to be preempted, and the audio thread would wait for that.
-        const ShortHoldLock lock (coreLock);
-        if (core != nullptr)
-            core->parameterChanged (parameter);
-    }
     if (core != nullptr)
+    {
+        core->applyParameterChange (parameter);
         core->finishChanges();
+    }
     BasePlugin::parameterChanged (parameter);
+}
+
+void VorrandEffect::tellCoreOfContentChange (int slot, bool opens)
+{
+    if (core != nullptr)
+        core->applyContentChange (slot, opens);
 }
 
 void VorrandEffect::endContentChange (Preset* preset, int slot, bool storeInit)

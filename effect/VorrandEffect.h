@@ -11,9 +11,9 @@
     The base of the line's stereo effects, between the framework's plug-in object and a product.
 
     It fixes what the effects share: one stereo input (mono accepted) and one stereo output, one
-    DSP core made by createCore, parameter changes and audio handed to that core under the core
-    lock, and blocks split at the positions of incoming MIDI events so that a controller mapped to
-    a parameter takes effect at its exact sample.
+    DSP core made by createCore, audio handed to that core under the core lock (parameter changes
+    and loads under the locks the core chooses), and blocks split at the positions of incoming
+    MIDI events so that a controller mapped to a parameter takes effect at its exact sample.
 */
 class VorrandEffect : public BasePlugin
 {
@@ -23,9 +23,11 @@ public:
     ~VorrandEffect() override;
 
     //==============================================================================================
-    /** Any thread: the core hears of the change under the core lock, finishes it without the lock,
-        then the framework hears of it. */
+    /** Any thread: the core takes the change (applyParameterChange, under the locks it chooses),
+        finishes it without the lock, then the framework hears of it. */
     void parameterChanged (Parameter& parameter) override;
+    /** The core's brackets take the locks they need (applyContentChange). */
+    void tellCoreOfContentChange (int slot, bool opens) override;
     /** After the framework's end of a load, the core finishes the load's changes without the lock. */
     void endContentChange (Preset* preset, int slot, bool storeInit) override;
     /** Any thread. Mono or stereo in with stereo out; mono to mono only when the product says so. */

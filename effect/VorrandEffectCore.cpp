@@ -1,5 +1,6 @@
 #include "effect/VorrandEffectCore.h"
 
+#include "effect/ShortHoldLock.h"
 #include "effect/VorrandEffect.h"
 
 #include <cmath>
@@ -35,6 +36,23 @@ VorrandEffectCore::VorrandEffectCore (VorrandEffect& owner)
 }
 
 VorrandEffectCore::~VorrandEffectCore() = default;
+
+void VorrandEffectCore::applyParameterChange (Parameter& parameter)
+{
+    // Not by sleeping on it: handed the lock while it waits to run again, this thread would
+    // keep the audio thread waiting for that.
+    const ShortHoldLock lock (plugin.getCoreLock(), ShortHoldLock::pollLock);
+    parameterChanged (parameter);
+}
+
+void VorrandEffectCore::applyContentChange (int slot, bool opens)
+{
+    const ShortHoldLock lock (plugin.getCoreLock(), ShortHoldLock::pollLock);
+    if (opens)
+        beginContentChange (slot);
+    else
+        endContentChange (slot);
+}
 
 void VorrandEffectCore::setHostTempo (double) {}
 void VorrandEffectCore::setHostPosition (double) {}

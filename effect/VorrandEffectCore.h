@@ -13,7 +13,8 @@ class VorrandEffect;
     holds the two output meter levels that the editor shows.
 
     Everything but the meter levels and prepare is called under the plug-in's core lock, on the
-    audio thread (processing) or on whichever thread changed a parameter.
+    audio thread (processing) or on whichever thread changed a parameter; parameter changes and
+    content brackets come through applyParameterChange and applyContentChange, which take it.
 */
 class VorrandEffectCore : public BasePluginCore
 {
@@ -23,6 +24,15 @@ public:
     /** Message thread. Builds the meter table; both levels start at 0. */
     explicit VorrandEffectCore (VorrandEffect& plugin);
     ~VorrandEffectCore() override;
+
+    /** Any thread (the audio thread between its stretches): hands a parameter's new value to
+        parameterChanged under the core lock. A core overrides it where it can take changes
+        without holding up the audio thread. */
+    virtual void applyParameterChange (Parameter& parameter);
+    /** On the loading thread: opens (opens true) or closes a content change through
+        beginContentChange / endContentChange, under the core lock. A core overrides it where its
+        brackets take the locks they need themselves. */
+    virtual void applyContentChange (int slot, bool opens);
 
     /** Without the core lock, on the thread that changed a parameter or loaded content, after the
         change: slow work the change asked for (a core may build new tables here, then swap them

@@ -165,7 +165,14 @@ BENCHMARK (productCreate)->Unit (benchmark::kMillisecond)->UseRealTime();
 
     The change (arg): 0 the room width, a rebuild each time; 1 the direct volume, which rebuilds
     nothing: the wait every parameter change costs, for comparison; 2 a reverb-model load (40
-    instead of 200, alternating two factory models), which clears the room's memory and rebuilds. */
+    instead of 200, alternating two factory models), which clears the room's memory and rebuilds;
+    3 a preset load that keeps its reverb model (100, alternating two factory presets of one
+    model): a preset's values applied one by one inside the load; 4 a preset load that changes the
+    model (100), the preset's load with the model's nested in it. "change us" is the changing
+    thread's mean time per change (a load's whole bracket, room included).
+
+    Preemption is what makes long waits, so run it on a busy machine too: a few `yes >/dev/null`
+    pinned to the same cores as the benchmark. */
 void productRebuildWait (benchmark::State& state)
 {
     ProductInstance product;
@@ -218,17 +225,26 @@ void productRebuildWait (benchmark::State& state)
 
         std::this_thread::sleep_for (std::chrono::milliseconds (20));
         const float values[2][2] = { { 7.0f, 7.5f }, { -1.0f, -2.0f } };
-        const char* const models[] = { "Cathedral - S1 M2 L-R", "Chamber Hall - S1 M2 L-R" };
-        for (int i = 0; i < (change == 2 ? 40 : 200); ++i)
+        const char* const content[][2] = { {}, {},
+                                            { "Cathedral - S1 M2 L-R", "Chamber Hall - S1 M2 L-R" },
+                                            { "Clean Stage", "Session Vocal" },
+                                            { "Cathedral Pad", "Tight Vocal Booth" } };
+        const int changes = change == 2 ? 40 : (change >= 3 ? 100 : 200);
+        double changing = 0.0;
+        for (int i = 0; i < changes; ++i)
         {
-            if (change == 2)
-                product.processor->getPlugin().loadPresetByName (models[i & 1], 1);
+            const auto start = std::chrono::steady_clock::now();
+            if (change >= 2)
+                product.processor->getPlugin().loadPresetByName (content[change][i & 1], change == 2 ? 1 : 0);
             else
                 changed.setValue (values[change][i & 1], true);
+            changing += std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count();
             std::this_thread::sleep_for (std::chrono::microseconds (300));
         }
         stop = true;
         audio.join();
+        if (change >= 2 && product.processor->getPlugin().getPresetSlotName (change == 2 ? 1 : 0) != content[change][(changes - 1) & 1])
+            state.SkipWithError ("the factory content did not load (is build/content there?)");
 
         const auto share = [] (std::vector<double> waits, double part)
         {
@@ -243,9 +259,10 @@ void productRebuildWait (benchmark::State& state)
         state.counters["longest wait cpu us"] = share (cpuWaits, 1.0);
         state.counters["over 50 us"] = over50 (wallWaits);
         state.counters["over 50 cpu us"] = over50 (cpuWaits);
+        state.counters["change us"] = changing / changes;
     }
 }
-BENCHMARK (productRebuildWait)->ArgName ("change")->DenseRange (0, 2)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (productRebuildWait)->ArgName ("change")->DenseRange (0, 4)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 /** One room rebuild, as a change of the room width from the message thread causes it. */
 void productRoomRebuild (benchmark::State& state)

@@ -88,11 +88,15 @@ public:
     /** Sets the preset's values that belong to the slot (padlocked ones excepted), then the name. */
     virtual void applyPreset (Preset* preset, int slot, bool storeInit);
     virtual void setPresetName (const juce::String& text, int slot);
-    /** Opens a content change: tells the core under the core lock, suspends the change detector. */
+    /** Opens a content change: tells the core (tellCoreOfContentChange), suspends the change detector. */
     virtual void beginContentChange (int slot);
     /** Closes it: tells the core, stores the init preset when asked, takes over the preset's info,
         cleans the change detector and raises the slot's change notice. */
     virtual void endContentChange (Preset* preset, int slot, bool storeInit);
+    /** Opens (opens true) or closes the core's bracket of a content change, under the core lock. A
+        product line whose core takes the locks its brackets need overrides it, so that a load
+        holds the lock the audio thread waits on no longer than the core chooses. */
+    virtual void tellCoreOfContentChange (int slot, bool opens);
     virtual juce::String getPresetSlotName (int slot);
     /** The values a slot returns to on "init"; null for slots without one. */
     virtual Preset* getInitPreset (int slot);
@@ -371,7 +375,7 @@ private:
     bool preparedOnce = false;
 
 protected:
-    juce::CriticalSection coreLock; // held by the product line around every call into its core
+    juce::CriticalSection coreLock; // between the audio thread and every other caller of the core
 
 private:
     ProcessContext processContext;

@@ -95,13 +95,21 @@ juce::String BasePlugin::getPresetSlotName (int slot)
 }
 
 //==================================================================================================
-void BasePlugin::beginContentChange (int slot)
+void BasePlugin::tellCoreOfContentChange (int slot, bool opens)
 {
     if (auto* core = getCore())
     {
         const juce::ScopedLock lock (coreLock);
-        core->beginContentChange (slot);
+        if (opens)
+            core->beginContentChange (slot);
+        else
+            core->endContentChange (slot);
     }
+}
+
+void BasePlugin::beginContentChange (int slot)
+{
+    tellCoreOfContentChange (slot, true);
 
     if (auto* detector = getPresetChangeDetector (slot))
         detector->suspend();
@@ -109,11 +117,7 @@ void BasePlugin::beginContentChange (int slot)
 
 void BasePlugin::endContentChange (Preset* preset, int slot, bool storeInit)
 {
-    if (auto* core = getCore())
-    {
-        const juce::ScopedLock lock (coreLock);
-        core->endContentChange (slot);
-    }
+    tellCoreOfContentChange (slot, false);
     reportTailLengthIfChanged();
 
     if (storeInit)

@@ -205,14 +205,14 @@ namespace
             store (second + last, v);
         }
 
-        Eight tap[taps];
-        for (int k = 0; k < taps; ++k)
-            tap[k] = Eight {} + c[k];
-        const auto read = [&] (int i)
+        const auto read = [c, h, &load] (int i)
         {
             Eight sums[4];
             for (int k = 0; k < taps; ++k)
-                sums[k % 4] = k < 4 ? tap[k] * load (h + i + k) : sums[k % 4] + tap[k] * load (h + i + k);
+            {
+                const Eight tap = { c[k], c[k], c[k], c[k], c[k], c[k], c[k], c[k] };
+                sums[k % 4] = k < 4 ? tap * load (h + i + k) : sums[k % 4] + tap * load (h + i + k);
+            }
             return (sums[0] + sums[1]) + (sums[2] + sums[3]);
         };
 

@@ -121,6 +121,7 @@ void RoomEngine::prepare (double newHostRate, bool rateChanged)
                                               : maxRunLength;
     }
 
+    holdTail = -1;
     restartRateConversion();
 }
 
@@ -146,12 +147,18 @@ void RoomEngine::clearOutputFifos() noexcept
         std::fill (channel.begin(), channel.end(), 0.0f);
 }
 
-int RoomEngine::computeHoldSamples() const noexcept
+int RoomEngine::computeHoldSamples() noexcept
 {
+    const auto tail = renderer->getTailLength();
+    if (tail == holdTail)
+        return holdSamples;
+
     // Counted in host samples but derived from time, so the room rings out equally at every rate.
-    const auto internalSamples = renderer->getTailLength() + conversionSettle;
+    const auto internalSamples = tail + conversionSettle;
     const auto hostSamples = std::ceil ((double) internalSamples * hostRate / room::internalSampleRate);
-    return (int) hostSamples + latency + conversionSettle;
+    holdTail = tail;
+    holdSamples = (int) hostSamples + latency + conversionSettle;
+    return holdSamples;
 }
 
 double RoomEngine::getTailSeconds() const noexcept
@@ -225,12 +232,13 @@ void RoomEngine::renderRun (const float* inL, const float* inR, float* outL, flo
         fifoWrite = (fifoWrite + stretch) % fifoCapacity;
     }
 
-    for (int i = 0; i < n; ++i)
+    for (int k = 0; k < n;)
     {
-        outL[i] = fifo[0][(size_t) fifoRead];
-        outR[i] = fifo[1][(size_t) fifoRead];
-        if (++fifoRead == fifoCapacity)
-            fifoRead = 0;
+        const auto stretch = std::min (n - k, fifoCapacity - fifoRead);
+        std::copy (fifo[0].data() + fifoRead, fifo[0].data() + fifoRead + stretch, outL + k);
+        std::copy (fifo[1].data() + fifoRead, fifo[1].data() + fifoRead + stretch, outR + k);
+        k += stretch;
+        fifoRead = (fifoRead + stretch) % fifoCapacity;
     }
 }
 

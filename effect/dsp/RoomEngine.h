@@ -121,7 +121,7 @@ private:
     void processAwakeOrAsleep (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
     void updateHold (const float* inL, const float* inR, const float* outL, const float* outR, int n) noexcept;
     void restartRateConversion() noexcept;
-    int computeHoldSamples() const noexcept;
+    int computeHoldSamples() noexcept;
     void keepForPassThrough (const float* inL, const float* inR, int n) noexcept;
     void readPassThrough (float* outL, float* outR, int n) const noexcept;
 
@@ -147,6 +147,9 @@ private:
     int passThroughIndex = 0;
 
     int holdRemaining = 0;
+    // computeHoldSamples for the room's tail length holdTail (-1: none yet), kept because a loud
+    // run asks for it every time; prepare() forgets it, as the rate and latency go into it.
+    int holdTail = -1, holdSamples = 0;
 };
 
 } // namespace korvalin

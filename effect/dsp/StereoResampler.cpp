@@ -69,6 +69,9 @@ struct WideFilter
 using EightWide = WideFilter<Eight, 4>;
 using SixteenWide = WideFilter<Sixteen, 8>;
 
+/** Passes from this length on take the sixteen-wide batches where the processor has them. */
+constexpr int sixteenWidePass = 128;
+
 /** Outputs whose phase and window are known, waiting for a whole batch. */
 template <typename Wide>
 struct Batch
@@ -186,6 +189,11 @@ KORVALIN_TARGET_AVX512
 int convertPassAvx512 (const float* coefficients, const int* steps, int phaseCount, int maxOutputs, bool upsampling, int& phase,
                        int& countdown, const float* left, const float* right, int n, float* outLeft, float* outRight) noexcept
 {
+    // Batches of eight outputs pay off on long passes; a short pass (a small host block) ends in a
+    // partial batch too often, and the batches of four waste less of it.
+    if (n < sixteenWidePass)
+        return convertPassWith<EightWide> (coefficients, steps, phaseCount, maxOutputs, upsampling, phase, countdown, left, right,
+                                           n, outLeft, outRight);
     return convertPassWith<SixteenWide> (coefficients, steps, phaseCount, maxOutputs, upsampling, phase, countdown, left, right, n,
                                          outLeft, outRight);
 }

@@ -90,6 +90,21 @@ protected:
         return signal;
     }
 
+    /** The host's audio thread: blocks of noise, back to back, until stop is set. */
+    void renderNoiseUntil (const std::atomic<bool>& stop, int blockSize)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        juce::Random random (5);
+        while (! stop.load())
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (channel, i, random.nextFloat() - 0.5f);
+            processor->processBlock (buffer, midi);
+        }
+    }
+
     std::unique_ptr<PluginAudioProcessor> processor;
 };
 } // namespace
@@ -489,19 +504,7 @@ TEST_F (KorvalinCoreTest, WhileAudioRunsARoomChangeIsInPlaceWhenItReturnsWithout
 {
     // The audio thread takes each new room in between its blocks; the change waits for that.
     std::atomic<bool> stop { false };
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, 64);
-        juce::MidiBuffer midi;
-        juce::Random random (5);
-        while (! stop.load())
-        {
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < 64; ++i)
-                    buffer.setSample (channel, i, random.nextFloat() - 0.5f);
-            processor->processBlock (buffer, midi);
-        }
-    });
+    std::thread audio ([&] { renderNoiseUntil (stop, 64); });
 
     for (const auto width : { 7.0f, 9.5f, 6.5f, 12.0f })
     {
@@ -513,4 +516,49 @@ TEST_F (KorvalinCoreTest, WhileAudioRunsARoomChangeIsInPlaceWhenItReturnsWithout
 
     stop = true;
     audio.join();
+}
+
+TEST_F (KorvalinCoreTest, LoadsRacingAudioBlocksLeaveTheRoomPlayingAsAfterAQuietLoad)
+{
+    // Two reverb models (the small room and a wider one) and a preset of the mix settings that
+    // names no model (so no factory content nests a load of its own).
+    Preset small, wide, captured, mix;
+    plugin().capturePreset (&small, Korvalin::reverbModelSlot);
+    plugin().capturePreset (&captured, 0);
+    for (const auto& value : captured.getValues())
+        if (value.index != Korvalin::reverbModelNameId)
+            mix.addValue (value);
+    set (KorvalinCore::roomWidth, 9.0f);
+    set (KorvalinCore::lateLength, 60.0f);
+    plugin().capturePreset (&wide, Korvalin::reverbModelSlot);
+
+    const auto quietLoadsThenImpulse = [&]
+    {
+        plugin().loadPreset (&mix, 0, true, false);
+        plugin().loadPreset (&small, Korvalin::reverbModelSlot, true, false);
+        return render (impulse (oneSecond / 2));
+    };
+    const auto reference = quietLoadsThenImpulse();
+
+    // Each load has its room in place and the output wet again when it returns, whatever block
+    // the audio thread was in as the load opened and closed.
+    std::atomic<bool> stop { false };
+    std::thread audio ([&] { renderNoiseUntil (stop, 32); });
+
+    for (int i = 0; i < 40; ++i)
+    {
+        const bool wider = (i & 1) == 0;
+        plugin().loadPreset (wider ? &wide : &small, Korvalin::reverbModelSlot, true, false);
+        plugin().loadPreset (&mix, 0, true, false);
+        const juce::ScopedLock locked (plugin().getCoreLock());
+        ASSERT_EQ (wider ? 9.0 : 6.0, core().getEngine().getRenderer().getBuiltGeometry().getRoom().width) << i;
+        ASSERT_FALSE (core().isMuted()) << i;
+        ASSERT_FALSE (core().isSuspended()) << i;
+    }
+    stop = true;
+    audio.join();
+
+    const auto after = quietLoadsThenImpulse();
+    EXPECT_EQ (reference.left, after.left);
+    EXPECT_EQ (reference.right, after.right);
 }

@@ -14,32 +14,37 @@ TEST (ShortHoldLock, aFreeLockIsTakenAtOnceAndATakenOneOnlyAfterItsHolderLetsGo)
         EXPECT_FALSE (held.foundTaken());
     }
 
-    // Held far past the audio thread's spin, so it ends up sleeping on the lock; either way it
-    // must not get in before the holder has left.
-    for (const auto holdFor : { std::chrono::microseconds (20), std::chrono::microseconds (20000) })
+    // Held far past the spin, so the audio thread ends up sleeping on the lock and any other
+    // thread polling it (past its polling too at 50 ms); either way it must not get in before the
+    // holder has left.
+    for (const auto waiting : { ShortHoldLock::sleepOnLock, ShortHoldLock::pollLock })
     {
-        std::atomic<bool> holding { false }, released { false };
-        std::thread holder ([&]
+        for (const auto holdFor : { std::chrono::microseconds (20), std::chrono::microseconds (20000), std::chrono::microseconds (50000) })
         {
-            const juce::ScopedLock locked (lock);
-            holding = true;
-            std::this_thread::sleep_for (holdFor);
-            released = true;
-        });
-        while (! holding.load())
-            std::this_thread::yield();
-
-        {
-            const ShortHoldLock held (lock);
-            EXPECT_TRUE (released.load());
-
-            // A short hold can be over before this thread, preempted on a busy machine, even
-            // arrives; a hold of 20 ms cannot.
-            if (holdFor > std::chrono::milliseconds (1))
+            SCOPED_TRACE (waiting == ShortHoldLock::pollLock ? "polling" : "sleeping");
+            std::atomic<bool> holding { false }, released { false };
+            std::thread holder ([&]
             {
-                EXPECT_TRUE (held.foundTaken());
+                const juce::ScopedLock locked (lock);
+                holding = true;
+                std::this_thread::sleep_for (holdFor);
+                released = true;
+            });
+            while (! holding.load())
+                std::this_thread::yield();
+
+            {
+                const ShortHoldLock held (lock, waiting);
+                EXPECT_TRUE (released.load());
+
+                // A short hold can be over before this thread, preempted on a busy machine, even
+                // arrives; a hold of milliseconds cannot.
+                if (holdFor > std::chrono::milliseconds (1))
+                {
+                    EXPECT_TRUE (held.foundTaken());
+                }
             }
+            holder.join();
         }
-        holder.join();
     }
 }
