@@ -75,6 +75,7 @@ void InterpolatedDelay::prepare()
 void InterpolatedDelay::reset()
 {
     std::fill (history.begin(), history.end(), 0.0f);
+    writeIndex = 0;
 }
 
 void InterpolatedDelay::setGlide (float glidePerSample)

@@ -79,11 +79,14 @@ public:
         shrinks. Allocates: never during rendering. */
     void grow();
 
-    /** grow, recompute the glide for the context's rate, snap the delay to its target, zero the
-        history (the write index stays). Allocates when it grows. Not during rendering. */
+    /** grow, recompute the glide for the context's rate, snap the delay to its target, reset.
+        Allocates when it grows. Not during rendering. */
     void prepare();
 
-    /** Zeroes the history only; allocates nothing. */
+    /** Zeroes the history and writes from its start again. The step at the ring's end is read
+        one at a time and the rest as vectors, which round apart, so the write position shows in
+        the last bits of the output: from the start, a cleared line renders exactly the same
+        whatever it held before. Allocates nothing. */
     void reset();
 
     /** current delay = target. */
