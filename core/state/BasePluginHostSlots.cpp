@@ -247,5 +247,30 @@ void BasePlugin::setHostSlotValue (int slot, float value)
         hostSlots.setBeingSetByHost (slot, true);
         parameter->setNormalisedValue (value, true);
         hostSlots.setBeingSetByHost (slot, false);
+
+        // A stepped parameter moves to its nearest step; the host keeps the value it wrote until
+        // it is told otherwise. It cannot be told from inside its own call (its wrapper drops
+        // that echo), so the message thread tells it next. Continuous parameters hold what the
+        // host wrote up to their own resolution and are left alone.
+        if (parameter->getNormalisedValue() != value && getHostSlotNumSteps (slot) > 0)
+        {
+            hostSlots.markForReadBack (slot);
+            hostReadBackNotice.post();
+        }
+    }
+}
+
+void BasePlugin::tellHostTheValuesItCouldNotSet()
+{
+    if (hostProcessor == nullptr)
+        return;
+
+    const auto& hostParameters = hostProcessor->getParameters();
+    for (int slot = 0; slot < hostSlots.getCount() && slot < hostParameters.size(); ++slot)
+    {
+        if (! hostSlots.takeReadBackMark (slot))
+            continue;
+        if (auto* parameter = getHostSlotParameter (slot))
+            hostParameters.getUnchecked (slot)->sendValueChangedMessageToListeners (parameter->getNormalisedValue());
     }
 }

@@ -58,6 +58,12 @@ public:
     bool isBeingSetByHost (int slot) const noexcept { return setByHost[(size_t) slot].load() != 0; }
     void setBeingSetByHost (int slot, bool on) noexcept { setByHost[(size_t) slot].store (on ? 1 : 0); }
 
+    /** Marks a slot whose host value the parameter could not hold (a value between its steps), so
+        the host is told the value it holds. */
+    void markForReadBack (int slot) noexcept { readBack[(size_t) slot].store (1); }
+    /** True once per mark: the mark is cleared by reading it. */
+    bool takeReadBackMark (int slot) noexcept { return readBack[(size_t) slot].exchange (0) != 0; }
+
 private:
     juce::CriticalSection slotsLock;
     juce::Array<Parameter*> slots;
@@ -65,6 +71,7 @@ private:
     juce::HashMap<int, int> slotOfId { 101 };
     std::array<std::atomic<float>, capacity> hostValues {};
     std::array<std::atomic<int>, capacity> setByHost {};
+    std::array<std::atomic<int>, capacity> readBack {};
     int count = 0;
 
     JUCE_DECLARE_NON_COPYABLE (HostSlotTable)

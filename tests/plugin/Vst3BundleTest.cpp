@@ -274,6 +274,35 @@ TEST_F (Vst3BundleTest, OnOffParametersAreSteppedForTheHostAndTheOthersContinuou
     }
 }
 
+TEST_F (Vst3BundleTest, AHostThatWritesBetweenTheStepsReadsBackTheStepThePluginHolds)
+{
+    // A host may write any value to a stepped parameter; it must then read the step in force,
+    // also where the write leaves the step unchanged and after a state restore.
+    struct Write { int index; float value; float step; };
+    const Write writes[] = {
+        { 8, 0.6071f, 1.0f }, { 8, 0.6071f, 1.0f }, { 8, 0.4999f, 0.0f }, { 8, 0.0001f, 0.0f },
+        { 11, 0.5f, 1.0f },   { 11, 0.93f, 1.0f },  { 12, 0.3f, 0.0f },   { 12, 0.75f, 1.0f },
+    };
+    for (const auto& write : writes)
+    {
+        hostParameter (write.index)->setValue (write.value);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return hostParameter (write.index)->getValue() == write.step; }))
+            << expectedHostParameterNames[write.index] << " written " << write.value << " reads "
+            << hostParameter (write.index)->getValue();
+    }
+
+    juce::MemoryBlock state;
+    instance->getStateInformation (state);
+    for (const int index : { 8, 11, 12 })
+        hostParameter (index)->setValue (0.37f);
+    instance->setStateInformation (state.getData(), (int) state.getSize());
+    pumpMessageLoop (20);
+
+    EXPECT_EQ (hostParameter (8)->getValue(), 0.0f);
+    EXPECT_EQ (hostParameter (11)->getValue(), 1.0f);
+    EXPECT_EQ (hostParameter (12)->getValue(), 1.0f);
+}
+
 TEST_F (Vst3BundleTest, AStateRestoresEveryHostParameterWhereItWasSavedWhateverCameBetween)
 {
     // As a strict validator does: positions anywhere (the stepped ones on their steps), save,
