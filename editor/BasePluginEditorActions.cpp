@@ -318,7 +318,7 @@ void BasePluginEditor::midiMapFileChosen (bool save, const juce::File& file)
 //==================================================================================================
 juce::File BasePluginEditor::getSnapshotFolder() const
 {
-    return plugin.getFolder ("UserData").getChildFile ("Snapshots");
+    return BasePlugin::getChildInFolder (plugin.getFolder ("UserData"), "Snapshots");
 }
 
 void BasePluginEditor::saveSnapshot()
@@ -330,6 +330,8 @@ void BasePluginEditor::saveSnapshot()
         return;
 
     const auto folder = getSnapshotFolder();
+    if (folder == juce::File())
+        return;
     folder.createDirectory();
     const auto suggested = folder.getChildFile (plugin.getName() + juce::Time::getCurrentTime().formatted (" %Y-%m-%d %H-%M-%S")
                                                 + ".png");

@@ -78,7 +78,7 @@ juce::File Korvalin::getContentFolder (int type)
 {
     const auto store = getFolder ("UserStore");
     const auto name = getContentTypeName (type);
-    return name.isEmpty() ? store : store.getChildFile (name);
+    return name.isEmpty() ? store : getChildInFolder (store, name);
 }
 
 juce::String Korvalin::getContentFileExtension (int type)

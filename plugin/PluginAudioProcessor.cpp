@@ -108,7 +108,7 @@ PluginAudioProcessor::PluginAudioProcessor()
     plugin->initialize();
     plugin->finishInit();
     plugin->pluginReady();
-    setLatencySamples (plugin->getLatencySamples());
+    plugin->tellHostTheLatency();
     plugin->reportTailLengthIfChanged();
 }
 

@@ -15,6 +15,13 @@ source "$(dirname "$0")/lib/display.sh"
 trap cleanup EXIT
 start_display
 
+# SIGTERM asks the host to close the editor and the plug-in as a DAW does; the display stays up
+# until it has, so the plug-in cleans up after itself (its temporary folder) before it goes.
+close_host() {
+    kill -TERM "$hostPid" 2>/dev/null || true
+    wait "$hostPid" 2>/dev/null || true
+}
+
 # This host sometimes keeps the plug-in view at its first 128 x 128 when the view asks for its
 # size while the window is being mapped; a second opening then shows it at its size.
 for attempt in 1 2 3; do
@@ -31,10 +38,10 @@ for attempt in 1 2 3; do
     fi
     read -r _ _ width _ height _ x y < <(grep "editor shown" "$work/host.log" | tail -n 1)
     [ "$width" -gt 128 ] && break
-    kill "$hostPid" 2>/dev/null || true
-    wait "$hostPid" 2>/dev/null || true
+    close_host
 done
 mkdir -p "$(dirname "$out")"
 import -window root -crop "${width}x${height}+${x}+${y}" +repage "$out"
+close_host
 grep "^window" "$work/host.log" || true
 echo "Saved $out (${width} x ${height})"

@@ -33,17 +33,20 @@ BasePlugin::BasePlugin (ParameterManager* manager)
 
     tailLengthNotice.callback = [this]
     {
+        // The host's refresh reads the latency fields, which prepareToPlay writes on the host's
+        // thread: both happen under the one lock.
+        const juce::ScopedLock latencyLock (hostLatencyLock);
         if (hostProcessor != nullptr)
             hostProcessor->updateHostDisplay (juce::AudioProcessor::ChangeDetails().withLatencyChanged (true));
     };
+    hostReadBackNotice.callback = [this] { tellHostTheValuesItCouldNotSet(); };
 }
 
 BasePlugin::~BasePlugin()
 {
     aliveFlag->store (false);
 
-    if (tempFolder != juce::File() && tempFolder.isDirectory())
-        tempFolder.deleteRecursively (false);
+    tempFolder.reset();
 
     // The editor's browsers list the content sources and hear their changes, so it goes first.
     deleteEditor();
@@ -180,8 +183,7 @@ void BasePlugin::parameterChanged (Parameter& parameter)
 
     if (&parameter == qualityParameter || parameter.affectsLatency)
     {
-        if (hostProcessor != nullptr)
-            hostProcessor->setLatencySamples (getLatencySamples());
+        tellHostTheLatency();
     }
     else if (parameter.index == realtimeQualityId && qualityParameter != nullptr)
     {
@@ -243,9 +245,15 @@ void BasePlugin::prepareToPlay (int newBlockSize, double sampleRate)
     copyQualityFromCurrentMode();
     prepare (rateOrFirstTime, blockSizeChanged);
 
+    tellHostTheLatency();
+    reportTailLengthIfChanged();
+}
+
+void BasePlugin::tellHostTheLatency()
+{
+    const juce::ScopedLock latencyLock (hostLatencyLock);
     if (hostProcessor != nullptr)
         hostProcessor->setLatencySamples (getLatencySamples());
-    reportTailLengthIfChanged();
 }
 
 void BasePlugin::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed)

@@ -15,6 +15,7 @@
 #include "core/content/PresetSlot.h"
 #include "core/parameters/Parameter.h"
 #include "core/state/HostSlotTable.h"
+#include "core/state/InstanceTemporaryFolder.h"
 #include "core/state/MidiControlMap.h"
 #include "core/state/ProcessContext.h"
 #include "core/state/SoftwareDesignation.h"
@@ -192,13 +193,20 @@ public:
 
     //==============================================================================================
     // Named folders.
+    /** Names a folder; with create, makes it when missing. A folder without a base (empty: the
+        environment was never set up) is never made, since it would land at the filesystem's
+        root: the refusal is reported and the name stays empty. */
     bool registerFolder (const juce::String& name, const juce::File& folder, bool create);
     juce::File getFolder (const juce::String& name) const;
+    /** The named file or folder in a folder; empty when the folder is empty, never one at the root. */
+    static juce::File getChildInFolder (const juce::File& base, const juce::String& name);
+    /** Writes a line to the developer log when it is open, else to the standard error. */
+    void reportProblem (const juce::String& text) const;
     /** Per-user and machine-wide data folders of a product; the environment variables
         KORVALIN_USERDATA_DIR and KORVALIN_APPDATA_DIR, when set, replace them whole. Any thread. */
     static juce::File getUserDataFolderFor (const juce::String& name);
     static juce::File getCommonDataFolderFor (const juce::String& name);
-    juce::File getTempFolder() const { return tempFolder; }
+    juce::File getTempFolder() const { return tempFolder != nullptr ? tempFolder->getFolder() : juce::File(); }
 
     //==============================================================================================
     // Developer mode and texts for the About window.
@@ -216,6 +224,10 @@ public:
         on the message thread, through the refresh call that makes it read latency and tail
         again. Any thread; called after everything that can change the tail. */
     void reportTailLengthIfChanged();
+    /** Sets the host processor's latency to getLatencySamples, which tells the host when it moved.
+        The latency and the tail notice's host refresh take the same lock: the host's refresh reads
+        what the setter writes. Any thread outside processing. */
+    void tellHostTheLatency();
 
     //==============================================================================================
     // Audio (called by the host bridge).
@@ -269,6 +281,9 @@ public:
     bool isHostSlotBoolean (int slot) const;
     /** Host automation: applies the value with the slot's echo guard held. Any host thread. */
     void setHostSlotValue (int slot, float value);
+    /** Message thread: tells the host the value each parameter holds where the host wrote one
+        between its steps. */
+    void tellHostTheValuesItCouldNotSet();
 
     //==============================================================================================
     // State (any host thread).
@@ -354,7 +369,7 @@ private:
     juce::File pluginFile;
     juce::File userDataFolder;
     juce::File appDataFolder;
-    juce::File tempFolder;
+    std::unique_ptr<InstanceTemporaryFolder> tempFolder;
     juce::HashMap<juce::String, juce::File> namedFolders { 101 };
     std::unique_ptr<ParameterManager> parameterManager;
     HostSlotTable hostSlots;
@@ -390,7 +405,9 @@ private:
     Preset initPreset;
     std::unique_ptr<PresetChangeDetector> presetChangeDetector;
     std::atomic<double> reportedTailSeconds { 0.0 };
+    juce::CriticalSection hostLatencyLock;
     AsyncNotification tailLengthNotice;
+    AsyncNotification hostReadBackNotice; // host values between a parameter's steps; see setHostSlotValue
     std::unique_ptr<ContentSource> userPresets;    // "User": the "UserPresets" folder of slot 0
     std::unique_ptr<ContentSource> factoryPresets; // "Factory": the factory package of slot 0; may be null
 

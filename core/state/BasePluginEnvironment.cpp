@@ -14,8 +14,14 @@ const char* const makerFolderName = "Zunt Group";
 juce::File folderFromEnvironment (const char* variable)
 {
     const auto value = juce::SystemStats::getEnvironmentVariable (variable, {});
-    if (value.isEmpty() || ! juce::File::isAbsolutePath (value))
+    if (value.isEmpty())
         return {};
+    if (! juce::File::isAbsolutePath (value))
+    {
+        // Relative to what? The host's working folder is anyone's guess.
+        juce::Logger::writeToLog (juce::String (variable) + " is not an absolute path and is ignored: " + value);
+        return {};
+    }
     return juce::File (value);
 }
 
@@ -43,10 +49,31 @@ bool BasePlugin::registerFolder (const juce::String& name, const juce::File& fol
     if (namedFolders.contains (name))
         return false;
 
+    if (folder == juce::File())
+    {
+        if (create)
+            reportProblem ("The folder \"" + name + "\" has no base folder and is not created");
+        namedFolders.set (name, {});
+        return true;
+    }
+
     namedFolders.set (name, folder);
     if (create && ! folder.isDirectory())
         folder.createDirectory(); // a failure shows later, where the folder is used
     return true;
+}
+
+juce::File BasePlugin::getChildInFolder (const juce::File& base, const juce::String& name)
+{
+    return base == juce::File() ? juce::File() : base.getChildFile (name);
+}
+
+void BasePlugin::reportProblem (const juce::String& text) const
+{
+    if (logger != nullptr)
+        logger->logMessage (text);
+    else
+        juce::Logger::writeToLog (getName() + ": " + text);
 }
 
 juce::File BasePlugin::getFolder (const juce::String& name) const
@@ -60,11 +87,9 @@ void BasePlugin::initEnvironment()
     appDataFolder = getCommonDataFolderFor (name);
     userDataFolder = getUserDataFolderFor (name);
 
-    tempFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getChildFile (makerFolderName)
-                     .getChildFile (name)
-                     .getChildFile (juce::Uuid().toDashedString());
-    tempFolder.createDirectory();
+    // Below a folder shared by every instance, whose leftovers from killed hosts go first.
+    tempFolder = std::make_unique<InstanceTemporaryFolder> (
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (makerFolderName).getChildFile (name));
 
     // A build may keep its data apart in a folder named after its commit.
     const auto commit = getBuildCommit();
@@ -78,7 +103,7 @@ void BasePlugin::initEnvironment()
 
     registerFolder ("AppData", appDataFolder, false);
     registerFolder ("UserData", userDataFolder, true);
-    registerFolder ("UserStore", getFolder ("UserData").getChildFile ("UserStore"), true);
+    registerFolder ("UserStore", getChildInFolder (getFolder ("UserData"), "UserStore"), true);
 
     if (isDeveloperModeEnabled())
         openDeveloperLog();
@@ -95,7 +120,7 @@ void BasePlugin::initEnvironment()
         presetChangeDetector = std::make_unique<PresetChangeDetector> (presetSlots[0], *parameterManager);
         capturePreset (&initPreset, 0);
         parameterManager->storeDefaults();
-        registerFolder ("UserPresets", getFolder ("UserStore").getChildFile (getPresetsName()), true);
+        registerFolder ("UserPresets", getChildInFolder (getFolder ("UserStore"), getPresetsName()), true);
         createPresetSources();
     }
 

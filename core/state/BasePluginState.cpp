@@ -42,7 +42,8 @@ std::unique_ptr<juce::XmlElement> readStateFile (const juce::File& file)
 
 bool writeStateFile (const juce::File& file, const std::unique_ptr<juce::XmlElement>& state)
 {
-    return state != nullptr && replaceFileContent (file, formatXmlDocument (*state));
+    // No file without a data folder: an empty name would resolve against the filesystem's root.
+    return state != nullptr && file != juce::File() && replaceFileContent (file, formatXmlDocument (*state));
 }
 
 bool isMessageThread()
@@ -233,7 +234,7 @@ void BasePlugin::setStateInformation (const void* data, int sizeInBytes)
 //==================================================================================================
 juce::File BasePlugin::getDefaultStateFile()
 {
-    return getFolder ("UserData").getChildFile (getName() + ".ini");
+    return getChildInFolder (getFolder ("UserData"), getName() + ".ini");
 }
 
 void BasePlugin::loadBuiltInDefaultState()
@@ -283,7 +284,7 @@ bool BasePlugin::isDebugHost() const
 
 juce::File BasePlugin::getStateDumpFile() const
 {
-    return getFolder ("UserData").getChildFile (getName() + ".dump");
+    return getChildInFolder (getFolder ("UserData"), getName() + ".dump");
 }
 
 void BasePlugin::loadStateDump()

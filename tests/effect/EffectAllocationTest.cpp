@@ -1,13 +1,15 @@
 #include "core/parameters/ParameterManager.h"
 #include "effect/Korvalin.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/TestDataFolders.h"
 
 #include <gtest/gtest.h>
 
 TEST (EffectAllocation, blocksWithMidiEventsAllocateNothing)
 {
+    useTemporaryDataFolders();
     Korvalin plugin;
-    plugin.getParameterManager().addListenerToAll (&plugin);
+    plugin.initEnvironment();
     plugin.initialize();
     plugin.prepareToPlay (512, 44100.0);
     plugin.getMidiControlMap().assign (plugin.getParameterManager().findByName ("Direct Balance"), 7);
@@ -35,5 +37,4 @@ TEST (EffectAllocation, blocksWithMidiEventsAllocateNothing)
         plugin.process (context);
         EXPECT_EQ (allocations.getCount(), 0u) << "round " << round;
     }
-    plugin.getParameterManager().removeListenerFromAll (&plugin);
 }

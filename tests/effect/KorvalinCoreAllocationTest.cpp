@@ -3,6 +3,7 @@
 #include "effect/Korvalin.h"
 #include "effect/KorvalinCore.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/TestDataFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,9 @@ TEST (KorvalinCoreAllocation, renderingRebuildingAndLoadingAllocateNothingAtAnyR
     for (const double rate : { 44100.0, 48000.0, 22050.0 })
     {
         SCOPED_TRACE (rate);
+        useTemporaryDataFolders();
         Korvalin plugin;
-        plugin.getParameterManager().addListenerToAll (&plugin);
+        plugin.initEnvironment();
         plugin.initialize();
         plugin.getCore()->syncWithParameters();
         plugin.prepareToPlay (512, rate);
@@ -56,6 +58,5 @@ TEST (KorvalinCoreAllocation, renderingRebuildingAndLoadingAllocateNothingAtAnyR
         EXPECT_EQ (allocations.getCount(), 0u);
         EXPECT_EQ (plugin.getCore(), &core);
         EXPECT_FLOAT_EQ (23.0f, (float) static_cast<KorvalinCore&> (core).getEngine().getRenderer().getGeometry().getRoom().width);
-        plugin.getParameterManager().removeListenerFromAll (&plugin);
-    }
+        }
 }

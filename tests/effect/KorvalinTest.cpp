@@ -126,3 +126,16 @@ TEST_F (Product, aMonoInputFeedsBothSpeakersAndFxZeroLeavesItDryTimesTheOutputGa
         EXPECT_FLOAT_EQ (buffer.getSample (1, i), std::sin ((float) i * 0.3f) * gain) << i;
     }
 }
+
+TEST (ProductWithoutEnvironment, makesNoFolderAndWritesNoFileWhereItsDataFoldersWouldBe)
+{
+    // Without its environment the data folders are empty; a folder or file named from an empty
+    // base would land at the filesystem's root ("/Reverb Models").
+    Korvalin plugin;
+    plugin.initialize();
+    EXPECT_EQ (plugin.getFolder ("Reverb Models"), juce::File());
+    EXPECT_EQ (plugin.getContentFolder (Korvalin::reverbModelSlot), juce::File());
+    EXPECT_EQ (plugin.getDefaultStateFile(), juce::File());
+    EXPECT_FALSE (plugin.saveDefaultState());
+    EXPECT_EQ (BasePlugin::getChildInFolder ({}, "Reverb Models"), juce::File());
+}

@@ -1,9 +1,17 @@
 #include "EditorWindow.h"
 
+#include <atomic>
+#include <csignal>
 #include <iostream>
 
 namespace
 {
+// Set by SIGTERM or SIGINT: the loop ends at the next tick and the host closes the plug-in as a
+// DAW does, so nothing the plug-in cleans up at its end is left behind.
+std::atomic<bool> askedToQuit { false };
+
+extern "C" void askToQuit (int) { askedToQuit.store (true); }
+
 class Window : public juce::DocumentWindow
 {
 public:
@@ -56,7 +64,7 @@ public:
                 }
             }
         }
-        if (juce::Time::getMillisecondCounterHiRes() >= end)
+        if (juce::Time::getMillisecondCounterHiRes() >= end || askedToQuit.load())
         {
             stopTimer();
             juce::MessageManager::getInstance()->stopDispatchLoop();
@@ -85,6 +93,8 @@ bool show (juce::AudioPluginInstance& plugin, double seconds, std::function<void
         return false;
     std::cout << "editor created in " << juce::String (juce::Time::getMillisecondCounterHiRes() - started, 1) << " ms"
               << std::endl;
+    std::signal (SIGTERM, askToQuit);
+    std::signal (SIGINT, askToQuit);
     {
         Window window (plugin.getName(), editor);
         Watch watch (*editor, window, seconds, std::move (afterShown));

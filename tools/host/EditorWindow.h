@@ -10,7 +10,8 @@ namespace EditorWindow
     then closes it. Prints "editor shown W x H at X Y" (its size and place on the screen) and
     "window W x H" (the host window's content size) once the window shows the editor at a size
     that holds. When given, afterShown runs after that first report, and the sizes are reported
-    again once they hold. False when the plug-in has no editor. */
+    again once they hold. SIGTERM or SIGINT end the time early, and the window and editor close as
+    usual. False when the plug-in has no editor. */
 bool show (juce::AudioPluginInstance& plugin, double seconds, std::function<void()> afterShown = {});
 
 } // namespace EditorWindow

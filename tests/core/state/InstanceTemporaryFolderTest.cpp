@@ -1,0 +1,48 @@
+#include "core/state/InstanceTemporaryFolder.h"
+#include "core/xml/InterProcessFileLock.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+TEST (InstanceTemporaryFolder, leftoversOfKilledHostsGoAtStartWhileLivingInstancesKeepTheirs)
+{
+    TemporaryFolder root;
+    const auto parent = root.folder.getChildFile ("Maker").getChildFile ("Product");
+
+    auto first = std::make_unique<InstanceTemporaryFolder> (parent);
+    ASSERT_TRUE (first->getFolder().isDirectory());
+    first->getFolder().getChildFile ("work.tmp").replaceWithText ("x");
+
+    // Left by a host that died: one folder from before locks existed, one whose lock file stayed.
+    const auto orphan = parent.getChildFile ("orphan");
+    orphan.getChildFile ("inner").createDirectory();
+    orphan.getChildFile ("inner").getChildFile ("file").replaceWithText ("x");
+    const auto orphanWithLockFile = parent.getChildFile ("dead");
+    orphanWithLockFile.createDirectory();
+    parent.getChildFile (".dead.lock").replaceWithText ("");
+    // Held by an instance in another process.
+    const auto heldElsewhere = parent.getChildFile ("alive");
+    const InterProcessFileLock otherProcess (heldElsewhere);
+    heldElsewhere.createDirectory();
+
+    InstanceTemporaryFolder second (parent);
+    EXPECT_TRUE (second.getFolder().isDirectory());
+    EXPECT_NE (second.getFolder(), first->getFolder());
+    EXPECT_TRUE (first->getFolder().getChildFile ("work.tmp").existsAsFile());
+    EXPECT_TRUE (heldElsewhere.isDirectory());
+    EXPECT_FALSE (orphan.exists());
+    EXPECT_FALSE (orphanWithLockFile.exists());
+    EXPECT_FALSE (parent.getChildFile (".dead.lock").exists());
+
+    // A closing instance takes its folder and its lock file with it.
+    const auto firstFolder = first->getFolder();
+    first.reset();
+    EXPECT_FALSE (firstFolder.exists());
+    EXPECT_FALSE (firstFolder.getSiblingFile ("." + firstFolder.getFileName() + ".lock").exists());
+}
+
+TEST (InstanceTemporaryFolder, anEmptyParentMakesNoFolder)
+{
+    InstanceTemporaryFolder none ((juce::File()));
+    EXPECT_EQ (none.getFolder(), juce::File());
+}
