@@ -136,3 +136,71 @@ TEST (HostToolTest, ARingOutRenderRunsOnForTheReportedTailAndSaysWhereItsFileWen
     // The tail is printed with two decimals.
     EXPECT_NEAR ((double) reader->lengthInSamples, 4800.0 + tail * 48000.0, 0.006 * 48000.0);
 }
+
+TEST (HostToolTest, ASettingTheParameterCannotReadIsAnErrorWithAnExampleAndReadableOnesPass)
+{
+    struct Setting { const char* assignment; bool readable; const char* example; };
+    const Setting settings[] = {
+        { "FX=nonsense", false, "--set \"FX=" },
+        { "Tilt EQ Active=maybe", false, "--set \"Tilt EQ Active=On\"" },
+        { "Output Volume=", false, "--set \"Output Volume=" },
+        { "FX=40", true, nullptr },
+        { "Tilt EQ Active=on", true, nullptr },
+        { "Output Volume=-6.5dB", true, nullptr },
+        { "FX=#0.25", true, nullptr },
+    };
+    for (const auto& setting : settings)
+    {
+        const auto run = runHost ({ "list", KORVALIN_VST3_BUNDLE_PATH, "--set", setting.assignment });
+        const juce::String assignment (setting.assignment);
+        const auto name = assignment.upToFirstOccurrenceOf ("=", false, false);
+        if (setting.readable)
+        {
+            EXPECT_EQ (run.exitCode, 0) << setting.assignment << "\n" << run.output;
+            continue;
+        }
+        EXPECT_EQ (run.exitCode, 1) << setting.assignment << "\n" << run.output;
+        EXPECT_TRUE (run.output.contains (name + " cannot read \"" + assignment.fromFirstOccurrenceOf ("=", false, false) + "\""))
+            << run.output;
+        EXPECT_TRUE (run.output.contains (setting.example)) << run.output;
+    }
+
+    // The example given for FX is one it reads.
+    const auto refused = runHost ({ "list", KORVALIN_VST3_BUNDLE_PATH, "--set", "FX=nonsense" });
+    const auto example = refused.output.fromFirstOccurrenceOf ("--set \"", false, false).upToFirstOccurrenceOf ("\"", false, false);
+    EXPECT_EQ (runHost ({ "list", KORVALIN_VST3_BUNDLE_PATH, "--set", example }).exitCode, 0) << example;
+}
+
+TEST (HostToolTest, ARenderLinesUpWithItsInputUnlessAskedToKeepTheLatency)
+{
+    // Fully dry at 48 kHz: the impulse comes out where it went in, or later by the latency.
+    TemporaryFolder temp;
+    const auto peakOf = [] (const juce::File& wav)
+    {
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (wav.createInputStream().release(), true));
+        if (reader == nullptr)
+            return -1;
+        juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
+        reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+        int peak = 0;
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            if (std::abs (audio.getSample (0, i)) > std::abs (audio.getSample (0, peak)))
+                peak = i;
+        return peak;
+    };
+
+    const auto aligned = temp.folder.getChildFile ("aligned.wav");
+    const auto run = runHost ({ "render", KORVALIN_VST3_BUNDLE_PATH, "--impulse", "--seconds", "0.05", "--rate", "48000",
+                                "--set", "FX=0", "--out", aligned.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("latency 67 samples, compensated")) << run.output;
+    EXPECT_EQ (peakOf (aligned), 0);
+
+    const auto raw = temp.folder.getChildFile ("raw.wav");
+    const auto rawRun = runHost ({ "render", KORVALIN_VST3_BUNDLE_PATH, "--impulse", "--seconds", "0.05", "--rate", "48000",
+                                   "--set", "FX=0", "--no-latency-compensation", "--out", raw.getFullPathName() });
+    ASSERT_EQ (rawRun.exitCode, 0) << rawRun.output;
+    EXPECT_TRUE (rawRun.output.contains ("not compensated")) << rawRun.output;
+    EXPECT_EQ (peakOf (raw), 67);
+}

@@ -48,6 +48,76 @@ juce::Array<juce::AudioProcessorParameter*> BundleHost::automatableParameters() 
     return automatable;
 }
 
+namespace
+{
+// A text that begins with a number, as a parameter reads its numbers ("40", "-6.5dB", ".5").
+bool startsWithNumber (const juce::String& text)
+{
+    auto rest = text.trimStart();
+    if (rest.startsWithChar ('+') || rest.startsWithChar ('-'))
+        rest = rest.substring (1);
+    if (rest.startsWithChar ('.'))
+        rest = rest.substring (1);
+    return juce::CharacterFunctions::isDigit (rest[0]);
+}
+
+// The numbers in a parameter's text ("73/27% (Dry/Wet)" holds 73 and 27).
+juce::StringArray numbersIn (const juce::String& text)
+{
+    juce::StringArray numbers;
+    for (int i = 0; i < text.length();)
+    {
+        const bool sign = (text[i] == '-' || text[i] == '+') && juce::CharacterFunctions::isDigit (text[i + 1]);
+        if (! sign && ! juce::CharacterFunctions::isDigit (text[i]))
+        {
+            ++i;
+            continue;
+        }
+        int end = i + 1;
+        while (end < text.length() && (juce::CharacterFunctions::isDigit (text[end]) || text[end] == '.'))
+            ++end;
+        numbers.add (text.substring (i, end));
+        i = end;
+    }
+    return numbers;
+}
+} // namespace
+
+juce::StringArray BundleHost::stepTexts (juce::AudioProcessorParameter& parameter)
+{
+    // The texts a stepped parameter shows, read by visiting its steps: the plug-in names its
+    // current value only.
+    const int steps = parameter.getNumSteps();
+    juce::StringArray texts;
+    if (! parameter.isDiscrete() || steps < 2 || steps > 32)
+        return texts;
+
+    const auto before = parameter.getValue();
+    for (int step = 0; step < steps; ++step)
+    {
+        parameter.setValueNotifyingHost ((float) step / (float) (steps - 1));
+        deliverPendingMessages();
+        texts.add (parameter.getCurrentValueAsText());
+    }
+    parameter.setValueNotifyingHost (before);
+    deliverPendingMessages();
+    return texts;
+}
+
+juce::String BundleHost::exampleSetting (juce::AudioProcessorParameter& parameter, const juce::String& name)
+{
+    if (const auto texts = stepTexts (parameter); ! texts.isEmpty())
+        return "--set \"" + name + "=" + texts[texts.size() - 1] + "\" (it reads " + texts.joinIntoString (", ")
+               + " or a number)";
+
+    // A number from the shown text that reads back as the current value, else a normalised one.
+    const auto value = parameter.getValue();
+    for (const auto& number : numbersIn (parameter.getCurrentValueAsText()))
+        if (std::abs (parameter.getValueForText (number) - value) < 0.02f)
+            return "--set \"" + name + "=" + number + "\" (it shows " + parameter.getCurrentValueAsText() + " now)";
+    return "--set \"" + name + "=#" + juce::String (value, 2) + "\" (a normalised value from 0 to 1)";
+}
+
 juce::String BundleHost::applySetting (const juce::String& assignment)
 {
     const auto name = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
@@ -56,8 +126,17 @@ juce::String BundleHost::applySetting (const juce::String& assignment)
     if (parameter == nullptr)
         return "no host parameter named \"" + name + "\"";
 
-    const auto normalised = text.startsWithChar ('#') ? text.substring (1).getFloatValue()
-                                                       : parameter->getValueForText (text);
+    float normalised = 0.0f;
+    if (text.startsWithChar ('#') && startsWithNumber (text.substring (1)))
+        normalised = text.substring (1).getFloatValue();
+    else if (startsWithNumber (text))
+        normalised = parameter->getValueForText (text);
+    else if (const auto texts = stepTexts (*parameter); texts.contains (text, true))
+        normalised = (float) texts.indexOf (text, true) / (float) (texts.size() - 1);
+    else
+        // A text the parameter cannot read would otherwise quietly become its lowest value.
+        return name + " cannot read \"" + text + "\"; for example " + exampleSetting (*parameter, name);
+
     parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, normalised));
     return {};
 }
@@ -176,7 +255,8 @@ void BundleHost::deliverPendingMessages()
 }
 
 juce::AudioBuffer<float> BundleHost::render (const juce::AudioBuffer<float>& input, double sampleRate, int blockSize,
-                                             const std::vector<ControllerEvent>& controllers, bool ringOut)
+                                             const std::vector<ControllerEvent>& controllers, bool ringOut,
+                                             bool compensateLatency)
 {
     auto& processor = *instance;
     const int channels = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
@@ -192,13 +272,18 @@ juce::AudioBuffer<float> BundleHost::render (const juce::AudioBuffer<float>& inp
     const auto tailSamples = ringOut && std::isfinite (tailSeconds) ? (int) std::ceil (tailSeconds * sampleRate) : 0;
     const int length = input.getNumSamples() + juce::jlimit (0, 3600 * (int) sampleRate, tailSamples);
 
+    // As a host compensates a plug-in's delay: render on for the latency and drop as many
+    // samples from the front, so the output lines up with the input.
+    latency = compensateLatency ? juce::jlimit (0, 3600 * (int) sampleRate, processor.getLatencySamples()) : 0;
+    const int processed = length + latency;
+
     juce::AudioBuffer<float> output (processor.getTotalNumOutputChannels(), length);
     juce::AudioBuffer<float> block (channels, blockSize);
     juce::MidiBuffer midi;
 
-    for (int start = 0; start < length; start += blockSize)
+    for (int start = 0; start < processed; start += blockSize)
     {
-        const int count = juce::jmin (blockSize, length - start);
+        const int count = juce::jmin (blockSize, processed - start);
         block.setSize (channels, count, false, false, true);
         block.clear();
         const int fromInput = juce::jlimit (0, count, input.getNumSamples() - start);
@@ -216,8 +301,13 @@ juce::AudioBuffer<float> BundleHost::render (const juce::AudioBuffer<float>& inp
         // hosting applies to the MIDI it is given here.
         processor.processBlock (block, midi);
 
-        for (int ch = 0; ch < output.getNumChannels(); ++ch)
-            output.copyFrom (ch, start, block, ch, 0, count);
+        // Block sample i is output sample start + i - latency.
+        const int skip = juce::jlimit (0, count, latency - start);
+        const int to = start + skip - latency;
+        const int kept = juce::jmin (count - skip, length - to);
+        if (kept > 0)
+            for (int ch = 0; ch < output.getNumChannels(); ++ch)
+                output.copyFrom (ch, to, block, ch, skip, kept);
     }
 
     processor.releaseResources();

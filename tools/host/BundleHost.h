@@ -27,7 +27,8 @@ public:
     juce::Array<juce::AudioProcessorParameter*> automatableParameters() const;
 
     // "Name=text" goes through the parameter's own text conversion; "Name=#0.25" sets the
-    // normalised value directly.
+    // normalised value directly. The text is a number or, for a stepped parameter, one of the
+    // texts it shows; anything else is refused with an example, and nothing changes.
     juce::String applySetting (const juce::String& assignment);
 
     bool readStateFile (const juce::File& file, juce::String& error);
@@ -46,17 +47,25 @@ public:
     // plug-in as MIDI with the block that holds their sample position; JUCE's VST3 hosting turns
     // them into changes of the plug-in's controller parameters, which act from the block's start,
     // the last value of a controller in a block winning. With ringOut the output runs on after
-    // the input for as long as the plug-in reports its tail at this rate.
+    // the input for as long as the plug-in reports its tail at this rate. With compensateLatency
+    // the output is moved earlier by the latency the plug-in reports, as a host does, so it lines
+    // up with the input; its length stays the same.
     juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, double sampleRate, int blockSize,
-                                     const std::vector<ControllerEvent>& controllers, bool ringOut = false);
+                                     const std::vector<ControllerEvent>& controllers, bool ringOut = false,
+                                     bool compensateLatency = true);
 
     // The tail the plug-in reported at the last render's rate, in seconds.
     double lastTailSeconds() const { return tailSeconds; }
+    // The latency the last render compensated, in samples (0 when it did not).
+    int lastCompensatedLatency() const { return latency; }
 
 private:
     static void deliverPendingMessages();
+    static juce::StringArray stepTexts (juce::AudioProcessorParameter& parameter);
+    static juce::String exampleSetting (juce::AudioProcessorParameter& parameter, const juce::String& name);
 
     juce::AudioPluginFormatManager formats;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     double tailSeconds = 0.0;
+    int latency = 0;
 };

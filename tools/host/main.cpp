@@ -23,6 +23,9 @@ const char* usage =
     "options:\n"
     "  --seconds S          length of a generated input (default 2)\n"
     "  --ring-out           render on after the input for the tail the plug-in reports\n"
+    "  --no-latency-compensation\n"
+    "                       keep the plug-in's reported latency in the output (by default the output\n"
+    "                       is moved earlier by it, as a host does, and lines up with the input)\n"
     "  --rate R             sample rate (default 44100, or the input file's rate)\n"
     "  --block B            block size (default 512)\n"
     "  --set Name=text      set a host parameter from its text (\"Name=#0.5\" for a normalised value)\n"
@@ -34,7 +37,7 @@ const char* usage =
 struct Options
 {
     juce::String command, bundle, out, in, stateIn, stateOut, preset, skin, thenSkin;
-    bool impulse = false, noise = false, ringOut = false, live = false;
+    bool impulse = false, noise = false, ringOut = false, live = false, compensateLatency = true;
     double seconds = 2.0, rate = 0.0;
     int block = 512;
     juce::StringArray settings;
@@ -59,6 +62,7 @@ bool parse (int argc, char** argv, Options& options)
         else if (arg == "--noise") options.noise = true;
         else if (arg == "--ring-out") options.ringOut = true;
         else if (arg == "--live") options.live = true;
+        else if (arg == "--no-latency-compensation") options.compensateLatency = false;
         else if (arg == "--seconds") options.seconds = next().getDoubleValue();
         else if (arg == "--rate") options.rate = next().getDoubleValue();
         else if (arg == "--block") options.block = next().getIntValue();
@@ -143,11 +147,16 @@ juce::String decibels (float gain)
     return juce::String (juce::Decibels::gainToDecibels (gain, -200.0f), 1) + " dB";
 }
 
-void printRender (const juce::AudioBuffer<float>& audio, double rate, double tailSeconds, int latency)
+void printRender (const juce::AudioBuffer<float>& audio, double rate, double tailSeconds, int latency,
+                  int compensated)
 {
     std::cout << "rendered " << juce::String (audio.getNumSamples() / rate, 2) << " s (" << audio.getNumSamples()
               << " samples at " << rate << " Hz); reported tail " << juce::String (tailSeconds, 2)
-              << " s, latency " << latency << " samples\n";
+              << " s, latency " << latency << " samples"
+              << (compensated > 0 ? juce::String (", compensated: the output lines up with the input")
+                  : latency > 0   ? juce::String (", not compensated: the output lags the input by it")
+                                  : juce::String())
+              << "\n";
     for (int ch = 0; ch < audio.getNumChannels(); ++ch)
         std::cout << "channel " << ch << ": peak " << decibels (audio.getMagnitude (ch, 0, audio.getNumSamples()))
                   << ", rms " << decibels (audio.getRMSLevel (ch, 0, audio.getNumSamples())) << "\n";
@@ -246,8 +255,9 @@ int run (const Options& options)
             std::cerr << "cannot read input " << options.in << "\n";
             return 1;
         }
-        const auto output = host.render (input, rate, options.block, options.controllers, options.ringOut);
-        printRender (output, rate, host.lastTailSeconds(), plugin.getLatencySamples());
+        const auto output = host.render (input, rate, options.block, options.controllers, options.ringOut,
+                                         options.compensateLatency);
+        printRender (output, rate, host.lastTailSeconds(), plugin.getLatencySamples(), host.lastCompensatedLatency());
         if (options.out.isNotEmpty())
         {
             const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.out);
