@@ -32,7 +32,7 @@ public:
     void setDesign (const FilterDesign& design);
     /** The package design: its groups and tags cannot be renamed, removed or moved, and no tag can
         be added to its groups. Set before the design; does not rebuild. */
-    void setProtectedDesign (const FilterDesign& design) { protectedDesign = design; }
+    void setProtectedDesign (const FilterDesign& packageDesign) { protectedDesign = packageDesign; }
     void setEditable (bool shouldBeEditable);
     void setWidth (int newWidth);
     void setShowOperators (bool shouldShow);

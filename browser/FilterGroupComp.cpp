@@ -137,7 +137,7 @@ void FilterTagComp::paintButton (juce::Graphics& g, bool, bool down)
     const bool enabled = isEnabled();
     auto base = theme.getColour (enabled ? themeChipBase : themeChipBaseDisabled);
     auto on = theme.getColour (enabled ? themeChipOn : themeChipOnDisabled);
-    auto text = theme.getColour (enabled ? themeChipText : themeChipTextDisabled);
+    auto textColour = theme.getColour (enabled ? themeChipText : themeChipTextDisabled);
     auto bounds = getLocalBounds().toFloat();
 
     g.setColour (translucentIf (state == 1 ? on : base, down));
@@ -155,7 +155,7 @@ void FilterTagComp::paintButton (juce::Graphics& g, bool, bool down)
 
     const int h = getHeight();
     const int left = showIcons ? 12 : h / 4;
-    g.setColour (text);
+    g.setColour (textColour);
     g.setFont (getLookAndFeel().getTextButtonFont (*this, h));
     g.drawText (getButtonText(), juce::Rectangle<int> (left, 0, juce::jmax (0, getWidth() - h / 4 - left), h),
                 juce::Justification::centred, false);

@@ -19,10 +19,10 @@ EditorShell* BasePlugin::createEditor()
     return new BasePluginEditor (*this);
 }
 
-BasePluginEditor::BasePluginEditor (BasePlugin& owner)
+BasePluginEditor::BasePluginEditor (BasePlugin& pluginToEdit)
     : FrontWindow (this),
-      plugin (owner),
-      parameterManager (owner.getParameterManager()),
+      plugin (pluginToEdit),
+      parameterManager (pluginToEdit.getParameterManager()),
       hostIsLive (juce::PluginHostType().isAbletonLive())
 {
     // The toolkit learns the system's fonts the first time any text is measured, drawn or made

@@ -30,9 +30,9 @@ bool isWithin (const juce::Component* component, const juce::Component* ancestor
 }
 } // namespace
 
-KorvalinEditor::KorvalinEditor (Korvalin& owner)
-    : VorrandEffectEditor (owner),
-      plugin (owner),
+KorvalinEditor::KorvalinEditor (Korvalin& pluginToEdit)
+    : VorrandEffectEditor (pluginToEdit),
+      plugin (pluginToEdit),
       reverbModelBrowser (*this, Korvalin::reverbModelSlot, ContentBrowser::Resources { "reverb", "model", "models" })
 {
     reverbModelBrowser.onOpen = [this] (ContentBrowser&)

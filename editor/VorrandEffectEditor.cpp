@@ -14,7 +14,7 @@ EditorShell* VorrandEffect::createEditor()
     return new VorrandEffectEditor (*this);
 }
 
-VorrandEffectEditor::VorrandEffectEditor (VorrandEffect& owner) : BasePluginEditor (owner), effect (owner) {}
+VorrandEffectEditor::VorrandEffectEditor (VorrandEffect& pluginToEdit) : BasePluginEditor (pluginToEdit), effect (pluginToEdit) {}
 
 void VorrandEffectEditor::editorInitialized()
 {

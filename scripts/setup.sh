@@ -21,18 +21,49 @@ demo_presets=("Clean Stage" "Tight Vocal Booth" "Concert Hall Front Row" "Cathed
 rendered=()
 captured=()
 
-step() { printf '\n== %s ==\n' "$*"; }
+# Each stage prints one line; what its commands print goes to a log, shown when the stage fails.
+logs="$repo/build/setup-logs"
+mkdir -p "$logs"
+started_at=$SECONDS
+
+step() { printf '%s ... ' "$1"; }
+done_step() { echo "done${1:+ ($1)}"; }
+run_logged() {
+    local log="$logs/$1.log"
+    shift
+    if ! "$@" >"$log" 2>&1; then
+        echo "failed"
+        echo "The last lines of $log:" >&2
+        tail -n 40 "$log" >&2
+        exit 1
+    fi
+}
 
 install_dependencies() {
     step "Installing the build dependencies (apt)"
-    bash scripts/install-deps.sh
+    run_logged apt bash scripts/install-deps.sh
+    done_step
 }
 
 build_plugin() {
-    step "Building the plug-in, its host tool and the signed factory content"
     # The bundle, the host that renders through it, and the packages signed with the key the
-    # bundle is built with (the packer and key generator come along with the content).
-    bash scripts/build.sh Korvalin_VST3 korvalin-host korvalin_content korvalin_skins
+    # bundle is built with, as one build target, so the build's progress runs once.
+    step "Configuring the build"
+    local launcher=()
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    # As scripts/test.sh builds (warnings in our code are errors with GCC 12), so the tests that
+    # follow reuse this build.
+    run_logged configure cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKORVALIN_WERROR=ON "${launcher[@]}"
+    done_step
+    echo "Building the plug-in, its host tool and the signed factory content:"
+    # The build's own percentage, at every tenth; the full output is in the log.
+    if ! cmake --build build --parallel "${KORVALIN_BUILD_JOBS:-$(nproc)}" --target korvalin_setup 2>&1 \
+        | tee "$logs/build.log" \
+        | awk 'match($0, /^\[ *[0-9]+%\]/) { p = substr($0, 2, RLENGTH - 3) + 0; if (p >= next_p) { printf "  %3d %%\n", p; next_p = int(p / 10) * 10 + 10; fflush() } }'; then
+        echo "The build failed; the last lines of $logs/build.log:" >&2
+        grep -E "error|Error" "$logs/build.log" | tail -n 40 >&2
+        exit 1
+    fi
 }
 
 install_bundle() {
@@ -40,7 +71,7 @@ install_bundle() {
     mkdir -p "$vst3_dir"
     rm -rf "$bundle"
     cp -r build/Korvalin_artefacts/Release/VST3/Korvalin.vst3 "$vst3_dir/"
-    echo "bundle: $bundle"
+    done_step "$bundle"
 }
 
 install_content() {
@@ -48,7 +79,7 @@ install_content() {
     # Signed with this build's key: packages from another build do not open in this bundle.
     mkdir -p "$content_dir"
     install -m 644 build/content/Presets/ReverbModel.zuntpkg build/content/Presets/Presets.zuntpkg "$content_dir/"
-    echo "factory presets and reverb models: $content_dir"
+    done_step "$content_dir"
 }
 
 install_skins() {
@@ -58,7 +89,7 @@ install_skins() {
     rm -rf "$skins_dir"
     mkdir -p "$skins_dir"
     cp -r build/content/Skins/. "$skins_dir/"
-    echo "skins: $skins_dir"
+    done_step "$skins_dir"
 }
 
 render_demos() {
@@ -66,9 +97,10 @@ render_demos() {
     for preset in "${demo_presets[@]}"; do
         step "Rendering factory preset \"$preset\""
         local wav="$render_dir/$preset.wav"
-        build/korvalin-host render "$bundle" --impulse --seconds 0.1 --ring-out --rate 48000 --block 2048 \
-            --preset "content/Presets/$preset.kvprs" --out "$wav"
+        run_logged "render-$preset" build/korvalin-host render "$bundle" --impulse --seconds 0.1 --ring-out \
+            --rate 48000 --block 2048 --preset "content/Presets/$preset.kvprs" --out "$wav"
         rendered+=("$wav")
+        done_step
     done
 }
 
@@ -77,21 +109,29 @@ capture_editor() {
     for theme in Default Dark; do
         step "Capturing the editor with the $theme skin"
         local png="$render_dir/editor-$theme-1180.png"
-        bash scripts/screenshot-editor.sh build/korvalin-host "$bundle" "$theme/1180" "$png"
+        run_logged "capture-$theme" bash scripts/screenshot-editor.sh build/korvalin-host "$bundle" "$theme/1180" "$png"
         captured+=("$png")
+        done_step
     done
 }
 
 summary() {
-    step "Done"
+    local minutes=$(( (SECONDS - started_at + 30) / 60 ))
+    echo
+    echo "Done in about $minutes min."
     echo "Plug-in bundle:   $bundle"
     echo "Factory content:  $content_dir"
+    echo "Skins:            $skins_dir"
     echo "Your presets:     $user_dir/UserStore/Presets (made when a host first loads the plug-in)"
     echo "Renders:          ${#rendered[@]} WAV files in $render_dir"
     for wav in "${rendered[@]}"; do
         echo "                  $(basename "$wav")"
     done
     echo "Editor captures:  ${captured[*]}"
+    echo "Set-up logs:      $logs"
+    echo
+    echo "Next: load Korvalin in a VST3 host (it scans $vst3_dir); render your own audio with"
+    echo "build/korvalin-host (README, \"Rendering your own audio\"); run the tests with: bash scripts/test.sh"
 }
 
 install_dependencies

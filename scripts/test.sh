@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh
+# Our own code builds without warnings: here, as in CI, a warning is an error (with GCC 12).
+KORVALIN_WERROR=ON bash scripts/build.sh
 xvfb-run -a -s "-screen 0 1280x1024x24" \
     ctest --test-dir build --output-on-failure --parallel "${KORVALIN_TEST_JOBS:-$(nproc)}" --timeout 300

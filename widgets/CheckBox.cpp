@@ -114,8 +114,8 @@ void CheckBox::paintButton (juce::Graphics& g, bool, bool)
 
     // The text-button font grows with the height it is given: at height 0 the text would vanish.
     g.setFont (getLookAndFeel().getTextButtonFont (*this, getHeight()));
-    const auto text = findColour (juce::Label::textColourId);
-    g.setColour (text.withMultipliedAlpha (enabled ? 1.0f : 0.5f));
+    const auto textColour = findColour (juce::Label::textColourId);
+    g.setColour (textColour.withMultipliedAlpha (enabled ? 1.0f : 0.5f));
     g.drawText (getButtonText(), getTextBounds(), juce::Justification::centredLeft, false);
 }
 

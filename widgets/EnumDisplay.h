@@ -1,5 +1,6 @@
 #pragma once
 
+#include "skin/ColourIds.h"
 #include "skin/ContainedComponent.h"
 #include "skin/ParameterController.h"
 #include "skin/WidgetIcon.h"
@@ -93,9 +94,9 @@ public:
 
     enum ColourIds
     {
-        backgroundColourId = 0xf0009000,
-        textColourId = 0xf0009001,
-        shadowColourId = 0xf0009002,
+        backgroundColourId = displayBackgroundColourId,
+        textColourId = displayTextColourId,
+        shadowColourId = displayShadowColourId,
     };
 
     /** The invisible slider over a "VerticalSlider" display. */

@@ -29,8 +29,8 @@ bool ImgKeyboard::Key::updateFrame (int changedNote, const std::array<Key, 128>&
     return true;
 }
 
-ImgKeyboard::ImgKeyboard (juce::MidiKeyboardState& s, Orientation orientation, const juce::String& name)
-    : juce::MidiKeyboardComponent (s, orientation), state (s)
+ImgKeyboard::ImgKeyboard (juce::MidiKeyboardState& s, Orientation keyboardOrientation, const juce::String& name)
+    : juce::MidiKeyboardComponent (s, keyboardOrientation), state (s)
 {
     setName (name);
 
@@ -101,7 +101,7 @@ void ImgKeyboard::updateKeyFrames (int changedNote)
             repaint (getRectangleForKey (note).getSmallestIntegerContainer());
 }
 
-juce::Range<float> ImgKeyboard::getKeyPosition (int midiNoteNumber, float keyWidth) const
+juce::Range<float> ImgKeyboard::getKeyPosition (int midiNoteNumber, float whiteKeyWidth) const
 {
     if (hasArt (midiNoteNumber))
     {
@@ -109,7 +109,7 @@ juce::Range<float> ImgKeyboard::getKeyPosition (int midiNoteNumber, float keyWid
         return { (float) key.x, (float) (key.x + key.getImageStrip().frameWidth) };
     }
 
-    return juce::MidiKeyboardComponent::getKeyPosition (midiNoteNumber, keyWidth);
+    return juce::MidiKeyboardComponent::getKeyPosition (midiNoteNumber, whiteKeyWidth);
 }
 
 void ImgKeyboard::drawWhiteNote (int note, juce::Graphics& g, juce::Rectangle<float> area, bool isDown, bool isOver,

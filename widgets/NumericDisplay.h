@@ -1,5 +1,6 @@
 #pragma once
 
+#include "skin/ColourIds.h"
 #include "skin/ContainedComponent.h"
 #include "skin/ParameterController.h"
 #include "widgets/AnimatedComponent.h"
@@ -23,9 +24,9 @@ class NumericDisplay : public juce::Component,
 public:
     enum ColourIds
     {
-        backgroundColourId = 0xf0009000,
-        textColourId = 0xf0009001,
-        shadowColourId = 0xf0009002,
+        backgroundColourId = displayBackgroundColourId,
+        textColourId = displayTextColourId,
+        shadowColourId = displayShadowColourId,
         boxFillColourId = juce::TextEditor::backgroundColourId,
         boxOutlineColourId = juce::TextEditor::outlineColourId,
     };

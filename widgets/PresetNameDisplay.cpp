@@ -85,12 +85,12 @@ PresetNameDisplay::PresetNameDisplay (const juce::ValueTree& element, Skin& skin
 
     const auto previousIcon = createDrawableFromSvgText (previousArrowSvg);
     const auto nextIcon = createDrawableFromSvgText (nextArrowSvg);
-    const auto text = findColour (textColourId);
+    const auto arrowColour = findColour (textColourId);
     const auto background = arrowBackground (findColour (backgroundColourId), findColour (shadowColourId));
 
     for (auto* made : { &previousButton, &nextButton })
     {
-        *made = std::make_unique<ArrowButton> (made == &previousButton ? *previousIcon : *nextIcon, text, background);
+        *made = std::make_unique<ArrowButton> (made == &previousButton ? *previousIcon : *nextIcon, arrowColour, background);
         addChildComponent (made->get());
         (*made)->addListener (this);
         (*made)->addMouseListener (this, true);

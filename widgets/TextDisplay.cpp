@@ -47,8 +47,8 @@ TextDisplay::Appearance TextDisplay::Appearance::read (const juce::ValueTree& el
     return a;
 }
 
-TextDisplay::TextDisplay (const juce::String& componentName, const juce::String& initialText)
-    : juce::Component (componentName), text (initialText), shadow (defaultShadow())
+TextDisplay::TextDisplay (const juce::String& nameOfComponent, const juce::String& initialText)
+    : juce::Component (nameOfComponent), text (initialText), shadow (defaultShadow())
 {
     setColour (backgroundColourId, juce::Colour (0x00000000));
     setColour (textColourId, juce::Colour (0xff000000));
