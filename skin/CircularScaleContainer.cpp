@@ -22,14 +22,8 @@ CircularScaleContainer::CircularScaleContainer (const juce::ValueTree& element, 
     installCaption (textColour);
 }
 
-void CircularScaleContainer::updateLayout()
+juce::Rectangle<float> CircularScaleContainer::layOutAround (float w, float h)
 {
-    auto* widget = getContained();
-
-    if (widget == nullptr)
-        return;
-
-    const float w = (float) widget->getWidth(), h = (float) widget->getHeight();
     const float F = valueFont.getHeight();
     const float D = juce::jmin (w, h);
     knobDiameter = D;
@@ -80,8 +74,7 @@ void CircularScaleContainer::updateLayout()
     maxArea.translate (shift.x, shift.y);
     labelArea.translate (shift.x, shift.y);
 
-    label.setBounds (juce::roundToInt (labelArea.getX()), juce::roundToInt (labelArea.getY()),
-                     juce::roundToInt (labelArea.getWidth()), juce::roundToInt (labelArea.getHeight()));
+    return labelArea;
 }
 
 void CircularScaleContainer::paintDecoration (juce::Graphics& g)

@@ -17,7 +17,6 @@ public:
     CircularScaleContainer (const juce::ValueTree& containerElement, juce::Component& widget);
 
     juce::BorderSize<int> getInsets() const override { return insets; }
-    void updateLayout() override;
     void paintDecoration (juce::Graphics& g) override;
 
     float getStartAngle() const noexcept { return startAngle; }
@@ -27,6 +26,8 @@ public:
     juce::Rectangle<float> getMaxArea() const noexcept { return maxArea; }
 
 private:
+    juce::Rectangle<float> layOutAround (float width, float height) override;
+
     juce::BorderSize<int> insets;
     float knobDiameter = 0.0f;
     juce::Point<float> ringCentre;

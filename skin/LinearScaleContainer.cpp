@@ -46,14 +46,8 @@ void LinearScaleContainer::setValues (const juce::String& text)
         valueTextWidth = juce::jmax (valueTextWidth, valueFont.getStringWidthFloat (value));
 }
 
-void LinearScaleContainer::updateLayout()
+juce::Rectangle<float> LinearScaleContainer::layOutAround (float w, float h)
 {
-    auto* widget = getContained();
-
-    if (widget == nullptr)
-        return;
-
-    const float w = (float) widget->getWidth(), h = (float) widget->getHeight();
     const float pt = (float) scalePadding.getTop(), pl = (float) scalePadding.getLeft();
     const float pb = (float) scalePadding.getBottom(), pr = (float) scalePadding.getRight();
     const float T = hasLongTicks ? (float) longTick : (float) shortTick;
@@ -122,7 +116,7 @@ void LinearScaleContainer::updateLayout()
     const int top = (int) -sy, left = (int) -sx;
     insets = { top, left, (int) (B.getHeight() - h - (float) top), (int) (B.getWidth() - w - (float) left) };
 
-    label.setBounds (juce::roundToInt (labelX), juce::roundToInt (labelY), juce::roundToInt (LW), juce::roundToInt (LH));
+    return labelArea;
 }
 
 void LinearScaleContainer::paintDecoration (juce::Graphics& g)

@@ -19,13 +19,14 @@ public:
     void setValues (const juce::String& text);
 
     juce::BorderSize<int> getInsets() const override { return insets; }
-    void updateLayout() override;
     void paintDecoration (juce::Graphics& g) override;
 
     juce::Rectangle<float> getTicksArea() const noexcept { return ticksArea; }
     juce::Rectangle<float> getValuesArea() const noexcept { return valuesArea; }
 
 private:
+    juce::Rectangle<float> layOutAround (float width, float height) override;
+
     juce::BorderSize<int> insets;
     juce::Colour textColour { 0xff000000 };
     int scalePosition = juce::Justification::bottom;

@@ -25,6 +25,19 @@ void ScaleContainer::updateDecorationVisibility()
     label.setVisible (label.getText().isNotEmpty());
 }
 
+void ScaleContainer::updateLayout()
+{
+    // Before the widget is attached there is nothing to lay out around.
+    auto* widget = getContained();
+
+    if (widget == nullptr)
+        return;
+
+    const auto caption = layOutAround ((float) widget->getWidth(), (float) widget->getHeight());
+    label.setBounds (juce::roundToInt (caption.getX()), juce::roundToInt (caption.getY()),
+                     juce::roundToInt (caption.getWidth()), juce::roundToInt (caption.getHeight()));
+}
+
 void ScaleContainer::installCaption (juce::Colour textColour)
 {
     label.setLookAndFeel (&lookAndFeel);

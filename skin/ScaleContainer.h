@@ -17,6 +17,8 @@ public:
     virtual void setScale (const juce::String& pattern);
     float getLabelHeight() const;
     void updateDecorationVisibility() override;
+    /** Lays the decoration out around the widget's current size and places the caption. */
+    void updateLayout() final;
 
     int getTickCount() const noexcept { return tickCount; }
     juce::Label& getCaption() noexcept { return label; }
@@ -26,6 +28,10 @@ protected:
 
     /** Shows the caption (once its text and line count are set) in the given colour. */
     void installCaption (juce::Colour textColour);
+
+    /** Computes the insets and the areas of ticks and texts around a widget of this size, and
+        returns where the caption goes (relative to the container). */
+    virtual juce::Rectangle<float> layOutAround (float width, float height) = 0;
 
     /** The union of two rectangles, where one without area takes no part. */
     static juce::Rectangle<float> unite (juce::Rectangle<float> a, juce::Rectangle<float> b);

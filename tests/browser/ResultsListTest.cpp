@@ -6,6 +6,19 @@
 using Zunt::AlertWindow;
 using Zunt::InputTextWindow;
 
+namespace
+{
+/** Deletes the list's selection on a thread of its own, as the browser's delete operation does;
+    started at once. */
+struct DeleteOnWorker : juce::Thread
+{
+    explicit DeleteOnWorker (ResultsList& l) : juce::Thread ("delete"), list (l) { startThread(); }
+    ~DeleteOnWorker() override { stopThread (10000); }
+    void run() override { list.deleteSelected(); }
+    ResultsList& list;
+};
+} // namespace
+
 TEST (ResultsList, sortsNamesNaturallyAndPutsTheReadOnlyTwinFirst)
 {
     ResultsListFixture f ({ "Preset 10", "preset 2", "Preset 1", "Chamber Piano" }, true);
@@ -299,14 +312,7 @@ TEST (ResultsList, deleteAsksFirstThenRemovesOnTheWorkerAndTheNextItemStartsTheK
     EXPECT_EQ (requests, 1);
 
     // The browser's worker deletes while the message thread keeps running its loop.
-    struct Worker : juce::Thread
-    {
-        explicit Worker (ResultsList& l) : juce::Thread ("delete"), list (l) {}
-        void run() override { list.deleteSelected(); }
-        ResultsList& list;
-    } worker (f.list);
-
-    worker.startThread();
+    DeleteOnWorker worker (f.list);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! worker.isThreadRunning(); }, 10000));
     pumpPendingMessages();
     f.list.updateResults();
@@ -391,14 +397,7 @@ TEST (ResultsList, aFilterAndAStateRestoreRaceTheListsDelete)
         }
     });
 
-    struct Worker : juce::Thread
-    {
-        explicit Worker (ResultsList& l) : juce::Thread ("delete"), list (l) {}
-        void run() override { list.deleteSelected(); }
-        ResultsList& list;
-    } worker (f.list);
-
-    worker.startThread();
+    DeleteOnWorker worker (f.list);
     int filters = 0;
 
     while (worker.isThreadRunning() || filters < 5)
