@@ -15,7 +15,7 @@ namespace
         a second full-size buffer and a per-pixel conversion, which made it most of the editor's
         opening time). Gives the same pixels: premultiplied ARGB for images with transparency, RGB
         for opaque ones. A null image for anything libpng refuses. */
-    juce::Image decodePng (const void* data, size_t size)
+    juce::Image decodePng (const void* data, size_t size, juce::Rectangle<int> admittedSize)
     {
         png_image png;
         std::memset (&png, 0, sizeof (png));
@@ -23,6 +23,14 @@ namespace
 
         if (! png_image_begin_read_from_memory (&png, data, size))
             return {};
+
+        // libpng's reading of the header is the one that sizes the pixels: it must be the size
+        // that passed the caps.
+        if ((int) png.width != admittedSize.getWidth() || (int) png.height != admittedSize.getHeight())
+        {
+            png_image_free (&png);
+            return {};
+        }
 
         const bool hasAlpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
         png.format = hasAlpha ? PNG_FORMAT_BGRA : PNG_FORMAT_BGR;
@@ -54,9 +62,47 @@ namespace
         return bytes.getSize() > 4 && std::memcmp (bytes.getData(), signature, 4) == 0;
     }
 
+    bool isWithinImageCaps (juce::Rectangle<int> size)
+    {
+        return ! size.isEmpty() && size.getWidth() <= PackageSkin::maxImageSide && size.getHeight() <= PackageSkin::maxImageSide
+               && (juce::int64) size.getWidth() * size.getHeight() <= PackageSkin::maxImagePixels;
+    }
+
+    juce::String megabytes (juce::int64 bytes)
+    {
+        return juce::String (bytes / (1024 * 1024)) + " MB";
+    }
+
+    /** The names that a GUI document's attributes give whole and that end in ".png", each once,
+        in document order. */
+    juce::StringArray pngNamesIn (const juce::ValueTree& document)
+    {
+        juce::StringArray names;
+        std::set<juce::String> seen;
+        std::vector<juce::ValueTree> pending { document };
+
+        while (! pending.empty())
+        {
+            auto element = pending.back();
+            pending.pop_back();
+
+            for (int i = 0; i < element.getNumProperties(); ++i)
+            {
+                auto value = element.getProperty (element.getPropertyName (i)).toString();
+
+                if (value.endsWithIgnoreCase (".png") && seen.insert (value).second)
+                    names.add (value);
+            }
+
+            for (int i = element.getNumChildren(); --i >= 0;)
+                pending.push_back (element.getChild (i));
+        }
+
+        return names;
+    }
+
     int readBigEndian32 (const juce::uint8* p) { return (int) juce::ByteOrder::bigEndianInt (p); }
     int readBigEndian16 (const juce::uint8* p) { return (int) juce::ByteOrder::bigEndianShort (p); }
-    int readLittleEndian16 (const juce::uint8* p) { return (int) juce::ByteOrder::littleEndianShort (p); }
 
     juce::String readText (const juce::MemoryBlock& bytes)
     {
@@ -80,18 +126,52 @@ PackageSkin::~PackageSkin() = default;
 
 void PackageSkin::openPackage()
 {
-    if (package == nullptr)
-        package = std::make_unique<Package> (packageFile, publicKey);
+    if (package != nullptr)
+        return;
+
+    package = std::make_unique<Package> (packageFile, publicKey);
+
+    // One listing, counted before anything is read; the names then answer "is it there?" without
+    // walking the archive for every widget.
+    auto names = package->findEntries ("*", false, 0);
+    tooManyEntries = names.size() > maxEntries;
+
+    if (tooManyEntries)
+        return;
+
+    for (auto& name : names)
+    {
+        entryNames.insert (name);
+        lowerCaseEntryNames.insert (name.toLowerCase());
+    }
+}
+
+bool PackageSkin::isUsable()
+{
+    openPackage();
+    return package->isValid() && ! tooManyEntries;
 }
 
 bool PackageSkin::readEntry (const juce::String& name, juce::int64 maxBytes, juce::MemoryBlock& destination)
 {
-    openPackage();
+    if (! isUsable() || isBuildRefused() || entryNames.count (name) == 0)
+        return false;
+
     const juce::ZipFile::ZipEntry* entry = nullptr;
     std::unique_ptr<juce::InputStream> stream (package->createEntryStream (name, &entry));
 
     if (stream == nullptr || entry == nullptr || entry->uncompressedSize > maxBytes || entry->uncompressedSize < 0)
         return false;
+
+    // The directory's size is what the read below may take at most, so it is what is charged.
+    if (entry->uncompressedSize > maxBytesReadPerSkin - bytesRead)
+    {
+        refuseBuild ("The skin is too large: it reads more than " + megabytes (maxBytesReadPerSkin)
+                     + " from its package.");
+        return false;
+    }
+
+    bytesRead += entry->uncompressedSize;
 
     // Read straight to the end of the destination, sized from the directory. The directory's size
     // may lie: a short read is cut back, and a stream with more to give is refused.
@@ -114,8 +194,7 @@ bool PackageSkin::readEntry (const juce::String& name, juce::int64 maxBytes, juc
 
 bool PackageSkin::hasFile (const juce::String& fileName)
 {
-    openPackage();
-    return package->containsEntry (fileName);
+    return isUsable() && lowerCaseEntryNames.count (fileName.toLowerCase()) > 0;
 }
 
 juce::String PackageSkin::getFileAsString (const juce::String& fileName)
@@ -136,12 +215,8 @@ juce::Image PackageSkin::getImage (const juce::String& fileName)
     if (cached != imageCache.end())
         return cached->second;
 
-    openPackage();
-    std::unique_ptr<juce::InputStream> probe (package->createEntryStream (fileName));
-
-    if (probe == nullptr)
+    if (! isUsable() || entryNames.count (fileName) == 0)
         return {}; // not in the package: nothing cached, asked for again next time
-    probe.reset();
 
     // From here on the answer is kept, also when it is a null image, so a bad entry costs once.
     auto& image = imageCache[fileName];
@@ -150,49 +225,94 @@ juce::Image PackageSkin::getImage (const juce::String& fileName)
     if (! readEntry (fileName, maxEntryBytes, bytes))
         return image;
 
-    image = decodeImage (bytes);
+    const auto size = admitImage (bytes);
+
+    if (! size.isEmpty())
+        image = decodeImage (bytes, size);
+
     return image;
 }
 
-juce::Image PackageSkin::decodeImage (const juce::MemoryBlock& bytes)
+juce::Rectangle<int> PackageSkin::admitImage (const juce::MemoryBlock& bytes)
 {
-    auto size = readImageDimensions (bytes.getData(), bytes.getSize());
+    const auto size = readImageDimensions (bytes.getData(), bytes.getSize());
 
-    if (size.isEmpty() || size.getWidth() > maxImageSide || size.getHeight() > maxImageSide
-        || (juce::int64) size.getWidth() * size.getHeight() > maxImagePixels)
+    if (isBuildRefused() || ! isWithinImageCaps (size))
         return {};
 
-    return isPng (bytes) ? decodePng (bytes.getData(), bytes.getSize())
-                         : juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize());
+    const auto memory = (juce::int64) size.getWidth() * size.getHeight() * 4;
+
+    if (memory > maxDecodedBytesPerSkin - decodedBytes)
+    {
+        refuseBuild ("The skin is too large: its images need more than " + megabytes (maxDecodedBytesPerSkin)
+                     + " of memory.");
+        return {};
+    }
+
+    decodedBytes += memory;
+    return size;
+}
+
+juce::Image PackageSkin::decodeImage (const juce::MemoryBlock& bytes, juce::Rectangle<int> admittedSize)
+{
+    if (isPng (bytes))
+        return decodePng (bytes.getData(), bytes.getSize(), admittedSize);
+
+    // Otherwise a JPEG (readImageDimensions knows no other kind), whose frame header is the size.
+    juce::MemoryInputStream stream (bytes, false);
+    auto image = juce::JPEGImageFormat().decodeImage (stream);
+    return image.getBounds() == admittedSize ? image : juce::Image();
 }
 
 void PackageSkin::decodeImagesAhead (int maxThreads)
 {
-    openPackage();
-
     struct Job
     {
         juce::String name;
         juce::MemoryBlock bytes;
+        juce::Rectangle<int> size;
         juce::Image image;
     };
 
-    // The archive is read on this thread; only the decoding, which is most of the time, is shared.
+    auto document = getGuiTree ({});
+
+    if (! document.isValid())
+        return;
+
+    // The archive is read on this thread, and the budget is spent here; only the decoding, which
+    // is most of the time, is shared.
     std::vector<Job> jobs;
 
-    for (auto& name : package->findEntries ("*.png", true, 0))
+    for (auto& name : pngNamesIn (document))
     {
+        if (isBuildRefused())
+            return;
+
+        if (imageCache.find (name) != imageCache.end() || entryNames.count (name) == 0)
+            continue;
+
         Job job;
         job.name = name;
 
-        if (imageCache.find (name) == imageCache.end() && readEntry (name, maxEntryBytes, job.bytes) && isPng (job.bytes))
+        if (! readEntry (name, maxEntryBytes, job.bytes))
+        {
+            if (! isBuildRefused())
+                imageCache[name] = {}; // as getImage would answer: the entry is there but unreadable
+            continue;
+        }
+
+        job.size = admitImage (job.bytes);
+
+        if (job.size.isEmpty())
+            imageCache[name] = {};
+        else
             jobs.push_back (std::move (job));
     }
 
     std::atomic<size_t> next { 0 };
     auto decodeNext = [&jobs, &next] {
         for (auto i = next++; i < jobs.size(); i = next++)
-            jobs[i].image = decodeImage (jobs[i].bytes);
+            jobs[i].image = decodeImage (jobs[i].bytes, jobs[i].size);
     };
 
     const auto helpers = (size_t) juce::jlimit (0, juce::jmax (0, maxThreads - 1), (int) jobs.size() - 1);
@@ -222,6 +342,12 @@ juce::ValueTree PackageSkin::getGuiTree (const juce::String& guiName)
         return {};
     }
 
+    if (tooManyEntries)
+    {
+        setGuiTreeProblem ("The skin package holds more than " + juce::String (maxEntries) + " files.");
+        return {};
+    }
+
     auto names = package->findEntries (guiPattern, true, 0);
 
     if (names.isEmpty())
@@ -237,6 +363,10 @@ juce::ValueTree PackageSkin::getGuiTree (const juce::String& guiName)
         setGuiTreeProblem ("The skin package holds no GUI document named \"" + name + "\".");
         return {};
     }
+
+    // Decoding ahead reads the document the build then reads again: it is parsed once.
+    if (auto parsed = guiTrees.find (name); parsed != guiTrees.end())
+        return parsed->second;
 
     juce::MemoryBlock bytes;
 
@@ -261,6 +391,7 @@ juce::ValueTree PackageSkin::getGuiTree (const juce::String& guiName)
         return {};
     }
 
+    guiTrees[name] = tree;
     return tree;
 }
 
@@ -275,9 +406,6 @@ juce::Rectangle<int> PackageSkin::readImageDimensions (const void* data, size_t 
         auto w = readBigEndian32 (p + 16), h = readBigEndian32 (p + 20);
         return w > 0 && h > 0 ? juce::Rectangle<int> (w, h) : juce::Rectangle<int>();
     }
-
-    if (size >= 10 && (std::memcmp (p, "GIF87a", 6) == 0 || std::memcmp (p, "GIF89a", 6) == 0))
-        return { readLittleEndian16 (p + 6), readLittleEndian16 (p + 8) };
 
     if (size >= 4 && p[0] == 0xff && p[1] == 0xd8)
     {

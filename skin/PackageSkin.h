@@ -4,6 +4,7 @@
 #include "skin/Skin.h"
 
 #include <map>
+#include <set>
 
 class BasePlugin;
 
@@ -15,8 +16,11 @@ class BasePlugin;
     missing, damaged or signed with another key answers every question as for a missing file, and
     the build then fails with a reason (getLoadResult). Each image is decoded once per PackageSkin.
 
-    Skins are outside input, so entries are size-capped and images are checked for their
-    dimensions before anything is decoded. One thread at a time, like every Skin. */
+    Skins are outside input, signed or not (a skin author's mistake must not take the host down):
+    entries are size-capped, only PNG and JPEG images are decoded, each after its header's size
+    (which is the size the decoder makes) passed the caps, and one skin has a budget of bytes read
+    and of decoded pixels; a skin that runs past it is refused as a whole with a reason. One thread
+    at a time, like every Skin. */
 class PackageSkin : public Skin
 {
 public:
@@ -31,6 +35,14 @@ public:
     static constexpr int maxImageSide = 32768;
     static constexpr juce::int64 maxImagePixels = 64 * 1024 * 1024;
 
+    /** What one skin may cost before it is refused: the bytes read from its entries (documents,
+        images and fonts, every read counted) and the memory of its decoded images (four bytes a
+        pixel). The product skins at twice their size take a few megabytes of each. */
+    static constexpr juce::int64 maxBytesReadPerSkin = 256 * 1024 * 1024;
+    static constexpr juce::int64 maxDecodedBytesPerSkin = 512 * 1024 * 1024;
+    /** A package with more entries is refused before anything in it is read. */
+    static constexpr int maxEntries = 4096;
+
     /** The skin of packageFile, binding to the plug-in's parameters. Opens nothing yet. */
     PackageSkin (const juce::File& packageFile, BasePlugin& plugin);
 
@@ -43,35 +55,54 @@ public:
 
     const juce::File& getPackageFile() const noexcept { return packageFile; }
 
+    /** What the skin has spent of its budget so far: bytes read from its entries, and the memory
+        of the images it admitted for decoding. */
+    juce::int64 getBytesRead() const noexcept { return bytesRead; }
+    juce::int64 getDecodedBytes() const noexcept { return decodedBytes; }
+
     /** Opens and verifies the package once; kept (valid or not) for the lifetime of the skin. */
     void openPackage();
 
     juce::Image getImage (const juce::String& fileName) override;
 
-    /** Decodes every PNG image of the package now, on up to maxThreads threads (this one among
-        them), so that building the widgets finds them decoded. Decoding is most of a skin's build
-        and the images are independent, so the editor's wait shrinks with the cores; the images
-        and the caps are those getImage would give. */
+    /** Decodes the PNG images that the first GUI document names now, on up to maxThreads threads
+        (this one among them), so that building the widgets finds them decoded. Decoding is most of
+        a skin's build and the images are independent, so the editor's wait shrinks with the cores;
+        the images, the caps and the budget are those getImage would give. Entries no document
+        names are never read. */
     void decodeImagesAhead (int maxThreads);
     bool hasFile (const juce::String& fileName) override;
     juce::String getFileAsString (const juce::String& fileName) override;
     juce::ValueTree getGuiTree (const juce::String& guiName) override;
     void readFile (const juce::String& fileName, juce::MemoryBlock& destination) override;
 
-    /** The width and height an encoded PNG, JPEG or GIF declares in its header, without decoding
-        it; empty for data of another kind or a truncated header. */
+    /** The width and height of the image an encoded PNG or JPEG decodes to, read from its header
+        without decoding it; empty for data of another kind (GIF among them: its header is not the
+        size of its frames) or a truncated header. */
     static juce::Rectangle<int> readImageDimensions (const void* data, size_t size);
 
 private:
-    /** The whole entry, at most maxBytes; false when absent or larger. */
+    /** Whether the package opened, verified and has no more than maxEntries entries. */
+    bool isUsable();
+    /** The whole entry, at most maxBytes, counted against the read budget; false when absent,
+        larger, or past the budget (which refuses the skin). */
     bool readEntry (const juce::String& name, juce::int64 maxBytes, juce::MemoryBlock& destination);
-    /** The image those bytes encode, after the dimension caps; null for anything refused. */
-    static juce::Image decodeImage (const juce::MemoryBlock& bytes);
+    /** The size those bytes decode to when within the caps and the decoded-pixel budget (which it
+        then spends); empty for data that is no image or is refused. */
+    juce::Rectangle<int> admitImage (const juce::MemoryBlock& bytes);
+    /** The image those bytes encode, whose size admitImage accepted; null when decoding fails.
+        Any thread. */
+    static juce::Image decodeImage (const juce::MemoryBlock& bytes, juce::Rectangle<int> admittedSize);
 
     juce::File packageFile;
     juce::RSAKey publicKey;
     std::unique_ptr<Package> package;
+    bool tooManyEntries = false;
+    std::set<juce::String> entryNames;          // exactly as listed
+    std::set<juce::String> lowerCaseEntryNames; // for hasFile, which ignores letter case
     std::map<juce::String, juce::Image> imageCache;
+    std::map<juce::String, juce::ValueTree> guiTrees; // each document parsed once
+    juce::int64 bytesRead = 0, decodedBytes = 0;
 
     JUCE_DECLARE_NON_COPYABLE (PackageSkin)
 };

@@ -36,7 +36,9 @@ bool Panel::setBackground (const juce::Image& image)
 
     if (background.isValid())
     {
-        setSize (background.getWidth(), background.getHeight());
+        // Images may be taller than any widget (film strips); a panel is kept to a widget's sizes.
+        setSize (juce::jmin (background.getWidth(), SkinLimits::maxExtent),
+                 juce::jmin (background.getHeight(), SkinLimits::maxExtent));
         setFillBackground (false);
     }
     else

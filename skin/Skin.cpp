@@ -58,6 +58,12 @@ void Skin::setGuiTreeProblem (const juce::String& problem)
         guiTreeProblem = problem;
 }
 
+void Skin::refuseBuild (const juce::String& reason)
+{
+    if (buildRefusal.isEmpty())
+        buildRefusal = reason;
+}
+
 juce::ValueTree Skin::loadGuiTree (const juce::String& guiName)
 {
     registry.clear();
@@ -90,7 +96,9 @@ std::unique_ptr<juce::Component> Skin::createRootPanel (const juce::String& guiN
     // "Skin loading error".
     if (! tree.isValid())
     {
-        if (guiTreeProblem.isNotEmpty())
+        if (isBuildRefused())
+            fail (buildRefusal);
+        else if (guiTreeProblem.isNotEmpty())
             fail (guiTreeProblem);
         else if (guiName.isEmpty())
             fail ("The skin has no readable GUI document.");
@@ -109,6 +117,15 @@ std::unique_ptr<juce::Component> Skin::createRootPanel (const juce::String& guiN
     }
 
     auto panel = createComponent (panelElement);
+
+    // A skin that ran past what it may take is refused as a whole, not shown with holes.
+    if (isBuildRefused())
+    {
+        panel.reset();
+        registry.clear();
+        fail (buildRefusal);
+        return {};
+    }
 
     if (componentsBuilt > maxComponentsPerBuild)
     {
@@ -130,7 +147,7 @@ std::unique_ptr<juce::Component> Skin::createComponent (const juce::ValueTree& e
 
     // Counted before building, so a document that multiplies itself through includes stops
     // building instead of exhausting memory.
-    if (++componentsBuilt > maxComponentsPerBuild)
+    if (isBuildRefused() || ++componentsBuilt > maxComponentsPerBuild)
         return {};
 
     std::unique_ptr<juce::Component> component;

@@ -104,6 +104,11 @@ protected:
     /** Records why a GUI document could not be read, for the user; the first reason stays. */
     void setGuiTreeProblem (const juce::String& problem);
 
+    /** Stops the build for good: no further component is made, and createRootPanel gives no panel
+        but this reason (the first reason stays). For a skin that asks for more than it may have. */
+    void refuseBuild (const juce::String& reason);
+    bool isBuildRefused() const noexcept { return buildRefusal.isNotEmpty(); }
+
 private:
     juce::Component* findRegistered (const juce::String& name) const;
     void fail (const juce::String& message);
@@ -117,6 +122,7 @@ private:
     juce::Uuid id;
 
     juce::String guiTreeProblem;
+    juce::String buildRefusal;
     juce::StringArray includeChain;
     int componentsBuilt = 0;
 

@@ -3,7 +3,10 @@
 // Hot loops get wider-vector copies too (AVX2 with FMA, AVX-512), chosen at load time on processors
 // that have them; every other processor runs the baseline copy. Fused multiply-adds round once
 // instead of twice, well below the precision the room and the converters are held to.
-#if defined(__GNUC__) && defined(__x86_64__) && ! defined(__clang__)
+// Not under GCC's address and thread sanitizers: the clones' resolvers run while the program is
+// loaded, before the sanitizer's runtime is set up, and their instrumented code crashes there.
+#if defined(__GNUC__) && defined(__x86_64__) && ! defined(__clang__) \
+    && ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
  #define KORVALIN_VECTOR_CLONES __attribute__ ((target_clones ("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #else
  #define KORVALIN_VECTOR_CLONES

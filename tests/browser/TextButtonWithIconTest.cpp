@@ -104,8 +104,9 @@ TEST (TextButtonWithIcon, IconTakesTheTextColourOfEveryState)
 
 TEST (TextButtonWithIcon, ToggleStateFollowsAndWritesItsParameter)
 {
-    Fixture f;
+    // The parameter outlives the button that listens to it.
     BoolParameter active (0, "Active", false);
+    Fixture f;
     f.button.addParameter (&active);
 
     active.setBoolValue (true, true);

@@ -9,11 +9,14 @@
 #include "core/parameters/ParameterManager.h"
 #include "core/xml/UntrustedXml.h"
 #include "effect/Korvalin.h"
+#include "skin/PackageSkin.h"
 #include "tests/core/state/TestPlugin.h"
 #include "tests/support/KorvalinInstance.h"
 #include "tests/support/MessagePump.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace fuzz
 {
@@ -224,6 +227,67 @@ void packageFile (const uint8_t* data, size_t size)
     readPackage (Package (file, packageKeys().first));
     readPackage (Package (file, digestKey()));
 }
+// The skin images the documents may name: a background, a two-frame button strip, a knob strip
+// of sixteen frames, a damaged PNG and a "font" that is no font.
+const std::vector<std::pair<juce::String, juce::MemoryBlock>>& skinFiles()
+{
+    static const auto files = [] {
+        auto png = [] (int width, int height) {
+            juce::Image image (juce::Image::ARGB, width, height, true);
+            image.clear ({ 0, 0, width, height / 2 }, juce::Colours::orange);
+            juce::MemoryOutputStream out;
+            juce::PNGImageFormat().writeImageToStream (image, out);
+            return out.getMemoryBlock();
+        };
+
+        auto damaged = png (8, 8);
+        damaged.setSize (damaged.getSize() / 2);
+
+        return std::vector<std::pair<juce::String, juce::MemoryBlock>> {
+            { "background.png", png (120, 80) }, { "button_next_2.png", png (16, 32) },
+            { "knob_16.png", png (20, 320) }, { "damaged.png", damaged },
+            { "DejaVuSans-Bold.ttf", juce::MemoryBlock ("not a font", 10) },
+        };
+    }();
+    return files;
+}
+
+// The input is up to three GUI documents separated by NUL bytes: "main.zuntgui", which is built,
+// then "panel.zuntgui" and "more.zuntgui", which it may include. They are signed into a skin
+// package with the images above, then built and painted as the editor does.
+void skinDocuments (const uint8_t* data, size_t size)
+{
+    static const char* const documentNames[] = { "main.zuntgui", "panel.zuntgui", "more.zuntgui" };
+    auto& manager = product().getParameterManager();
+    PackageBuilder builder;
+    size_t start = 0;
+
+    for (int i = 0; i < 3 && start <= size; ++i)
+    {
+        const auto end = i < 2 ? (size_t) (std::find (data + start, data + size, 0) - data) : size;
+        builder.addEntry (documentNames[i], juce::MemoryBlock (data + start, end - start));
+        start = end + 1;
+    }
+
+    for (auto& [name, bytes] : skinFiles())
+        builder.addEntry (name, bytes);
+
+    const auto file = scratchFile ("Fuzz.zuntskin");
+    builder.writePackage (file, packageKeys().second);
+
+    PackageSkin skin (file, &manager, packageKeys().first);
+    skin.decodeImagesAhead (2);
+
+    if (auto root = skin.createRootPanel ({}))
+    {
+        // What an editor window would show of it.
+        const auto shown = root->getLocalBounds().getIntersection ({ 0, 0, 1200, 800 });
+        if (! shown.isEmpty())
+            root->createComponentSnapshot (shown);
+    }
+
+    pumpPendingMessages();
+}
 } // namespace
 
 const Target targets[] = {
@@ -236,6 +300,7 @@ const Target targets[] = {
     { "user_tables", userTables },
     { "package", package },
     { "package_file", packageFile },
+    { "skin_documents", skinDocuments },
     { nullptr, nullptr },
 };
 
