@@ -31,6 +31,20 @@ namespace
         return false;
     }
 
+    /** Why a write into folder failed, as far as the folder tells. */
+    juce::String describeWriteFailure (const juce::File& folder)
+    {
+        const auto path = folder.getFullPathName();
+
+        if (! folder.isDirectory())
+            return "The folder does not exist:\n" + path;
+
+        if (! folder.hasWriteAccess())
+            return "This folder cannot be written:\n" + path;
+
+        return "Writing the file failed; the disk may be full:\n" + path;
+    }
+
     juce::StringArray splitExtensions (const juce::String& list)
     {
         juce::StringArray extensions;
@@ -108,10 +122,9 @@ bool BrowserOperations::saveItem (const juce::String& name)
     juce::String message = "'" + shortened (name) + "' could not be saved.";
 
     if (! isSafeFileName (name))
-        message << "\nThe name cannot be used as a file name.";
+        message << "\nThe name cannot be used as a file name (it is empty, starts with a dot or holds a slash).";
     else if (auto* directory = dynamic_cast<DirectoryContent*> (source))
-        message << "\nCheck that this folder can be written and has space left:\n"
-                << directory->getFolder().getFullPathName();
+        message << "\n" << describeWriteFailure (directory->getFolder());
 
     showMessage ("Save failed", message);
     return false;

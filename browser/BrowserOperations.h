@@ -97,6 +97,9 @@ public:
     /** At most this many file or item names are listed in a report. */
     static constexpr int maxReportedNames = 10;
 
+    /** Shows a message over the browser, replacing a message still open. */
+    void showMessage (const juce::String& title, const juce::String& message);
+
     /** The dialogs report here; each is deleted in here. */
     void alertWindowClosed (Zunt::AlertWindow* window, int result) override;
 
@@ -106,7 +109,6 @@ private:
     void startOperation (const juce::String& title, Zunt::ProgressAlert::Work work, std::function<void()> completion,
                          ContentSource* source);
     void setBusy (bool busy);
-    void showMessage (const juce::String& title, const juce::String& message);
     void reportFailures (const juce::String& title, const juce::String& noun, const juce::String& what,
                          const juce::StringArray& names);
     ContentSource* getWritableTarget() const;

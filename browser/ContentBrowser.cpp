@@ -9,6 +9,8 @@
 #include "skin/ColourIds.h"
 #include "skin/SvgIcons.h"
 
+#include <unordered_set>
+
 namespace
 {
 // The drag bars' grip: three dots in a column, in black so that the theme recolours them.
@@ -238,6 +240,7 @@ void ContentBrowser::wireParts()
         updateResults();
         notifyStateChanged();
     };
+    filtersEditor.onSaveFailed = [this] (const juce::String& message) { operations.showMessage ("Save failed", message); };
 
     wireTagPanel (filtersEditor.getFilterComp(), false);
     wireTagPanel (itemInfo.getTagEditor(), true);
@@ -325,13 +328,9 @@ void ContentBrowser::wireTagPanel (FilterComp& panel, bool isTagEditor)
 
 void ContentBrowser::refreshItemInfo()
 {
-    // Copies, so the pane holds nothing of a list that a later rescan rebuilds.
-    juce::Array<ContentItem> listed;
-
-    for (auto* item : sourcesManager.collectItems())
-        listed.add (*item);
-
-    itemInfo.refreshSelection (listed);
+    // Copies made under each source's lock: the delete worker may be moving the items meanwhile,
+    // and the pane must hold nothing of a list that a later rescan rebuilds.
+    itemInfo.refreshSelection (sourcesManager.collectItemCopies());
     updateRightPane();
 }
 
@@ -487,19 +486,17 @@ void ContentBrowser::selectItem (const ContentItem* item)
 //==================================================================================================
 void ContentBrowser::rebuild()
 {
-    auto merged = packageDesign;
-
-    for (const auto& group : filtersEditor.getUserAdditions().groups)
-        mergeTagGroup (merged, group);
+    const auto merged = joinDesigns (packageDesign, filtersEditor.getUserAdditions());
 
     const auto user = filtersEditor.getUserDesign();
     const auto itemTags = sourcesManager.collectTags();
 
-    const auto mergedTags = designTags (merged);
+    const auto mergedTagList = designTags (merged);
+    const std::unordered_set<juce::String> mergedTags (mergedTagList.begin(), mergedTagList.end());
     int known = 0;
 
     for (const auto& tag : itemTags)
-        if (mergedTags.contains (tag))
+        if (mergedTags.count (tag) > 0)
             ++known;
 
     if (known != itemTags.size() || designTags (user).size() > itemTags.size())

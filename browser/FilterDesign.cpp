@@ -21,15 +21,37 @@ namespace
 
         return -1;
     }
+
+    /** The key under which a group name is looked up: equal keys are names equal ignoring case. */
+    juce::String groupKey (const juce::String& name)
+    {
+        return name.toUpperCase();
+    }
+
+    int countTags (const FilterDesign& design)
+    {
+        int count = 0;
+
+        for (auto& group : design.groups)
+            count += group.tags.size();
+
+        return count;
+    }
+
+    bool fitsCaps (int numGroups, int numTags, const TagGroup& group)
+    {
+        return numGroups < maxDesignGroups && group.tags.size() <= maxDesignTags - numTags;
+    }
 }
 
 juce::StringArray designTags (const FilterDesign& design)
 {
     juce::StringArray tags;
+    std::unordered_set<juce::String> seen;
 
     for (auto& group : design.groups)
         for (auto& tag : group.tags)
-            if (! tags.contains (tag, false))
+            if (seen.insert (tag).second)
                 tags.add (tag);
 
     return tags;
@@ -67,8 +89,17 @@ void mergeTagGroup (FilterDesign& design, const TagGroup& group)
     if (indexOfGroup (design, group.name) >= 0)
         return;
 
-    if (containsAnyTag (designTags (design), group.tags))
+    if (! fitsCaps (design.groups.size(), countTags (design), group))
         return;
+
+    std::unordered_set<juce::String> held;
+
+    for (auto& existing : design.groups)
+        held.insert (existing.tags.begin(), existing.tags.end());
+
+    for (auto& tag : group.tags)
+        if (held.count (tag) > 0)
+            return;
 
     if (design.groups.isEmpty() || design.groups.getLast().name.isNotEmpty())
         design.groups.add (group);
@@ -123,9 +154,15 @@ bool addTagsToGroup (FilterDesign& design, const juce::StringArray& tags, const 
     {
         if (group.name == groupName)
         {
+            auto room = maxDesignTags - countTags (design);
+            std::unordered_set<juce::String> held (group.tags.begin(), group.tags.end());
+
             for (auto& tag : tags)
-                if (! group.tags.contains (tag, false))
+                if (room > 0 && held.insert (tag).second)
+                {
                     group.tags.add (tag);
+                    --room;
+                }
 
             return true;
         }
@@ -195,4 +232,78 @@ bool moveTagToGroup (FilterDesign& design, const juce::String& tag, TagGroup* ta
         target->tags.add (tag);
 
     return true;
+}
+
+FilterDesign joinDesigns (const FilterDesign& base, const FilterDesign& additions)
+{
+    FilterDesignBuilder builder (base);
+
+    for (auto& group : additions.groups)
+        builder.merge (group);
+
+    return builder.take();
+}
+
+//==================================================================================================
+FilterDesignBuilder::FilterDesignBuilder (FilterDesign start) : design (std::move (start))
+{
+    if (! design.groups.isEmpty() && design.groups.getLast().name.isEmpty())
+    {
+        trailingUnnamed = design.groups.getLast();
+        design.groups.removeLast();
+    }
+
+    auto remember = [this] (const TagGroup& group)
+    {
+        groupKeys.insert (groupKey (group.name));
+        tags.insert (group.tags.begin(), group.tags.end());
+        numTags += group.tags.size();
+    };
+
+    for (auto& group : design.groups)
+        remember (group);
+
+    if (trailingUnnamed.has_value())
+        remember (*trailingUnnamed);
+}
+
+bool FilterDesignBuilder::merge (const TagGroup& group)
+{
+    const auto key = groupKey (group.name);
+
+    if (groupKeys.count (key) > 0)
+        return false;
+
+    for (auto& tag : group.tags)
+        if (tags.count (tag) > 0)
+            return false;
+
+    const auto numGroups = design.groups.size() + (trailingUnnamed.has_value() ? 1 : 0);
+
+    if (! fitsCaps (numGroups, numTags, group))
+        return false;
+
+    groupKeys.insert (key);
+    tags.insert (group.tags.begin(), group.tags.end());
+    numTags += group.tags.size();
+
+    // The unnamed group stays last: it is added at the end (the name test above lets only one in).
+    if (group.name.isEmpty())
+        trailingUnnamed = group;
+    else
+        design.groups.add (group);
+
+    return true;
+}
+
+FilterDesign FilterDesignBuilder::take()
+{
+    auto result = std::move (design);
+
+    if (trailingUnnamed.has_value())
+        result.groups.add (*trailingUnnamed);
+
+    design = {};
+    trailingUnnamed.reset();
+    return result;
 }

@@ -3,6 +3,9 @@
 #include "core/content/TagGroup.h"
 #include "core/content/TagHelpers.h"
 
+#include <optional>
+#include <unordered_set>
+
 /** The tag vocabulary of one content type: named groups of tags in display order. The same record
     is the package's design, the user's design and the browser's active filter (per group the tags
     switched on and the group's All/Any flag).
@@ -19,6 +22,35 @@ struct FilterDesign
     juce::Array<TagGroup> groups;
 };
 
+/** The most groups, and tags over all groups, that a design may hold: far beyond any vocabulary a
+    person keeps, and small enough that the tag panel stays quick to build. A design from outside
+    (a state, "User.filter", a package's ".filter") with more is refused; edits stop at the caps. */
+constexpr int maxDesignGroups = 500;
+constexpr int maxDesignTags = 5000;
+
+/** Builds a design group by group under the merge rule (see mergeTagGroup) in time linear in the
+    tags merged: names and tags are looked up through hashes, and a trailing unnamed group waits
+    aside until take(). Groups past the caps are refused. */
+class FilterDesignBuilder
+{
+public:
+    explicit FilterDesignBuilder (FilterDesign start = {});
+
+    /** False when the merge rule or a cap refused the group. */
+    bool merge (const TagGroup& group);
+
+    FilterDesign take();
+
+private:
+    FilterDesign design;
+    std::optional<TagGroup> trailingUnnamed;
+    std::unordered_set<juce::String> groupKeys, tags;
+    int numTags = 0;
+};
+
+/** A copy of base (its name included) with every group of additions merged in order. */
+FilterDesign joinDesigns (const FilterDesign& base, const FilterDesign& additions);
+
 //==================================================================================================
 // Queries
 
@@ -34,8 +66,9 @@ bool designsEqual (const FilterDesign& a, const FilterDesign& b);
 //==================================================================================================
 // Edits; a bool result says whether the design changed (see each function for the exceptions).
 
-/** Adds group unless a group of its name (ignoring case) exists or one of its tags is already in
-    the design; a new group lands last, or just before a trailing unnamed group. */
+/** Adds group unless a group of its name (ignoring case) exists, one of its tags is already in
+    the design, or the design would pass a cap; a new group lands last, or just before a trailing
+    unnamed group. Linear in the design's size: to join many groups use FilterDesignBuilder. */
 void mergeTagGroup (FilterDesign& design, const TagGroup& group);
 
 void addTagGroup (FilterDesign& design, const juce::String& name, const juce::StringArray& tags, bool all);
@@ -49,8 +82,9 @@ void removeGroupsNamed (FilterDesign& design, const juce::StringArray& names);
 /** Each target group takes the flag of the first source group of its name (ignoring case). */
 void copyAllFlags (FilterDesign& target, const FilterDesign& source);
 
-/** Appends the new tags to the group named exactly groupName, or adds such a group through the
-    merge rule. False only for an empty tag list: true also when the merge rule refused the group. */
+/** Appends the new tags to the group named exactly groupName (up to the tag cap), or adds such a
+    group through the merge rule. False only for an empty tag list: true also when the merge rule
+    refused the group. */
 bool addTagsToGroup (FilterDesign& design, const juce::StringArray& tags, const juce::String& groupName);
 
 bool renameTagGroup (FilterDesign& design, const juce::String& oldName, const juce::String& newName);

@@ -1,5 +1,6 @@
 #include "browser/FiltersEditor.h"
 
+#include "core/xml/SafeFile.h"
 #include "core/xml/UntrustedXml.h"
 
 const juce::String FiltersEditor::activeStateName ("State");
@@ -56,12 +57,7 @@ void FiltersEditor::reloadUserDesign()
     for (auto& group : userAdditions.groups)
         group.tags = subtractTags (group.tags, packageTags);
 
-    auto joined = packageDesign;
-
-    for (auto& group : userAdditions.groups)
-        mergeTagGroup (joined, group);
-
-    setUserDesign (joined, false);
+    setUserDesign (joinDesigns (packageDesign, userAdditions), false);
 
     if (onDesignChanged)
         onDesignChanged();
@@ -94,8 +90,10 @@ void FiltersEditor::writeUserFile()
     removeGroupsNamed (userAdditions, designGroupNames (packageDesign));
     removeGroupsNamed (userAdditions, juce::StringArray (juce::String()));
 
-    // A failed write keeps the design in memory; the next edit tries again.
-    saveDesignFile (userAdditions, userFilterFile);
+    // A failed write keeps the previous file and the design in memory; the next edit tries again.
+    if (! saveDesignFile (userAdditions, userFilterFile) && userFilterFile != juce::File() && onSaveFailed)
+        onSaveFailed ("The filter groups could not be saved to:\n" + userFilterFile.getFullPathName()
+                      + "\nThe file keeps its previous content. Check that the folder can be written and has space left.");
 }
 
 void FiltersEditor::setStateDesign (const FilterDesign& design)
@@ -218,50 +216,78 @@ juce::ValueTree FiltersEditor::designToXml (const FilterDesign& design)
     return element;
 }
 
-FilterDesign FiltersEditor::designFromXml (const juce::ValueTree& element)
+FilterDesign FiltersEditor::designFromXml (const juce::ValueTree& element, juce::String* refusal)
 {
     if (! element.isValid())
         return {};
 
     auto xml = element.createXml();
-    return designFromXml (xml.get());
+    return designFromXml (xml.get(), refusal);
 }
 
 // Read from the element itself rather than through a ValueTree, which would turn attribute texts
 // that start with "base64:" into binary data.
-FilterDesign FiltersEditor::designFromXml (const juce::XmlElement* element)
+FilterDesign FiltersEditor::designFromXml (const juce::XmlElement* element, juce::String* refusal)
 {
-    FilterDesign design;
-
     if (element == nullptr || ! element->hasTagName (filterTag.toString()))
-        return design;
+        return {};
 
-    design.name = element->getStringAttribute (nameAttribute);
+    FilterDesign start;
+    start.name = element->getStringAttribute (nameAttribute);
+    FilterDesignBuilder builder (start);
+    int numGroups = 0, numTags = 0;
+
+    auto refuse = [refusal] (const juce::String& why)
+    {
+        if (refusal != nullptr)
+            *refusal = "The filter design was not used: " + why;
+
+        return FilterDesign();
+    };
 
     for (auto* child : element->getChildIterator())
     {
         if (child->isTextElement())
             continue;
 
-        juce::StringArray tags;
-        parseTags (tags, child->getStringAttribute (tagsAttribute));
-        addTagGroup (design, child->getStringAttribute (nameAttribute), tags, child->getBoolAttribute (allAttribute));
+        if (++numGroups > maxDesignGroups)
+            return refuse ("it has more than " + juce::String (maxDesignGroups) + " groups.");
+
+        TagGroup group;
+        group.name = child->getStringAttribute (nameAttribute);
+        parseTags (group.tags, child->getStringAttribute (tagsAttribute));
+        group.all = child->getBoolAttribute (allAttribute) ? 1 : 0;
+
+        if ((numTags += group.tags.size()) > maxDesignTags)
+            return refuse ("it has more than " + juce::String (maxDesignTags) + " tags.");
+
+        builder.merge (group);
     }
 
-    return design;
+    return builder.take();
 }
 
-FilterDesign FiltersEditor::designFromText (const juce::String& xmlText)
+FilterDesign FiltersEditor::designFromText (const juce::String& xmlText, juce::String* refusal)
 {
-    return designFromXml (UntrustedXml::parse (xmlText).element.get());
+    auto parsed = UntrustedXml::parse (xmlText);
+
+    if (parsed.element == nullptr && refusal != nullptr)
+        *refusal = parsed.error;
+
+    return designFromXml (parsed.element.get(), refusal);
 }
 
-FilterDesign FiltersEditor::readDesignFile (const juce::File& file)
+FilterDesign FiltersEditor::readDesignFile (const juce::File& file, juce::String* refusal)
 {
     if (! file.existsAsFile())
         return {};
 
-    return designFromXml (UntrustedXml::parseFile (file).element.get());
+    auto parsed = UntrustedXml::parseFile (file);
+
+    if (parsed.element == nullptr && refusal != nullptr)
+        *refusal = parsed.error;
+
+    return designFromXml (parsed.element.get(), refusal);
 }
 
 juce::String FiltersEditor::writeDesignFile (const FilterDesign& design)
@@ -271,5 +297,6 @@ juce::String FiltersEditor::writeDesignFile (const FilterDesign& design)
 
 bool FiltersEditor::saveDesignFile (const FilterDesign& design, const juce::File& file)
 {
-    return file.replaceWithText (writeDesignFile (design), false, false, "\r\n");
+    // The safe writer: a full disk or a missing folder fails here and keeps the previous file.
+    return replaceFileTextWithCrLf (file, writeDesignFile (design));
 }

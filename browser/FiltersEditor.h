@@ -23,6 +23,9 @@ public:
     std::function<void()> onDesignChanged;
     /** After the active filter (the state design or the active flag) changed. */
     std::function<void()> onFilterChanged;
+    /** When the user's file could not be written, with a sentence for the user; the file keeps
+        its previous content and the design in memory stays as set. */
+    std::function<void (const juce::String& message)> onSaveFailed;
 
     void setDefaultDesign (const FilterDesign& design);
     void reloadUserDesign();
@@ -58,20 +61,24 @@ public:
     static juce::ValueTree designToXml (const FilterDesign& design);
 
     /** Every child of a "Filter" element is a group, added through the merge rule (a repeated name or
-        a tag already read drops the whole group). Anything else gives an empty design. */
-    static FilterDesign designFromXml (const juce::ValueTree& element);
-    static FilterDesign designFromXml (const juce::XmlElement* element);
+        a tag already read drops the whole group). Anything else gives an empty design. An element
+        with more groups or tags than a design may hold (maxDesignGroups, maxDesignTags) is refused
+        whole: an empty design, and the reason in refusal when one is given. Linear time. */
+    static FilterDesign designFromXml (const juce::ValueTree& element, juce::String* refusal = nullptr);
+    static FilterDesign designFromXml (const juce::XmlElement* element, juce::String* refusal = nullptr);
 
-    /** A text that does not parse gives an empty design. */
-    static FilterDesign designFromText (const juce::String& xmlText);
+    /** A text that does not parse gives an empty design (and the parser's reason in refusal). */
+    static FilterDesign designFromText (const juce::String& xmlText, juce::String* refusal = nullptr);
 
-    /** A missing, unreadable or malformed file gives an empty design. */
-    static FilterDesign readDesignFile (const juce::File& file);
+    /** A missing, unreadable or malformed file gives an empty design (and the reason in refusal;
+        a missing file is no refusal). */
+    static FilterDesign readDesignFile (const juce::File& file, juce::String* refusal = nullptr);
 
     /** The document text (XML declaration, two-space indentation). */
     static juce::String writeDesignFile (const FilterDesign& design);
 
-    /** Replaces file with the design's text: 8-bit, no byte-order mark, every line ending in CR LF. */
+    /** Replaces file with the design's text: UTF-8 without byte-order mark, every line ending in
+        CR LF. A failed write returns false and leaves the previous file as it was. */
     static bool saveDesignFile (const FilterDesign& design, const juce::File& file);
 
 private:

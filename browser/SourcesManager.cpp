@@ -4,6 +4,8 @@
 #include "skin/ColourIds.h"
 #include "skin/SvgIcons.h"
 
+#include <unordered_set>
+
 namespace
 {
     // A closed carton: read-only content that came with the product.
@@ -295,20 +297,22 @@ void SourcesManager::menuItemChosen (int result)
 juce::StringArray SourcesManager::collectTags() const
 {
     juce::StringArray tags;
+    std::unordered_set<juce::String> seen;
 
     for (auto* source : sources)
         for (auto& tag : source->getAllTagsWithUserTags())
-            tags.addIfNotAlreadyThere (tag, false);
+            if (seen.insert (tag).second)
+                tags.add (tag);
 
     return tags;
 }
 
-juce::Array<ContentItem*> SourcesManager::collectItems() const
+juce::Array<ContentItem> SourcesManager::collectItemCopies() const
 {
-    juce::Array<ContentItem*> items;
+    juce::Array<ContentItem> items;
 
     for (auto* source : sources)
-        items.addArray (source->getItems());
+        items.addArray (source->getItemCopies());
 
     return items;
 }

@@ -90,8 +90,9 @@ public:
 
     /** Every listed source's tags, active or not, each once, in order of first appearance. */
     juce::StringArray collectTags() const;
-    /** Every listed source's items, active or not, in source order. */
-    juce::Array<ContentItem*> collectItems() const;
+    /** Copies of every listed source's items, active or not, in source order, each source's made
+        under its list lock: a worker may be removing items meanwhile. */
+    juce::Array<ContentItem> collectItemCopies() const;
     /** Every active source's items that pass the filter, in source order. */
     juce::Array<ContentItem*> filterItems (const FilterDesign& filter, const juce::String& text,
                                            bool onlyFavourites, bool onlyPinned) const;

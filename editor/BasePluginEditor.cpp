@@ -1,6 +1,8 @@
 #include "editor/BasePluginEditor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "browser/ContentBrowser.h"
 #include "browser/TextButtonWithIcon.h"
@@ -493,6 +495,29 @@ void BasePluginEditor::openPresetBrowser()
     presetBrowser->open (true, this);
 }
 
+namespace
+{
+/** Per browser (in order of first appearance) the last of the children that browserOf maps to it. */
+template <typename Child, typename Children, typename BrowserOf>
+std::vector<std::pair<ContentBrowser*, Child>> lastStatePerBrowser (const Children& children, BrowserOf&& browserOf)
+{
+    std::vector<std::pair<ContentBrowser*, Child>> chosen;
+
+    for (Child child : children)
+        if (auto* browser = browserOf (child))
+        {
+            auto same = std::find_if (chosen.begin(), chosen.end(), [browser] (const auto& entry) { return entry.first == browser; });
+
+            if (same != chosen.end())
+                same->second = child;
+            else
+                chosen.emplace_back (browser, child);
+        }
+
+    return chosen;
+}
+} // namespace
+
 juce::ValueTree BasePluginEditor::writeBrowsersState()
 {
     juce::ValueTree tree ("Browsers");
@@ -511,28 +536,51 @@ void BasePluginEditor::restoreBrowsersState (const juce::ValueTree& tree)
     if (! tree.isValid() || ! tree.hasType ("Browsers"))
         return;
 
+    // Each browser reads once, the last element for it: a state from outside may repeat them any
+    // number of times, and every read is a full rebuild of the browser.
+    const auto chosen = lastStatePerBrowser<juce::ValueTree> (tree, [this] (const juce::ValueTree& child)
+    {
+        return browserForState (child.getType().toString(), child.getProperty ("name").toString());
+    });
+
     // What the browsers do not take over stays as it was given until a browser reports its own.
     {
         juce::ValueTree kept ("Browsers");
-        for (const auto& child : tree)
-            if (child.hasType ("ContentBrowser"))
-                kept.appendChild (child.createCopy(), nullptr);
+        for (const auto& entry : chosen)
+            kept.appendChild (entry.second.createCopy(), nullptr);
         auto xml = kept.createXml();
         const juce::ScopedLock lock (stateLock);
         browsersStateCopy = std::move (xml);
     }
 
-    for (const auto& child : tree)
-    {
-        const auto type = plugin.getContentTypeByName (child.getProperty ("name").toString());
+    for (const auto& entry : chosen)
+        entry.first->loadState (entry.second);
 
-        if (type < 0)
-            continue;
-
-        if (auto* browser = getContentBrowser (type))
-            browser->loadState (child);
-    }
     storeBrowsersState();
+}
+
+ContentBrowser* BasePluginEditor::browserForState (const juce::String& tagName, const juce::String& typeName)
+{
+    if (tagName != "ContentBrowser")
+        return nullptr;
+
+    const auto type = plugin.getContentTypeByName (typeName);
+    return type >= 0 ? getContentBrowser (type) : nullptr;
+}
+
+std::unique_ptr<juce::XmlElement> BasePluginEditor::browserStatesToRead (const juce::XmlElement& browsers)
+{
+    const auto chosen = lastStatePerBrowser<const juce::XmlElement*> (browsers.getChildIterator(), [this] (const juce::XmlElement* child)
+    {
+        return browserForState (child->getTagName(), child->getStringAttribute ("name"));
+    });
+
+    auto trimmed = std::make_unique<juce::XmlElement> (browsers.getTagName());
+
+    for (const auto& entry : chosen)
+        trimmed->addChildElement (new juce::XmlElement (*entry.second));
+
+    return trimmed;
 }
 
 BasePluginEditor::SkinLoader::SkinLoader (BasePluginEditor& editor) : juce::Thread ("SkinLoader"), owner (editor)

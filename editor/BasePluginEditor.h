@@ -245,7 +245,8 @@ public:
     /** A "Browsers" tree with one "ContentBrowser" child per content type that has a browser.
         Message thread: it reads the browsers. */
     virtual juce::ValueTree writeBrowsersState();
-    /** Passes each child to the browser of the content type its "name" names; others are skipped. */
+    /** Passes to each browser the editor has the last child naming its content type, once; other
+        children are skipped. */
     virtual void restoreBrowsersState (const juce::ValueTree& tree);
     /** Takes the browsers' layouts into the copy the state writer reads, and tells the host.
         Browsers call it whenever their layout changed. */
@@ -426,6 +427,11 @@ private:
     bool isInsidePluginFolders (const juce::File& file) const;
     /** Refreshes the copy of the browsers' layouts; false when there are no browsers to ask. */
     bool storeBrowsersState();
+    /** The browser a "ContentBrowser" state element is for (by its "name"), or null. */
+    ContentBrowser* browserForState (const juce::String& tagName, const juce::String& typeName);
+    /** A copy of a "Browsers" element holding only what restoreBrowsersState reads: per browser
+        the last element for it. A state from outside may repeat them any number of times. */
+    std::unique_ptr<juce::XmlElement> browserStatesToRead (const juce::XmlElement& browsers);
 
     struct GuiChangedAlertAsync : public juce::AsyncUpdater
     {

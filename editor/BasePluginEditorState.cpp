@@ -72,7 +72,7 @@ void BasePluginEditor::restoreEditorState (const juce::XmlElement& state)
     plugin.loadPresetSlotXml (state.getChildByName ("Preset"), editorPresetSlot);
 
     if (auto* browsers = state.getChildByName ("Browsers"))
-        restoreBrowsersState (juce::ValueTree::fromXml (*browsers));
+        restoreBrowsersState (juce::ValueTree::fromXml (*browserStatesToRead (*browsers)));
 
     editorStateRestored();
 }

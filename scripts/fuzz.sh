@@ -10,7 +10,8 @@ seconds="${1:-600}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(state_chunk_xml state_chunk_raw preset package midi_map automation_map user_tables parameter_table package_file skin_documents)
+    targets=(state_chunk_xml state_chunk_raw preset package midi_map automation_map user_tables parameter_table package_file
+             skin_documents filter_design)
 fi
 
 launcher=()

@@ -10,6 +10,7 @@
 #include "browser/ResultsList.h"
 #include "core/content/ContentSource.h"
 #include "core/state/BasePlugin.h"
+#include "core/xml/SafeFile.h"
 #include "plugin/PluginAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -34,8 +35,8 @@ struct LargeUserFolder
         const char* const tags[] = { "Hall|Large|Vocals", "Studio|Small|Drums", "Church|Huge|Keys", "Booth|Tiny|Vocals" };
 
         for (int i = 0; i < 10000; ++i)
-            folder.getChildFile ("Generated " + juce::String (i) + ".kvprs")
-                .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Preset application=\"Korvalin\" tags=\""
+            replaceFileContent (folder.getChildFile ("Generated " + juce::String (i) + ".kvprs"),
+                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Preset application=\"Korvalin\" tags=\""
                                   + juce::String (tags[i % 4]) + "\"><Parameters><param name=\"FX\" value=\""
                                   + juce::String (i % 100) + "\"/></Parameters></Preset>\r\n");
 

@@ -4,6 +4,8 @@
 #include "core/content/SafeFileName.h"
 #include "core/content/TagHelpers.h"
 
+#include <unordered_set>
+
 namespace
 {
     juce::File settingsFile (ContentHost& host, bool enabled, int contentType, const juce::String& fileName)
@@ -34,6 +36,15 @@ namespace
     {
         for (auto& tag : tags)
             into.addIfNotAlreadyThere (tag, false);
+    }
+
+    /** The same for a list that collects the tags of every item: seen holds its entries, so the
+        whole collection costs linear time. */
+    void mergeTags (juce::StringArray& into, std::unordered_set<juce::String>& seen, const juce::StringArray& tags)
+    {
+        for (auto& tag : tags)
+            if (seen.insert (tag).second)
+                into.add (tag);
     }
 }
 
@@ -117,10 +128,17 @@ juce::Array<ContentItem*> ContentSource::getItems()
     return result;
 }
 
+juce::Array<ContentItem> ContentSource::getItemCopies() const
+{
+    const juce::ScopedLock lock (itemsLock);
+    return items;
+}
+
 juce::StringArray ContentSource::getAllTagsWithUserTags() const
 {
     auto all = tagsList;
-    mergeTags (all, userTags);
+    std::unordered_set<juce::String> listed (all.begin(), all.end());
+    mergeTags (all, listed, userTags);
     return all;
 }
 
@@ -189,9 +207,10 @@ void ContentSource::applyTablesToItems()
     auto names = getItemNames();
 
     tagsList.clear();
+    std::unordered_set<juce::String> listed;
 
     for (auto& item : items)
-        mergeTags (tagsList, item.tags);
+        mergeTags (tagsList, listed, item.tags);
 
     // A change notice may be delivered before the table's own save of an edit made just after
     // it; loading first would throw that edit away, so this instance's edits are written before
@@ -201,12 +220,13 @@ void ContentSource::applyTablesToItems()
         tagging.saveIfChanged();
         tagging.load (names);
         userTags.clear();
+        std::unordered_set<juce::String> userListed;
 
         for (auto& item : items)
         {
             auto extra = tagging.getTags (item.name);
             mergeTags (item.tags, extra);
-            mergeTags (userTags, extra);
+            mergeTags (userTags, userListed, extra);
         }
     }
 

@@ -91,6 +91,8 @@ public:
     std::optional<ContentItem> getItemCopy (const juce::String& name);
     juce::StringArray getItemNames() const;
     juce::Array<ContentItem*> getItems();
+    /** Copies of the items, made under the list lock; any thread. */
+    juce::Array<ContentItem> getItemCopies() const;
     juce::StringArray getAllTagsWithUserTags() const;
     /** The items that pass the search text (ignoring case), the favourite and pinned switches and
         every tag group that has tags; an inactive source gives none. */

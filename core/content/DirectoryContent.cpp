@@ -2,10 +2,12 @@
 
 #include "core/content/SafeFileName.h"
 #include "core/content/XmlFiles.h"
+#include "core/xml/RegularFileRead.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 
 namespace
 {
@@ -18,6 +20,24 @@ namespace
             return {};
 
         return sub;
+    }
+
+    /** An item file's whole content; nothing when it is missing, no regular file or beyond the
+        size a document may have. */
+    std::optional<juce::MemoryBlock> readItemBytes (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        juce::String error;
+
+        if (! readRegularFile (file, UntrustedXml::defaultMaxBytes, bytes, error))
+            return std::nullopt;
+
+        return bytes;
+    }
+
+    juce::String asText (const juce::MemoryBlock& bytes)
+    {
+        return juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
     }
 
     bool isSameFile (const juce::File& first, const juce::File& second)
@@ -219,25 +239,30 @@ juce::File DirectoryContent::exportItemToFolder (const juce::String& itemName, c
     if (! file.existsAsFile() || sub == juce::File())
         return {};
 
-    auto target = getSafeChildFile (sub, itemName + extension);
-    return file.copyFileTo (target) ? target : juce::File();
+    // Through the safe writer: a failed export keeps a previous one whole.
+    const auto target = getSafeChildFile (sub, itemName + extension);
+    const auto bytes = readItemBytes (file);
+
+    return target != juce::File() && bytes.has_value() && replaceFileContent (target, bytes->getData(), bytes->getSize())
+               ? target : juce::File();
 }
 
 juce::String DirectoryContent::getItemText (const juce::String& itemName)
 {
-    auto file = findItemFile (itemName);
-    return file.existsAsFile() ? file.loadFileAsString() : juce::String();
+    const auto bytes = readItemBytes (findItemFile (itemName));
+    return bytes.has_value() ? asText (*bytes) : juce::String();
 }
 
 bool DirectoryContent::rewriteItem (const juce::String& itemName)
 {
     auto file = findItemFile (itemName);
+    const auto bytes = readItemBytes (file);
 
-    if (! file.existsAsFile())
+    if (! bytes.has_value())
         return false;
 
     // The modified marker of a preset name must not be stored, also where a name is a value.
-    auto text = file.loadFileAsString()
+    auto text = asText (*bytes)
                     .replace ("value=\"*", "value=\"")
                     .replace ("name=\"*", "name=\"")
                     .replace ("\r\n", "\n")

@@ -3,6 +3,7 @@
 #include "core/content/Package.h"
 #include "core/content/PackageSignature.h"
 #include "core/content/SafeFileName.h"
+#include "core/xml/SafeFile.h"
 
 namespace
 {
@@ -119,22 +120,8 @@ bool PackageBuilder::writePackage (const juce::File& target, const juce::RSAKey&
     if (! target.getParentDirectory().createDirectory())
         return fail ("Cannot create the folder of " + target.getFullPathName());
 
-    juce::TemporaryFile temporary (target);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk() || ! out.write (package.getData(), package.getSize()))
-            return fail ("Cannot write " + temporary.getFile().getFullPathName());
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return fail ("Cannot write " + temporary.getFile().getFullPathName());
-    }
-
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return fail ("Cannot replace " + target.getFullPathName());
+    if (! replaceFileContent (target, package.getData(), package.getSize()))
+        return fail ("Cannot write " + target.getFullPathName() + " (a previous package there is kept)");
 
     return true;
 }

@@ -1,6 +1,7 @@
 #include "core/content/PackageContent.h"
 
 #include "core/content/SafeFileName.h"
+#include "core/xml/SafeFile.h"
 
 PackageContent::PackageContent (ContentHost& hostToUse, const juce::String& sourceName, const juce::File& packageFile,
                                 int type, const juce::String& itemExtension, bool withTagging, bool withAttributes,
@@ -77,16 +78,11 @@ juce::File PackageContent::exportItemToFolder (const juce::String& itemName, con
     if (target == juce::File())
         return {};
 
-    juce::FileOutputStream out (target, 16384);
-
-    if (! out.openedOk())
-        return {};
-
-    out.setPosition (0);
-    out.truncate();
-    out.writeFromInputStream (*stream, -1);
-    out.flush();
-    return out.getStatus().wasOk() ? target : juce::File();
+    // Entry streams never give more than their capped size; the safe writer keeps a previous
+    // export whole when this one fails.
+    juce::MemoryBlock bytes;
+    stream->readIntoMemoryBlock (bytes);
+    return replaceFileContent (target, bytes.getData(), bytes.getSize()) ? target : juce::File();
 }
 
 juce::String PackageContent::getItemText (const juce::String& itemName)

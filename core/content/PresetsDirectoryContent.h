@@ -3,6 +3,7 @@
 #include "core/content/ContentHost.h"
 #include "core/content/DirectoryContent.h"
 #include "core/content/XmlFiles.h"
+#include "core/xml/RegularFileRead.h"
 
 /** A user folder of "Preset" documents (PresetType: Preset or a class derived from it) that load
     into the preset slot of the source's content type. Threads as for ContentSource. */
@@ -38,13 +39,17 @@ public:
 
     ContentItem* importPresetFile (const juce::File& sourceFile, const juce::File& target) override
     {
-        // A dropped file is outside input: a huge file is refused before it is read, and a file
-        // that is not a preset document (damaged, foreign, empty) is refused rather than stored
-        // as a preset without values.
-        if (sourceFile.getSize() > maxImportedFileSize)
+        // A dropped file is outside input: only a regular file is read (a link to a device or a
+        // pipe would read for ever or block), never past the cap, and a file that is not a preset
+        // document (damaged, foreign, empty) is refused rather than stored as a preset without
+        // values.
+        juce::MemoryBlock bytes;
+        juce::String error;
+
+        if (! readRegularFile (sourceFile, (size_t) maxImportedFileSize, bytes, error))
             return nullptr;
 
-        const auto text = sourceFile.loadFileAsString();
+        const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
         const auto root = parseXmlDocument (text, false);
 
         if (root == nullptr || ! root->hasTagName ("Preset"))

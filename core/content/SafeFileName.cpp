@@ -22,7 +22,9 @@ juce::File getSafeChildFile (const juce::File& folder, const juce::String& name)
     if (folder == juce::File() || ! isSafeFileName (name))
         return {};
 
-    auto child = folder.getChildFile (name);
+    // Joined by hand: the toolkit's getChildFile reads a name that starts with "~" ("~Pad") as a
+    // path from a home folder.
+    const juce::File child (folder.getFullPathName().trimCharactersAtEnd ("/") + "/" + name);
 
     // The name check already rules this out; the second test keeps it true if the check ever changes.
     if (child.getParentDirectory() != folder)

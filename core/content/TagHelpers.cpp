@@ -1,5 +1,7 @@
 #include "core/content/TagHelpers.h"
 
+#include <unordered_set>
+
 namespace
 {
     void appendSplit (juce::StringArray& out, const juce::String& text, const char* separator)
@@ -40,12 +42,14 @@ bool containsAnyTag (const juce::StringArray& itemTags, const juce::StringArray&
     return false;
 }
 
+// Hashed, so lists from outside (a state, a design file, thousands of items' tags) cost linear time.
 juce::StringArray subtractTags (const juce::StringArray& tags, const juce::StringArray& removed)
 {
     juce::StringArray result;
+    std::unordered_set<juce::String> skipped (removed.begin(), removed.end());
 
     for (auto& tag : tags)
-        if (! removed.contains (tag, false) && ! result.contains (tag, false))
+        if (skipped.insert (tag).second)
             result.add (tag);
 
     return result;
@@ -54,9 +58,10 @@ juce::StringArray subtractTags (const juce::StringArray& tags, const juce::Strin
 void intersectTags (juce::StringArray& tags, const juce::StringArray& allowed)
 {
     juce::StringArray kept;
+    std::unordered_set<juce::String> wanted (allowed.begin(), allowed.end());
 
     for (auto& tag : tags)
-        if (allowed.contains (tag, false) && ! kept.contains (tag, false))
+        if (wanted.erase (tag) > 0)
             kept.add (tag);
 
     tags.swapWith (kept);

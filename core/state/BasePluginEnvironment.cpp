@@ -5,6 +5,8 @@
 
 #include "core/content/PresetChangeDetector.h"
 #include "core/parameters/ParameterManager.h"
+#include "core/xml/RegularFileRead.h"
+#include "core/xml/SafeFile.h"
 
 namespace
 {
@@ -103,6 +105,9 @@ void BasePlugin::initEnvironment()
 
     registerFolder ("AppData", appDataFolder, false);
     registerFolder ("UserData", userDataFolder, true);
+    // The default state, the dump and the maps are written here: a write cut short by a kill
+    // leaves its temporary file behind.
+    removeStaleTemporaryFiles (userDataFolder);
     registerFolder ("UserStore", getChildInFolder (getFolder ("UserData"), "UserStore"), true);
 
     if (isDeveloperModeEnabled())
@@ -145,7 +150,9 @@ bool BasePlugin::isDeveloperModeEnabled() const
         return false;
 
     const auto file = getFolder ("UserData").getChildFile ("superpowers");
-    const auto text = file.existsAsFile() ? file.loadFileAsString() : juce::String();
+    juce::MemoryBlock bytes;
+    juce::String error;
+    const auto text = readRegularFile (file, 4096, bytes, error) ? bytes.toString() : juce::String();
     return text == juce::MD5 (passPhrase.toUTF8()).toHexString();
 }
 

@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +50,24 @@ bool writeTemporary (const juce::File& temporary, const void* data, size_t numBy
            && (size_t) status.st_size == numBytes;
 }
 
+void removeStaleTemporaryFilesOnce (const juce::File& folder)
+{
+    // Wherever we write, a kill in the middle of a write may have left a temporary file: the first
+    // write of this process into a folder clears that folder. Once only, so writing every item of a
+    // large folder does not scan it again for each.
+    static std::mutex mutex;
+    static std::set<juce::String> cleaned;
+
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+
+        if (! cleaned.insert (folder.getFullPathName()).second)
+            return;
+    }
+
+    removeStaleTemporaryFiles (folder);
+}
+
 bool isRunningProcess (int processId)
 {
     return processId > 0 && (::kill (processId, 0) == 0 || errno == EPERM);
@@ -77,6 +97,8 @@ bool replaceFileContent (const juce::File& file, const void* data, size_t numByt
     if (file == juce::File() || file.isDirectory() || (data == nullptr && numBytes > 0))
         return false;
 
+    removeStaleTemporaryFilesOnce (file.getParentDirectory());
+
     // One name per process and write, so two writers of one file never share a temporary file.
     static std::atomic<int> counter { 0 };
     const auto temporary = file.getSiblingFile ("." + file.getFileName() + "." + juce::String ((int) ::getpid())
@@ -93,6 +115,11 @@ bool replaceFileContent (const juce::File& file, const void* data, size_t numByt
 bool replaceFileContent (const juce::File& file, const juce::String& text)
 {
     return replaceFileContent (file, text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+bool replaceFileTextWithCrLf (const juce::File& file, const juce::String& text)
+{
+    return replaceFileContent (file, text.replace ("\r\n", "\n").replace ("\n", "\r\n"));
 }
 
 void removeStaleTemporaryFiles (const juce::File& folder)

@@ -12,6 +12,9 @@ bool replaceFileContent (const juce::File& file, const void* data, size_t numByt
 /** The text as UTF-8 without byte-order mark, as above. */
 bool replaceFileContent (const juce::File& file, const juce::String& text);
 
+/** The same with every line ending in CR LF, the text form of our design and key files. */
+bool replaceFileTextWithCrLf (const juce::File& file, const juce::String& text);
+
 /** Removes from the folder (not its subfolders) the temporary files that replaceFileContent left
     behind when its process died mid-write (".<name>.<process id>-<count>.kvtmp"), and those JUCE's temporary-file writer left beside a
     file of the same name more than an hour ago. A temporary file of a process that is still

@@ -1,5 +1,7 @@
 #include "core/xml/UntrustedXml.h"
 
+#include "core/xml/RegularFileRead.h"
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -586,17 +588,13 @@ namespace UntrustedXml
 
     UntrustedXmlResult parseFile (const juce::File& file, size_t maxBytes, int maxDepth)
     {
-        if (! file.existsAsFile())
-            return refused ("The file " + file.getFullPathName().quoted() + " does not exist.");
-
-        if (file.getSize() > (juce::int64) maxBytes)
-            return refused ("The file " + file.getFullPathName().quoted() + " is larger than "
-                            + describeSize (maxBytes) + ".");
-
+        // A device or pipe in a user's folder would read for ever or block: regular files only,
+        // read up to the cap.
         juce::MemoryBlock data;
+        juce::String error;
 
-        if (! file.loadFileAsData (data))
-            return refused ("The file " + file.getFullPathName().quoted() + " cannot be read.");
+        if (! readRegularFile (file, maxBytes, data, error))
+            return refused (error);
 
         const auto* bytes = static_cast<const char*> (data.getData());
 

@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using Zunt::AlertWindow;
 
@@ -232,6 +233,61 @@ TEST (BrowserOperations, DroppedFilesAreImportedUnderCleanNamesAndTheRefusedOnes
     EXPECT_EQ (browser.imported, juce::StringArray ("Bright Room (1)"));
     EXPECT_EQ (operations.getOpenDialog(), nullptr) << "nothing to report";
     ownExport.deleteFile();
+}
+
+TEST (BrowserOperations, DevicesAndPipesDroppedAsPresetsAreRefusedAtOnce)
+{
+    Browser browser;
+    TemporaryFolder drop;
+    const auto zero = drop.folder.getChildFile ("Zero.kvprs");
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (zero, true));
+    const auto pipe = drop.folder.getChildFile ("Pipe.kvprs");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto pad = drop.folder.getChildFile ("~Pad.kvprs");
+    ASSERT_TRUE (pad.replaceWithText (browser.user->getCurrentStateText()));
+
+    // The link used to read until memory ran out and the pipe to block for ever, both while
+    // holding the message thread.
+    ASSERT_TRUE (browser.operations.dropFiles ({ zero.getFullPathName(), pipe.getFullPathName(), pad.getFullPathName() }));
+    ASSERT_TRUE (browser.finish());
+
+    EXPECT_EQ (browser.imported, juce::StringArray ("~Pad")) << "a leading tilde is part of the name";
+    EXPECT_TRUE (browser.folder().getChildFile ("~Pad.kvprs").existsAsFile());
+    auto* report = browser.operations.getOpenDialog();
+    ASSERT_NE (report, nullptr);
+    EXPECT_EQ (report->getMessage(), "2 files could not be imported:\nZero.kvprs\nPipe.kvprs");
+}
+
+TEST (BrowserOperations, ANameStartingWithATildeSavesAndAFailedSaveSaysWhy)
+{
+    Browser browser;
+    auto& operations = browser.operations;
+    ASSERT_TRUE (operations.saveItem ("~Pad"));
+    EXPECT_TRUE (browser.folder().getChildFile ("~Pad.kvprs").existsAsFile());
+    EXPECT_NE (browser.user->findItem ("~Pad"), nullptr);
+    EXPECT_EQ (operations.getOpenDialog(), nullptr);
+
+    const auto folder = browser.folder();
+    struct Case { const char* name; std::function<void (std::function<void()>)> around; const char* reason; };
+    const Case cases[] = {
+        { ".Hidden", [] (auto save) { save(); }, "cannot be used as a file name" },
+        { "Full", [] (auto save) { withFullDisk (save); }, "the disk may be full" },
+        { "Gone", [folder] (auto save) {
+              folder.getSiblingFile ("Moved away").deleteRecursively();
+              ASSERT_TRUE (folder.moveFileTo (folder.getSiblingFile ("Moved away")));
+              save();
+              ASSERT_TRUE (folder.getSiblingFile ("Moved away").moveFileTo (folder));
+          }, "The folder does not exist" },
+    };
+
+    for (auto& c : cases)
+    {
+        c.around ([&] { EXPECT_FALSE (operations.saveItem (c.name)) << c.name; });
+        auto* message = operations.getOpenDialog();
+        ASSERT_NE (message, nullptr) << c.name;
+        EXPECT_TRUE (message->getMessage().contains (c.reason)) << message->getMessage();
+        answer (message, AlertWindow::okButton);
+    }
 }
 
 TEST (BrowserOperations, ABrowserDestroyedDuringAnImportDoesNotWaitForIt)

@@ -1,5 +1,7 @@
 #include "browser/FiltersEditor.h"
 #include "core/content/Package.h"
+#include "core/xml/SafeFile.h"
+#include "tests/support/DoublingCost.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +33,23 @@ namespace
         for (auto& g : d.groups)
             parts.add (g.name + (g.all == 1 ? "(all)" : "") + "=" + g.tags.joinIntoString ("|"));
         return parts.joinIntoString ("; ");
+    }
+
+    /** A "Filter" document of numGroups groups "G<i>" with tagsPerGroup tags "t<i>.<k>" each,
+        after an unnamed group, so that every group read lands before it. */
+    juce::String filterText (int numGroups, int tagsPerGroup)
+    {
+        juce::String text ("<Filter name='Big'><group name='' tags='loose'/>");
+
+        for (int i = 0; i < numGroups; ++i)
+        {
+            juce::StringArray tags;
+            for (int k = 0; k < tagsPerGroup; ++k)
+                tags.add ("t" + juce::String (i) + "." + juce::String (k));
+            text << "<group name='G" << i << "' tags='" << tags.joinIntoString ("|") << "'/>";
+        }
+
+        return text + "</Filter>";
     }
 }
 
@@ -205,4 +224,65 @@ TEST (FilterDesign, editsChangeOnlyWhatTheyMayAndSaySo)
     auto target = design ({ group ("Size", "a"), group ("Mood", "b", 1), group ("Other", "c", 1) });
     copyAllFlags (target, design ({ group ("size", "", 1), group ("MOOD", "", 0), group ("Mood", "", 1) }));
     EXPECT_EQ (describe (target), "Size(all)=a; Mood=b; Other(all)=c");
+}
+
+TEST (FilterDesign, aDesignFromOutsideCostsLinearTimeUpToItsCaps)
+{
+    // Each group used to rebuild the whole tag list and search it linearly: 1,000 groups took
+    // seconds on the message thread.
+    const auto ratio = doublingCostRatio (220, [] (int n)
+    {
+        return [text = filterText (n, 10)] { EXPECT_EQ (FiltersEditor::designFromText (text).groups.size(), 221); };
+    });
+    EXPECT_LT (ratio, linearCostLimit);
+
+    const auto full = FiltersEditor::designFromText (filterText (maxDesignGroups - 1, maxDesignTags / maxDesignGroups - 1));
+    ASSERT_EQ (full.groups.size(), maxDesignGroups);
+    EXPECT_EQ (full.groups.getLast().name, "") << "the unnamed group stays last";
+    EXPECT_EQ (full.groups[0].name, "G0");
+
+    // One group or one tag more is refused whole, and says why.
+    struct Case { juce::String text; const char* reason; };
+    const Case cases[] = {
+        { filterText (maxDesignGroups, 1), "more than 500 groups" },
+        { filterText (1, maxDesignTags), "more than 5000 tags" },
+        { "<Filter><group name='A' tags='" + juce::String::repeatedString ("x|", maxDesignTags) + "'/></Filter>", "more than 5000 tags" },
+    };
+
+    for (auto& c : cases)
+    {
+        juce::String refusal;
+        EXPECT_TRUE (FiltersEditor::designFromText (c.text, &refusal).groups.isEmpty());
+        EXPECT_TRUE (refusal.contains (c.reason)) << refusal;
+    }
+
+    TemporaryFolder temp;
+    auto file = temp.folder.getChildFile ("User.filter");
+    ASSERT_TRUE (replaceFileContent (file, filterText (maxDesignGroups, 1)));
+    juce::String refusal;
+    EXPECT_TRUE (FiltersEditor::readDesignFile (file, &refusal).groups.isEmpty());
+    EXPECT_TRUE (refusal.startsWith ("The filter design was not used")) << refusal;
+}
+
+TEST (FilterDesign, editsStopAtTheCaps)
+{
+    auto d = FiltersEditor::designFromText (filterText (maxDesignGroups - 2, 1));
+    ASSERT_EQ (d.groups.size(), maxDesignGroups - 1);
+
+    addTagGroup (d, "Last", { "last" }, false);
+    addTagGroup (d, "One Too Many", { "more" }, false);
+    EXPECT_EQ (designGroupNames (d).indexOf ("Last"), maxDesignGroups - 2) << "before the unnamed group";
+    EXPECT_EQ (designGroupNames (d).indexOf ("One Too Many"), -1);
+
+    juce::StringArray many;
+    for (int i = 0; i < maxDesignTags; ++i)
+        many.add ("m" + juce::String (i));
+    EXPECT_TRUE (addTagsToGroup (d, many, ""));
+    EXPECT_EQ (designTags (d).size(), maxDesignTags) << "the unnamed group fills up to the cap";
+
+    // Joining designs keeps the merge rule and the caps, in linear time.
+    const auto joined = joinDesigns (design ({ group ("A", "a"), group ("", "u") }, "Pkg"),
+                                     design ({ group ("a", "x"), group ("B", "u|b"), group ("C", "c") }));
+    EXPECT_EQ (describe (joined), "A=a; C=c; =u");
+    EXPECT_EQ (joined.name, "Pkg");
 }

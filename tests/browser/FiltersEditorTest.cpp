@@ -1,7 +1,11 @@
 #include "browser/FiltersEditor.h"
 #include "core/content/Package.h"
 #include "tests/editor/DialogTestFixtures.h"
+#include "tests/support/DoublingCost.h"
 #include "tests/support/TemporaryFolder.h"
+
+#include <csignal>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -171,4 +175,79 @@ TEST (FiltersEditor, chipClicksMakeTheActiveFilterAndItsStateIsKept)
     restored.filters.loadState (juce::ValueTree ("Other"));
     restored.filters.loadState (juce::ValueTree::fromXml ("<FiltersEditor><Filter name=\"Else\"><group name=\"Size\" tags=\"Huge\"/></Filter></FiltersEditor>"));
     EXPECT_EQ (describe (restored.filters.getActiveDesign()), "Space(all)=Hall|Church");
+}
+
+TEST (FiltersEditor, aFailedWriteKeepsTheUsersFileAndSaysSo)
+{
+    TemporaryFolder temp;
+    auto userFile = temp.folder.getChildFile ("User.filter");
+
+    FiltersEditor filters (userFile);
+    filters.setDefaultDesign (factoryDesign());
+    juce::StringArray messages;
+    filters.onSaveFailed = [&] (const juce::String& message) { messages.add (message); };
+
+    auto mine = filters.getUserDesign();
+    addTagGroup (mine, "Mine", { "Warm", "Cold" }, false);
+    filters.setUserDesign (mine, true);
+    const auto kept = userFile.loadFileAsString();
+    ASSERT_TRUE (kept.contains ("Mine"));
+
+    // A full disk: writes beyond a few hundred bytes fail half way.
+    auto bigger = mine;
+    addTagGroup (bigger, "Long", { juce::String::repeatedString ("Long tag name ", 60) }, false);
+    {
+        const auto oldHandler = std::signal (SIGXFSZ, SIG_IGN);
+        rlimit oldLimit {};
+        ::getrlimit (RLIMIT_FSIZE, &oldLimit);
+        rlimit smallLimit = oldLimit;
+        smallLimit.rlim_cur = 256;
+        ::setrlimit (RLIMIT_FSIZE, &smallLimit);
+        filters.setUserDesign (bigger, true);
+        ::setrlimit (RLIMIT_FSIZE, &oldLimit);
+        std::signal (SIGXFSZ, oldHandler);
+    }
+
+    EXPECT_EQ (userFile.loadFileAsString(), kept) << "the previous file stays whole";
+    ASSERT_EQ (messages.size(), 1);
+    EXPECT_TRUE (messages[0].contains (userFile.getFullPathName())) << messages[0];
+    EXPECT_EQ (describe (filters.getUserDesign()), describe (bigger)) << "the edit stays in memory";
+    EXPECT_EQ (temp.folder.findChildFiles (juce::File::findFiles, false, "*.kvtmp").size(), 0);
+
+    // The next start reads the user's groups back.
+    FiltersEditor next (userFile);
+    next.setDefaultDesign (factoryDesign());
+    EXPECT_EQ (describe (next.getUserDesign()), factoryText + "; Mine=Warm|Cold");
+}
+
+TEST (FiltersEditor, aLargeUserFileAndStateCostLinearTime)
+{
+    TemporaryFolder temp;
+    auto userFile = temp.folder.getChildFile ("User.filter");
+
+    // The user's file and a state that switches every tag on, as a project recalls them.
+    const auto ratio = doublingCostRatio (100, [&] (int n)
+    {
+        FilterDesign design;
+        for (int i = 0; i < n; ++i)
+        {
+            juce::StringArray tags;
+            for (int k = 0; k < 10; ++k)
+                tags.add ("t" + juce::String (i) + "." + juce::String (k));
+            addTagGroup (design, "G" + juce::String (i), tags, false);
+        }
+        FiltersEditor::saveDesignFile (design, userFile);
+        auto state = FiltersEditor (juce::File()).saveState();
+        state.removeAllChildren (nullptr);
+        design.name = FiltersEditor::activeStateName;
+        state.appendChild (FiltersEditor::designToXml (design), nullptr);
+
+        return [state, userFile, n]
+        {
+            Panel panel (userFile);
+            panel.filters.loadState (state);
+            EXPECT_EQ (designTags (panel.filters.getActiveDesign()).size(), n * 10);
+        };
+    }, 3);
+    EXPECT_LT (ratio, linearCostLimit);
 }

@@ -107,7 +107,7 @@ TEST (SourcesManager, RowClicksSwitchSourcesForTheFilterAndDisabledRowsIgnoreThe
     window.clickOn (*manager.getRow (0));
     EXPECT_TRUE (manager.filterItems ({}, {}, false, false).isEmpty()) << "every source off: nothing passes";
     EXPECT_EQ (manager.saveState().getProperty ("activeSources").toString(), "");
-    EXPECT_FALSE (manager.collectItems().isEmpty()) << "collecting ignores the switch";
+    EXPECT_FALSE (manager.collectItemCopies().isEmpty()) << "collecting ignores the switch";
 
     window.clickOn (userRow);
     EXPECT_EQ (listed.activated, 1);
@@ -196,7 +196,7 @@ TEST (SourcesManager, ASourceDeletedWhileListedLeavesTheListAtOnce)
     manager.onSourceRemoved = [&]
     {
         ++removed;
-        itemsGoneWhenTold = ! manager.getSources().contains (extra.get()) && manager.collectItems().isEmpty();
+        itemsGoneWhenTold = ! manager.getSources().contains (extra.get()) && manager.collectItemCopies().isEmpty();
     };
     manager.addSources ({ extra.get() });
     ASSERT_EQ (manager.getWritableSource(), extra.get());

@@ -252,3 +252,40 @@ TEST (EditorState, SnapshotsAreWrittenOnlyIntoThePluginsOwnFolders)
     own.deleteRecursively();
     outside.deleteRecursively();
 }
+
+TEST (EditorState, ARepeatedBrowserElementIsReadOncePerBrowserTheLastOneCounting)
+{
+    FactoryKorvalin korvalin;
+    auto& editor = editorOf (*korvalin.plugin);
+    auto* presets = editor.getPresetBrowser();
+    auto* models = editor.getContentBrowser (Korvalin::reverbModelSlot);
+    ASSERT_NE (presets, nullptr);
+    ASSERT_NE (models, nullptr);
+    int presetChanges = 0, modelChanges = 0;
+    presets->onStateChanged = [&] (ContentBrowser&) { ++presetChanges; };
+    models->onStateChanged = [&] (ContentBrowser&) { ++modelChanges; };
+
+    // Every element switches the filter on or off: each one read would be a full rebuild and a
+    // change of the browser's state.
+    auto element = std::make_unique<juce::XmlElement> (editor.getStateTagName());
+    auto* browsers = element->createNewChildElement ("Browsers");
+    const int copies = 20000;
+    for (int i = 0; i < copies; ++i)
+    {
+        auto child = (i % 3 == 0 ? models : presets)->saveState();
+        child.setProperty ("leftPane", 150 + i % 150, nullptr);
+        child.getChildWithName ("FiltersEditor").setProperty ("active", i % 2 == 0 ? "0" : "1", nullptr);
+        browsers->addChildElement (child.createXml().release());
+        browsers->createNewChildElement ("ContentBrowser")->setAttribute ("name", "Not a content type");
+    }
+
+    editor.restoreEditorState (*element);
+    EXPECT_LE (presetChanges, 2);
+    EXPECT_LE (modelChanges, 2);
+    EXPECT_EQ ((int) presets->saveState()["leftPane"], 150 + (copies - 1) % 150) << "the last element for the browser";
+    EXPECT_EQ ((int) models->saveState()["leftPane"], 150 + (copies - 2) % 150);
+
+    auto written = editor.createEditorState (false);
+    ASSERT_NE (written->getChildByName ("Browsers"), nullptr);
+    EXPECT_EQ (written->getChildByName ("Browsers")->getNumChildElements(), 2);
+}

@@ -1,5 +1,6 @@
 #include "tests/fuzz/FuzzTargets.h"
 
+#include "browser/FiltersEditor.h"
 #include "core/content/Package.h"
 #include "core/content/PackageBuilder.h"
 #include "core/content/PackageSignature.h"
@@ -15,7 +16,9 @@
 #include "tests/support/MessagePump.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 namespace fuzz
@@ -145,6 +148,70 @@ void userTables (const uint8_t* data, size_t size)
     tagging.load ({ "Hall", "Room" });
     tagging.setTags ("Room", { "Mine" });
     tagging.save();
+    pumpPendingMessages();
+}
+
+// What every design read from outside must be, whatever the input: within the caps, group names
+// unique ignoring case, no tag in two groups, at most one unnamed group and that one last.
+void checkDesign (const FilterDesign& design)
+{
+    std::unordered_set<juce::String> names, tags;
+    int numTags = 0;
+
+    for (int i = 0; i < design.groups.size(); ++i)
+    {
+        const auto& group = design.groups.getReference (i);
+        std::unordered_set<juce::String> own;
+
+        if (! names.insert (group.name.toUpperCase()).second || (group.name.isEmpty() && i != design.groups.size() - 1))
+            std::abort();
+
+        for (auto& tag : group.tags)
+            if (own.insert (tag).second && ! tags.insert (tag).second)
+                std::abort();
+
+        numTags += group.tags.size();
+    }
+
+    if (design.groups.size() > maxDesignGroups || numTags > maxDesignTags)
+        std::abort();
+}
+
+// The input is a filter design document, as "User.filter", a package's ".filter" entry or the
+// "Filter" of a browser's state brings it: read, joined onto a package design, shown in the filters
+// editor, restored as the active filter and written back.
+void filterDesign (const uint8_t* data, size_t size)
+{
+    product(); // the message thread's set-up, as for the other targets
+
+    const auto userFile = fileOf ("User.filter", data, size);
+    const auto read = FiltersEditor::readDesignFile (userFile);
+    checkDesign (read);
+
+    const auto reread = FiltersEditor::designFromText (FiltersEditor::writeDesignFile (read));
+    checkDesign (reread);
+
+    FilterDesign package;
+    addTagGroup (package, "Size", { "Small", "Large" }, false);
+    addTagGroup (package, "", { "Loose" }, false);
+    checkDesign (joinDesigns (package, read));
+
+    FiltersEditor editor (userFile);
+    editor.setDefaultDesign (package);
+    editor.setWidth (300);
+    checkDesign (editor.getUserDesign());
+
+    auto state = editor.saveState();
+    auto active = read;
+    active.name = FiltersEditor::activeStateName;
+    state.removeAllChildren (nullptr);
+    state.appendChild (FiltersEditor::designToXml (active), nullptr);
+    editor.loadState (state);
+    checkDesign (editor.getActiveDesign());
+
+    auto edited = editor.getUserDesign();
+    addTagGroup (edited, "Fuzz", { "Mine" }, false);
+    editor.setUserDesign (edited, true);
     pumpPendingMessages();
 }
 
@@ -301,6 +368,7 @@ const Target targets[] = {
     { "package", package },
     { "package_file", packageFile },
     { "skin_documents", skinDocuments },
+    { "filter_design", filterDesign },
     { nullptr, nullptr },
 };
 

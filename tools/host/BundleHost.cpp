@@ -1,5 +1,6 @@
 #include "BundleHost.h"
 
+#include "core/xml/SafeFile.h"
 #include "core/xml/UntrustedXml.h"
 
 #include <cmath>
@@ -240,8 +241,8 @@ bool BundleHost::writeStateFile (const juce::File& file) const
     instance->getStateInformation (hostState);
     const auto chunk = unwrapComponentChunk (hostState);
     if (auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize()))
-        return file.replaceWithText (xml->toString());
-    return file.replaceWithData (chunk.getData(), chunk.getSize());
+        return replaceFileTextWithCrLf (file, xml->toString());
+    return replaceFileContent (file, chunk.getData(), chunk.getSize());
 }
 
 void BundleHost::deliverPendingMessages()

@@ -5,6 +5,7 @@
 #include "BundleHost.h"
 #include "EditorWindow.h"
 #include "LiveInput.h"
+#include "core/xml/SafeFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <iostream>
@@ -129,17 +130,19 @@ bool readInput (const Options& options, juce::AudioBuffer<float>& input, double&
 
 bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double rate)
 {
-    file.deleteFile();
-    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream());
-    if (stream == nullptr)
-        return false;
+    // Made in memory and written by the safe writer: a failed write keeps a previous file whole.
+    juce::MemoryBlock bytes;
+    auto stream = std::make_unique<juce::MemoryOutputStream> (bytes, false);
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (
         wav.createWriterFor (stream.get(), rate, (unsigned) audio.getNumChannels(), 32, {}, 0));
     if (writer == nullptr)
         return false;
     stream.release(); // the writer owns the stream now
-    return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
+        return false;
+    writer.reset(); // completes the header and lets go of the stream
+    return replaceFileContent (file, bytes.getData(), bytes.getSize());
 }
 
 juce::String decibels (float gain)

@@ -4,6 +4,8 @@
 #include <juce_core/juce_core.h>
 #include <juce_cryptography/juce_cryptography.h>
 
+#include "core/xml/SafeFile.h"
+
 #include <iostream>
 #include <random>
 #include <sys/stat.h>
@@ -23,7 +25,7 @@ namespace
 
     bool writeKey (const juce::File& file, const juce::RSAKey& key)
     {
-        if (! file.getParentDirectory().createDirectory() || ! file.replaceWithText (key.toString() + "\n"))
+        if (! file.getParentDirectory().createDirectory() || ! replaceFileTextWithCrLf (file, key.toString() + "\n"))
         {
             std::cerr << "Cannot write " << file.getFullPathName() << "\n";
             return false;

@@ -5,6 +5,7 @@
 #include "GuiDocuments.h"
 
 #include "core/content/XmlFiles.h"
+#include "core/xml/SafeFile.h"
 
 #include <iostream>
 
@@ -27,7 +28,7 @@ bool writePng (const juce::Image& image, const juce::File& file)
     juce::PNGImageFormat png;
     if (! image.isValid() || ! png.writeImageToStream (image, data))
         return false;
-    return file.replaceWithData (data.getData(), data.getDataSize());
+    return replaceFileContent (file, data.getData(), data.getDataSize());
 }
 
 /** The room and the four objects of a reverb-model file (a preset document of parameters). */
@@ -133,7 +134,7 @@ int writeDocuments (const juce::File& modelsFolder, const juce::File& output)
         {
             const auto file = output.getChildFile (palette.themeName).getChildFile (size.name).getChildFile (guidocs::documentName);
             file.getParentDirectory().createDirectory();
-            if (! file.replaceWithText (guidocs::makeDocument (palette, size, models)))
+            if (! replaceFileTextWithCrLf (file, guidocs::makeDocument (palette, size, models)))
             {
                 std::cerr << "korvalin-skin-art: cannot write " << file.getFullPathName() << "\n";
                 ok = false;

@@ -3,6 +3,7 @@
 // needs no display.
 
 #include "BinaryData.h"
+#include "core/xml/SafeFile.h"
 #include "effect/KorvalinParameterManager.h"
 #include "skin/ContainedComponent.h"
 #include "skin/DefaultLookAndFeel.h"
@@ -166,10 +167,10 @@ int main (int argc, char* argv[])
     if (snapshotFile != juce::File())
     {
         auto image = root->createComponentSnapshot (root->getLocalBounds(), false, 1.0f);
-        juce::FileOutputStream out (snapshotFile);
+        juce::MemoryOutputStream png;
 
-        if (! out.openedOk() || ! out.setPosition (0) || ! out.truncate().wasOk()
-            || ! juce::PNGImageFormat().writeImageToStream (image, out))
+        if (! juce::PNGImageFormat().writeImageToStream (image, png)
+            || ! replaceFileContent (snapshotFile, png.getData(), png.getDataSize()))
         {
             std::cerr << "korvalin-skin-probe: cannot write " << snapshotFile.getFullPathName() << "\n";
             return 1;

@@ -221,6 +221,18 @@ TEST (BasePlugin, theUserDefaultStateFileIsAppliedAtStartUpAndRestoringRemovesIt
     EXPECT_EQ (startedPlugin()->parameter (0).getText(), "5");
 }
 
+TEST (BasePlugin, aDefaultStateWriteCutShortLeavesNothingBehindAtTheNextStart)
+{
+    auto plugin = startedPlugin();
+    const auto file = plugin->getDefaultStateFile();
+    // What a kill in the middle of saveDefaultState leaves: the safe writer's temporary file.
+    const auto leftover = file.getSiblingFile ("." + file.getFileName() + ".999999999-3.kvtmp");
+    ASSERT_TRUE (leftover.replaceWithText ("half a state"));
+
+    auto next = startedPlugin();
+    EXPECT_FALSE (leftover.exists());
+}
+
 TEST (BasePlugin, aPlugInBuiltAwayFromTheMessageThreadGetsItsEditorThereWithTheStateSetMeanwhile)
 {
     std::unique_ptr<TestPlugin> plugin;

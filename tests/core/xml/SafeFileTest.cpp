@@ -196,3 +196,15 @@ TEST (SafeFile, aScanRemovesOnlyTheLeftoversOfDeadWriters)
     EXPECT_TRUE (usersOwn.exists()) << "no file of that name sits beside it";
     pumpPendingMessages();
 }
+
+TEST (SafeFile, theFirstWriteIntoAFolderRemovesTheLeftoversOfDeadWriters)
+{
+    TemporaryFolder temp;
+    const auto settings = temp.folder.getChildFile ("Settings");
+    ASSERT_TRUE (settings.createDirectory());
+    const auto leftover = settings.getChildFile (".User.filter.999999999-2.kvtmp");
+    ASSERT_TRUE (leftover.replaceWithText ("half a design"));
+
+    EXPECT_TRUE (replaceFileContent (settings.getChildFile ("User.filter"), juce::String ("<Filter/>")));
+    EXPECT_FALSE (leftover.exists());
+}

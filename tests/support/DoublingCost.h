@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+
+/** How the cost of some work grows with the size of its input, measured by doubling the input:
+    the ratio is about 2 for linear cost and 4 or more for quadratic cost. Each size runs a few
+    times and the fastest run counts, the one least disturbed by other load on the machine.
+    makeWork (n) prepares the input of size n (not timed) and returns the work to time. */
+template <typename MakeWork>
+double doublingCostRatio (int n, MakeWork&& makeWork, int runs = 5)
+{
+    auto fastest = [&makeWork, runs] (int size)
+    {
+        auto work = makeWork (size);
+        double best = 1.0e9;
+
+        for (int i = 0; i < runs; ++i)
+        {
+            const auto start = juce::Time::getHighResolutionTicks();
+            work();
+            best = std::min (best, juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start));
+        }
+
+        return std::max (best, 1.0e-6);
+    };
+
+    return fastest (2 * n) / fastest (n);
+}
+
+/** Doubling the input of linear work stays below this ratio, with room for noise; quadratic work
+    does not. */
+constexpr double linearCostLimit = 3.0;
