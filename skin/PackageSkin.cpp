@@ -251,7 +251,8 @@ juce::ValueTree PackageSkin::getGuiTree (const juce::String& guiName)
 
     if (! tree.isValid())
     {
-        setGuiTreeProblem ("The GUI document \"" + name + "\" could not be read: " + error + ".");
+        // The reader's reasons are sentences with their own full stop.
+        setGuiTreeProblem ("The GUI document \"" + name + "\" could not be read: " + error.trimCharactersAtEnd (".") + ".");
         return {};
     }
 
@@ -261,6 +262,7 @@ juce::ValueTree PackageSkin::getGuiTree (const juce::String& guiName)
         return {};
     }
 
+    setRootDocumentName (name);
     return tree;
 }
 
