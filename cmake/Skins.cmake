@@ -1,16 +1,17 @@
 # The product skin: the art tool draws every image of both themes at both sizes into the build
 # tree; each theme and size is then packed with its GUI document (content/skins/<theme>/<size>/)
-# and the DejaVu fonts into a signed "<size>.zuntskin", laid out as the plug-in's AppData folder
-# holds them: <build>/content/Skins/<theme>/<size>.zuntskin.
+# and the font the documents name (DejaVu Sans Bold; the editor's own text uses the fonts compiled
+# into the program) into a signed "<size>.zuntskin", laid out as the plug-in's AppData folder
+# holds them: <build>/content/Skins/<theme>/<size>.zuntskin. The packer leaves out any file that no
+# document names.
 
 set(KORVALIN_SKIN_THEMES Default Dark)
 set(KORVALIN_SKIN_SIZES 1180 2360)
 set(KORVALIN_SKIN_ART_DIR "${CMAKE_BINARY_DIR}/skin-art")
 
-find_file(KORVALIN_FONT_REGULAR DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH)
 find_file(KORVALIN_FONT_BOLD DejaVuSans-Bold.ttf PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH)
-if(NOT KORVALIN_FONT_REGULAR OR NOT KORVALIN_FONT_BOLD)
-    message(FATAL_ERROR "The skins need the DejaVu Sans fonts (Debian: fonts-dejavu-core)")
+if(NOT KORVALIN_FONT_BOLD)
+    message(FATAL_ERROR "The skins need the DejaVu Sans Bold font (Debian: fonts-dejavu-core)")
 endif()
 
 file(GLOB KORVALIN_MODEL_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/ReverbModels/*.kvrvrb)
@@ -32,7 +33,7 @@ foreach(theme ${KORVALIN_SKIN_THEMES})
         set(package "${KORVALIN_CONTENT_DIR}/Skins/${theme}/${size}.zuntskin")
         add_custom_command(
             OUTPUT ${package}
-            COMMAND ${CMAKE_COMMAND} -E copy ${document} ${KORVALIN_FONT_REGULAR} ${KORVALIN_FONT_BOLD} ${staging}/
+            COMMAND ${CMAKE_COMMAND} -E copy ${document} ${KORVALIN_FONT_BOLD} ${staging}/
             COMMAND ${CMAKE_COMMAND} -E make_directory ${KORVALIN_CONTENT_DIR}/Skins/${theme}
             COMMAND korvalin-packer ${staging} ${package} ${KORVALIN_PRIVATE_KEY}
             DEPENDS ${KORVALIN_SKIN_ART_STAMP} ${document} ${KORVALIN_PRIVATE_KEY} korvalin-packer

@@ -1,5 +1,6 @@
 #include "effect/VorrandEffectCore.h"
 
+#include "effect/MeterCurve.h"
 #include "effect/ShortHoldLock.h"
 #include "effect/VorrandEffect.h"
 
@@ -30,8 +31,7 @@ VorrandEffectCore::VorrandEffectCore (VorrandEffect& owner)
             meterTable[(size_t) j] = 0.0;
             continue;
         }
-        const double position = 20.0 * std::log10 (magnitude) / 30.0 + 0.8;
-        meterTable[(size_t) j] = position < 0.0 ? 0.0 : (position > 1.0 ? 1.0 : position);
+        meterTable[(size_t) j] = meterPositionOfDecibels (20.0 * std::log10 (magnitude));
     }
 }
 

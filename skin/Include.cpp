@@ -11,19 +11,9 @@ Include::Include (const juce::ValueTree& element, Skin& skin)
     if (element.isValid())
     {
         setTopLeftPosition (readCoordinateAttribute (element, "x"), readCoordinateAttribute (element, "y"));
-        auto source = element.getProperty ("source").toString();
-
-        // A document that includes itself, directly or through others, would build forever.
-        if (skin.beginInclude (source))
-        {
-            auto document = Skin::parseGuiDocument (skin.getFileAsString (source + Skin::guiExtension));
-            auto panel = document.getChildWithName ("Panel");
-
-            if (panel.isValid())
-                included = skin.createComponent (panel);
-
-            skin.endInclude();
-        }
+        // The skin refuses cycles, deep nesting and documents past its limits, and reads each
+        // document once per build.
+        included = skin.buildIncludedPanel (element);
 
         if (included != nullptr)
         {

@@ -366,7 +366,10 @@ juce::ValueTree PackageSkin::getGuiTree (const juce::String& guiName)
 
     // Decoding ahead reads the document the build then reads again: it is parsed once.
     if (auto parsed = guiTrees.find (name); parsed != guiTrees.end())
+    {
+        setRootDocumentName (name);
         return parsed->second;
+    }
 
     juce::MemoryBlock bytes;
 
@@ -381,7 +384,8 @@ juce::ValueTree PackageSkin::getGuiTree (const juce::String& guiName)
 
     if (! tree.isValid())
     {
-        setGuiTreeProblem ("The GUI document \"" + name + "\" could not be read: " + error + ".");
+        // The reader's reasons are sentences with their own full stop.
+        setGuiTreeProblem ("The GUI document \"" + name + "\" could not be read: " + error.trimCharactersAtEnd (".") + ".");
         return {};
     }
 
@@ -392,6 +396,7 @@ juce::ValueTree PackageSkin::getGuiTree (const juce::String& guiName)
     }
 
     guiTrees[name] = tree;
+    setRootDocumentName (name);
     return tree;
 }
 

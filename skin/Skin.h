@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "skin/SkinReport.h"
+
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -33,6 +36,9 @@ public:
     static constexpr int maxComponentsPerBuild = 10000;
     /** The largest font file the skin reads. */
     static constexpr size_t maxFontBytes = 8 * 1024 * 1024;
+    /** How many bytes of included documents one build reads and parses, all documents together.
+        Each document is read once per build however often it is included. */
+    static constexpr juce::int64 maxIncludedBytesPerBuild = 32 * 1024 * 1024;
 
     /** context: the plug-in's parameters, which widgets bind to; not owned, may be null in tools
         that only look at a skin. */
@@ -76,6 +82,10 @@ public:
     /** Ok, or the reason the last build gave no panel. */
     juce::Result getLoadResult() const { return loadResult; }
 
+    /** What the last build skipped or replaced (unknown elements, placeholders, refused includes,
+        transparent colours); emptied when a build starts. */
+    const SkinReport& getReport() const noexcept { return report; }
+
     /** The registered component of that name when it is (or derives from) T; else null. */
     template <class T>
     T* findComponent (const juce::String& name) const
@@ -88,17 +98,33 @@ public:
     juce::Uuid getId() const { return id; }
 
     //==============================================================================================
-    // Used by the "Include" element.
+    // Used by the widgets and the "Include" element.
 
     /** Parses GUI document text read from the skin; an invalid tree for text that is not XML or is
-        nested deeper than outside documents may be. */
+        nested deeper than outside documents may be. Each element of the tree carries its line in
+        the text (see getElementLine). */
     static juce::ValueTree parseGuiDocument (const juce::String& text, juce::String* error = nullptr);
 
-    /** Starts building the named document inside another; false (build nothing) when that document
-        is already being built further out (a cycle), when includes are nested too deeply, or when
-        the build has no room left for more components. */
-    bool beginInclude (const juce::String& documentName);
-    void endInclude();
+    /** The 1-based line at which the element starts in its document; 0 for an element that was
+        not read from a document. */
+    static int getElementLine (const juce::ValueTree& element);
+
+    /** Adds to names every file a GUI document may ask its skin for: each attribute value (images,
+        fonts and pictures are named by attributes) and each included document's file name. What a
+        skin holds beyond these and its GUI documents is never read. */
+    static void collectNamedFiles (const juce::ValueTree& document, juce::StringArray& names);
+
+    /** The first "Panel" of the GUI document "source" names (without its extension), built in
+        place of an "Include" element; null when it is not built: the document is already being
+        built further out (the root document counts), includes are nested too deeply, the build
+        has read its limit of included documents or made its limit of components, or the document
+        or its panel is missing. Every refusal enters the report. Each document is read and parsed
+        once per build. */
+    std::unique_ptr<juce::Component> buildIncludedPanel (const juce::ValueTree& includeElement);
+
+    /** Called by a widget whose image could not be used, with what it asked for; if the widget
+        then shows its placeholder, the report gives this as the reason. */
+    void noteImageProblem (const juce::String& fileName, const juce::Image& image, int numFrames);
 
 protected:
     /** Records why a GUI document could not be read, for the user; the first reason stays. */
@@ -108,6 +134,9 @@ protected:
         but this reason (the first reason stays). For a skin that asks for more than it may have. */
     void refuseBuild (const juce::String& reason);
     bool isBuildRefused() const noexcept { return buildRefusal.isNotEmpty(); }
+    /** Subclasses name the GUI document their getGuiTree gave (the file name), so that a document
+        including itself is seen as the cycle it is. */
+    void setRootDocumentName (const juce::String& fileName);
 
 private:
     juce::Component* findRegistered (const juce::String& name) const;
@@ -121,10 +150,25 @@ private:
     int guiVersion = 0;
     juce::Uuid id;
 
+    void reportColours (const juce::ValueTree& element);
+    void reportIncludeRefused (const juce::ValueTree& includeElement, const juce::String& why);
+
     juce::String guiTreeProblem;
     juce::String buildRefusal;
+    juce::String rootDocumentName;
     juce::StringArray includeChain;
+    struct IncludedDocument
+    {
+        juce::ValueTree document, panel;  // the document is kept so the panel keeps its parent
+        juce::String problem;             // why it is not built; empty when it is
+    };
+
+    std::map<juce::String, IncludedDocument> includedDocuments;   // by file name, for this build
+    juce::int64 includedBytes = 0;
+    int includeDepth = 0;
     int componentsBuilt = 0;
+    juce::String imageProblem;
+    SkinReport report;
 
     JUCE_DECLARE_NON_COPYABLE (Skin)
 };

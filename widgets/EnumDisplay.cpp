@@ -1,12 +1,12 @@
 #include "widgets/EnumDisplay.h"
 
 #include "core/parameters/EnumParameter.h"
-#include "core/parameters/NumberText.h"
 #include "skin/BuiltInIcons.h"
 #include "skin/DrawingHelpers.h"
 #include "skin/EmbeddedFonts.h"
 #include "skin/ScaledGUI.h"
 #include "skin/Skin.h"
+#include "skin/SkinFont.h"
 #include "skin/SkinAttributes.h"
 #include "widgets/SkinWidget.h"
 #include "widgets/SliderRangeGuard.h"
@@ -323,13 +323,7 @@ EnumDisplay::EnumDisplay (const juce::ValueTree& element, Skin& skin)
 
     const auto fontElement = element.getChildWithName ("font");
     if (fontElement.isValid())
-    {
-        auto f = skin.getTypeface (fontElement.getProperty ("name", "Tahoma").toString());
-        f.setHeight ((float) readDoubleAttribute (fontElement, "height", 13.0, 1.0, 1000.0));
-        if (fontElement.hasProperty ("kerning"))
-            f.setExtraKerningFactor (NumberText::toFiniteFloat (NumberText::leadingNumber (fontElement["kerning"].toString())));
-        font = f;
-    }
+        font = readSkinFont (fontElement, skin);
 
     const struct { const char* attribute; int id; } colours[] = {
         { "txtCol", (int) textColourId }, { "bkgCol", (int) backgroundColourId }, { "shdCol", (int) shadowColourId },

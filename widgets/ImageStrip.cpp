@@ -10,9 +10,10 @@ bool ImageStrip::setImage (const juce::Image& newImage, int count)
     if (newImage.getPixelData() == image.getPixelData() && count == numFrames)
         return false;
 
-    // A height that is not a whole number of frames (which includes fewer rows than frames) would
-    // show every frame but the first cut in the wrong place, or frames of no height at all.
-    if (count > 0 && newImage.isValid() && newImage.getHeight() % count == 0)
+    // The frame height is the image height divided by the count with the remainder dropped (a
+    // 100-row strip of 3 frames has 33-row frames; its bottom row is never shown). An image with
+    // fewer rows than frames would give frames of no height: that strip stays empty.
+    if (count > 0 && newImage.isValid() && newImage.getHeight() / count > 0)
     {
         image = newImage;
         numFrames = count;

@@ -9,10 +9,10 @@ class Skin;
     A film strip: one image in which the looks of a widget are stacked vertically as frames of
     equal height, frame 0 at the top.
 
-    A strip holds an image only when the image divides into its frames exactly; any other image
-    (no image, a frame count below 1, a height that is not a whole number of frames) leaves the
-    strip empty, so the widget shows its placeholder instead of frames that are cut in the wrong
-    places. Message thread.
+    Each frame is the image height divided by the frame count, rows left over at the bottom are
+    never shown (100 rows of 3 frames give 33-row frames). No image, a frame count below 1 or fewer
+    rows than frames leave the strip empty, so the widget shows its placeholder instead of frames
+    of no height. Message thread.
 */
 class ImageStrip
 {
@@ -29,7 +29,7 @@ public:
     ImageStrip& operator= (const ImageStrip&) = default;
 
     /** Replaces the strip; false when the same pixels with the same frame count were held already.
-        An image that cannot be cut into numFrames equal frames clears the strip. */
+        An image with fewer rows than numFrames (or a count below 1) clears the strip. */
     bool setImage (const juce::Image& newImage, int numFrames);
     bool setImage (const ImageStrip& other) { return setImage (other.image, other.numFrames); }
 

@@ -12,7 +12,14 @@ ImageStrip ImageStrip::fromSkin (const juce::ValueTree& element, Skin& skin, con
         return {};
 
     const auto fileName = element[juce::Identifier (attributeName)].toString();
-    return ImageStrip (skin.getImage (fileName), getFrameCountFromFileName (fileName));
+    const auto image = skin.getImage (fileName);
+    const auto frames = getFrameCountFromFileName (fileName);
+    ImageStrip strip (image, frames);
+
+    if (! strip.hasImage())
+        skin.noteImageProblem (fileName, image, frames);
+
+    return strip;
 }
 
 bool ImageStripComponent::loadFromSkin (const juce::ValueTree& element, Skin& skin)
@@ -25,8 +32,14 @@ bool ImageStripComponent::loadFromSkin (const juce::ValueTree& element, Skin& sk
     // The raw image and count, not a strip made of them: a missing image then still counts as a
     // change of an empty strip, and the widget hears of it.
     const auto fileName = element[img].toString();
+    const auto image = skin.getImage (fileName);
+    const auto frames = ImageStrip::getFrameCountFromFileName (fileName);
+    const auto changed = strip.setImage (image, frames);
 
-    if (! strip.setImage (skin.getImage (fileName), ImageStrip::getFrameCountFromFileName (fileName)))
+    if (! strip.hasImage())
+        skin.noteImageProblem (fileName, image, frames);
+
+    if (! changed)
         return false;
 
     imageStripChanged();

@@ -51,14 +51,17 @@ std::unique_ptr<juce::Component> ImgKeyboard::createFromSkin (const juce::ValueT
 
     auto keyboard = std::make_unique<ImgKeyboard> (manager->getKeyboardState(), horizontalKeyboard, juce::String());
     keyboard->setTopLeftPosition (readCoordinateAttribute (element, "x"), readCoordinateAttribute (element, "y"));
-    keyboard->setSize (readIntAttribute (element, "w"), readIntAttribute (element, "h"));
+    keyboard->setSize (readSizeAttribute (element, "w"), readSizeAttribute (element, "h"));
 
     const auto first = juce::jlimit (0, 127, element.hasProperty ("firstKey") ? readIntAttribute (element, "firstKey") : 0);
     const auto last = juce::jlimit (0, 127, element.hasProperty ("lastKey") ? readIntAttribute (element, "lastKey") : 127);
     keyboard->setAvailableRange (first, last);
 
-    const auto left = readIntAttribute (element, "left");
-    const auto right = readIntAttribute (element, "right");
+    // A strip has at most as many frames as rows, far fewer than 2^15, so more neighbours than 15 on
+    // a side could never pick another frame; the limit keeps the frame number inside an int.
+    const auto neighbours = [&element] (const char* side) { return juce::jlimit (0, 15, readIntAttribute (element, side)); };
+    const auto left = neighbours ("left");
+    const auto right = neighbours ("right");
 
     for (int k = 0; k < element.getNumChildren() && first + k < 128; ++k)
     {
@@ -79,7 +82,8 @@ std::unique_ptr<juce::Component> ImgKeyboard::createFromSkin (const juce::ValueT
                                                 / (float) keyboard->getKey (white).getImageStrip().frameHeight);
 
     keyboard->shadowStrip = ImageStrip::fromSkin (element, skin, "blackKeyShadow");
-    keyboard->shadowOffset = { readIntAttribute (element, "blackKeyShadowOfsX"), readIntAttribute (element, "blackKeyShadowOfsY") };
+    keyboard->shadowOffset = { readCoordinateAttribute (element, "blackKeyShadowOfsX"),
+                               readCoordinateAttribute (element, "blackKeyShadowOfsY") };
     return keyboard;
 }
 

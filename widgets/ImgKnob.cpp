@@ -4,7 +4,7 @@
 #include "widgets/SkinWidget.h"
 
 ImgKnob::ImgKnob (const juce::ValueTree& element, Skin& skin)
-    : juce::Slider (element["name"].toString())
+    : SkinSlider (element["name"].toString())
 {
     setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     setSliderStyle (juce::Slider::RotaryVerticalDrag);
@@ -35,33 +35,10 @@ void ImgKnob::paint (juce::Graphics& g)
     drawCurrentFrame (g);
 }
 
-void ImgKnob::mouseDown (const juce::MouseEvent& e)
-{
-    if (! SkinWidget::isEditorGesture (e))
-        juce::Slider::mouseDown (e);
-}
 
-void ImgKnob::mouseDrag (const juce::MouseEvent& e)
-{
-    if (! SkinWidget::isEditorGesture (e))
-        juce::Slider::mouseDrag (e);
-}
 
-void ImgKnob::mouseUp (const juce::MouseEvent& e)
-{
-    if (! SkinWidget::isEditorGesture (e))
-        juce::Slider::mouseUp (e);
-}
 
-void ImgKnob::startedDragging()
-{
-    ParameterController::beginGesture();
-}
 
-void ImgKnob::stoppedDragging()
-{
-    ParameterController::endGesture();
-}
 
 void ImgKnob::valueChanged()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "skin/ContainedComponent.h"
-#include "skin/ParameterController.h"
+#include "widgets/SkinSlider.h"
 #include "widgets/ImageStripComponent.h"
 #include "skin/WidgetIcon.h"
 
@@ -14,9 +14,8 @@ class Skin;
     its film strip, the first at its minimum and the last at its maximum. It works in normalised
     units (0 to 1, continuous) and controls one float parameter. Message thread.
 */
-class ImgKnob : public juce::Slider,
+class ImgKnob : public SkinSlider,
                 public ImageStripComponent,
-                public ParameterController,
                 public ContainedComponent,
                 public WidgetIcon
 {
@@ -33,13 +32,8 @@ public:
     bool setCurrentFrame (int frame) override;
 
     void paint (juce::Graphics& g) override;
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
 
 protected:
-    void startedDragging() override;
-    void stoppedDragging() override;
     void valueChanged() override;
     void imageStripChanged() override;
     bool canControl (Parameter* parameter) override;

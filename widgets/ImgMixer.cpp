@@ -33,10 +33,15 @@ ImgMixer::ImgMixer (const juce::ValueTree& element, Skin& skin)
 
     setTopLeftPosition (readCoordinateAttribute (element, "x"), readCoordinateAttribute (element, "y"));
 
-    if (! setBackground (skin.getImage (element["background"].toString())))
-        setSize (readIntAttribute (element, "w"), readIntAttribute (element, "h"));
+    const auto backgroundName = element["background"].toString();
 
-    const auto newThumb = readIntAttribute (element, "thumb");
+    if (! setBackground (skin.getImage (backgroundName)))
+    {
+        skin.noteImageProblem (backgroundName, background, 1);
+        setSize (readSizeAttribute (element, "w"), readSizeAttribute (element, "h"));
+    }
+
+    const auto newThumb = readSizeAttribute (element, "thumb");
     if (newThumb != thumb)
     {
         thumb = newThumb;

@@ -28,14 +28,18 @@ void ImgSlider::LF::drawLinearSliderThumb (juce::Graphics& g, int x, int y, int,
 }
 
 ImgSlider::ImgSlider (const juce::ValueTree& element, Skin& skin)
-    : juce::Slider (element["name"].toString())
+    : SkinSlider (element["name"].toString())
 {
     setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     setStyle (vertical);
     setRange (0.0, 1.0, 0.0);
     juce::Slider::setValue (0.0, juce::dontSendNotification);
     setSliderSnapsToMousePosition (! readBoolAttribute (element, "dragOnly"));
-    setThumbImage (skin.getImage (element["thumb"].toString()));
+    const auto thumbName = element["thumb"].toString();
+    setThumbImage (skin.getImage (thumbName));
+
+    if (! thumb.isValid())
+        skin.noteImageProblem (thumbName, thumb, 1);
 
     if (element.hasProperty ("style"))
         setStyle (parseStyle (element["style"].toString()));
@@ -43,9 +47,9 @@ ImgSlider::ImgSlider (const juce::ValueTree& element, Skin& skin)
     setTopLeftPosition (readCoordinateAttribute (element, "x"), readCoordinateAttribute (element, "y"));
 
     if (style == horizontal)
-        setSize (readIntAttribute (element, "w"), thumb.getHeight());
+        setSize (readSizeAttribute (element, "w"), thumb.getHeight());
     else
-        setSize (thumb.getWidth(), readIntAttribute (element, "h"));
+        setSize (thumb.getWidth(), readSizeAttribute (element, "h"));
 
     if (getWidth() <= 0 || getHeight() <= 0)
     {
@@ -142,33 +146,10 @@ void ImgSlider::paint (juce::Graphics& g)
         juce::Slider::paint (g);
 }
 
-void ImgSlider::mouseDown (const juce::MouseEvent& e)
-{
-    if (! SkinWidget::isEditorGesture (e))
-        juce::Slider::mouseDown (e);
-}
 
-void ImgSlider::mouseDrag (const juce::MouseEvent& e)
-{
-    if (! SkinWidget::isEditorGesture (e))
-        juce::Slider::mouseDrag (e);
-}
 
-void ImgSlider::mouseUp (const juce::MouseEvent& e)
-{
-    if (! SkinWidget::isEditorGesture (e))
-        juce::Slider::mouseUp (e);
-}
 
-void ImgSlider::startedDragging()
-{
-    ParameterController::beginGesture();
-}
 
-void ImgSlider::stoppedDragging()
-{
-    ParameterController::endGesture();
-}
 
 void ImgSlider::valueChanged()
 {

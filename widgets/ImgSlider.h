@@ -2,7 +2,7 @@
 
 #include "skin/ContainedComponent.h"
 #include "skin/DefaultSliderLAF.h"
-#include "skin/ParameterController.h"
+#include "widgets/SkinSlider.h"
 #include "skin/WidgetIcon.h"
 #include "widgets/AnimatedComponent.h"
 
@@ -15,8 +15,7 @@ class Skin;
     thumb picture (the track belongs to the skin's background). It works in normalised units for a
     float parameter, in the parameter's own steps for an integer or boolean one. Message thread.
 */
-class ImgSlider : public juce::Slider,
-                  public ParameterController,
+class ImgSlider : public SkinSlider,
                   public ContainedComponent,
                   public WidgetIcon,
                   public AnimatedComponent
@@ -62,17 +61,12 @@ public:
     int getNumFrames() const override;
 
     void paint (juce::Graphics& g) override;
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
 
     // Guarded for a parameter whose minimum equals its maximum.
     double proportionOfLengthToValue (double proportion) override;
     double valueToProportionOfLength (double value) override;
 
 protected:
-    void startedDragging() override;
-    void stoppedDragging() override;
     void valueChanged() override;
     bool canControl (Parameter* parameter) override;
     void updateFromParameter (Parameter* parameter) override;

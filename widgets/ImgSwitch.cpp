@@ -8,7 +8,7 @@
 #include <cmath>
 
 ImgSwitch::ImgSwitch (const juce::ValueTree& element, Skin& skin)
-    : juce::Slider (element["name"].toString())
+    : SkinSlider (element["name"].toString())
 {
     setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     setRange (0.0, 1.0, 0.0);
@@ -23,7 +23,7 @@ ImgSwitch::ImgSwitch (const juce::ValueTree& element, Skin& skin)
 
     noDrag = readBoolAttribute (element, "noDrag");
     imgHasExtraFrame = readBoolAttribute (element, "imgHasExtraFrame");
-    thumbSize = readIntAttribute (element, "thumb");
+    thumbSize = readSizeAttribute (element, "thumb");
 
     if (element.hasProperty ("imgFrames"))
         imgFrames = parseRange (element["imgFrames"].toString());
@@ -31,8 +31,12 @@ ImgSwitch::ImgSwitch (const juce::ValueTree& element, Skin& skin)
     // "border" after "style": which border starts the track depends on the style.
     if (element.hasProperty ("border"))
     {
-        const auto parts = juce::StringArray::fromTokens (element["border"].toString(), ";", "");
-        setBorders (parts[0].getIntValue(), parts[1].getIntValue());
+        // The two ends of the track, limited like every other position.
+        const auto parts = splitListText (element["border"].toString());
+        const auto border = [] (const juce::String& text) {
+            return juce::jlimit (-SkinLimits::maxExtent, SkinLimits::maxExtent, parseIntText (text));
+        };
+        setBorders (border (parts[0]), border (parts[1]));
     }
 
     SkinWidget::buildStripWidget (*this, *this, *this, *this, *this, element, skin,
@@ -178,37 +182,17 @@ void ImgSwitch::enablementChanged()
     }
 }
 
-void ImgSwitch::mouseDown (const juce::MouseEvent& e)
-{
-    if (! SkinWidget::isEditorGesture (e))
-        juce::Slider::mouseDown (e);
-}
-
 void ImgSwitch::mouseDrag (const juce::MouseEvent& e)
 {
     // A lever with "noDrag" still jumps to a click; only dragging it is off.
     if (noDrag && (style == vertical || style == horizontal))
         return;
 
-    if (! SkinWidget::isEditorGesture (e))
-        juce::Slider::mouseDrag (e);
+    SkinSlider::mouseDrag (e);
 }
 
-void ImgSwitch::mouseUp (const juce::MouseEvent& e)
-{
-    if (! SkinWidget::isEditorGesture (e))
-        juce::Slider::mouseUp (e);
-}
 
-void ImgSwitch::startedDragging()
-{
-    ParameterController::beginGesture();
-}
 
-void ImgSwitch::stoppedDragging()
-{
-    ParameterController::endGesture();
-}
 
 void ImgSwitch::valueChanged()
 {

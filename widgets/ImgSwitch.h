@@ -2,7 +2,7 @@
 
 #include "skin/ContainedComponent.h"
 #include "skin/DefaultSliderLAF.h"
-#include "skin/ParameterController.h"
+#include "widgets/SkinSlider.h"
 #include "skin/WidgetIcon.h"
 #include "widgets/ImageStripComponent.h"
 
@@ -17,9 +17,8 @@ class Skin;
     (inside the borders, the thumb's centre travelling) and may carry one extra frame shown while
     disabled. Message thread.
 */
-class ImgSwitch : public juce::Slider,
+class ImgSwitch : public SkinSlider,
                   public ImageStripComponent,
-                  public ParameterController,
                   public ContainedComponent,
                   public WidgetIcon
 {
@@ -59,16 +58,13 @@ public:
 
     void paint (juce::Graphics& g) override;
     void enablementChanged() override;
-    void mouseDown (const juce::MouseEvent& e) override;
+    /** A lever with "noDrag" jumps to a click but is not dragged. */
     void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
 
     double proportionOfLengthToValue (double proportion) override;
     double valueToProportionOfLength (double value) override;
 
 protected:
-    void startedDragging() override;
-    void stoppedDragging() override;
     void valueChanged() override;
     void imageStripChanged() override;
     bool canControl (Parameter* parameter) override;

@@ -5,6 +5,7 @@
 #include "core/parameters/NumberText.h"
 #include "skin/DrawingHelpers.h"
 #include "skin/Skin.h"
+#include "skin/SkinFont.h"
 #include "skin/SkinAttributes.h"
 
 #include <cmath>
@@ -59,13 +60,7 @@ NumericDisplay::NumericDisplay (const juce::ValueTree& element, Skin& skin)
 
         const auto fontElement = element.getChildWithName ("font");
         if (fontElement.isValid())
-        {
-            auto f = skin.getTypeface (fontElement.getProperty ("name", "Tahoma").toString());
-            f.setHeight ((float) readDoubleAttribute (fontElement, "height", 13.0, 1.0, 1000.0));
-            if (fontElement.hasProperty ("kerning"))
-                f.setExtraKerningFactor (NumberText::toFiniteFloat (NumberText::leadingNumber (fontElement["kerning"].toString())));
-            setFont (f);
-        }
+            setFont (readSkinFont (fontElement, skin));
 
         const struct { const char* attribute; int id; } colours[] = {
             { "txtCol", (int) textColourId }, { "bkgCol", (int) backgroundColourId }, { "shdCol", (int) shadowColourId },
@@ -95,7 +90,8 @@ void NumericDisplay::setRangeAndDecimals (int numDecimals, double a, double b)
 {
     minimum = juce::jmin (a, b);
     maximum = juce::jmax (a, b);
-    decimals = juce::jmax (0, numDecimals);
+    // A skin's "min" or "max" may carry any number of digits; a display shows at most maxDecimals.
+    decimals = juce::jlimit (0, maxDecimals, numDecimals);
     integerDigits = integerDigitsOf (juce::jmax (std::abs (minimum), std::abs (maximum)));
     topPlace = integerDigits - 1;
     totalDigits = integerDigits + decimals;
@@ -122,7 +118,7 @@ void NumericDisplay::updateSize()
     integerEnd = signWidth + widthOf (font, juce::String::repeatedString ("9", integerDigits));
     pointEnd = integerEnd + widthOf (font, ".");
     const auto width = decimals > 0 ? pointEnd + widthOf (font, juce::String::repeatedString ("9", decimals)) : integerEnd;
-    setSize (width, (int) std::ceil (font.getHeight()));
+    setSize (juce::jmin (width, SkinLimits::maxExtent), juce::jmin ((int) std::ceil (font.getHeight()), SkinLimits::maxExtent));
     repaint();
 }
 

@@ -44,7 +44,12 @@ public:
     NumericDisplay (const juce::ValueTree& element, Skin& skin);
     ~NumericDisplay() override;
 
-    /** Orders a and b into the range, lays out the digit columns and resizes. */
+    /** The most digits after the point a display shows; a double holds no more than about 16
+        significant digits, so more would only show noise and cost width. */
+    static constexpr int maxDecimals = 10;
+
+    /** Orders a and b into the range, lays out the digit columns (at most maxDecimals decimals)
+        and resizes (no wider or higher than a skin size may be). */
     void setRangeAndDecimals (int numDecimals, double a, double b);
     /** Clamps and shows the value; with notify a change is written to the parameter and told. */
     void setValue (double newValue, bool notify);

@@ -5,7 +5,14 @@
 juce::Point<int> RoomViewMapping::getRoomSize() const noexcept
 {
     const float pixelsPerMetre = (float) viewSize / 100.0f;
-    return { juce::roundToInt (zoom * (pixelsPerMetre * roomWidth)), juce::roundToInt (zoom * (pixelsPerMetre * roomLength)) };
+
+    // Rounded in single precision as always, but in a wider type and limited before it becomes an
+    // int: a large view at the deepest zoom must not wrap into a negative size.
+    const auto side = [this, pixelsPerMetre] (float metres) {
+        const auto pixels = std::nearbyint ((double) (zoom * (pixelsPerMetre * metres)));
+        return std::isfinite (pixels) ? (int) juce::jlimit (0.0, (double) maxRoomPixels, pixels) : 0;
+    };
+    return { side (roomWidth), side (roomLength) };
 }
 
 std::optional<juce::Point<float>> RoomViewMapping::toPixels (float xMetres, float yMetres) const noexcept

@@ -21,7 +21,12 @@ struct RoomViewMapping
     float roomWidth = 0.0f; // metres
     float roomLength = 0.0f;
 
-    /** The room's size in pixels: zoom x (viewSize / 100 x metres), each rounded. */
+    /** The largest side of the room in pixels: far beyond any real view (the widest skin view at
+        the deepest zoom is about 8.4 million), well inside an int. */
+    static constexpr int maxRoomPixels = 1 << 26;
+
+    /** The room's size in pixels: zoom x (viewSize / 100 x metres), each rounded and limited to
+        0..maxRoomPixels (a size that is not a number gives 0). */
     juce::Point<int> getRoomSize() const noexcept;
 
     /** The pixel position of a point given in metres; nothing when the room has no area or no

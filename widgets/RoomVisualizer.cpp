@@ -4,6 +4,7 @@
 
 #include "core/parameters/ParameterManager.h"
 #include "skin/Skin.h"
+#include "skin/SkinAttributes.h"
 
 namespace
 {
@@ -16,7 +17,8 @@ struct ObjectSpec
     int labelJustification;
 };
 
-// Drawing and hit-testing order. The second of each pair is the first's colour brightened by 0.4.
+// Drawing and hit-testing order (that of RoomVisualizer::ObjectIndex). The second of each pair is
+// the first's colour brightened by 0.4.
 const ObjectSpec objectSpecs[] = {
     { "M1", "mic1", 0xff008000, false, juce::Justification::top | juce::Justification::right },
     { "M2", "mic2", 0xff48a448, false, juce::Justification::top | juce::Justification::left },
@@ -26,6 +28,11 @@ const ObjectSpec objectSpecs[] = {
 
 constexpr int dotSize = 10;
 } // namespace
+
+juce::Colour RoomVisualizer::getDefaultObjectColour (ObjectIndex index) noexcept
+{
+    return juce::Colour (objectSpecs[(size_t) index].defaultColour);
+}
 
 //==============================================================================
 RoomVisualizer::Object::Object (Room& owner, const juce::String& objectName, Parameter* xParameter, Parameter* yParameter,
@@ -133,7 +140,7 @@ RoomVisualizer::Room::Room (RoomVisualizer& visualizer, const juce::ValueTree& e
         const juce::String prefix (spec.prefix);
         const auto colourAttribute = prefix + "Col";
         const auto colour = element.hasProperty (colourAttribute)
-                              ? juce::Colour ((juce::uint32) element.getProperty (colourAttribute).toString().getHexValue32())
+                              ? readColourAttribute (element, juce::Identifier (colourAttribute))
                               : juce::Colour (spec.defaultColour);
         objects[i] = std::make_unique<Object> (*this, spec.name, findParameter (element, skin, prefix + "XParam"),
                                                findParameter (element, skin, prefix + "YParam"),
@@ -300,9 +307,7 @@ RoomVisualizer::RoomVisualizer (const juce::ValueTree& element, Skin& skin)
 {
     room = std::make_unique<Room> (*this, element, skin);
     addAndMakeVisible (room->getViewport());
-    const auto integer = [&] (const char* attribute) { return element.getProperty (attribute).toString().getIntValue(); };
-    setTopLeftPosition (integer ("x"), integer ("y"));
-    setSize (integer ("w"), integer ("h"));
+    setBounds (readBoundsAttributes (element));
 }
 
 RoomVisualizer::~RoomVisualizer()

@@ -27,6 +27,13 @@ public:
 
     class Room;
 
+    /** The four objects, in drawing and hit-testing order. */
+    enum ObjectIndex { microphone1 = 0, microphone2, speaker1, speaker2 };
+
+    /** An object's colour when the skin gives none (its "mic1Col", ... attribute); the skin art
+        draws the room pictures in the same colours. */
+    static juce::Colour getDefaultObjectColour (ObjectIndex index) noexcept;
+
     /** A movable marker of the room: one microphone or loudspeaker with its three parameters. */
     class Object : public ParameterController
     {

@@ -2,6 +2,7 @@
 
 #include "skin/DrawingHelpers.h"
 #include "skin/Skin.h"
+#include "skin/SkinFont.h"
 #include "skin/SkinAttributes.h"
 
 juce::String TextDisplay::defaultShadow()
@@ -27,15 +28,7 @@ TextDisplay::Appearance TextDisplay::Appearance::read (const juce::ValueTree& el
     const auto fontElement = element.getChildWithName ("font");
 
     if (fontElement.isValid())
-    {
-        auto font = skin.getTypeface (fontElement["name"].toString());
-        font.setHeight ((float) readDoubleAttribute (fontElement, "height", 13.0, 1.0, 1000.0));
-
-        if (fontElement.hasProperty ("kerning"))
-            font.setExtraKerningFactor ((float) readDoubleAttribute (fontElement, "kerning", 0.0, -10.0, 10.0));
-
-        a.font = font;
-    }
+        a.font = readSkinFont (fontElement, skin);
 
     if (element.hasProperty ("txtCol"))
         a.textColour = readColourAttribute (element, "txtCol");

@@ -5,6 +5,8 @@
 #include "core/content/SafeFileName.h"
 #include "core/xml/SafeFile.h"
 
+#include <algorithm>
+
 namespace
 {
     bool isPackageOwnEntry (const juce::String& name)
@@ -123,5 +125,35 @@ bool PackageBuilder::writePackage (const juce::File& target, const juce::RSAKey&
     if (! replaceFileContent (target, package.getData(), package.getSize()))
         return fail ("Cannot write " + target.getFullPathName() + " (a previous package there is kept)");
 
+    return true;
+}
+
+juce::StringArray PackageBuilder::getEntryNames() const
+{
+    juce::StringArray names;
+
+    for (auto& entry : entries)
+        names.add (entry.name);
+
+    return names;
+}
+
+const juce::MemoryBlock* PackageBuilder::findEntry (const juce::String& name) const
+{
+    for (auto& entry : entries)
+        if (entry.name == name)
+            return &entry.data;
+
+    return nullptr;
+}
+
+bool PackageBuilder::removeEntry (const juce::String& name)
+{
+    const auto found = std::find_if (entries.begin(), entries.end(), [&name] (const Entry& e) { return e.name == name; });
+
+    if (found == entries.end())
+        return false;
+
+    entries.erase (found);
     return true;
 }

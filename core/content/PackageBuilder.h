@@ -35,6 +35,15 @@ public:
 
     int getNumEntries() const noexcept { return (int) entries.size(); }
 
+    /** The names of the entries added so far, in order. */
+    juce::StringArray getEntryNames() const;
+
+    /** The data of the entry of that name; null when there is none. */
+    const juce::MemoryBlock* findEntry (const juce::String& name) const;
+
+    /** Drops the entry of that name; false when there is none. */
+    bool removeEntry (const juce::String& name);
+
     /** The reason for the last failure, for the user of a tool. */
     const juce::String& getLastError() const noexcept { return lastError; }
 

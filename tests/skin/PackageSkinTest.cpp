@@ -260,8 +260,9 @@ TEST (PackageSkin, DocumentsNestedTooDeeplyAreRefusedWithAReason)
 
     auto skin = openSkin (file);
     EXPECT_EQ (skin.createRootPanel ({}), nullptr);
-    EXPECT_TRUE (skin.getLoadResult().getErrorMessage().contains ("main.zuntgui"))
-        << skin.getLoadResult().getErrorMessage();
+    const auto message = skin.getLoadResult().getErrorMessage();
+    EXPECT_TRUE (message.contains ("main.zuntgui")) << message;
+    EXPECT_TRUE (message.endsWith ("levels.") && ! message.endsWith ("..")) << message;
 }
 
 TEST (PackageSkin, AnImageWhoseHeaderIsNotItsSizeIsRefusedAndAPanelStaysWithinTheLimits)

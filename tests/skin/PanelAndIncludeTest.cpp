@@ -204,3 +204,73 @@ TEST (PanelAndInclude, ASkinPackageBuildsTheWholeTreeWithDecorationsAndBindings)
     EXPECT_EQ (root->getLocalArea (mix, mix->getLocalBounds()), juce::Rectangle<int> (300, 40, 50, 50));
     EXPECT_EQ (skin.findComponent<StandIn> ("StripKnob")->getParameter (0), parameters->findByName ("Late Volume"));
 }
+
+TEST (PanelAndInclude, TheRootDocumentBelongsToTheIncludeChain)
+{
+    StandInType standIn;
+    MemorySkin skin;
+    skin.addText ("main.zuntgui", guiDocument ("<Panel w=\"50\" h=\"50\"><controls><StandIn name=\"Settings\" w=\"5\" h=\"5\"/>"
+                                               "<Include name=\"Again\" source=\"main\"/></controls></Panel>"));
+
+    auto root = skin.createRootPanel ({});
+    ASSERT_NE (root, nullptr);
+
+    // No second panel: the editor finds the root's own widget and the include shows where it failed.
+    auto& panel = dynamic_cast<Panel&> (*root);
+    auto* again = skin.findComponent<Include> ("Again");
+    ASSERT_NE (again, nullptr);
+    EXPECT_EQ (again->getIncluded(), nullptr);
+    EXPECT_TRUE (again->isShowingPlaceholder());
+    EXPECT_EQ (skin.findComponent<StandIn> ("Settings"), panel.getControl (0));
+    ASSERT_EQ (skin.getReport().findings.size(), 1u);
+    EXPECT_TRUE (skin.getReport().findings[0].detail.contains ("cycle")) << skin.getReport().findings[0].describe();
+}
+
+TEST (PanelAndInclude, EachIncludedDocumentIsReadOncePerBuildAndTheirBytesAreBounded)
+{
+    StandInType standIn;
+
+    // Doubling the includes of one large document reads it once all the same.
+    const auto big = guiDocument ("<Panel w=\"10\" h=\"10\" note=\"" + juce::String::repeatedString ("x", 1 << 20)
+                                  + "\"><controls><StandIn w=\"1\" h=\"1\"/></controls></Panel>");
+
+    for (int includes : { 200, 400 })
+    {
+        MemorySkin skin;
+        skin.addText ("big.zuntgui", big);
+        juce::String controls;
+        for (int i = 0; i < includes; ++i)
+            controls << "<Include source=\"big\"/>";
+        skin.addText ("main.zuntgui", guiDocument ("<Panel><controls>" + controls + "</controls></Panel>"));
+
+        auto root = skin.createRootPanel ("main.zuntgui");
+        ASSERT_NE (root, nullptr);
+        EXPECT_EQ (dynamic_cast<Panel&> (*root).getNumControls(), includes);
+        EXPECT_EQ (skin.reads["big.zuntgui"], 1) << includes;
+        EXPECT_TRUE (skin.getReport().isClean());
+    }
+
+    // Distinct documents count against one budget per build: past it, includes are refused.
+    MemorySkin skin;
+    const auto documentBytes = (int) (Skin::maxIncludedBytesPerBuild / 3 + 1);
+    juce::String controls;
+
+    for (auto* name : { "one", "two", "three", "four" })
+    {
+        skin.addText (juce::String (name) + ".zuntgui",
+                      guiDocument ("<Panel w=\"1\" h=\"1\" note=\"" + juce::String::repeatedString ("y", documentBytes) + "\"/>"));
+        controls << "<Include name=\"" << name << "\" source=\"" << name << "\"/>";
+    }
+
+    skin.addText ("main.zuntgui", guiDocument ("<Panel><controls>" + controls + "</controls></Panel>"));
+    auto root = skin.createRootPanel ("main.zuntgui");
+    ASSERT_NE (root, nullptr);
+    auto* three = skin.findComponent<Include> ("three");
+    auto* four = skin.findComponent<Include> ("four");
+    ASSERT_TRUE (three != nullptr && four != nullptr);
+    EXPECT_NE (three->getIncluded(), nullptr);
+    EXPECT_EQ (four->getIncluded(), nullptr);
+    EXPECT_EQ (skin.reads.count ("four.zuntgui"), 0u) << "refused before it is read";
+    ASSERT_EQ (skin.getReport().findings.size(), 1u);
+    EXPECT_TRUE (skin.getReport().findings[0].detail.contains ("limit")) << skin.getReport().findings[0].describe();
+}

@@ -60,7 +60,12 @@ public:
                 continue;
 
             auto tree = parseGuiDocument (file.second.toString());
-            return tree.hasType (rootTag) ? tree : juce::ValueTree();
+
+            if (! tree.hasType (rootTag))
+                return {};
+
+            setRootDocumentName (file.first);
+            return tree;
         }
         return {};
     }

@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include "core/content/Package.h"
+#include "skin/Skin.h"
 #include "tests/support/TemporaryFolder.h"
 
 // The product skin as the build makes it: the documents kept in the repository, the art the tool
@@ -88,6 +89,14 @@ TEST (SkinArt, EveryPackageHoldsEachFileItsDocumentNamesAtTheSizesOfItsScale)
         };
         check (*document);
         EXPECT_GT (images, 30) << theme;
+
+        // And nothing else: an entry no document names is never read, so it is not shipped.
+        juce::StringArray named;
+        Skin::collectNamedFiles (Skin::parseGuiDocument (sourceDocument (theme, "1180").loadFileAsString()), named);
+
+        for (const auto* package : { &small, &large })
+            for (const auto& entry : package->findEntries ("*", true, 0))
+                EXPECT_TRUE (entry.endsWith (Skin::guiExtension) || named.contains (entry)) << theme << ": " << entry;
 
         // The two themes draw the same things in different colours.
         if (theme == "Dark")

@@ -18,9 +18,14 @@ namespace
             privateKey.replaceWithText (content_test::testKeys().privateKey.toString());
             publicKey.replaceWithText (content_test::testKeys().publicKey.toString());
             art.createDirectory();
-            juce::Image image (juce::Image::ARGB, 4, 4, true);
-            juce::FileOutputStream out (art.getChildFile ("knob.png"));
-            juce::PNGImageFormat().writeImageToStream (image, out);
+
+            // The documents name the first two; no document names the third.
+            for (auto* name : { "knob.png", "knob_8.png", "unused.png" })
+            {
+                juce::Image image (juce::Image::ARGB, 4, 4, true);
+                juce::FileOutputStream out (art.getChildFile (name));
+                juce::PNGImageFormat().writeImageToStream (image, out);
+            }
         }
 
         ToolRun pack (const juce::File& documents, const juce::File& target)
@@ -29,11 +34,13 @@ namespace
                                                  target.getFullPathName(), privateKey.getFullPathName() });
         }
 
-        ToolRun probe (const juce::File& package, bool withKey = true)
+        ToolRun probe (const juce::File& package, bool withKey = true, bool strict = false)
         {
             juce::StringArray arguments;
             if (withKey)
                 arguments.addArray ({ "--key", publicKey.getFullPathName() });
+            if (strict)
+                arguments.add ("--strict");
             arguments.add (package.getFullPathName());
             return runTool ("korvalin-skin-probe", arguments);
         }
@@ -52,8 +59,10 @@ TEST (SkinTools, ASkinPackedFromSeveralFoldersProbesAsTheEditorWouldBuildIt)
     auto package = tools.temp.folder.getChildFile ("1180.zuntskin");
     auto packed = tools.pack (tools.documents, package);
     ASSERT_EQ (packed.exitCode, 0) << packed.output;
-    EXPECT_TRUE (packed.output.contains ("Packed 3 entries"));
+    EXPECT_TRUE (packed.output.contains ("Packed 4 entries")) << packed.output;
+    EXPECT_TRUE (packed.output.contains ("warning: leaving out \"unused.png\": no GUI document names it")) << packed.output;
 
+    // After the tree, what the build skipped or replaced, with the lines of the document.
     auto probed = tools.probe (package);
     EXPECT_EQ (probed.exitCode, 0) << probed.output;
     EXPECT_EQ (probed.output.fromFirstOccurrenceOf ("\n", false, false),
@@ -63,7 +72,17 @@ TEST (SkinTools, ASkinPackedFromSeveralFoldersProbesAsTheEditorWouldBuildIt)
                "  Include \"Strip\" (220, 20, 120, 90)\n"
                "    Panel \"StripPanel\" (0, 0, 120, 90)\n"
                "  Label \"Caption\" (10, 200, 80, 16)\n"
-               "  Include \"Nowhere\" (300, 150, 100, 100)\n");
+               "  ImgKnob \"Knob\" (10, 130, 4, 4)\n"
+               "  ImgKnob \"Short\" (60, 130, 60, 60)\n"
+               "  Include \"Nowhere\" (300, 150, 100, 100)\n"
+               "Findings: 3\n"
+               "  placeholder: ImgKnob \"Short\" (line 9): strip \"knob_8.png\" has 4 rows, fewer than its 8 frames\n"
+               "  unknown element: Gizmo \"Mystery\" (line 10): no widget of this type; skipped\n"
+               "  include refused: Include \"Nowhere\" (line 11): the skin has no document \"nowhere.zuntgui\"\n");
+
+    auto strict = tools.probe (package, true, true);
+    EXPECT_EQ (strict.exitCode, 1) << strict.output;
+    EXPECT_EQ (strict.output, probed.output);
 
     // The probe trusts only the key it is given (or the plug-in's own).
     auto unsigned_ = tools.probe (package, false);
@@ -93,4 +112,14 @@ TEST (SkinTools, TheProbePrintsTheExactReasonAndThePackerRefusesBrokenDocuments)
     EXPECT_NE (run.exitCode, 0);
     EXPECT_TRUE (run.output.contains ("Not a readable GUI document")) << run.output;
     EXPECT_FALSE (refused.exists());
+}
+
+TEST (SkinTools, TheProductSkinsProbeWithoutAFinding)
+{
+    for (auto* name : { "Default/1180", "Default/2360", "Dark/1180", "Dark/2360" })
+    {
+        auto probed = runTool ("korvalin-skin-probe", { "--strict", juce::File (KORVALIN_SKINS_DIR).getChildFile (juce::String (name) + ".zuntskin").getFullPathName() });
+        EXPECT_EQ (probed.exitCode, 0) << name << "\n" << probed.output.fromFirstOccurrenceOf ("Findings:", true, false);
+        EXPECT_TRUE (probed.output.endsWith ("Findings: none\n")) << name;
+    }
 }

@@ -41,7 +41,7 @@ TEST (ImageStrip, FrameCountComesFromTheDigitsAfterTheLastUnderscoreOfTheFileNam
         EXPECT_EQ (ImageStrip::getFrameCountFromFileName (c.name), c.frames) << c.name;
 }
 
-TEST (ImageStrip, AnImageThatDoesNotCutIntoItsFramesLeavesTheStripEmpty)
+TEST (ImageStrip, FramesAreTheHeightDividedByTheCountAndTooFewRowsLeaveTheStripEmpty)
 {
     const juce::Image rows100 (juce::Image::ARGB, 20, 100, true);
     const juce::Image rows10 (juce::Image::ARGB, 20, 10, true);
@@ -49,7 +49,8 @@ TEST (ImageStrip, AnImageThatDoesNotCutIntoItsFramesLeavesTheStripEmpty)
     const struct { juce::Image image; int frames; bool held; int frameHeight; } cases[] = {
         { rows100, 4, true, 25 },
         { rows100, 1, true, 100 },
-        { rows100, 3, false, 0 },  // 33 rows a frame would cut every frame but the first wrongly
+        { rows100, 3, true, 33 },  // the remainder is dropped: the bottom row is never shown
+        { rows10, 10, true, 1 },
         { rows10, 64, false, 0 },  // frames with no rows at all
         { rows100, 0, false, 0 },
         { rows100, -2, false, 0 },
@@ -187,8 +188,8 @@ TEST (ImageStripComponent, FramesAreLimitedToTheStripAndOnlyRealChangesCallTheHo
         EXPECT_EQ (view.getCurrentFrame(), 0);
     }
 
-    // A strip that cannot be cut empties the view: nothing is drawn.
-    view.setImageStrip (ImageStrip (juce::Image (juce::Image::ARGB, 4, 10, true), 3));
+    // A strip with fewer rows than frames empties the view: nothing is drawn.
+    view.setImageStrip (ImageStrip (juce::Image (juce::Image::ARGB, 4, 2, true), 3));
     EXPECT_FALSE (view.getImageStrip().hasImage());
     EXPECT_EQ (render (view).getPixelAt (1, 1).getAlpha(), 0);
 }

@@ -2,6 +2,7 @@
 // stepping with the wheel through a window, gestures, and the colours it paints.
 
 #include "tests/widgets/MouseDriving.h"
+#include "skin/SkinAttributes.h"
 #include "widgets/NumericDisplay.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,45 @@ TEST (NumericDisplay, LaysOutItsColumnsAndShowsValuesWithSpacesForLeadingZeros)
         EXPECT_EQ (display->getMinimum(), b.min) << b.param;
         EXPECT_EQ (display->getMaximum(), b.max) << b.param;
     }
+}
+
+TEST (NumericDisplay, LongNumberTextsAndWildFontsKeepItsDecimalsAndSizeWithinLimits)
+{
+    NumericSkin s;
+
+    // However many digits "min" carries (doubled here), the display has ten decimals and one width.
+    int widthOfTen = 0;
+
+    for (int digits : { 200000, 400000 })
+    {
+        auto display = s.build<NumericDisplay> ("<NumericDisplay min=\"0." + juce::String::repeatedString ("1", digits)
+                                                + "\" max=\"1\"/>");
+        ASSERT_NE (display, nullptr);
+        EXPECT_EQ (display->getDecimals(), NumericDisplay::maxDecimals);
+        EXPECT_EQ (display->getTemplateText(), "8.8888888888");
+        widthOfTen = widthOfTen == 0 ? display->getWidth() : widthOfTen;
+        EXPECT_EQ (display->getWidth(), widthOfTen) << digits;
+    }
+
+    // A kerning of 1e30 is read as the largest the font reader allows, not as a width of 0; a huge
+    // font stays within the largest size a skin may give.
+    const struct { const char* font; bool widest; } fonts[] = {
+        { R"(<font height="13" kerning="1e30"/>)", false }, { R"(<font height="1000" kerning="10"/>)", true },
+    };
+    auto tenKerned = s.build<NumericDisplay> (R"(<NumericDisplay min="0" max="99"><font height="13" kerning="10"/></NumericDisplay>)");
+
+    for (const auto& f : fonts)
+    {
+        auto display = s.build<NumericDisplay> (juce::String (R"(<NumericDisplay min="0" max="9999999999.9999999999">)") + f.font + "</NumericDisplay>");
+        EXPECT_GT (display->getWidth(), 0) << f.font;
+        EXPECT_LE (display->getWidth(), SkinLimits::maxExtent) << f.font;
+        if (f.widest)
+        {
+            EXPECT_EQ (display->getWidth(), SkinLimits::maxExtent);
+        }
+    }
+    auto wild = s.build<NumericDisplay> (R"(<NumericDisplay min="0" max="99"><font height="13" kerning="1e30"/></NumericDisplay>)");
+    EXPECT_EQ (wild->getWidth(), tenKerned->getWidth());
 }
 
 TEST (NumericDisplay, DraggingChangesTheDigitUnderThePressInWholeStepsAsOneGesture)

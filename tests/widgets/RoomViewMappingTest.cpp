@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 RoomViewMapping squareView (int viewSize, float width, float length, float zoom = 1.0f)
@@ -22,6 +24,10 @@ TEST (RoomViewMapping, RoomSizeFollowsViewZoomAndMetres)
     EXPECT_EQ (squareView (384, 100.0f, 50.0f, 2.0f).getRoomSize(), juce::Point<int> (768, 384));
     EXPECT_EQ (squareView (496, 28.0f, 45.0f).getRoomSize(), juce::Point<int> (139, 223));
     EXPECT_EQ (squareView (496, 0.0f, 45.0f).getRoomSize().x, 0);
+
+    // The widest view a skin may give at the deepest zoom: no side wraps past an int.
+    EXPECT_EQ (squareView (16384, 100.0f, 1.0e9f, 512.0f).getRoomSize(), juce::Point<int> (8388608, RoomViewMapping::maxRoomPixels));
+    EXPECT_EQ (squareView (16384, std::nanf (""), -5.0f, 512.0f).getRoomSize(), juce::Point<int> (0, 0));
 }
 
 TEST (RoomViewMapping, MetresToPixelsAndBackRoundTrip)

@@ -152,6 +152,22 @@ TEST (ImgKnob, SettingAFrameTurnsTheKnobAndReachesTheParameterLater)
     EXPECT_EQ (frameShown (*knob), 25);
 }
 
+TEST (StripWidgets, AStripWhoseHeightIsNoMultipleOfItsFramesDropsTheRowsLeftOver)
+{
+    SkinWithStrips s;
+
+    // 100 rows of 3 frames: 33-row frames, the bottom row never shown.
+    for (auto* xml : { R"(<ImgKnob x="3" y="4" img="uneven_3.png"/>)", R"(<ImgButton x="3" y="4" img="uneven_3.png" param="Power"/>)" })
+    {
+        auto widget = s.build<juce::Component> (xml);
+        ASSERT_NE (widget, nullptr) << xml;
+        EXPECT_FALSE (dynamic_cast<WidgetIcon&> (*widget).isShowingPlaceholder()) << xml;
+        EXPECT_EQ (widget->getBounds(), juce::Rectangle<int> (3, 4, 20, 33)) << xml;
+        EXPECT_EQ (dynamic_cast<ImageStripComponent&> (*widget).getNumFrames(), 3) << xml;
+    }
+    EXPECT_TRUE (s.skin.getReport().isClean());
+}
+
 TEST (StripWidgets, MissingOrUncuttableArtShowsThePlaceholderAtTheDefaultSize)
 {
     SkinWithStrips s;
@@ -159,9 +175,9 @@ TEST (StripWidgets, MissingOrUncuttableArtShowsThePlaceholderAtTheDefaultSize)
     const char* const elements[] = {
         R"(<ImgKnob x="3" y="4"/>)",
         R"(<ImgKnob x="3" y="4" img="nowhere_5.png" param="Level"/>)",
-        R"(<ImgKnob x="3" y="4" img="uneven_3.png"/>)",
+        R"(<ImgKnob x="3" y="4" img="short_8.png"/>)",
         R"(<ImgAnim x="3" y="4" img="nowhere.png"/>)",
-        R"(<ImgButton x="3" y="4" img="uneven_3.png" param="Power"/>)",
+        R"(<ImgButton x="3" y="4" img="short_8.png" param="Power"/>)",
     };
 
     for (auto* xml : elements)

@@ -41,6 +41,7 @@ namespace WidgetFixtures
             skin.addImage ("button_2.png", StripFixtures::makeStrip (2, 30, 16));
             skin.addImage ("toggle_4.png", StripFixtures::makeStrip (4, 30, 16));
             skin.addImage ("uneven_3.png", juce::Image (juce::Image::ARGB, 20, 100, true));
+            skin.addImage ("short_8.png", juce::Image (juce::Image::ARGB, 20, 4, true));
         }
 
         /** Builds the element (XML text of the program's own tests) through the widget factory. */

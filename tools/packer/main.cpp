@@ -13,7 +13,8 @@ namespace
                      "  Packs the files at the root of each source-folder (the items, an optional\n"
                      "  \".filter\" and an optional \"__desc__\") into a signed package.\n"
                      "  A skin package (\".zuntskin\") gathers its GUI documents, images and fonts\n"
-                     "  from several folders, and every GUI document must be a readable skin document.\n"
+                     "  from several folders, and every GUI document must be a readable skin document;\n"
+                     "  files that no GUI document names are left out (with a warning).\n"
                      "  The key file holds the private key written by korvalin-keygen.\n";
         return 2;
     }
@@ -50,6 +51,26 @@ namespace
         }
 
         return {};
+    }
+
+    /** Drops the entries of a skin that none of its GUI documents names (the documents themselves
+        stay: the editor may ask for any of them), so a package holds only what it uses. Returns the
+        names left out. */
+    juce::StringArray leaveOutUnusedSkinEntries (PackageBuilder& builder)
+    {
+        juce::StringArray named, unused;
+        const auto names = builder.getEntryNames();
+
+        for (auto& name : names)
+            if (name.endsWithIgnoreCase (Skin::guiExtension))
+                if (auto* bytes = builder.findEntry (name))
+                    Skin::collectNamedFiles (Skin::parseGuiDocument (bytes->toString()), named);
+
+        for (auto& name : names)
+            if (! name.endsWithIgnoreCase (Skin::guiExtension) && ! named.contains (name) && builder.removeEntry (name))
+                unused.add (name);
+
+        return unused;
     }
 
     int failWith (const juce::String& message)
@@ -96,9 +117,14 @@ int main (int argc, char* argv[])
         return failWith ("Nothing to pack in " + sourceFolders.getReference (0).getFullPathName());
 
     if (target.hasFileExtension (Skin::packageExtension))
+    {
         for (auto& sourceFolder : sourceFolders)
             if (auto problem = findSkinDocumentProblem (sourceFolder); problem.isNotEmpty())
                 return failWith (problem);
+
+        for (auto& name : leaveOutUnusedSkinEntries (builder))
+            std::cerr << "korvalin-packer: warning: leaving out \"" << name << "\": no GUI document names it\n";
+    }
 
     if (! builder.writePackage (target, privateKey))
         return failWith (builder.getLastError());

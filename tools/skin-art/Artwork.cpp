@@ -1,7 +1,9 @@
 #include "Artwork.h"
 
 #include "BinaryData.h"
+#include "effect/MeterCurve.h"
 #include "skin/SvgIcons.h"
+#include "widgets/RoomVisualizer.h"
 
 #include <cmath>
 
@@ -16,8 +18,11 @@ constexpr float knobStartAngle = -150.0f * pi / 180.0f; // 7 o'clock
 constexpr float knobEndAngle = 150.0f * pi / 180.0f;    // 5 o'clock
 
 // The room view's own colours, so a floor plan reads like the plan the user edits.
-const juce::Colour micColour (0xff008000), mic2Colour (0xff48a448);
-const juce::Colour speakerColour (0xffff0000), speaker2Colour (0xffff4848);
+// The room view's own colours, so that the picture matches the plan it stands for.
+const juce::Colour micColour = RoomVisualizer::getDefaultObjectColour (RoomVisualizer::microphone1);
+const juce::Colour mic2Colour = RoomVisualizer::getDefaultObjectColour (RoomVisualizer::microphone2);
+const juce::Colour speakerColour = RoomVisualizer::getDefaultObjectColour (RoomVisualizer::speaker1);
+const juce::Colour speaker2Colour = RoomVisualizer::getDefaultObjectColour (RoomVisualizer::speaker2);
 
 juce::Font uiFont (float height, bool bold = false)
 {
@@ -320,14 +325,6 @@ void drawWordmark (juce::Graphics& g, const Palette& p, juce::Rectangle<float> a
                 juce::Justification::centredLeft, false);
 }
 
-juce::Image wordmark (const Palette& p, int scale)
-{
-    const auto& layout = getLayout();
-    return makePicture (layout.wordmark.getWidth(), layout.wordmark.getHeight(), scale, [&] (juce::Graphics& g) {
-        drawWordmark (g, p, layout.wordmark.withZeroOrigin().toFloat());
-    });
-}
-
 juce::Image background (const Palette& p, int scale)
 {
     const auto& l = getLayout();
@@ -393,7 +390,7 @@ juce::Image background (const Palette& p, int scale)
         g.setFont (uiFont (9.5f));
         for (const auto dB : { 6, 0, -6, -12, -24 })
         {
-            const float y = (float) l.leftMeter.getBottom() - meterPositionOfDecibels ((float) dB) * (float) meterHeight;
+            const float y = (float) l.leftMeter.getBottom() - (float) meterPositionOfDecibels ((double) dB) * (float) meterHeight;
             g.setColour (p.caption);
             g.drawText (dB > 0 ? "+" + juce::String (dB) : juce::String (dB),
                         juce::Rectangle<float> ((float) l.leftMeter.getX() - 36.0f, y - 6.0f, 28.0f, 12.0f),

@@ -18,7 +18,6 @@ enum class ButtonIcon { previous, next, save, settings };
 juce::Image buttonStrip (const Palette&, int scale, ButtonIcon);
 
 juce::Image background (const Palette&, int scale);
-juce::Image wordmark (const Palette&, int scale);
 
 /** What a floor plan shows of a reverb model: its room and where the four objects stand. */
 struct RoomPlan

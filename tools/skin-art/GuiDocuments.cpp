@@ -8,7 +8,6 @@ using namespace skinlayout;
 
 namespace
 {
-constexpr const char* regularFont = "DejaVuSans.ttf";
 constexpr const char* boldFont = "DejaVuSans-Bold.ttf";
 
 juce::String colourText (juce::Colour colour) { return colour.toDisplayString (true); }
@@ -47,9 +46,8 @@ struct Writer
     {
         auto* element = add (parent, type, name, r, true);
         element->setAttribute ("justification", "centred");
+        // No background or shadow: the text widgets draw neither unless told to.
         element->setAttribute ("txtCol", colourText (palette.text));
-        element->setAttribute ("bkgCol", colourText (juce::Colours::transparentBlack));
-        element->setAttribute ("shdCol", colourText (juce::Colours::transparentBlack));
         addFont (*element, font, height);
         return element;
     }

@@ -20,7 +20,6 @@ constexpr const char* documentName = "Korvalin.zuntgui";
 namespace images
 {
 constexpr const char* background = "background.png";
-constexpr const char* wordmark = "wordmark.png";
 constexpr const char* knob = "knob_128.png";
 constexpr const char* bipolarKnob = "knob_bipolar_128.png";
 constexpr const char* toggle = "switch_2.png";

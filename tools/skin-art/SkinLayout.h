@@ -26,13 +26,8 @@ constexpr int padlockSize = 24;
 constexpr int modelImageWidth = 208;
 constexpr int modelImageHeight = 140;
 
-// Meter positions (0..1) of the level marks, as the effect's meter curve places them:
-// -24 dBFS and below at 0, 0 dBFS at 0.8, +6 dBFS at 1, linear in dB in between.
-inline float meterPositionOfDecibels (float dB)
-{
-    return dB <= 0.0f ? juce::jmax (0.0f, 0.8f * (dB + 24.0f) / 24.0f)
-                      : juce::jmin (1.0f, 0.8f + 0.2f * dB / 6.0f);
-}
+// The meter's colours change where the effect's meter curve (meterPositionOfDecibels) puts
+// -12 dBFS (amber) and -3 dBFS (red).
 constexpr float meterAmberFrom = 0.4f; // -12 dBFS
 constexpr float meterRedFrom = 0.7f;   // -3 dBFS
 

@@ -1,5 +1,5 @@
-// Draws the product skin's art (film strips, backgrounds, the wordmark and one floor plan per
-// factory reverb model) and writes its GUI documents, for both themes at both sizes.
+// Draws the product skin's art (film strips, backgrounds with the wordmark, and one floor plan
+// per factory reverb model) and writes its GUI documents, for both themes at both sizes.
 
 #include "Artwork.h"
 #include "GuiDocuments.h"
@@ -87,7 +87,6 @@ int drawArt (const juce::File& modelsFolder, const juce::File& output)
             const auto folder = output.getChildFile (palette.themeName).getChildFile (size.name);
             const int scale = size.scale;
             put (artwork::background (palette, scale), folder.getChildFile (guidocs::images::background));
-            put (artwork::wordmark (palette, scale), folder.getChildFile (guidocs::images::wordmark));
             put (artwork::knobStrip (palette, scale, false), folder.getChildFile (guidocs::images::knob));
             put (artwork::knobStrip (palette, scale, true), folder.getChildFile (guidocs::images::bipolarKnob));
             put (artwork::switchStrip (palette, scale), folder.getChildFile (guidocs::images::toggle));

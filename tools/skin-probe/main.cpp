@@ -19,13 +19,17 @@ namespace
     int printUsage()
     {
         std::cerr << "Usage: korvalin-skin-probe [--key <public-key-file>] [--document <name>] [--snapshot <file.png>]\n"
-                     "                           <skin.zuntskin>\n"
+                     "                           [--strict] <skin.zuntskin>\n"
                      "  Builds the skin as the editor does and prints \"Result: ok\" or \"Result: error\"\n"
                      "  with the message the editor would show, then the component tree: type, name,\n"
                      "  bounds in the parent panel, bound parameters and decoration container.\n"
+                     "  After the tree, \"Findings:\" lists what the build skipped or replaced: elements\n"
+                     "  of an unknown type, placeholders shown and why, includes refused, and colours\n"
+                     "  that read as fully transparent, each with its line in its document.\n"
                      "  The package must be signed with the key built into this program, or with the\n"
                      "  one given by --key. --snapshot paints the built panel into a PNG file.\n"
-                     "  Exit code 0 when a panel was built, 1 when not.\n";
+                     "  Exit code 0 when a panel was built, 1 when not; with --strict also 1 when\n"
+                     "  there is any finding.\n";
         return 2;
     }
 
@@ -108,12 +112,17 @@ int main (int argc, char* argv[])
     juce::String documentName;
     juce::File snapshotFile;
     juce::File skinFile;
+    bool strict = false;
 
     for (int i = 1; i < argc; ++i)
     {
         const auto argument = juce::String::fromUTF8 (argv[i]);
 
-        if ((argument == "--key" || argument == "--document" || argument == "--snapshot") && i + 1 < argc)
+        if (argument == "--strict")
+        {
+            strict = true;
+        }
+        else if ((argument == "--key" || argument == "--document" || argument == "--snapshot") && i + 1 < argc)
         {
             const auto value = juce::String::fromUTF8 (argv[++i]);
 
@@ -164,6 +173,23 @@ int main (int argc, char* argv[])
     deliverPendingMoves (*root);
     printTree (*root, root->getBounds(), 0);
 
+    const auto& report = skin.getReport();
+
+    if (report.isClean())
+    {
+        std::cout << "Findings: none\n";
+    }
+    else
+    {
+        std::cout << "Findings: " << (int) report.findings.size() + report.notKept << "\n";
+
+        for (auto& finding : report.findings)
+            std::cout << "  " << finding.describe() << "\n";
+
+        if (report.notKept > 0)
+            std::cout << "  ... and " << report.notKept << " more\n";
+    }
+
     if (snapshotFile != juce::File())
     {
         auto image = root->createComponentSnapshot (root->getLocalBounds(), false, 1.0f);
@@ -177,5 +203,5 @@ int main (int argc, char* argv[])
         }
     }
 
-    return 0;
+    return strict && ! report.isClean() ? 1 : 0;
 }
