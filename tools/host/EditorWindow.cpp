@@ -24,14 +24,27 @@ public:
 class Watch : public juce::Timer
 {
 public:
-    Watch (juce::Component& e, juce::Component& w, double seconds, std::function<void()> then)
-        : editor (e), window (w), afterShown (std::move (then)), end (juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0)
+    Watch (juce::Component& e, juce::Component& w, double seconds, double asked, std::function<void()> then)
+        : editor (e), window (w), afterShown (std::move (then)), askedMs (asked),
+          end (juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0)
     {
-        startTimer (50);
+        startTimer (2);
     }
 
     void timerCallback() override
     {
+        // Polled finely until the editor is on screen: its window mapped and showing the editor
+        // at the skin's size (a view still at the host's first 128 x 128 is not the editor yet).
+        if (! onScreen && editor.isShowing() && editor.getWidth() > 128)
+        {
+            onScreen = true;
+            std::cout << "editor on screen in " << juce::String (juce::Time::getMillisecondCounterHiRes() - askedMs, 1)
+                      << " ms" << std::endl;
+            startTimer (50);
+        }
+        if (! onScreen && juce::Time::getMillisecondCounterHiRes() < end)
+            return;
+
         if (! reported && editor.isShowing() && editor.getWidth() > 0)
         {
             // The plug-in resizes its view once its skin is in; report when the size has held
@@ -67,8 +80,8 @@ private:
     juce::Component& editor;
     juce::Component& window;
     std::function<void()> afterShown;
-    double end;
-    bool reported = false;
+    double askedMs, end;
+    bool reported = false, onScreen = false;
     int showingTicks = 0;
     juce::Rectangle<int> lastBounds;
 };
@@ -87,7 +100,7 @@ bool show (juce::AudioPluginInstance& plugin, double seconds, std::function<void
               << std::endl;
     {
         Window window (plugin.getName(), editor);
-        Watch watch (*editor, window, seconds, std::move (afterShown));
+        Watch watch (*editor, window, seconds, started, std::move (afterShown));
         juce::MessageManager::getInstance()->runDispatchLoop();
     }
     return true;
