@@ -215,28 +215,32 @@ int run (const Options& options)
                 host.requestSkin (options.thenSkin.upToFirstOccurrenceOf ("/", false, false),
                                   options.thenSkin.fromFirstOccurrenceOf ("/", false, false));
             };
-        if (! EditorWindow::show (plugin, options.seconds, thenSkin))
+        // Later editors of the process: each of a new instance, as a user adds the plug-in to
+        // another track.
+        std::vector<std::unique_ptr<BundleHost>> others;
+        auto nextPlugin = [&options, &others] () -> juce::AudioPluginInstance*
+        {
+            if ((int) others.size() >= options.again)
+                return nullptr;
+            auto another = std::make_unique<BundleHost>();
+            if (auto error = another->load (juce::File::getCurrentWorkingDirectory().getChildFile (options.bundle)); error.isNotEmpty())
+            {
+                std::cerr << error << "\n";
+                return nullptr;
+            }
+            if (options.skin.isNotEmpty())
+                another->requestSkin (options.skin.upToFirstOccurrenceOf ("/", false, false),
+                                      options.skin.fromFirstOccurrenceOf ("/", false, false));
+            others.push_back (std::move (another));
+            return others.back()->plugin();
+        };
+        if (! EditorWindow::show (plugin, options.seconds, thenSkin, nextPlugin))
         {
             std::cerr << "the plug-in has no editor\n";
             return 1;
         }
         live.reset();
-
-        // Later editors of the process: each of a new instance, as a user adds the plug-in to
-        // another track.
-        for (int i = 0; i < options.again; ++i)
-        {
-            BundleHost another;
-            if (auto error = another.load (juce::File::getCurrentWorkingDirectory().getChildFile (options.bundle)); error.isNotEmpty())
-            {
-                std::cerr << error << "\n";
-                return 1;
-            }
-            if (options.skin.isNotEmpty())
-                another.requestSkin (options.skin.upToFirstOccurrenceOf ("/", false, false),
-                                     options.skin.fromFirstOccurrenceOf ("/", false, false));
-            EditorWindow::show (*another.plugin(), options.seconds, {});
-        }
+        others.clear();
 
         // What the user did in the editor (presets loaded, browser layouts, learned controllers)
         // can be looked at.
