@@ -174,17 +174,17 @@ AboutWindow::InfoPane::ExtraInfo::ExtraInfo (BasePlugin& plugin)
     link.setTooltip ({});
     link.setWantsKeyboardFocus (false);
     link.setColour (juce::HyperlinkButton::textColourId, juce::Colours::white);
-    link.setFont (EmbeddedFonts::makeFont ("Tahoma", 16.0f, juce::Font::bold), false, juce::Justification::centred);
+    link.setFont (EmbeddedFonts::makeFont (16.0f, juce::Font::bold), false, juce::Justification::centred);
 
     versionLabel.setText (AboutWindow::makeVersionText (plugin), juce::dontSendNotification);
     versionLabel.setJustificationType (juce::Justification::centred);
     versionLabel.setColour (juce::Label::textColourId, juce::Colours::white);
-    versionLabel.setFont (EmbeddedFonts::makeFont ("Tahoma", 16.0f));
+    versionLabel.setFont (EmbeddedFonts::makeFont (16.0f));
 
     noticeLabel.setText (AboutWindow::makeNoticeText (plugin), juce::dontSendNotification);
     noticeLabel.setJustificationType (juce::Justification::centred);
     noticeLabel.setColour (juce::Label::textColourId, juce::Colour (0xffb0b0b0));
-    noticeLabel.setFont (EmbeddedFonts::makeFont ("Tahoma", 13.0f));
+    noticeLabel.setFont (EmbeddedFonts::makeFont (13.0f));
 
     addAndMakeVisible (link);
     addAndMakeVisible (versionLabel);

@@ -27,17 +27,11 @@ BasePluginEditor::BasePluginEditor (BasePlugin& pluginToEdit)
       parameterManager (pluginToEdit.getParameterManager()),
       hostIsLive (juce::PluginHostType().isAbletonLive())
 {
-    // The toolkit learns the system's fonts the first time any text is measured, drawn or made
-    // into a typeface: about 150 ms on a bare system, seconds where many fonts are installed. The
-    // editor exists from the plug-in's start, so it asks for that now rather than when the user
-    // first opens it. On the message thread: the toolkit's font list is not made for two threads.
-    juce::MessageManager::callAsync ([] { juce::Font::findAllTypefaceNames(); });
     // The look-and-feel's icon buttons are the browser's text buttons with icon from here on.
     TextButtonWithIcon::installAsIconButtonMaker();
     setOpaque (true);
     lookAndFeel.setScaleSource (this);
     setLookAndFeel (&lookAndFeel);
-    tooltipWindow.setOpaque (false);
     parameterManager.addAsyncListenerToAll (this);
     setEditorSize (emptyWidth, emptyHeight);
 }
@@ -403,6 +397,20 @@ void BasePluginEditor::setEditorSize (int width, int height)
 }
 
 //==================================================================================================
+void BasePluginEditor::startEditorTimer (int intervalMs)
+{
+    activeTimerMs = intervalMs;
+    startTimer (intervalMs);
+}
+
+void BasePluginEditor::setEditorTimerIdle (bool idle)
+{
+    const int wanted = idle ? juce::jmax (idleTimerMs, activeTimerMs) : activeTimerMs;
+    // Restarting the timer resets its countdown: only a change of rate restarts it.
+    if (isTimerRunning() && wanted > 0 && getTimerInterval() != wanted)
+        startTimer (wanted);
+}
+
 void BasePluginEditor::timerCallback()
 {
     if (skinLoader.isBusy())

@@ -14,6 +14,7 @@
 #include "editor/AlertWindow.h"
 #include "editor/FrontWindow.h"
 #include "editor/HostAutomationWindow.h"
+#include "editor/HoverTooltips.h"
 #include "editor/ParameterInfo.h"
 #include "editor/ParameterTooltip.h"
 #include "skin/DefaultLookAndFeel.h"
@@ -96,7 +97,7 @@ public:
     juce::Component& getComponent() override { return *this; }
     void initialize() override;
     void setHostRefreshCallback (std::function<void()> callback) override;
-    void startEditorTimer (int intervalMs) override { startTimer (intervalMs); }
+    void startEditorTimer (int intervalMs) override;
     void stopEditorTimer() override { stopTimer(); }
     void readyForDisplay() override;
     float getSystemScale() const override { return systemScale.load(); }
@@ -143,6 +144,12 @@ public:
 
     /** One tick of the editor's timer (its callback; tests call it instead of waiting). */
     void timerCallback() override;
+
+    /** The editor timer's current interval in milliseconds, 0 when it is stopped. Message thread. */
+    int getEditorTimerInterval() const noexcept { return isTimerRunning() ? getTimerInterval() : 0; }
+
+    /** How long the editor's timer waits while its ticks find nothing to do. */
+    static constexpr int idleTimerMs = 250;
 
     //==============================================================================================
     // The settings menu (message thread). Derived editors add items through these; their ids
@@ -382,8 +389,14 @@ protected:
     virtual void editorParameterChanged (Parameter& parameter);
     /** After a widget's parameter went back to its default. */
     virtual void parameterResetToDefault (Parameter*) {}
-    /** Each 25 ms tick while no skin is being built; products read their meters here. */
+    /** Each tick of the editor's timer while no skin is being built; products read their meters
+        here. */
     virtual void editorTimerTick (bool /*editorVisible*/) {}
+    /** A tick that found nothing to show lets the timer wait idleTimerMs until the next one; a
+        tick that found work brings it back to the rate the framework started it at. So a still
+        editor wakes a few times a second, and what changes is noticed within idleTimerMs.
+        Message thread. */
+    void setEditorTimerIdle (bool idle);
     virtual void skinWillChange() {}
     virtual void skinInitialized (Skin&, const juce::String& /*sizeName*/, const juce::String& /*theme*/) {}
     virtual void skinChanged() {}
@@ -441,7 +454,8 @@ private:
     };
 
     std::function<void()> hostRefreshCallback;
-    juce::TooltipWindow tooltipWindow { this, 1000 };
+    HoverTooltips tooltips { *this, 1000 };
+    int activeTimerMs = 0;
     const bool hostIsLive;
     std::atomic<float> systemScale { 1.0f };
     float previousSystemScale = 1.0f;

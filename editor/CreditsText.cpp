@@ -7,7 +7,7 @@ CreditsText::CreditsText (const juce::String& text)
     label.setText (text, juce::dontSendNotification);
     label.setColour (juce::Label::backgroundColourId, juce::Colours::black);
     label.setColour (juce::Label::textColourId, juce::Colours::white);
-    label.setFont (EmbeddedFonts::makeFont ("Tahoma", 13.0f));
+    label.setFont (EmbeddedFonts::makeFont (13.0f));
     label.setJustificationType (juce::Justification::centredTop);
     label.setInterceptsMouseClicks (false, false);
     setInterceptsMouseClicks (false, false);

@@ -79,8 +79,15 @@ void VorrandEffectEditor::editorTimerTick (bool)
             if (*level > 0.0f)
                 *level = *level > releaseFloor ? *level * releaseFactor : 0.0f;
 
-    if (leftMeter != nullptr)
-        leftMeter->setFrameFromValue (leftLevel);
-    if (rightMeter != nullptr)
-        rightMeter->setFrameFromValue (rightLevel);
+    // A meter repaints only when its frame changes, so a fallen meter costs nothing to show.
+    bool fallen = true;
+    for (auto [meter, level] : { std::pair (leftMeter, leftLevel), std::pair (rightMeter, rightLevel) })
+        if (meter != nullptr)
+        {
+            meter->setFrameFromValue (level);
+            fallen = fallen && meter->getCurrentFrame() == 0;
+        }
+
+    // Both meters at the bottom: nothing moves until audio comes, which the slower ticks notice.
+    setEditorTimerIdle (fallen);
 }

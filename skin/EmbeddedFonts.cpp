@@ -1,5 +1,7 @@
 #include "skin/EmbeddedFonts.h"
 
+#include "skin/MemoryTypeface.h"
+
 #include <KorvalinFonts.h>
 
 namespace
@@ -7,24 +9,17 @@ namespace
 struct Faces
 {
     Faces()
-        : regular (juce::Typeface::createSystemTypefaceFor (KorvalinFonts::DejaVuSans_ttf,
-                                                            (size_t) KorvalinFonts::DejaVuSans_ttfSize)),
-          bold (juce::Typeface::createSystemTypefaceFor (KorvalinFonts::DejaVuSansBold_ttf,
-                                                         (size_t) KorvalinFonts::DejaVuSansBold_ttfSize)),
+        : regular (MemoryTypeface::create (KorvalinFonts::DejaVuSans_ttf, (size_t) KorvalinFonts::DejaVuSans_ttfSize)),
+          bold (MemoryTypeface::create (KorvalinFonts::DejaVuSansBold_ttf, (size_t) KorvalinFonts::DejaVuSansBold_ttfSize)),
           defaultFont (regular),
           boldFont (bold),
           labelFont (defaultFont),
           buttonFont (defaultFont)
     {
-        const auto families = juce::Font::findAllTypefaceNames();
-
-        for (const auto& family : families)
-            systemFamilies.add (family.toLowerCase());
     }
 
     juce::Typeface::Ptr regular, bold;
     juce::Font defaultFont, boldFont, labelFont, buttonFont;
-    juce::StringArray systemFamilies;
 };
 
 const Faces& faces()
@@ -41,40 +36,15 @@ const juce::Font& EmbeddedFonts::boldFont()             { return faces().boldFon
 const juce::Font& EmbeddedFonts::labelFont()            { return faces().labelFont; }
 const juce::Font& EmbeddedFonts::buttonFont()           { return faces().buttonFont; }
 
-bool EmbeddedFonts::systemHasFamily (const juce::String& family)
-{
-    return faces().systemFamilies.contains (family.toLowerCase());
-}
-
-static bool isPlaceholderName (const juce::String& name)
-{
-    return name.isEmpty()
-        || name == juce::Font::getDefaultSansSerifFontName()
-        || name == juce::Font::getDefaultSerifFontName()
-        || name == juce::Font::getDefaultMonospacedFontName();
-}
-
 juce::Typeface::Ptr EmbeddedFonts::typefaceFor (const juce::Font& font)
 {
-    const auto name = font.getTypefaceName();
-
-    if (isPlaceholderName (name) || systemHasFamily (name))
-    {
-        auto typeface = juce::Font::getDefaultTypefaceForFont (font);
-
-        // A system face that cannot map even a space is as good as none.
-        if (typeface != nullptr && typeface->getStringWidth (" ") > 0.0f)
-            return typeface;
-    }
-
+    // Every name, the toolkit's placeholders and families the system may or may not have alike:
+    // asking the system which it has would read all of its fonts first.
     return font.isBold() ? getBoldTypeface() : getDefaultTypeface();
 }
 
-juce::Font EmbeddedFonts::makeFont (const juce::String& family, float height, int styleFlags)
+juce::Font EmbeddedFonts::makeFont (float height, int styleFlags)
 {
-    if (family.isNotEmpty() && systemHasFamily (family))
-        return juce::Font (family, height, styleFlags);
-
     const bool bold = (styleFlags & juce::Font::bold) != 0;
     juce::Font font (bold ? getBoldTypeface() : getDefaultTypeface());
     font.setHeight (height);
@@ -94,7 +64,7 @@ juce::Font EmbeddedFonts::withStyle (const juce::Font& font, int styleFlags)
         return styled;
     }
 
-    auto styled = makeFont ({}, font.getHeight(), styleFlags);
+    auto styled = makeFont (font.getHeight(), styleFlags);
     styled.setHorizontalScale (font.getHorizontalScale());
     styled.setExtraKerningFactor (font.getExtraKerningFactor());
     return styled;

@@ -3,9 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The editor's own typefaces (DejaVu Sans and DejaVu Sans Bold, compiled into the program) and
-    the shared fonts made from them. They are made once, on first use, and live for the process;
-    the embedded typeface is never installed as the toolkit's default sans-serif face. Any thread
-    after the first call, which the look-and-feel makes on the message thread. */
+    the shared fonts made from them. They are made once, on first use, and live for the process.
+    All of the program's text is drawn with them or with the fonts a skin carries: nothing here asks
+    the system for its fonts, which would make the toolkit read every installed font file first.
+    Any thread after the first call, which the look-and-feel makes on the message thread. */
 class EmbeddedFonts
 {
 public:
@@ -20,21 +21,16 @@ public:
     /** Text buttons, toggle buttons and tabs. */
     static const juce::Font& buttonFont();
 
-    /** The typeface that draws font. A family this system lacks ("Tahoma" on Linux) resolves to
-        the embedded typeface of the same weight, never to an empty face without glyphs; the
-        default placeholder names and installed families resolve as the toolkit does. */
+    /** The typeface that draws font, whatever family it names: the embedded typeface of the same
+        weight. */
     static juce::Typeface::Ptr typefaceFor (const juce::Font& font);
 
-    /** A font of that family, height and style flags; the embedded typeface when the system
-        lacks the family. */
-    static juce::Font makeFont (const juce::String& family, float height, int styleFlags = juce::Font::plain);
+    /** An embedded font of that height and style flags. */
+    static juce::Font makeFont (float height, int styleFlags = juce::Font::plain);
 
     /** font with these style flags; an embedded font stays on the embedded typefaces (bold on
         the bold one) instead of being looked up by name again. */
     static juce::Font withStyle (const juce::Font& font, int styleFlags);
-
-    /** Whether the system can draw this family itself. */
-    static bool systemHasFamily (const juce::String& family);
 
 private:
     EmbeddedFonts() = delete;

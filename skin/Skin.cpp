@@ -3,6 +3,7 @@
 #include "core/xml/UntrustedXml.h"
 #include "skin/WidgetIcon.h"
 #include "skin/GuiHelpers.h"
+#include "skin/MemoryTypeface.h"
 #include "skin/SkinAttributes.h"
 #include "skin/StandardComponents.h"
 #include "skin/WidgetFactory.h"
@@ -302,7 +303,7 @@ juce::Font Skin::getTypeface (const juce::String& fileName)
     if (bytes.isEmpty() || bytes.getSize() > maxFontBytes || ! isUsableFontData (bytes))
         return {};
 
-    auto typeface = juce::Typeface::createSystemTypefaceFor (bytes.getData(), bytes.getSize());
+    auto typeface = MemoryTypeface::create (bytes.getData(), bytes.getSize());
 
     if (typeface == nullptr || typeface->getName().isEmpty())
         return {};

@@ -3,8 +3,6 @@
 // message thread), and a theme change of an editor on screen (built on the skin-loader thread
 // behind the overlay, installed on the next poll). Needs an X display:
 //   xvfb-run -a build/korvalin_product_bench --benchmark_filter=editor
-// The first opening of a process would also learn the system's fonts; the editor shell asks for
-// that when the instance is made, so it is not in these figures unless the editor opens at once.
 #include "benchmarks/product/BenchFolders.h"
 #include "core/state/BasePlugin.h"
 #include "editor/BasePluginEditor.h"
@@ -21,8 +19,8 @@ struct EditorInstance
     {
         useBuildContentFolders (userData);
         processor = std::make_unique<PluginAudioProcessor>();
-        // The host shows the editor a moment later: the deferred editor shell has been made and
-        // the system's fonts are known by then.
+        // The host shows the editor a moment later: the deferred editor shell has been made by
+        // then.
         pumpPendingMessages();
     }
 

@@ -93,8 +93,7 @@ void renderSeconds (benchmark::State& state, ProductInstance& product, double ra
 
 /** The first instance a process creates, as a host that has just loaded the bundle does; only
     meaningful as the first case of a run (it is registered first, and refuses to run after any
-    other). Counted apart: the scan of the system's fonts that the first typeface in a process
-    makes (juce's font list, shared by every later instance), then the instance itself. */
+    other): what it builds once per process is paid here. */
 void productCreateFirst (benchmark::State& state)
 {
     if (anInstanceWasCreated)
@@ -105,12 +104,8 @@ void productCreateFirst (benchmark::State& state)
     for (auto _ : state)
     {
         const auto start = juce::Time::getMillisecondCounterHiRes();
-        juce::Font::findAllTypefaceNames();
-        const auto fontsScanned = juce::Time::getMillisecondCounterHiRes();
         ProductInstance product;
-        const auto created = juce::Time::getMillisecondCounterHiRes();
-        state.counters["font scan ms"] = fontsScanned - start;
-        state.counters["first instance ms"] = created - fontsScanned;
+        state.counters["first instance ms"] = juce::Time::getMillisecondCounterHiRes() - start;
     }
 }
 BENCHMARK (productCreateFirst)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();

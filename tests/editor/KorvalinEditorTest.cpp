@@ -271,6 +271,52 @@ TEST_F (KorvalinEditorTest, MetersFollowTheOutputAndFallToZeroInThirteenTicksAft
     EXPECT_EQ (right->getCurrentFrame(), 0);
 }
 
+TEST_F (KorvalinEditorTest, AStillEditorRepaintsNothingAndItsTimerSlowsUntilTheMetersMoveAgain)
+{
+    show();
+    auto* left = widget<ImgAnim> ("LeftVUMeter");
+    auto* right = widget<ImgAnim> ("RightVUMeter");
+    ASSERT_NE (left, nullptr);
+    ASSERT_NE (right, nullptr);
+    auto* core = plugin->getEffectCore();
+    ASSERT_NE (core, nullptr);
+    constexpr int activeMs = 25;
+    editor->startEditorTimer (activeMs);
+
+    // No audio: the meters are at the bottom, the ticks find nothing to show.
+    for (int tick = 0; tick < 3; ++tick)
+        editor->timerCallback();
+    pumpPendingMessages();
+    window->resetRepaints();
+    for (int tick = 0; tick < 40; ++tick)
+        editor->timerCallback();
+    pumpPendingMessages();
+    EXPECT_EQ (window->getRepaintCount(), 0);
+    EXPECT_EQ (editor->getEditorTimerInterval(), BasePluginEditor::idleTimerMs);
+
+    // Audio comes: the next tick is back at the full rate, and only the meters repaint.
+    plugin->prepareToPlay (512, 48000.0);
+    core->setMeterLevels (0.8f, 0.3f);
+    editor->timerCallback();
+    EXPECT_EQ (editor->getEditorTimerInterval(), activeMs);
+    const auto meters = editor->getLocalArea (left, left->getLocalBounds())
+                            .getUnion (editor->getLocalArea (right, right->getLocalBounds()));
+    EXPECT_GT (window->getRepaintCount(), 0);
+    EXPECT_TRUE (meters.contains (window->getRepaintedArea())) << window->getRepaintedArea().toString();
+
+    // The same levels again: the frames hold, nothing repaints.
+    window->resetRepaints();
+    editor->timerCallback();
+    EXPECT_EQ (window->getRepaintCount(), 0);
+
+    // Released: the meters fall, and once both are down the timer slows again.
+    plugin->setPrepared (false);
+    for (int tick = 0; tick < 20; ++tick)
+        editor->timerCallback();
+    EXPECT_EQ (left->getCurrentFrame(), 0);
+    EXPECT_EQ (editor->getEditorTimerInterval(), BasePluginEditor::idleTimerMs);
+}
+
 TEST_F (KorvalinEditorTest, TheFxPadlockKeepsFxThroughAPresetLoad)
 {
     show();

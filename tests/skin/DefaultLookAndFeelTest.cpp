@@ -51,12 +51,10 @@ TEST (DefaultLookAndFeel, FontsComeFromTheEmbeddedFacesAndMissingFamiliesFallBac
     EXPECT_TRUE (lf.getBoldFont().isBold());
     EXPECT_EQ (lf.getWindowTitleFont().getHeight(), 15.0f);
 
-    // A family this system does not have draws with the embedded face, with real glyphs.
-    for (auto* family : { "Tahoma", "Lucida Grande", "Helvetica Neue" })
+    // Any family, one this system may have or not and the toolkit's placeholder alike, draws
+    // with the embedded face, with real glyphs.
+    for (auto* family : { "Tahoma", "Lucida Grande", "Helvetica Neue", "DejaVu Sans", "<Sans-Serif>" })
     {
-        if (EmbeddedFonts::systemHasFamily (family))
-            continue;
-
         const juce::Font asked (family, 14.0f, juce::Font::plain);
         EXPECT_EQ (lf.getTypefaceForFont (asked), regular) << family;
         EXPECT_EQ (lf.getTypefaceForFont (juce::Font (family, 14.0f, juce::Font::bold)), bold) << family;
@@ -66,10 +64,9 @@ TEST (DefaultLookAndFeel, FontsComeFromTheEmbeddedFacesAndMissingFamiliesFallBac
         EXPECT_NEAR (asked.getStringWidthFloat ("Room Damping"),
                      EmbeddedFonts::defaultFont().getStringWidthFloat ("Room Damping"), 0.01f) << family;
 
-        const auto font = EmbeddedFonts::makeFont (family, 14.0f);
-        EXPECT_NEAR (font.getStringWidthFloat ("Room Damping"),
-                     EmbeddedFonts::defaultFont().getStringWidthFloat ("Room Damping"), 0.01f) << family;
     }
+    EXPECT_NEAR (EmbeddedFonts::makeFont (14.0f).getStringWidthFloat ("Room Damping"),
+                 EmbeddedFonts::defaultFont().getStringWidthFloat ("Room Damping"), 0.01f);
 }
 
 TEST (DefaultLookAndFeel, TheDefaultLookPassesToAnotherLiveOneAndBackToTheToolkits)

@@ -32,16 +32,41 @@ public:
     void toBehind (juce::ComponentPeer*) override {}
     bool isFocused() const override { return true; }
     void grabFocus() override {}
-    void repaint (const juce::Rectangle<int>&) override {}
+    void repaint (const juce::Rectangle<int>& area) override
+    {
+        ++repaints;
+        repainted = repainted.isEmpty() ? area : repainted.getUnion (area);
+    }
     void performAnyPendingRepaintsNow() override {}
     void setAlpha (float) override {}
     juce::StringArray getAvailableRenderingEngines() override { return { "Software Renderer" }; }
     void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
 
+    int repaints = 0;
+    juce::Rectangle<int> repainted;
+
 private:
     juce::Rectangle<int> bounds;
 };
 } // namespace
+
+int HeadlessDesktopWindow::getRepaintCount() const
+{
+    auto* peer = dynamic_cast<HeadlessPeer*> (getPeer());
+    return peer != nullptr ? peer->repaints : 0;
+}
+
+juce::Rectangle<int> HeadlessDesktopWindow::getRepaintedArea() const
+{
+    auto* peer = dynamic_cast<HeadlessPeer*> (getPeer());
+    return peer != nullptr ? peer->repainted : juce::Rectangle<int>();
+}
+
+void HeadlessDesktopWindow::resetRepaints()
+{
+    if (auto* peer = dynamic_cast<HeadlessPeer*> (getPeer()))
+        peer->repaints = 0, peer->repainted = {};
+}
 
 HeadlessDesktopWindow::HeadlessDesktopWindow (juce::Component& c) : content (c)
 {

@@ -36,6 +36,12 @@ public:
         parents. Returns whether a component used it. */
     bool pressKey (const juce::KeyPress& key);
 
+    /** Repaints the window was asked for since it was made or since resetRepaints, and the
+        smallest rectangle (window coordinates) that holds them all. */
+    int getRepaintCount() const;
+    juce::Rectangle<int> getRepaintedArea() const;
+    void resetRepaints();
+
 private:
     juce::Component& content;
     juce::int64 lastEventTime = 0;

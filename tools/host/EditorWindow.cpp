@@ -32,14 +32,27 @@ public:
 class Watch : public juce::Timer
 {
 public:
-    Watch (juce::Component& e, juce::Component& w, double seconds, std::function<void()> then)
-        : editor (e), window (w), afterShown (std::move (then)), end (juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0)
+    Watch (juce::Component& e, juce::Component& w, double seconds, double asked, std::function<void()> then,
+           std::function<void()> timeUp)
+        : editor (e), window (w), afterShown (std::move (then)), whenTimeIsUp (std::move (timeUp)), askedMs (asked),
+          end (juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0)
     {
-        startTimer (50);
+        startTimer (2);
     }
 
     void timerCallback() override
     {
+        // Polled finely until the editor is on screen: its window mapped with the editor in it.
+        if (! onScreen && editor.isShowing())
+        {
+            onScreen = true;
+            std::cout << "editor on screen in " << juce::String (juce::Time::getMillisecondCounterHiRes() - askedMs, 1)
+                      << " ms (" << editor.getWidth() << " x " << editor.getHeight() << ")" << std::endl;
+            startTimer (50);
+        }
+        if (! onScreen && juce::Time::getMillisecondCounterHiRes() < end)
+            return;
+
         if (! reported && editor.isShowing() && editor.getWidth() > 0)
         {
             // The plug-in resizes its view once its skin is in; report when the size has held
@@ -67,16 +80,16 @@ public:
         if (juce::Time::getMillisecondCounterHiRes() >= end || askedToQuit.load())
         {
             stopTimer();
-            juce::MessageManager::getInstance()->stopDispatchLoop();
+            whenTimeIsUp();
         }
     }
 
 private:
     juce::Component& editor;
     juce::Component& window;
-    std::function<void()> afterShown;
-    double end;
-    bool reported = false;
+    std::function<void()> afterShown, whenTimeIsUp;
+    double askedMs, end;
+    bool reported = false, onScreen = false;
     int showingTicks = 0;
     juce::Rectangle<int> lastBounds;
 };
@@ -84,22 +97,49 @@ private:
 
 namespace EditorWindow
 {
-bool show (juce::AudioPluginInstance& plugin, double seconds, std::function<void()> afterShown)
+bool show (juce::AudioPluginInstance& plugin, double seconds, std::function<void()> afterShown,
+           std::function<juce::AudioPluginInstance*()> nextPlugin)
 {
-    // Opening the editor builds its first skin on this thread: the time a user waits for it.
-    const auto started = juce::Time::getMillisecondCounterHiRes();
-    auto* editor = plugin.createEditorIfNeeded();
-    if (editor == nullptr)
-        return false;
-    std::cout << "editor created in " << juce::String (juce::Time::getMillisecondCounterHiRes() - started, 1) << " ms"
-              << std::endl;
     std::signal (SIGTERM, askToQuit);
     std::signal (SIGINT, askToQuit);
+
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Watch> watch;
+    std::function<bool (juce::AudioPluginInstance&)> open;
+
+    // Each window closes when its time is up, after the timer callback that noticed it; then the
+    // next plug-in's editor opens in the same message loop (the toolkit's loop runs only once).
+    auto timeUp = [&]
     {
-        Window window (plugin.getName(), editor);
-        Watch watch (*editor, window, seconds, std::move (afterShown));
-        juce::MessageManager::getInstance()->runDispatchLoop();
-    }
+        juce::MessageManager::callAsync ([&]
+        {
+            watch.reset();
+            window.reset();
+            auto* next = nextPlugin && ! askedToQuit.load() ? nextPlugin() : nullptr;
+            if (next == nullptr || ! open (*next))
+                juce::MessageManager::getInstance()->stopDispatchLoop();
+        });
+    };
+
+    open = [&] (juce::AudioPluginInstance& p)
+    {
+        // Opening the editor builds its first skin on this thread: the time a user waits for it.
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        auto* editor = p.createEditorIfNeeded();
+        if (editor == nullptr)
+            return false;
+        std::cout << "editor created in " << juce::String (juce::Time::getMillisecondCounterHiRes() - started, 1) << " ms"
+                  << std::endl;
+        window = std::make_unique<Window> (p.getName(), editor);
+        watch = std::make_unique<Watch> (*editor, *window, seconds, started, std::exchange (afterShown, nullptr), timeUp);
+        return true;
+    };
+
+    if (! open (plugin))
+        return false;
+    juce::MessageManager::getInstance()->runDispatchLoop();
+    watch.reset();
+    window.reset();
     return true;
 }
 } // namespace EditorWindow

@@ -10,8 +10,12 @@ namespace EditorWindow
     then closes it. Prints "editor shown W x H at X Y" (its size and place on the screen) and
     "window W x H" (the host window's content size) once the window shows the editor at a size
     that holds. When given, afterShown runs after that first report, and the sizes are reported
-    again once they hold. SIGTERM or SIGINT end the time early, and the window and editor close as
-    usual. False when the plug-in has no editor. */
-bool show (juce::AudioPluginInstance& plugin, double seconds, std::function<void()> afterShown = {});
+    again once they hold. Prints "editor created in T ms" (the time the plug-in took to make its
+    editor) and "editor on screen in T ms (W x H)" (from asking for the editor until its window
+    shows it). When given, nextPlugin is asked for another plug-in each time a window closes, and
+    that one's editor is shown the same way, until it answers null. SIGTERM or SIGINT end the time
+    early, and the window and editor close as usual. False when the plug-in has no editor. */
+bool show (juce::AudioPluginInstance& plugin, double seconds, std::function<void()> afterShown = {},
+           std::function<juce::AudioPluginInstance*()> nextPlugin = {});
 
 } // namespace EditorWindow

@@ -26,23 +26,22 @@ struct LiveInput::Reader : juce::Thread
     JUCE_DECLARE_WEAK_REFERENCEABLE (Reader)
 };
 
-LiveInput::LiveInput (juce::AudioPluginInstance& instance, double rate, int size)
-    : plugin (instance), sampleRate (rate), blockSize (size)
+LiveInput::LiveInput (juce::AudioPluginInstance& instance, double rate, int size, bool withNoise)
+    : juce::Thread ("LiveAudio"), plugin (instance), sampleRate (rate), blockSize (size), noise (withNoise)
 {
     const int channels = juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels(), 1);
     plugin.setNonRealtime (false);
     plugin.setPlayConfigDetails (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels(), sampleRate, blockSize);
     plugin.prepareToPlay (sampleRate, blockSize);
     block.setSize (channels, blockSize);
-    startMs = juce::Time::getMillisecondCounterHiRes();
-    startTimer (10);
+    startThread (juce::Thread::Priority::highest);
     reader = std::make_unique<Reader> (*this);
     reader->startThread();
 }
 
 LiveInput::~LiveInput()
 {
-    stopTimer();
+    stopThread (1000);
     // The reader may sit in a read that never returns; it is left to end with the process.
     reader->signalThreadShouldExit();
     if (! reader->waitForThreadToExit (100))
@@ -57,8 +56,9 @@ void LiveInput::command (const juce::String& line)
     {
         const auto controller = juce::jlimit (0, 127, words[1].getIntValue());
         const auto value = juce::jlimit (0, 127, words[2].getIntValue());
-        midi.addEvent (juce::MidiMessage::controllerEvent (1, controller, value), 0);
-        announcements.add ("cc done " + juce::String (controller) + " " + juce::String (value));
+        const juce::ScopedLock lock (pendingLock);
+        pendingMidi.addEvent (juce::MidiMessage::controllerEvent (1, controller, value), 0);
+        pendingAnnouncements.add ("cc done " + juce::String (controller) + " " + juce::String (value));
     }
     else if (words[0] == "quit")
     {
@@ -70,20 +70,39 @@ void LiveInput::command (const juce::String& line)
     }
 }
 
-void LiveInput::timerCallback()
+void LiveInput::run()
 {
     // Blocks go out as the wall clock asks for them, so the plug-in plays in real time.
-    const auto due = (juce::int64) ((juce::Time::getMillisecondCounterHiRes() - startMs) * 0.001 * sampleRate);
-    while (samplesDone + blockSize <= due || ! midi.isEmpty())
+    const auto startMs = juce::Time::getMillisecondCounterHiRes();
+    juce::int64 samplesDone = 0;
+    juce::Random random (1);
+    juce::StringArray announcements;
+
+    while (! threadShouldExit())
     {
-        block.clear();
-        plugin.processBlock (block, midi);
-        midi.clear();
-        samplesDone += blockSize;
-        for (const auto& text : announcements)
-            std::cout << text << std::endl;
-        announcements.clear();
-        if (samplesDone + blockSize > due)
-            break;
+        const auto due = (juce::int64) ((juce::Time::getMillisecondCounterHiRes() - startMs) * 0.001 * sampleRate);
+        {
+            const juce::ScopedLock lock (pendingLock);
+            midi.addEvents (pendingMidi, 0, -1, 0);
+            pendingMidi.clear();
+            announcements.addArray (pendingAnnouncements);
+            pendingAnnouncements.clear();
+        }
+
+        while (samplesDone + blockSize <= due || ! midi.isEmpty())
+        {
+            block.clear();
+            if (noise)
+                for (int ch = 0; ch < block.getNumChannels(); ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        block.setSample (ch, i, (random.nextFloat() * 2.0f - 1.0f) * 0.25f);
+            plugin.processBlock (block, midi);
+            midi.clear();
+            samplesDone += blockSize;
+            for (const auto& text : announcements)
+                std::cout << text << std::endl;
+            announcements.clear();
+        }
+        wait (juce::jmax (1, (int) (500.0 * blockSize / sampleRate)));
     }
 }

@@ -4,32 +4,34 @@
 
 #include <memory>
 
-/** Keeps a plug-in playing silence in real time while its editor is open, and feeds it what
-    arrives on standard input, one command a line:
+/** Keeps a plug-in playing in real time while its editor is open, on an audio thread of its own
+    ("LiveAudio", as a host's audio thread), silence or with noise a steady noise at -12 dBFS
+    peak, and feeds it what arrives on standard input, one command a line:
         cc C V      MIDI controller C set to V (channel 1) in the next block
         quit        closes the editor
     so a script can drive the editor and the plug-in's MIDI input together (MIDI learn). Each
     command is answered on standard output once its block has been processed ("cc done C V").
-    Message thread, except the reader of standard input. */
-class LiveInput : private juce::Timer
+    Made and deleted on the message thread. */
+class LiveInput : private juce::Thread
 {
 public:
-    LiveInput (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize);
+    LiveInput (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize, bool noise);
     ~LiveInput() override;
 
 private:
     struct Reader;
 
-    void timerCallback() override;
+    void run() override;
     void command (const juce::String& line);
 
     juce::AudioPluginInstance& plugin;
     const double sampleRate;
     const int blockSize;
+    const bool noise;
     juce::AudioBuffer<float> block;
     juce::MidiBuffer midi;
-    juce::StringArray announcements;
-    double startMs = 0.0;
-    juce::int64 samplesDone = 0;
+    juce::CriticalSection pendingLock; // commands handed from the message thread to the audio thread
+    juce::MidiBuffer pendingMidi;
+    juce::StringArray pendingAnnouncements;
     std::unique_ptr<Reader> reader;
 };

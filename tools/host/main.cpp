@@ -20,7 +20,9 @@ const char* usage =
     "  korvalin-host editor <bundle.vst3> [--skin Theme/Size] [--then-skin Theme/Size] [--seconds S] [--live] [options]\n"
     "                       shows the editor in a window for S seconds (default 2); --then-skin asks\n"
     "                       for another skin once the editor shows; with --live the plug-in plays\n"
-    "                       silence meanwhile and reads \"cc C V\" and \"quit\" lines from standard input\n"
+    "                       silence (noise with --noise) meanwhile and reads \"cc C V\" and \"quit\" lines\n"
+    "                       from standard input; --again N opens N more editors afterwards, each of a\n"
+    "                       fresh instance of the bundle in this process, for S seconds each\n"
     "options:\n"
     "  --seconds S          length of a generated input (default 2)\n"
     "  --ring-out           render on after the input for the tail the plug-in reports\n"
@@ -40,7 +42,7 @@ struct Options
     juce::String command, bundle, out, in, stateIn, stateOut, preset, skin, thenSkin;
     bool impulse = false, noise = false, ringOut = false, live = false, compensateLatency = true;
     double seconds = 2.0, rate = 0.0;
-    int block = 512;
+    int block = 512, again = 0;
     juce::StringArray settings;
     std::vector<BundleHost::ControllerEvent> controllers;
 };
@@ -67,6 +69,7 @@ bool parse (int argc, char** argv, Options& options)
         else if (arg == "--seconds") options.seconds = next().getDoubleValue();
         else if (arg == "--rate") options.rate = next().getDoubleValue();
         else if (arg == "--block") options.block = next().getIntValue();
+        else if (arg == "--again") options.again = next().getIntValue();
         else if (arg == "--set") options.settings.add (next());
         else if (arg == "--state-in") options.stateIn = next();
         else if (arg == "--state-out") options.stateOut = next();
@@ -90,7 +93,7 @@ bool parse (int argc, char** argv, Options& options)
     }
 
     const bool validRate = options.rate == 0.0 || (options.rate >= 8000.0 && options.rate <= 768000.0);
-    return validRate && options.block >= 1 && options.block <= 65536 && options.seconds > 0.0 && options.seconds <= 3600.0;
+    return validRate && options.again >= 0 && options.again <= 100 && options.block >= 1 && options.block <= 65536 && options.seconds > 0.0 && options.seconds <= 3600.0;
 }
 
 bool readInput (const Options& options, juce::AudioBuffer<float>& input, double& rate)
@@ -216,7 +219,7 @@ int run (const Options& options)
     {
         std::unique_ptr<LiveInput> live;
         if (options.live)
-            live = std::make_unique<LiveInput> (plugin, options.rate > 0.0 ? options.rate : 44100.0, options.block);
+            live = std::make_unique<LiveInput> (plugin, options.rate > 0.0 ? options.rate : 44100.0, options.block, options.noise);
         // A second skin asked for once the editor shows, as a user picks another size or theme.
         std::function<void()> thenSkin;
         if (options.thenSkin.isNotEmpty())
@@ -224,12 +227,33 @@ int run (const Options& options)
                 host.requestSkin (options.thenSkin.upToFirstOccurrenceOf ("/", false, false),
                                   options.thenSkin.fromFirstOccurrenceOf ("/", false, false));
             };
-        if (! EditorWindow::show (plugin, options.seconds, thenSkin))
+        // Later editors of the process: each of a new instance, as a user adds the plug-in to
+        // another track.
+        std::vector<std::unique_ptr<BundleHost>> others;
+        auto nextPlugin = [&options, &others] () -> juce::AudioPluginInstance*
+        {
+            if ((int) others.size() >= options.again)
+                return nullptr;
+            auto another = std::make_unique<BundleHost>();
+            if (auto error = another->load (juce::File::getCurrentWorkingDirectory().getChildFile (options.bundle)); error.isNotEmpty())
+            {
+                std::cerr << error << "\n";
+                return nullptr;
+            }
+            if (options.skin.isNotEmpty())
+                another->requestSkin (options.skin.upToFirstOccurrenceOf ("/", false, false),
+                                      options.skin.fromFirstOccurrenceOf ("/", false, false));
+            others.push_back (std::move (another));
+            return others.back()->plugin();
+        };
+        if (! EditorWindow::show (plugin, options.seconds, thenSkin, nextPlugin))
         {
             std::cerr << "the plug-in has no editor\n";
             return 1;
         }
         live.reset();
+        others.clear();
+
         // What the user did in the editor (presets loaded, browser layouts, learned controllers)
         // can be looked at.
         if (options.stateOut.isNotEmpty()
