@@ -37,6 +37,11 @@ protected:
     void editorParameterChanged (Parameter& parameter) override;
     void skinInitialized (Skin& skin, const juce::String& sizeName, const juce::String& theme) override;
 
+public:
+    /** Where the model browser lies in the editor: right of the model panel, below the settings
+        widget. Needs the model panel. */
+    juce::Rectangle<int> getReverbModelBrowserArea() const;
+
 private:
     /** Shows the model browser in its area beside the model panel. */
     void openReverbModelBrowser();

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace
@@ -317,9 +318,10 @@ TEST_F (KorvalinEditorTest, AClickOnTheModelPanelOpensTheModelBrowserWhoseListCh
 
     window->clickOn (*picture);
     ASSERT_TRUE (browser.isVisible());
-    // Right of the panel, 20 px from the top and the bottom; the editor keeps its size.
+    // Right of the panel, 20 px from the bottom and 20 px below the settings gear in that corner;
+    // the editor keeps its size.
     const auto panelRight = editor->getLocalArea (panel, panel->getLocalBounds()).getRight();
-    EXPECT_EQ (editor->getLocalArea (&browser, browser.getLocalBounds()), juce::Rectangle<int> (panelRight, 20, 1180 - panelRight, 600));
+    EXPECT_EQ (editor->getLocalArea (&browser, browser.getLocalBounds()), juce::Rectangle<int> (panelRight, 56, 1180 - panelRight, 564));
     EXPECT_EQ (editor->getHeight(), 640);
 
     // The first row of the list (the key Home): the model loads, and the room sounds different.
@@ -383,13 +385,21 @@ TEST_F (KorvalinEditorTest, APresetNameClickDocksThePresetBrowserBelowTheSkinAtT
         name = widget<PresetNameDisplay> ("PresetName");
         ASSERT_NE (name, nullptr);
         const int skinHeight = editor->getHeight();
-        EXPECT_EQ (editor->getBrowserArea(), juce::Rectangle<int> (0, skinHeight, editor->getWidth(), skinHeight));
+        // As high as the skin would not fit a 1920 x 1080 screen at 100 % nor a 3840 x 2160 one at
+        // 200 %: the browser is as high as leaves the editor 1000 lines per unit of scale.
+        const float scale = (float) editor->getWidth() / 1180.0f;
+        const int browserHeight = juce::roundToInt (360 * scale);
+        EXPECT_EQ (editor->getBrowserArea(), juce::Rectangle<int> (0, skinHeight, editor->getWidth(), browserHeight));
 
         window->clickOn (*name);
         ASSERT_TRUE (browser->isVisible());
         EXPECT_FALSE (browser->isOpenedAsChooser());
-        EXPECT_EQ (editor->getHeight(), 2 * skinHeight);
+        EXPECT_EQ (editor->getHeight(), skinHeight + browserHeight);
+        EXPECT_LE (editor->getHeight(), juce::roundToInt (1080 * scale) - juce::roundToInt (80 * scale));
         EXPECT_EQ (editor->getLocalArea (browser, browser->getLocalBounds()), editor->getBrowserArea());
+        // Its OK and Cancel lie inside the editor, so inside the host's window.
+        for (auto* button : { &browser->getOkButton(), &browser->getCancelButton() })
+            EXPECT_TRUE (editor->getLocalBounds().contains (editor->getLocalArea (button, button->getLocalBounds())));
 
         window->clickOn (*name);
         EXPECT_FALSE (browser->isVisible());
@@ -409,9 +419,125 @@ TEST_F (KorvalinEditorTest, WithoutNameDisplaysThePresetCommandsLeaveTheModelBro
     editor->presetNameDisplayAction (nullptr, PresetNameDisplay::clickAction);
     EXPECT_FALSE (editor->getReverbModelBrowser().isVisible());
     ASSERT_TRUE (editor->getPresetBrowser()->isVisible());
-    EXPECT_EQ (editor->getHeight(), 1280);
+    EXPECT_EQ (editor->getHeight(), 640 + 360);
 
     // The model panel itself still opens its browser.
     window->clickOn (*widget<ImgPictureDisplay> ("ReverbModelImage"));
     EXPECT_TRUE (editor->getReverbModelBrowser().isVisible());
+}
+
+TEST (DockedPresetBrowser, IsAsHighAsTheSkinInWholeRowsUnlessTheEditorWouldNotFitTheScreen)
+{
+    struct Case
+    {
+        int skinHeight;
+        float scale;
+        int expected;
+    };
+    // The editor may be 1000 lines high per unit of scale (a 1080-line screen less its title
+    // and task bars).
+    const Case cases[] = {
+        { 300, 1.0f, 300 },  // fits whole
+        { 310, 1.0f, 300 },  // whole rows of 20
+        { 600, 1.0f, 400 },  // 600 + 600 would not fit
+        { 640, 1.0f, 360 },  // the product skin at 100 %
+        { 1280, 2.0f, 720 }, // and at 200 %: 2000 lines, inside 2160
+        { 1000, 1.0f, 0 },   // no room left
+        { 1200, 1.0f, 0 },
+        { 0, 1.0f, 0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (VorrandEffectEditor::getDockedBrowserHeight (c.skinHeight, c.scale), c.expected)
+            << c.skinHeight << " at " << c.scale;
+}
+
+TEST_F (KorvalinEditorTest, TheModelBrowsersBottomRowFitsBesideTheSkinAndTheSettingsStayReachable)
+{
+    show();
+    auto& browser = editor->getReverbModelBrowser();
+    EXPECT_EQ (browser.getSearchInput().getPlaceholder(), "Find reverb model...");
+    EXPECT_EQ (editor->getPresetBrowser()->getSearchInput().getPlaceholder(), "Find preset...");
+
+    for (const auto& size : { juce::String ("1180"), juce::String ("2360") })
+    {
+        SCOPED_TRACE (size);
+        if (size != "1180")
+        {
+            changeSkin ("Default", size);
+            // The test's window does not follow the editor as a host's does.
+            window->setSize (editor->getWidth(), editor->getHeight());
+        }
+        auto* picture = widget<ImgPictureDisplay> ("ReverbModelImage");
+        ASSERT_NE (picture, nullptr);
+        window->clickOn (*picture);
+        ASSERT_TRUE (browser.isVisible());
+
+        // Left to right, whole, apart and inside the window's content: the search field has given
+        // way, not Cancel or OK.
+        const auto content = browser.getContentBounds();
+        int previousRight = content.getX();
+        for (auto* control : std::initializer_list<juce::Component*> { &browser.getSearchInput(), &browser.getPinnedButton(),
+                                                                       &browser.getFavouriteButton(), &browser.getCancelButton(),
+                                                                       &browser.getOkButton() })
+        {
+            SCOPED_TRACE (control->getName() + " " + control->getBounds().toString());
+            EXPECT_TRUE (control->isVisible());
+            EXPECT_GT (control->getWidth(), 20);
+            EXPECT_GE (control->getX(), previousRight);
+            EXPECT_TRUE (content.contains (control->getBounds()));
+            previousRight = control->getRight();
+        }
+        EXPECT_LT (browser.getSearchInput().getWidth(), ContentBrowser::searchFieldWidth);
+        EXPECT_GE (browser.getCancelButton().getWidth(), browser.getCancelButton().getBestWidthForHeight (ContentBrowser::buttonRowHeight));
+
+        // The settings gear is not under the browser: a click there reaches it.
+        auto* gear = widget<juce::Component> ("Settings");
+        ASSERT_NE (gear, nullptr);
+        const auto gearArea = editor->getLocalArea (gear, gear->getLocalBounds());
+        EXPECT_FALSE (editor->getLocalArea (&browser, browser.getLocalBounds()).intersects (gearArea));
+        auto* atGear = editor->getComponentAt (gearArea.getCentre());
+        EXPECT_TRUE (atGear == gear || gear->isParentOf (atGear));
+
+        browser.close (true);
+    }
+}
+
+TEST_F (KorvalinEditorTest, CancelTheCloseButtonAndEscapeAllPutBackTheModelAndItsPictureWhileOkKeepsIt)
+{
+    show();
+    auto& browser = editor->getReverbModelBrowser();
+    auto* picture = widget<ImgPictureDisplay> ("ReverbModelImage");
+    ASSERT_NE (picture, nullptr);
+
+    const auto audition = [&]
+    {
+        window->clickOn (*picture);
+        EXPECT_TRUE (browser.isVisible());
+        browser.getResultsList().moveSelection (false, -1000, false);
+        pumpPendingMessages();
+        EXPECT_EQ (modelName(), otherModel);
+        EXPECT_EQ (modelPicture (otherModel).second, modelPicture (otherModel).first);
+    };
+
+    const std::pair<const char*, std::function<void()>> dismissals[] = {
+        { "Cancel", [&] { window->clickOn (browser.getCancelButton()); } },
+        { "close button", [&] { window->clickOn (browser.getCloseButton()); } },
+        { "Escape", [&] { EXPECT_TRUE (window->pressKey (juce::KeyPress (juce::KeyPress::escapeKey))); } },
+    };
+    for (const auto& [how, dismiss] : dismissals)
+    {
+        SCOPED_TRACE (how);
+        audition();
+        dismiss();
+        pumpPendingMessages();
+        EXPECT_FALSE (browser.isVisible());
+        EXPECT_EQ (modelName(), defaultModel);
+        EXPECT_EQ (modelPicture (defaultModel).second, modelPicture (defaultModel).first);
+    }
+
+    audition();
+    window->clickOn (browser.getOkButton());
+    pumpPendingMessages();
+    EXPECT_FALSE (browser.isVisible());
+    EXPECT_EQ (modelName(), otherModel);
 }
