@@ -74,6 +74,12 @@ std::unique_ptr<juce::Drawable> KorvalinEditor::createAboutLogo()
     return createDrawableFromSvgText (KorvalinResources::KorvalinLogo_svg, (size_t) KorvalinResources::KorvalinLogo_svgSize);
 }
 
+juce::Rectangle<int> KorvalinEditor::getAboutWindowBounds()
+{
+    const auto shells = VorrandEffectEditor::getAboutWindowBounds();
+    return shells.withWidth (juce::jmin (shells.getWidth(), juce::roundToInt ((float) aboutWindowWidth * getGuiScale())));
+}
+
 void KorvalinEditor::skinInitialized (Skin& skin, const juce::String& sizeName, const juce::String& theme)
 {
     VorrandEffectEditor::skinInitialized (skin, sizeName, theme);
@@ -124,6 +130,17 @@ juce::Rectangle<int> KorvalinEditor::getReverbModelBrowserArea() const
             area.setTop (juce::jmin (area.getBottom(), gear.getBottom() + area.getY()));
     }
     return area;
+}
+
+juce::ValueTree KorvalinEditor::getGuiThemeMapping() const
+{
+    // The product skin's Dark theme takes the Dark colour scheme, so the browsers, dialogs, menus,
+    // tooltips and the info panel turn dark with the skin.
+    juce::ValueTree mapping ("GuiThemes");
+    juce::ValueTree dark ("Dark");
+    dark.setProperty ("pluginThemes", "Dark", nullptr);
+    mapping.appendChild (dark, nullptr);
+    return mapping;
 }
 
 void KorvalinEditor::editorParameterChanged (Parameter& parameter)

@@ -1,6 +1,7 @@
 // The product's editor on the product's own skins: the room texts, the model picture, the meters and
 // the FX padlock, as a user sees them.
 #include "browser/ContentBrowser.h"
+#include "editor/AboutWindow.h"
 #include "core/parameters/ParameterManager.h"
 #include "core/state/ProcessContext.h"
 #include "editor/KorvalinEditor.h"
@@ -11,6 +12,7 @@
 #include "widgets/ImgButton.h"
 #include "widgets/ImgPictureDisplay.h"
 #include "widgets/PresetNameDisplay.h"
+#include "skin/GlobalGuiTheme.h"
 #include "skin/WidgetFactory.h"
 #include "tests/support/HeadlessDesktop.h"
 #include "tests/support/KorvalinInstance.h"
@@ -138,6 +140,37 @@ TEST_F (KorvalinEditorTest, TheProductMakesItsOwnEditorWithItsLogo)
     auto logo = editor->createAboutLogo();
     ASSERT_NE (logo, nullptr);
     EXPECT_GT (logo->getDrawableBounds().getWidth(), 0.0f);
+}
+
+// The shell's About window is wider than this product's texts: an empty band sat between the
+// picture and the texts, which now stand together in the middle of a window as wide as they need.
+TEST_F (KorvalinEditorTest, TheAboutWindowIsAsWideAsItsPictureAndTextsNeed)
+{
+    show();
+    for (const auto& size : { juce::String ("1180"), juce::String ("2360") })
+    {
+        SCOPED_TRACE (size);
+        if (size != "1180")
+            changeSkin ("Default", size);
+        editor->showAboutWindow();
+        auto* about = editor->getAboutWindow();
+        ASSERT_NE (about, nullptr);
+        const auto scale = (float) editor->getWidth() / 1180.0f;
+        EXPECT_EQ (editor->getAboutWindowBounds().getWidth(), juce::roundToInt (670 * scale));
+        EXPECT_EQ (about->getWidth(), 670);
+
+        auto& pane = about->getInfoPane();
+        ASSERT_NE (pane.productLogo, nullptr);
+        const auto logo = pane.productLogo->getBoundsInParent();
+        const auto texts = pane.extraInfo.getBounds();
+        EXPECT_NEAR (logo.getCentreX(), pane.getWidth() / 2, 1);
+        EXPECT_NEAR (texts.getY() - logo.getBottom(), 25, 2);
+        EXPECT_NEAR (logo.getY(), pane.getHeight() - texts.getBottom(), 2) << "the two stand in the middle";
+        for (auto* label : { &pane.extraInfo.versionLabel, &pane.extraInfo.noticeLabel })
+            EXPECT_LT (label->getFont().getStringWidth (label->getText()), pane.getWidth() - 40) << label->getText();
+        about->getInfoPane().closeButton.triggerClick();
+        pumpPendingMessages();
+    }
 }
 
 // The displays derived from parameters were blank on a new skin until one of their parameters moved.
@@ -540,4 +573,36 @@ TEST_F (KorvalinEditorTest, CancelTheCloseButtonAndEscapeAllPutBackTheModelAndIt
     pumpPendingMessages();
     EXPECT_FALSE (browser.isVisible());
     EXPECT_EQ (modelName(), otherModel);
+}
+
+TEST_F (KorvalinEditorTest, TheDarkSkinTurnsTheBrowsersDarkAndTheDefaultSkinTurnsThemLightAgain)
+{
+    show();
+    juce::SharedResourcePointer<GlobalGuiTheme> theme;
+    auto* browser = editor->getPresetBrowser();
+    ASSERT_NE (browser, nullptr);
+
+    /** The docked browser's mean brightness as painted. */
+    const auto paintedBrightness = [&]
+    {
+        window->clickOn (*widget<PresetNameDisplay> ("PresetName"));
+        EXPECT_TRUE (browser->isVisible());
+        const auto image = browser->createComponentSnapshot (browser->getLocalBounds());
+        double sum = 0.0;
+        for (int y = 0; y < image.getHeight(); y += 4)
+            for (int x = 0; x < image.getWidth(); x += 4)
+                sum += image.getPixelAt (x, y).getBrightness();
+        browser->close (true);
+        return sum / (double) (((image.getWidth() + 3) / 4) * ((image.getHeight() + 3) / 4));
+    };
+
+    const auto light = paintedBrightness();
+    EXPECT_GT (theme->getColour (themeWindowBackground).getBrightness(), 0.7f);
+    changeSkin ("Dark", "1180");
+    EXPECT_LT (theme->getColour (themeWindowBackground).getBrightness(), 0.45f);
+    const auto dark = paintedBrightness();
+    EXPECT_LT (dark, 0.4);
+    EXPECT_GT (light, 0.6);
+    changeSkin ("Default", "1180");
+    EXPECT_GT (theme->getColour (themeWindowBackground).getBrightness(), 0.7f);
 }
