@@ -619,16 +619,13 @@ std::unique_ptr<juce::ComponentTraverser> ContentBrowser::createKeyboardFocusTra
 
 bool ContentBrowser::keyPressed (const juce::KeyPress& key)
 {
-    if (! openedAsChooser)
-        return false;
-
-    if (key.getKeyCode() == juce::KeyPress::escapeKey)
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && (openedAsChooser || dismissCancels))
     {
         cancelButton.triggerClick();
         return true;
     }
 
-    if (key.getKeyCode() == juce::KeyPress::returnKey)
+    if (key.getKeyCode() == juce::KeyPress::returnKey && openedAsChooser)
     {
         okButton.triggerClick();
         return true;
@@ -640,7 +637,7 @@ bool ContentBrowser::keyPressed (const juce::KeyPress& key)
 void ContentBrowser::buttonClicked (juce::Button* button)
 {
     if (button == &getCloseButton())
-        close (true);
+        close (! dismissCancels);
 }
 
 void ContentBrowser::resized()
@@ -686,17 +683,24 @@ void ContentBrowser::resized()
     okButton.changeWidthToFitText (buttonRowHeight);
     cancelButton.changeWidthToFitText (buttonRowHeight);
 
+    const auto left = resultsList.getX();
+    const auto right = rightVisible ? itemInfo.getRight() : resultsList.getRight();
+    const auto rowWidth = juce::jmax (0, right - left);
+
+    // In a narrow browser (the model browser beside the skin) the search field gives way first,
+    // so the toggles, Cancel and OK stay whole and inside the window.
+    const auto others = 2 * buttonRowHeight + cancelButton.getWidth() + okButton.getWidth() + 5 * buttonRowColumnGap;
+    const auto searchWidth = juce::jlimit (juce::jmin (minimumSearchFieldWidth, rowWidth), searchFieldWidth, rowWidth - others);
+
     juce::Grid row;
     row.templateRows = { Track (Fr (1)) };
-    row.columnGap = Px (4);
-    row.templateColumns = { Track (Px (300)), Track (Px (buttonRowHeight)), Track (Px (buttonRowHeight)), Track (Fr (1)),
+    row.columnGap = Px (buttonRowColumnGap);
+    row.templateColumns = { Track (Px (searchWidth)), Track (Px (buttonRowHeight)), Track (Px (buttonRowHeight)), Track (Fr (1)),
                             Track (Px (cancelButton.getWidth())), Track (Px (okButton.getWidth())) };
     row.items = { juce::GridItem (searchInput), juce::GridItem (pinnedButton), juce::GridItem (favouriteButton),
                   juce::GridItem(), juce::GridItem (cancelButton), juce::GridItem (okButton) };
 
-    const auto left = resultsList.getX();
-    const auto right = rightVisible ? itemInfo.getRight() : resultsList.getRight();
-    row.performLayout ({ left, resultsList.getBottom() + buttonRowGap, juce::jmax (0, right - left), buttonRowHeight });
+    row.performLayout ({ left, resultsList.getBottom() + buttonRowGap, rowWidth, buttonRowHeight });
 }
 
 //==================================================================================================

@@ -83,6 +83,12 @@ public:
     /** Ignores elements of another type or another browser's name. */
     void loadState (const juce::ValueTree& tree);
 
+    /** Whether the frame's close button and Escape put back what was loaded at opening, as
+        Cancel does. A browser shown in place beside the skin is dismissed that way; one opened
+        as a chooser always takes Escape as Cancel. Off at construction: × then accepts. */
+    void setDismissCancels (bool shouldCancel) noexcept { dismissCancels = shouldCancel; }
+    bool getDismissCancels() const noexcept { return dismissCancels; }
+
     /** Owners may switch the panes off before the browser is first laid out. */
     void setShowLeftPane (bool shouldShow) { showLeftPane = shouldShow; resized(); }
     void setShowRightPane (bool shouldShow) { showRightPane = shouldShow; resized(); }
@@ -206,6 +212,10 @@ public:
     static constexpr int maximumPaneWidth = 300;
     static constexpr int buttonRowHeight = 25;
     static constexpr int buttonRowGap = 10;
+    /** The search field's width when the row has room; it gives way first when it has not. */
+    static constexpr int searchFieldWidth = 300;
+    static constexpr int minimumSearchFieldWidth = 60;
+    static constexpr int buttonRowColumnGap = 4;
 
     Resizer leftResizer, rightResizer;
 
@@ -245,6 +255,7 @@ private:
     int leftPaneWidth = 200, rightPaneWidth = 200;
     ResultsList::ItemKey itemAtOpen;
     bool openedAsChooser = false;
+    bool dismissCancels = false;
     juce::String nameToSelect;
     Resources resources;
     AsyncUpdateFilterDesign designUpdate;

@@ -58,6 +58,13 @@ void SearchInput::escapeWasPressed()
         onDone();
 }
 
+void SearchInput::setPlaceholder (const juce::String& text)
+{
+    placeholderText = text;
+    setTextToShowWhenEmpty (placeholderText, theme->getColour (themeSearchField));
+    repaint();
+}
+
 void SearchInput::lookAndFeelChanged()
 {
     juce::TextEditor::lookAndFeelChanged();

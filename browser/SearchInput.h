@@ -22,6 +22,9 @@ public:
     std::function<void()> onFocusLost;
 
     juce::DrawableButton& getClearButton() noexcept { return clearButton; }
+    /** The grey text shown while the field is empty. */
+    void setPlaceholder (const juce::String& text);
+    const juce::String& getPlaceholder() const noexcept { return placeholderText; }
 
     void lookAndFeelChanged() override;
     void resized() override;

@@ -14,6 +14,9 @@ namespace
 {
 constexpr int closeButtonSize = 25;
 constexpr float productLogoHeight = 85.0f;
+constexpr int productLogoGap = 25; // between the product logo and the texts below it
+constexpr int extraInfoHeight = 60;
+const juce::Colour infoPaneColour (0xff202020);
 } // namespace
 
 AboutWindow::AboutWindow (BasePluginEditor& owner)
@@ -23,6 +26,10 @@ AboutWindow::AboutWindow (BasePluginEditor& owner)
       infoPane (*this, owner),
       credits (plugin->getCreditsText())
 {
+    // One ground for the picture and the texts: the round picture sits on it without a black
+    // square around it.
+    setColour (aboutWindowBackgroundColourId, infoPaneColour);
+
     if (logo != nullptr)
         addAndMakeVisible (*logo);
     addAndMakeVisible (infoPane);
@@ -101,9 +108,10 @@ void AboutWindow::resized()
 
     if (logo != nullptr)
     {
-        const auto side = 1.1f * (float) h;
-        const auto inset = (side - (float) h) * 0.5f;
-        logo->setTransformToFit ({ inset, inset, side, side }, juce::RectanglePlacement::stretchToFit);
+        // The whole round picture inside its column (c wide, the window high) with a margin,
+        // centred there: a larger square would cut the circle off at the window's edges.
+        const auto side = 0.9f * (float) juce::jmin (c, h);
+        logo->setTransformToFit ({ 0.0f, 0.0f, side, side }, juce::RectanglePlacement::stretchToFit);
         const auto bounds = logo->getBoundsInParent();
         logo->setTransform (logo->getTransform().translated ((float) (c / 2) - bounds.toFloat().getCentreX(),
                                                              (float) (h / 2) - bounds.toFloat().getCentreY()));
@@ -140,13 +148,18 @@ AboutWindow::InfoPane::InfoPane (AboutWindow&, BasePluginEditor& editor)
 
 void AboutWindow::InfoPane::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff202020));
+    g.fillAll (infoPaneColour);
 }
 
 void AboutWindow::InfoPane::resized()
 {
     const auto w = getWidth();
     const auto h = getHeight();
+
+    // The product logo and the texts below it stand together in the pane's middle, rather than
+    // at its top and bottom edges with an empty band between them.
+    const auto logoHeight = productLogo != nullptr ? (int) productLogoHeight + productLogoGap : 0;
+    const auto top = juce::jmax (0, (h - logoHeight - extraInfoHeight) / 2);
 
     if (productLogo != nullptr)
     {
@@ -156,12 +169,12 @@ void AboutWindow::InfoPane::resized()
             const auto factor = productLogoHeight / current.getHeight();
             const auto target = juce::Rectangle<float> (0.0f, 0.0f, current.getWidth() * factor, productLogoHeight)
                                     .getSmallestIntegerContainer()
-                                    .withCentre ({ w / 2, 50 });
+                                    .withCentre ({ w / 2, top + (int) productLogoHeight / 2 });
             productLogo->setTransformToFit (target.toFloat(), juce::RectanglePlacement::stretchToFit);
         }
     }
 
-    extraInfo.setBounds (0, h - 70, w, 60);
+    extraInfo.setBounds (0, top + logoHeight, w, extraInfoHeight);
     closeButton.setTopRightPosition (w, 0);
 }
 

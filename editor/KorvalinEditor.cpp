@@ -8,6 +8,7 @@
 #include "skin/ScaledGUI.h"
 #include "skin/Skin.h"
 #include "skin/SvgIcons.h"
+#include "widgets/ImgAnim.h"
 #include "widgets/ImgButton.h"
 #include "widgets/ImgPictureDisplay.h"
 #include "widgets/TextDisplay.h"
@@ -52,6 +53,10 @@ KorvalinEditor::KorvalinEditor (Korvalin& pluginToEdit)
     reverbModelBrowser.getResultsList().setColumnWidth (modelColumnWidth);
     reverbModelBrowser.setShowLeftPane (false);
     reverbModelBrowser.setShowRightPane (false);
+    reverbModelBrowser.getSearchInput().setPlaceholder ("Find reverb model...");
+    // Shown in place beside the skin, it is still a choice to confirm: × and Escape go back to
+    // the model (and its picture) from before the audition, as Cancel does.
+    reverbModelBrowser.setDismissCancels (true);
     addChildComponent (reverbModelBrowser);
 }
 
@@ -67,6 +72,12 @@ KorvalinEditor::~KorvalinEditor()
 std::unique_ptr<juce::Drawable> KorvalinEditor::createAboutLogo()
 {
     return createDrawableFromSvgText (KorvalinResources::KorvalinLogo_svg, (size_t) KorvalinResources::KorvalinLogo_svgSize);
+}
+
+juce::Rectangle<int> KorvalinEditor::getAboutWindowBounds()
+{
+    const auto shells = VorrandEffectEditor::getAboutWindowBounds();
+    return shells.withWidth (juce::jmin (shells.getWidth(), juce::roundToInt ((float) aboutWindowWidth * getGuiScale())));
 }
 
 void KorvalinEditor::skinInitialized (Skin& skin, const juce::String& sizeName, const juce::String& theme)
@@ -93,18 +104,43 @@ void KorvalinEditor::skinInitialized (Skin& skin, const juce::String& sizeName, 
                                          juce::dontSendNotification);
     }
 
-    // The model browser fills the space right of the model panel, 20 px in from top and bottom.
     if (reverbModelPanel != nullptr)
-    {
-        const auto right = getLocalArea (reverbModelPanel, reverbModelPanel->getLocalBounds()).getRight();
-        const auto area = juce::Rectangle<int> (right, 20, getWidth() - right, juce::jmax (0, getHeight() - 40));
-        ScaledGUI::getInstance()->setBoundsScaled (reverbModelBrowser, area);
-    }
+        ScaledGUI::getInstance()->setBoundsScaled (reverbModelBrowser, getReverbModelBrowserArea());
 
     // Every text and picture derived from parameters is filled now, not at the next change of the
     // parameter: a new skin's displays start blank.
     for (const auto index : { Index::reverbModel, Index::frontWallDamp, Index::wallsScattering, Index::msMode })
         refreshParameter (index);
+}
+
+juce::Rectangle<int> KorvalinEditor::getReverbModelBrowserArea() const
+{
+    // The space right of the model panel, 20 px in from the top and bottom edges.
+    const auto right = getLocalArea (reverbModelPanel, reverbModelPanel->getLocalBounds()).getRight();
+    auto area = juce::Rectangle<int> (right, 20, getWidth() - right, juce::jmax (0, getHeight() - 40));
+
+    // The settings widget sits in that corner: the browser starts below it, so the menu (theme,
+    // size, about) stays one click away while a model is auditioned.
+    const juce::Component* settings = settingsButton != nullptr ? static_cast<const juce::Component*> (settingsButton)
+                                                                : static_cast<const juce::Component*> (settingsComponent);
+    if (settings != nullptr && settings->isVisible())
+    {
+        const auto gear = getLocalArea (settings, settings->getLocalBounds());
+        if (gear.intersects (area))
+            area.setTop (juce::jmin (area.getBottom(), gear.getBottom() + area.getY()));
+    }
+    return area;
+}
+
+juce::ValueTree KorvalinEditor::getGuiThemeMapping() const
+{
+    // The product skin's Dark theme takes the Dark colour scheme, so the browsers, dialogs, menus,
+    // tooltips and the info panel turn dark with the skin.
+    juce::ValueTree mapping ("GuiThemes");
+    juce::ValueTree dark ("Dark");
+    dark.setProperty ("pluginThemes", "Dark", nullptr);
+    mapping.appendChild (dark, nullptr);
+    return mapping;
 }
 
 void KorvalinEditor::editorParameterChanged (Parameter& parameter)

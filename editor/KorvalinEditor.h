@@ -21,6 +21,11 @@ public:
     explicit KorvalinEditor (Korvalin& plugin);
     ~KorvalinEditor() override;
 
+    /** The About window as wide as its picture and texts need: the shell's is wider than this
+        product's short texts, which left an empty band in it. */
+    juce::Rectangle<int> getAboutWindowBounds() override;
+    static constexpr int aboutWindowWidth = 670;
+
     /** The product's logo drawn from its SVG; null if that cannot be parsed. */
     std::unique_ptr<juce::Drawable> createAboutLogo() override;
 
@@ -36,6 +41,13 @@ public:
 protected:
     void editorParameterChanged (Parameter& parameter) override;
     void skinInitialized (Skin& skin, const juce::String& sizeName, const juce::String& theme) override;
+    /** The product skin's "Dark" theme selects the "Dark" colour scheme. */
+    juce::ValueTree getGuiThemeMapping() const override;
+
+public:
+    /** Where the model browser lies in the editor: right of the model panel, below the settings
+        widget. Needs the model panel. */
+    juce::Rectangle<int> getReverbModelBrowserArea() const;
 
 private:
     /** Shows the model browser in its area beside the model panel. */

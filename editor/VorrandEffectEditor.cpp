@@ -60,10 +60,20 @@ void VorrandEffectEditor::skinInitialized (Skin& skin, const juce::String&, cons
     baseHeight = getHeight();
     leftMeter = skin.findComponent<ImgAnim> ("LeftVUMeter");
     rightMeter = skin.findComponent<ImgAnim> ("RightVUMeter");
-    browserArea = { 0, baseHeight, getWidth(), (baseHeight / browserRowHeight) * browserRowHeight };
+    browserArea = { 0, baseHeight, getWidth(), getDockedBrowserHeight (baseHeight, getGuiScale()) };
     // Drawn at the skin's scale, so the browser under a large skin is as legible as the skin.
     if (auto* browser = getPresetBrowser())
         ScaledGUI::getInstance()->setBoundsScaled (*browser, browserArea);
+}
+
+int VorrandEffectEditor::getDockedBrowserHeight (int skinHeight, float guiScale)
+{
+    // As high as the skin would make the 200 % editor 2560 lines high, taller than a 4K screen,
+    // with the browser's OK and Cancel below its edge.
+    const auto fullHeight = (juce::jmax (0, skinHeight) / browserRowHeight) * browserRowHeight;
+    const auto maxEditorHeight = (int) ((float) (screenHeightAtBaseScale - windowChromeAtBaseScale) * juce::jmax (0.0f, guiScale));
+    const auto room = (juce::jmax (0, maxEditorHeight - skinHeight) / browserRowHeight) * browserRowHeight;
+    return juce::jmin (fullHeight, room);
 }
 
 void VorrandEffectEditor::editorTimerTick (bool)

@@ -20,6 +20,16 @@ public:
     static constexpr float releaseFloor = 0.01f;
     /** The docked browser's height is the skin's, rounded down to whole rows of this many pixels. */
     static constexpr int browserRowHeight = 20;
+    /** The editor with the docked browser must fit a screen of this many lines per unit of the
+        skin's scale (1920 x 1080 at 100 %, 3840 x 2160 at 200 %) ... */
+    static constexpr int screenHeightAtBaseScale = 1080;
+    /** ... less this many for the host window's title bar and the desktop's task bar. */
+    static constexpr int windowChromeAtBaseScale = 80;
+
+    /** The docked browser's height under a skin skinHeight pixels high drawn at guiScale: the
+        skin's height in whole rows, lowered to the most rows with which the editor still fits
+        the screen above (never below 0). */
+    static int getDockedBrowserHeight (int skinHeight, float guiScale);
 
     explicit VorrandEffectEditor (VorrandEffect& effect);
 

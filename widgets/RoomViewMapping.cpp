@@ -45,10 +45,11 @@ std::optional<juce::Point<float>> RoomViewMapping::toMetres (juce::Point<float> 
                                hundredth ((1.0f - pixel.y / (float) (size.y - 1)) * roomLength));
 }
 
-bool RoomViewMapping::isHit (juce::Point<float> mouse, juce::Point<float> position) noexcept
+bool RoomViewMapping::isHit (juce::Point<float> mouse, juce::Point<float> position, float scale) noexcept
 {
-    return mouse.x >= position.x - hitHalfSize && mouse.x < position.x + hitHalfSize
-        && mouse.y >= position.y - hitHalfSize && mouse.y < position.y + hitHalfSize;
+    const auto half = hitHalfSize * scale;
+    return mouse.x >= position.x - half && mouse.x < position.x + half
+        && mouse.y >= position.y - half && mouse.y < position.y + half;
 }
 
 float RoomViewMapping::nextZoomIn() const noexcept

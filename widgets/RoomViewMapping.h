@@ -52,7 +52,9 @@ struct RoomViewMapping
         return -1;
     }
 
-    static bool isHit (juce::Point<float> mouse, juce::Point<float> position) noexcept;
+    /** Whether the mouse lies in the dot's hit square, 10 x 10 at the 100 % skin and scale times
+        that in a larger one. */
+    static bool isHit (juce::Point<float> mouse, juce::Point<float> position, float scale = 1.0f) noexcept;
 
     /** The next zoom level above (or below) the current zoom; the current zoom when there is none. */
     float nextZoomIn() const noexcept;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/parameters/ParameterManager.h"
+#include "skin/ScaledGUI.h"
 #include "skin/Skin.h"
 #include "skin/SkinAttributes.h"
 
@@ -26,7 +27,12 @@ const ObjectSpec objectSpecs[] = {
     { "S2", "spk2", 0xffff4848, true, juce::Justification::bottom | juce::Justification::left },
 };
 
-constexpr int dotSize = 10;
+// Sizes at the 100 % skin; a larger skin draws them at its scale.
+constexpr float dotSize = 10.0f;
+constexpr float lineThickness = 1.0f;
+constexpr float labelFontHeight = 14.0f; // the toolkit's default font, which the labels used
+constexpr float labelGap = 10.0f;        // from the dot's centre to the label's near edge
+constexpr float labelDrop = 5.0f;        // of the first baseline below the dot's centre
 } // namespace
 
 juce::Colour RoomVisualizer::getDefaultObjectColour (ObjectIndex index) noexcept
@@ -108,22 +114,25 @@ juce::String RoomVisualizer::Object::getAngleText() const
     return juce::String (text) + juce::String::fromUTF8 ("\xc2\xb0");
 }
 
-void RoomVisualizer::Object::draw (juce::Graphics& g, float lineLength) const
+void RoomVisualizer::Object::draw (juce::Graphics& g, float lineLength, float scale) const
 {
     g.setColour (colour);
-    g.fillEllipse (position.x - dotSize / 2, position.y - dotSize / 2, dotSize, dotSize);
+    const auto dot = dotSize * scale;
+    g.fillEllipse (position.x - dot / 2, position.y - dot / 2, dot, dot);
 
     const float a = angle * juce::MathConstants<float>::pi / 180.0f;
     const juce::Point<float> end (position.x + lineLength * std::sin (a), position.y - lineLength * std::cos (a));
-    g.drawLine ({ position, end }, 1.0f);
+    g.drawLine ({ position, end }, lineThickness * scale);
 
     const auto coordinates = getCoordinatesText();
-    const auto& font = g.getCurrentFont();
+    const juce::Font font (labelFontHeight * scale);
+    g.setFont (font);
     const int lineWidth = font.getStringWidth (coordinates);
     const auto ix = juce::roundToInt (position.x), iy = juce::roundToInt (position.y);
+    const auto gap = juce::roundToInt (labelGap * scale), drop = juce::roundToInt (labelDrop * scale);
     const bool onTheRight = (labelJustification & juce::Justification::left) != 0;
-    const int left = onTheRight ? ix + 10 : ix - lineWidth - 10;
-    const int baseline = isSpeaker ? iy + 5 : iy + 5 - (int) (3.0f * font.getHeight());
+    const int left = onTheRight ? ix + gap : ix - lineWidth - gap;
+    const int baseline = isSpeaker ? iy + drop : iy + drop - (int) (3.0f * font.getHeight());
     g.drawMultiLineText (name + "\n" + coordinates + "\n" + getAngleText(), left, baseline, lineWidth,
                          juce::Justification (labelJustification), 0.0f);
 }
@@ -224,12 +233,18 @@ void RoomVisualizer::Room::setZoom (float newZoom, juce::Point<float> mouse)
     owner.notifyZoomListeners();
 }
 
+float RoomVisualizer::Room::getDrawScale() const
+{
+    return ScaledGUI::getScaleFor (&owner);
+}
+
 void RoomVisualizer::Room::mouseMove (const juce::MouseEvent& event)
 {
     const auto mouse = event.getPosition().toFloat();
+    const auto scale = getDrawScale();
     activeObject = nullptr;
     for (auto& object : objects)
-        if (RoomViewMapping::isHit (mouse, object->getPosition()))
+        if (RoomViewMapping::isHit (mouse, object->getPosition(), scale))
         {
             activeObject = object.get();
             break;
@@ -297,8 +312,9 @@ void RoomVisualizer::Room::mouseWheelMove (const juce::MouseEvent& event, const 
 void RoomVisualizer::Room::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::white);
+    const auto scale = getDrawScale();
     for (auto& object : objects)
-        object->draw (g, diagonal);
+        object->draw (g, diagonal, scale);
 }
 
 //==============================================================================
@@ -307,6 +323,7 @@ RoomVisualizer::RoomVisualizer (const juce::ValueTree& element, Skin& skin)
 {
     room = std::make_unique<Room> (*this, element, skin);
     addAndMakeVisible (room->getViewport());
+    updateScrollBarThickness();
     setBounds (readBoundsAttributes (element));
 }
 
@@ -317,6 +334,19 @@ RoomVisualizer::~RoomVisualizer()
 }
 
 void RoomVisualizer::resized() { setViewSize (getLocalBounds()); }
+
+void RoomVisualizer::lookAndFeelChanged() { updateScrollBarThickness(); }
+void RoomVisualizer::parentHierarchyChanged() { updateScrollBarThickness(); }
+
+void RoomVisualizer::updateScrollBarThickness()
+{
+    auto& viewport = room->getViewport();
+    const auto thickness = juce::roundToInt ((float) getLookAndFeel().getDefaultScrollbarWidth() * room->getDrawScale());
+    const auto before = viewport.getScrollBarThickness();
+    viewport.setScrollBarThickness (thickness);
+    if (viewport.getScrollBarThickness() != before && ! getLocalBounds().isEmpty())
+        setViewSize (getLocalBounds());
+}
 
 void RoomVisualizer::setViewSize (juce::Rectangle<int> area)
 {

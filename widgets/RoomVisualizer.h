@@ -47,7 +47,9 @@ public:
         void setPosition (juce::Point<float> position);
         /** Writes the dot's x and y back to the parameters, to a hundredth of a metre. */
         void commitDrag();
-        void draw (juce::Graphics& g, float lineLength) const;
+        /** At the skin's scale: the dot, the line's thickness, the label's font and its distance
+            from the dot grow with it (the sizes are those of the 100 % skin). */
+        void draw (juce::Graphics& g, float lineLength, float scale = 1.0f) const;
         juce::String getCoordinatesText() const;
         juce::String getAngleText() const;
 
@@ -90,6 +92,8 @@ public:
         void setViewSize (int newSize);
         Object& getObject (int index) noexcept { return *objects[(size_t) index]; }
         Object* getActiveObject() const noexcept { return activeObject; }
+        /** The skin's scale: the editor's GUI scale once the widget lies in one. */
+        float getDrawScale() const;
 
         void mouseMove (const juce::MouseEvent&) override;
         void mouseEnter (const juce::MouseEvent&) override;
@@ -128,6 +132,10 @@ public:
     ~RoomVisualizer() override;
 
     void resized() override;
+    /** A new skin's scale arrives with the look-and-feel change its editor sends on installing it:
+        the scroll bars follow it. */
+    void lookAndFeelChanged() override;
+    void parentHierarchyChanged() override;
     /** The viewport takes the area; the room's view size is its larger side less a scroll bar. */
     void setViewSize (juce::Rectangle<int> area);
 
@@ -138,6 +146,9 @@ public:
     Room& getRoom() noexcept { return *room; }
 
 private:
+    /** Scroll bars as thick as the 100 % skin's, times the skin's scale. */
+    void updateScrollBarThickness();
+
     std::unique_ptr<Room> room;
     juce::Array<Listener*> listeners;
 

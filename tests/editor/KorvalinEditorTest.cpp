@@ -1,6 +1,7 @@
 // The product's editor on the product's own skins: the room texts, the model picture, the meters and
 // the FX padlock, as a user sees them.
 #include "browser/ContentBrowser.h"
+#include "editor/AboutWindow.h"
 #include "core/parameters/ParameterManager.h"
 #include "core/state/ProcessContext.h"
 #include "editor/KorvalinEditor.h"
@@ -11,6 +12,7 @@
 #include "widgets/ImgButton.h"
 #include "widgets/ImgPictureDisplay.h"
 #include "widgets/PresetNameDisplay.h"
+#include "skin/GlobalGuiTheme.h"
 #include "skin/WidgetFactory.h"
 #include "tests/support/HeadlessDesktop.h"
 #include "tests/support/KorvalinInstance.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace
@@ -137,6 +140,37 @@ TEST_F (KorvalinEditorTest, TheProductMakesItsOwnEditorWithItsLogo)
     auto logo = editor->createAboutLogo();
     ASSERT_NE (logo, nullptr);
     EXPECT_GT (logo->getDrawableBounds().getWidth(), 0.0f);
+}
+
+// The shell's About window is wider than this product's texts: an empty band sat between the
+// picture and the texts, which now stand together in the middle of a window as wide as they need.
+TEST_F (KorvalinEditorTest, TheAboutWindowIsAsWideAsItsPictureAndTextsNeed)
+{
+    show();
+    for (const auto& size : { juce::String ("1180"), juce::String ("2360") })
+    {
+        SCOPED_TRACE (size);
+        if (size != "1180")
+            changeSkin ("Default", size);
+        editor->showAboutWindow();
+        auto* about = editor->getAboutWindow();
+        ASSERT_NE (about, nullptr);
+        const auto scale = (float) editor->getWidth() / 1180.0f;
+        EXPECT_EQ (editor->getAboutWindowBounds().getWidth(), juce::roundToInt (670 * scale));
+        EXPECT_EQ (about->getWidth(), 670);
+
+        auto& pane = about->getInfoPane();
+        ASSERT_NE (pane.productLogo, nullptr);
+        const auto logo = pane.productLogo->getBoundsInParent();
+        const auto texts = pane.extraInfo.getBounds();
+        EXPECT_NEAR (logo.getCentreX(), pane.getWidth() / 2, 1);
+        EXPECT_NEAR (texts.getY() - logo.getBottom(), 25, 2);
+        EXPECT_NEAR (logo.getY(), pane.getHeight() - texts.getBottom(), 2) << "the two stand in the middle";
+        for (auto* label : { &pane.extraInfo.versionLabel, &pane.extraInfo.noticeLabel })
+            EXPECT_LT (label->getFont().getStringWidth (label->getText()), pane.getWidth() - 40) << label->getText();
+        about->getInfoPane().closeButton.triggerClick();
+        pumpPendingMessages();
+    }
 }
 
 // The displays derived from parameters were blank on a new skin until one of their parameters moved.
@@ -363,9 +397,10 @@ TEST_F (KorvalinEditorTest, AClickOnTheModelPanelOpensTheModelBrowserWhoseListCh
 
     window->clickOn (*picture);
     ASSERT_TRUE (browser.isVisible());
-    // Right of the panel, 20 px from the top and the bottom; the editor keeps its size.
+    // Right of the panel, 20 px from the bottom and 20 px below the settings gear in that corner;
+    // the editor keeps its size.
     const auto panelRight = editor->getLocalArea (panel, panel->getLocalBounds()).getRight();
-    EXPECT_EQ (editor->getLocalArea (&browser, browser.getLocalBounds()), juce::Rectangle<int> (panelRight, 20, 1180 - panelRight, 600));
+    EXPECT_EQ (editor->getLocalArea (&browser, browser.getLocalBounds()), juce::Rectangle<int> (panelRight, 56, 1180 - panelRight, 564));
     EXPECT_EQ (editor->getHeight(), 640);
 
     // The first row of the list (the key Home): the model loads, and the room sounds different.
@@ -429,13 +464,21 @@ TEST_F (KorvalinEditorTest, APresetNameClickDocksThePresetBrowserBelowTheSkinAtT
         name = widget<PresetNameDisplay> ("PresetName");
         ASSERT_NE (name, nullptr);
         const int skinHeight = editor->getHeight();
-        EXPECT_EQ (editor->getBrowserArea(), juce::Rectangle<int> (0, skinHeight, editor->getWidth(), skinHeight));
+        // As high as the skin would not fit a 1920 x 1080 screen at 100 % nor a 3840 x 2160 one at
+        // 200 %: the browser is as high as leaves the editor 1000 lines per unit of scale.
+        const float scale = (float) editor->getWidth() / 1180.0f;
+        const int browserHeight = juce::roundToInt (360 * scale);
+        EXPECT_EQ (editor->getBrowserArea(), juce::Rectangle<int> (0, skinHeight, editor->getWidth(), browserHeight));
 
         window->clickOn (*name);
         ASSERT_TRUE (browser->isVisible());
         EXPECT_FALSE (browser->isOpenedAsChooser());
-        EXPECT_EQ (editor->getHeight(), 2 * skinHeight);
+        EXPECT_EQ (editor->getHeight(), skinHeight + browserHeight);
+        EXPECT_LE (editor->getHeight(), juce::roundToInt (1080 * scale) - juce::roundToInt (80 * scale));
         EXPECT_EQ (editor->getLocalArea (browser, browser->getLocalBounds()), editor->getBrowserArea());
+        // Its OK and Cancel lie inside the editor, so inside the host's window.
+        for (auto* button : { &browser->getOkButton(), &browser->getCancelButton() })
+            EXPECT_TRUE (editor->getLocalBounds().contains (editor->getLocalArea (button, button->getLocalBounds())));
 
         window->clickOn (*name);
         EXPECT_FALSE (browser->isVisible());
@@ -455,9 +498,157 @@ TEST_F (KorvalinEditorTest, WithoutNameDisplaysThePresetCommandsLeaveTheModelBro
     editor->presetNameDisplayAction (nullptr, PresetNameDisplay::clickAction);
     EXPECT_FALSE (editor->getReverbModelBrowser().isVisible());
     ASSERT_TRUE (editor->getPresetBrowser()->isVisible());
-    EXPECT_EQ (editor->getHeight(), 1280);
+    EXPECT_EQ (editor->getHeight(), 640 + 360);
 
     // The model panel itself still opens its browser.
     window->clickOn (*widget<ImgPictureDisplay> ("ReverbModelImage"));
     EXPECT_TRUE (editor->getReverbModelBrowser().isVisible());
+}
+
+TEST (DockedPresetBrowser, IsAsHighAsTheSkinInWholeRowsUnlessTheEditorWouldNotFitTheScreen)
+{
+    struct Case
+    {
+        int skinHeight;
+        float scale;
+        int expected;
+    };
+    // The editor may be 1000 lines high per unit of scale (a 1080-line screen less its title
+    // and task bars).
+    const Case cases[] = {
+        { 300, 1.0f, 300 },  // fits whole
+        { 310, 1.0f, 300 },  // whole rows of 20
+        { 600, 1.0f, 400 },  // 600 + 600 would not fit
+        { 640, 1.0f, 360 },  // the product skin at 100 %
+        { 1280, 2.0f, 720 }, // and at 200 %: 2000 lines, inside 2160
+        { 1000, 1.0f, 0 },   // no room left
+        { 1200, 1.0f, 0 },
+        { 0, 1.0f, 0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (VorrandEffectEditor::getDockedBrowserHeight (c.skinHeight, c.scale), c.expected)
+            << c.skinHeight << " at " << c.scale;
+}
+
+TEST_F (KorvalinEditorTest, TheModelBrowsersBottomRowFitsBesideTheSkinAndTheSettingsStayReachable)
+{
+    show();
+    auto& browser = editor->getReverbModelBrowser();
+    EXPECT_EQ (browser.getSearchInput().getPlaceholder(), "Find reverb model...");
+    EXPECT_EQ (editor->getPresetBrowser()->getSearchInput().getPlaceholder(), "Find preset...");
+
+    for (const auto& size : { juce::String ("1180"), juce::String ("2360") })
+    {
+        SCOPED_TRACE (size);
+        if (size != "1180")
+        {
+            changeSkin ("Default", size);
+            // The test's window does not follow the editor as a host's does.
+            window->setSize (editor->getWidth(), editor->getHeight());
+        }
+        auto* picture = widget<ImgPictureDisplay> ("ReverbModelImage");
+        ASSERT_NE (picture, nullptr);
+        window->clickOn (*picture);
+        ASSERT_TRUE (browser.isVisible());
+
+        // Left to right, whole, apart and inside the window's content: the search field has given
+        // way, not Cancel or OK.
+        const auto content = browser.getContentBounds();
+        int previousRight = content.getX();
+        for (auto* control : std::initializer_list<juce::Component*> { &browser.getSearchInput(), &browser.getPinnedButton(),
+                                                                       &browser.getFavouriteButton(), &browser.getCancelButton(),
+                                                                       &browser.getOkButton() })
+        {
+            SCOPED_TRACE (control->getName() + " " + control->getBounds().toString());
+            EXPECT_TRUE (control->isVisible());
+            EXPECT_GT (control->getWidth(), 20);
+            EXPECT_GE (control->getX(), previousRight);
+            EXPECT_TRUE (content.contains (control->getBounds()));
+            previousRight = control->getRight();
+        }
+        EXPECT_LT (browser.getSearchInput().getWidth(), ContentBrowser::searchFieldWidth);
+        EXPECT_GE (browser.getCancelButton().getWidth(), browser.getCancelButton().getBestWidthForHeight (ContentBrowser::buttonRowHeight));
+
+        // The settings gear is not under the browser: a click there reaches it.
+        auto* gear = widget<juce::Component> ("Settings");
+        ASSERT_NE (gear, nullptr);
+        const auto gearArea = editor->getLocalArea (gear, gear->getLocalBounds());
+        EXPECT_FALSE (editor->getLocalArea (&browser, browser.getLocalBounds()).intersects (gearArea));
+        auto* atGear = editor->getComponentAt (gearArea.getCentre());
+        EXPECT_TRUE (atGear == gear || gear->isParentOf (atGear));
+
+        browser.close (true);
+    }
+}
+
+TEST_F (KorvalinEditorTest, CancelTheCloseButtonAndEscapeAllPutBackTheModelAndItsPictureWhileOkKeepsIt)
+{
+    show();
+    auto& browser = editor->getReverbModelBrowser();
+    auto* picture = widget<ImgPictureDisplay> ("ReverbModelImage");
+    ASSERT_NE (picture, nullptr);
+
+    const auto audition = [&]
+    {
+        window->clickOn (*picture);
+        EXPECT_TRUE (browser.isVisible());
+        browser.getResultsList().moveSelection (false, -1000, false);
+        pumpPendingMessages();
+        EXPECT_EQ (modelName(), otherModel);
+        EXPECT_EQ (modelPicture (otherModel).second, modelPicture (otherModel).first);
+    };
+
+    const std::pair<const char*, std::function<void()>> dismissals[] = {
+        { "Cancel", [&] { window->clickOn (browser.getCancelButton()); } },
+        { "close button", [&] { window->clickOn (browser.getCloseButton()); } },
+        { "Escape", [&] { EXPECT_TRUE (window->pressKey (juce::KeyPress (juce::KeyPress::escapeKey))); } },
+    };
+    for (const auto& [how, dismiss] : dismissals)
+    {
+        SCOPED_TRACE (how);
+        audition();
+        dismiss();
+        pumpPendingMessages();
+        EXPECT_FALSE (browser.isVisible());
+        EXPECT_EQ (modelName(), defaultModel);
+        EXPECT_EQ (modelPicture (defaultModel).second, modelPicture (defaultModel).first);
+    }
+
+    audition();
+    window->clickOn (browser.getOkButton());
+    pumpPendingMessages();
+    EXPECT_FALSE (browser.isVisible());
+    EXPECT_EQ (modelName(), otherModel);
+}
+
+TEST_F (KorvalinEditorTest, TheDarkSkinTurnsTheBrowsersDarkAndTheDefaultSkinTurnsThemLightAgain)
+{
+    show();
+    juce::SharedResourcePointer<GlobalGuiTheme> theme;
+    auto* browser = editor->getPresetBrowser();
+    ASSERT_NE (browser, nullptr);
+
+    /** The docked browser's mean brightness as painted. */
+    const auto paintedBrightness = [&]
+    {
+        window->clickOn (*widget<PresetNameDisplay> ("PresetName"));
+        EXPECT_TRUE (browser->isVisible());
+        const auto image = browser->createComponentSnapshot (browser->getLocalBounds());
+        double sum = 0.0;
+        for (int y = 0; y < image.getHeight(); y += 4)
+            for (int x = 0; x < image.getWidth(); x += 4)
+                sum += image.getPixelAt (x, y).getBrightness();
+        browser->close (true);
+        return sum / (double) (((image.getWidth() + 3) / 4) * ((image.getHeight() + 3) / 4));
+    };
+
+    const auto light = paintedBrightness();
+    EXPECT_GT (theme->getColour (themeWindowBackground).getBrightness(), 0.7f);
+    changeSkin ("Dark", "1180");
+    EXPECT_LT (theme->getColour (themeWindowBackground).getBrightness(), 0.45f);
+    const auto dark = paintedBrightness();
+    EXPECT_LT (dark, 0.4);
+    EXPECT_GT (light, 0.6);
+    changeSkin ("Default", "1180");
+    EXPECT_GT (theme->getColour (themeWindowBackground).getBrightness(), 0.7f);
 }

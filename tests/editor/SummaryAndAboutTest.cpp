@@ -140,9 +140,16 @@ TEST (AboutWindow, ShowsTheIdentityBesideTheLogoAndTheBranchOnlyOutsideMaster)
         EXPECT_EQ (about->getInfoPane().getBounds(), juce::Rectangle<int> (288, 0, 662, 320));
         ASSERT_NE (about->getLogo(), nullptr);
         const auto logo = about->getLogo()->getBoundsInParent();
+        // The round picture whole, centred in its column: no edge of the window cuts it.
         EXPECT_NEAR (logo.getCentreX(), 144, 1);
         EXPECT_NEAR (logo.getCentreY(), 160, 1);
-        EXPECT_NEAR (logo.getWidth(), 352, 3);
+        EXPECT_NEAR (logo.getWidth(), 259, 3);
+        EXPECT_TRUE (juce::Rectangle<int> (0, 0, 288, 320).expanded (1).contains (logo));
+        // Picture and texts share one ground: no black corners around the circle (above it lies
+        // the branch label, outside master).
+        const auto image = about->createComponentSnapshot (about->getLocalBounds());
+        for (const auto corner : { juce::Point<int> (1, 160), juce::Point<int> (1, 318), juce::Point<int> (286, 318), juce::Point<int> (400, 160) })
+            EXPECT_EQ (image.getPixelAt (corner.x, corner.y), juce::Colour (0xff202020)) << corner.toString();
         EXPECT_EQ (about->getBranchLabel().isVisible(), juce::String (branch) != "master");
         EXPECT_EQ (about->getInfoPane().extraInfo.versionLabel.getText(),
                    "Version 1.2.3 - Linux 64bit " + shell.plugin.getWrapperTypeName() + " (x86-64)");

@@ -3,6 +3,7 @@
 #include "core/parameters/FloatParameter.h"
 #include "core/parameters/ParameterManager.h"
 #include "tests/support/MemorySkin.h"
+#include "skin/ScaledGUI.h"
 #include "tests/support/MessagePump.h"
 #include "widgets/RoomVisualizer.h"
 
@@ -223,4 +224,83 @@ TEST_F (RoomVisualizerTest, HostChangesMoveTheDotsAndTheLinesPointByKind)
     EXPECT_EQ (room.getObject (2).getAngleText(), juce::String::fromUTF8 ("0\xc2\xb0"));
     EXPECT_EQ (room.getObject (0).getCoordinatesText(), juce::String::fromUTF8 ("50.00\xc3\x97" "25.00"));
     EXPECT_EQ (room.getObject (0).getAngleText(), juce::String::fromUTF8 ("0\xc2\xb0"));
+}
+
+namespace
+{
+/** Stands for the editor: the skin drawn at `scale`. */
+struct ScaledHolder : juce::Component, ScaledGUI::Source
+{
+    explicit ScaledHolder (float s) : scale (s) {}
+    float getGuiScale() const override { return scale; }
+    float scale;
+};
+
+/** What the view of one scale shows and hits with M2 placed alone at the same spot in the room. */
+struct ScaledView
+{
+    int scrollBar, roomWidth;
+    bool hitAtEightPixels;
+    int dotRadius;   // painted dot pixels to the right of the centre
+    int labelHeight; // rows holding the label's ink above the dot
+};
+} // namespace
+
+TEST_F (RoomVisualizerTest, AtTheSkinsScaleDotsHitBoxesLabelsAndScrollBarsGrowWithIt)
+{
+    setRoom (100.0f, 100.0f);
+    // The others out of the way in the far corner, their lines pointing down.
+    place ("Mic 1", 95.0f, 5.0f, 180.0f);
+    place ("Spk 1", 95.0f, 5.0f, 0.0f);
+    place ("Spk 2", 95.0f, 5.0f, 0.0f);
+    // The line points down, away from the label above the dot.
+    place ("Mic 2", 20.0f, 50.0f, 180.0f);
+
+    const auto look = [&] (float scale)
+    {
+        ScaledHolder holder (scale);
+        const int side = juce::roundToInt (400 * scale);
+        RoomVisualizer view (roomElement (side), skin);
+        holder.setSize (side, side);
+        holder.addAndMakeVisible (view);
+        pumpPendingMessages();
+
+        auto& room = view.getRoom();
+        const auto dot = room.getObject (1).getPosition();
+        ScaledView seen {};
+        seen.scrollBar = room.getViewport().getScrollBarThickness();
+        seen.roomWidth = room.getWidth();
+
+        room.mouseMove (mouseAt (room, dot.translated (8.0f, 0.0f)));
+        seen.hitAtEightPixels = room.getActiveObject() == &room.getObject (1);
+
+        const auto image = room.createComponentSnapshot (room.getLocalBounds());
+        const auto isGreen = [] (juce::Colour c) { return c.getGreen() > c.getRed() + 40 && c.getGreen() > c.getBlue() + 40; };
+        const auto cx = juce::roundToInt (dot.x), cy = juce::roundToInt (dot.y);
+        while (isGreen (image.getPixelAt (cx + seen.dotRadius + 1, cy)))
+            ++seen.dotRadius;
+        int top = cy, bottom = -1;
+        for (int y = 0; y < cy - juce::roundToInt (6 * scale); ++y)
+            for (int x = cx + 2; x < image.getWidth(); ++x)
+                if (isGreen (image.getPixelAt (x, y)))
+                {
+                    top = juce::jmin (top, y);
+                    bottom = juce::jmax (bottom, y);
+                    break;
+                }
+        seen.labelHeight = bottom - top + 1;
+        return seen;
+    };
+
+    const auto small = look (1.0f);
+    const auto large = look (2.0f);
+    EXPECT_FALSE (small.hitAtEightPixels);
+    EXPECT_TRUE (large.hitAtEightPixels);
+    EXPECT_EQ (large.scrollBar, 2 * small.scrollBar);
+    // The room itself is twice as large, so the view size (less the scroll bar) doubled exactly.
+    EXPECT_EQ (large.roomWidth, 2 * small.roomWidth);
+    EXPECT_GE (small.dotRadius, 3);
+    EXPECT_NEAR (large.dotRadius, 2 * small.dotRadius, 2);
+    EXPECT_GT (small.labelHeight, 25);
+    EXPECT_NEAR (large.labelHeight, 2 * small.labelHeight, 6);
 }
