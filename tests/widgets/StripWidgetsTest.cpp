@@ -3,11 +3,14 @@
 
 #include "skin/WidgetIcon.h"
 #include "tests/support/HeadlessDesktop.h"
+#include "tests/widgets/MouseDriving.h"
 #include "tests/widgets/WidgetFixtures.h"
 #include "widgets/ImgAnim.h"
 #include "widgets/ImgButton.h"
 #include "widgets/ImageStrippable.h"
 #include "widgets/ImgKnob.h"
+#include "widgets/ImgSlider.h"
+#include "widgets/ImgSwitch.h"
 
 #include <gtest/gtest.h>
 
@@ -360,4 +363,40 @@ TEST (ImageStrippable, FurtherStripsNamedByAttributesAreHandedOverOnlyWhenTheEle
         taker.loadImageStrip (element, s.skin, attribute);
 
     EXPECT_EQ (taker.taken, juce::StringArray ({ "thumb 101", "bar 0" }));
+}
+
+TEST (SkinSlider, KnobSwitchAndSliderLeaveEditorDragsAloneAndMakeOneGestureOfADrag)
+{
+    SkinWithStrips s;
+    auto& level = s.parameters["Level"];
+
+    const char* const elements[] = {
+        R"(<ImgKnob img="knob_101.png" param="Level"/>)",
+        R"(<ImgSwitch img="lamp_11.png" style="Vertical" param="Steps"/>)",
+        R"(<ImgSlider thumb="lamp_11.png" h="300" param="Level"/>)",
+    };
+
+    for (auto* xml : elements)
+    {
+        SCOPED_TRACE (xml);
+        auto widget = s.build<juce::Component> (xml);
+        ASSERT_NE (widget, nullptr);
+        auto& parameter = dynamic_cast<ParameterController&> (*widget).getParameter (0) != nullptr
+                              ? *dynamic_cast<ParameterController&> (*widget).getParameter (0) : level;
+        parameter.setNormalisedValue (0.0f, true);
+        ParameterEvents events (parameter);
+        MouseDriving::Mouse mouse (*widget);
+        const juce::Point<int> from (5, widget->getHeight() - 2), to (5, -200);
+
+        for (auto mods : { shiftLeft, rightButton })
+            mouse.drag ({ from, to }, mods);
+
+        EXPECT_EQ (events.begins, 0);
+        EXPECT_FLOAT_EQ (parameter.getNormalisedValue(), 0.0f);
+
+        mouse.drag ({ from, to });
+        EXPECT_EQ (events.begins, 1);
+        EXPECT_EQ (events.ends, 1);
+        EXPECT_GT (parameter.getNormalisedValue(), 0.0f);
+    }
 }
