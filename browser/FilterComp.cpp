@@ -151,28 +151,43 @@ void FilterComp::rebuildGroups()
     menuRow = nullptr;
     rows.clear();
 
+    const auto states = tagStateSets();
+
     for (auto& group : design.groups)
     {
         auto* row = rows.add (new FilterGroupComp (*this, group));
         row->setWidth (width);
-        updateGroup (*row);
+        updateGroup (*row, states);
         addAndMakeVisible (row);
     }
 
     layoutGroups();
 }
 
+FilterGroupComp::TagStateSets FilterComp::tagStateSets() const
+{
+    auto hashed = [] (const juce::StringArray& tags) { return FilterGroupComp::TagStateSets::Set (tags.begin(), tags.end()); };
+    return { hashed (onTags), hashed (offTags), hashed (lockedTags), hashed (initialOnTags), hashed (initialOffTags) };
+}
+
 void FilterComp::updateGroup (FilterGroupComp& row)
 {
+    updateGroup (row, tagStateSets());
+}
+
+void FilterComp::updateGroup (FilterGroupComp& row, const FilterGroupComp::TagStateSets& states)
+{
     row.setNameClickable (editable && ! isProtectedGroup (row.getGroup().name));
-    row.applyStates (chipsEnabled, chipsShowIcons, onTags, offTags, lockedTags, initialOnTags, initialOffTags);
+    row.applyStates (chipsEnabled, chipsShowIcons, states);
     row.setOperatorVisible (showOperators);
 }
 
 void FilterComp::updateAllGroups()
 {
+    const auto states = tagStateSets();
+
     for (auto* row : rows)
-        updateGroup (*row);
+        updateGroup (*row, states);
 
     layoutGroups();
 }

@@ -84,6 +84,8 @@ private:
 
     void rebuildGroups();
     void updateGroup (FilterGroupComp& row);
+    void updateGroup (FilterGroupComp& row, const FilterGroupComp::TagStateSets& states);
+    FilterGroupComp::TagStateSets tagStateSets() const;
     void updateAllGroups();
     void layoutGroups();
     std::unique_ptr<Zunt::InputTextWindow> openDialog (const juce::String& title, const juce::String& message,

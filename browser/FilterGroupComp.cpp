@@ -34,11 +34,12 @@ namespace
         button.setColour (buttonOutlineOnColourId, juce::Colours::transparentBlack);
     }
 
-    int stateOf (const juce::String& tag, const juce::StringArray& on, const juce::StringArray& off)
+    int stateOf (const juce::String& tag, const FilterGroupComp::TagStateSets::Set& on,
+                 const FilterGroupComp::TagStateSets::Set& off)
     {
-        if (off.contains (tag, false))
+        if (off.count (tag) > 0)
             return 0;
-        return on.contains (tag, false) ? 1 : 2;
+        return on.count (tag) > 0 ? 1 : 2;
     }
 }
 
@@ -259,17 +260,15 @@ void FilterGroupComp::setNameClickable (bool clickable)
     layoutTags();
 }
 
-void FilterGroupComp::applyStates (bool enabled, bool showIcons, const juce::StringArray& on, const juce::StringArray& off,
-                                   const juce::StringArray& locked, const juce::StringArray& initialOn,
-                                   const juce::StringArray& initialOff)
+void FilterGroupComp::applyStates (bool enabled, bool showIcons, const TagStateSets& states)
 {
     for (auto* chip : chips)
     {
         auto tag = chip->getButtonText();
         chip->setShowIcons (showIcons);
         chip->setEnabled (enabled);
-        chip->setStates (stateOf (tag, on, off), stateOf (tag, initialOn, initialOff));
-        chip->setLocked (locked.contains (tag, false));
+        chip->setStates (stateOf (tag, states.on, states.off), stateOf (tag, states.initialOn, states.initialOff));
+        chip->setLocked (states.locked.count (tag) > 0);
         chip->repaint();
     }
 

@@ -7,6 +7,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <unordered_set>
+
 class FilterComp;
 
 /** One tag chip of a group row. Its state is 1 on, 0 off, 2 neutral or -1 not set (ignores clicks);
@@ -73,9 +75,15 @@ public:
 
     void setWidth (int width);
     void setNameClickable (bool clickable);
-    void applyStates (bool enabled, bool showIcons, const juce::StringArray& on, const juce::StringArray& off,
-                      const juce::StringArray& locked, const juce::StringArray& initialOn,
-                      const juce::StringArray& initialOff);
+    /** The panel's tag lists, hashed once for all its rows: a panel of thousands of tags then sets
+        its chips in linear time. */
+    struct TagStateSets
+    {
+        using Set = std::unordered_set<juce::String>;
+        Set on, off, locked, initialOn, initialOff;
+    };
+
+    void applyStates (bool enabled, bool showIcons, const TagStateSets& states);
     void setOperatorVisible (bool shouldShow);
     juce::StringArray getTagsInState (int state) const;
     void rebuildTags();

@@ -243,7 +243,7 @@ TEST (BrowserOperations, DevicesAndPipesDroppedAsPresetsAreRefusedAtOnce)
     ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (zero, true));
     const auto pipe = drop.folder.getChildFile ("Pipe.kvprs");
     ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
-    const auto pad = drop.folder.getChildFile ("~Pad.kvprs");
+    const juce::File pad (drop.folder.getFullPathName() + "/~Pad.kvprs"); // not the home folder
     ASSERT_TRUE (pad.replaceWithText (browser.user->getCurrentStateText()));
 
     // The link used to read until memory ran out and the pipe to block for ever, both while
@@ -252,7 +252,7 @@ TEST (BrowserOperations, DevicesAndPipesDroppedAsPresetsAreRefusedAtOnce)
     ASSERT_TRUE (browser.finish());
 
     EXPECT_EQ (browser.imported, juce::StringArray ("~Pad")) << "a leading tilde is part of the name";
-    EXPECT_TRUE (browser.folder().getChildFile ("~Pad.kvprs").existsAsFile());
+    EXPECT_TRUE (juce::File (browser.folder().getFullPathName() + "/~Pad.kvprs").existsAsFile());
     auto* report = browser.operations.getOpenDialog();
     ASSERT_NE (report, nullptr);
     EXPECT_EQ (report->getMessage(), "2 files could not be imported:\nZero.kvprs\nPipe.kvprs");
@@ -263,7 +263,7 @@ TEST (BrowserOperations, ANameStartingWithATildeSavesAndAFailedSaveSaysWhy)
     Browser browser;
     auto& operations = browser.operations;
     ASSERT_TRUE (operations.saveItem ("~Pad"));
-    EXPECT_TRUE (browser.folder().getChildFile ("~Pad.kvprs").existsAsFile());
+    EXPECT_TRUE (juce::File (browser.folder().getFullPathName() + "/~Pad.kvprs").existsAsFile());
     EXPECT_NE (browser.user->findItem ("~Pad"), nullptr);
     EXPECT_EQ (operations.getOpenDialog(), nullptr);
 

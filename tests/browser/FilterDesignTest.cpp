@@ -232,7 +232,7 @@ TEST (FilterDesign, aDesignFromOutsideCostsLinearTimeUpToItsCaps)
     // seconds on the message thread.
     const auto ratio = doublingCostRatio (220, [] (int n)
     {
-        return [text = filterText (n, 10)] { EXPECT_EQ (FiltersEditor::designFromText (text).groups.size(), 221); };
+        return [text = filterText (n, 10), n] { EXPECT_EQ (FiltersEditor::designFromText (text).groups.size(), n + 1); };
     });
     EXPECT_LT (ratio, linearCostLimit);
 

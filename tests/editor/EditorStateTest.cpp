@@ -269,14 +269,16 @@ TEST (EditorState, ARepeatedBrowserElementIsReadOncePerBrowserTheLastOneCounting
     // change of the browser's state.
     auto element = std::make_unique<juce::XmlElement> (editor.getStateTagName());
     auto* browsers = element->createNewChildElement ("Browsers");
+    const auto presetLayout = presets->saveState(), modelLayout = models->saveState();
     const int copies = 20000;
-    for (int i = 0; i < copies; ++i)
+    for (int i = copies; --i >= 0;) // prepended: appending walks the whole list each time
     {
-        auto child = (i % 3 == 0 ? models : presets)->saveState();
+        browsers->prependChildElement (new juce::XmlElement ("ContentBrowser"));
+        browsers->getFirstChildElement()->setAttribute ("name", "Not a content type");
+        auto child = (i % 3 == 0 ? modelLayout : presetLayout).createCopy();
         child.setProperty ("leftPane", 150 + i % 150, nullptr);
         child.getChildWithName ("FiltersEditor").setProperty ("active", i % 2 == 0 ? "0" : "1", nullptr);
-        browsers->addChildElement (child.createXml().release());
-        browsers->createNewChildElement ("ContentBrowser")->setAttribute ("name", "Not a content type");
+        browsers->prependChildElement (child.createXml().release());
     }
 
     editor.restoreEditorState (*element);
