@@ -37,7 +37,7 @@ public:
 
     /** What one skin may cost before it is refused: the bytes read from its entries (documents,
         images and fonts, every read counted) and the memory of its decoded images (four bytes a
-        pixel). The product skins at twice their size take a few megabytes of each. */
+        pixel). The product skins at twice their size read about 4 MB and decode about 36 MB. */
     static constexpr juce::int64 maxBytesReadPerSkin = 256 * 1024 * 1024;
     static constexpr juce::int64 maxDecodedBytesPerSkin = 512 * 1024 * 1024;
     /** A package with more entries is refused before anything in it is read. */
