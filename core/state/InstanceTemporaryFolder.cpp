@@ -43,6 +43,11 @@ int InstanceTemporaryFolder::removeStaleFolders (const juce::File& parent)
     for (const auto& entry : juce::RangedDirectoryIterator (parent, false, "*", juce::File::findDirectories))
     {
         const auto stale = entry.getFile();
+        // A folder without a lock file comes from a build that made none, which may still run:
+        // only an old one is taken for left behind.
+        if (! lockFileOf (stale).existsAsFile()
+            && stale.getLastModificationTime() > juce::Time::getCurrentTime() - juce::RelativeTime::days (1))
+            continue;
         const InterProcessFileLock probe (stale, 0);
         if (! probe.isLocked())
             continue; // a living instance holds it

@@ -22,7 +22,7 @@ public:
     juce::File getFolder() const { return folder; }
 
     /** Removes the folders below the parent that no living instance holds, with their locks;
-        returns how many folders went. */
+        returns how many folders went. A folder without a lock file goes once it is a day old. */
     static int removeStaleFolders (const juce::File& parent);
 
 private:

@@ -13,10 +13,14 @@ TEST (InstanceTemporaryFolder, leftoversOfKilledHostsGoAtStartWhileLivingInstanc
     ASSERT_TRUE (first->getFolder().isDirectory());
     first->getFolder().getChildFile ("work.tmp").replaceWithText ("x");
 
-    // Left by a host that died: one folder from before locks existed, one whose lock file stayed.
+    // Left by a host that died: an old folder from before locks existed, one whose lock file stayed.
     const auto orphan = parent.getChildFile ("orphan");
     orphan.getChildFile ("inner").createDirectory();
     orphan.getChildFile ("inner").getChildFile ("file").replaceWithText ("x");
+    orphan.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::days (2));
+    // A recent folder without a lock may belong to a running instance of an older build.
+    const auto recentWithoutLock = parent.getChildFile ("recent");
+    recentWithoutLock.createDirectory();
     const auto orphanWithLockFile = parent.getChildFile ("dead");
     orphanWithLockFile.createDirectory();
     parent.getChildFile (".dead.lock").replaceWithText ("");
@@ -30,6 +34,7 @@ TEST (InstanceTemporaryFolder, leftoversOfKilledHostsGoAtStartWhileLivingInstanc
     EXPECT_NE (second.getFolder(), first->getFolder());
     EXPECT_TRUE (first->getFolder().getChildFile ("work.tmp").existsAsFile());
     EXPECT_TRUE (heldElsewhere.isDirectory());
+    EXPECT_TRUE (recentWithoutLock.isDirectory());
     EXPECT_FALSE (orphan.exists());
     EXPECT_FALSE (orphanWithLockFile.exists());
     EXPECT_FALSE (parent.getChildFile (".dead.lock").exists());
