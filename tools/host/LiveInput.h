@@ -2,19 +2,24 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 
 /** Keeps a plug-in playing silence in real time while its editor is open, and feeds it what
     arrives on standard input, one command a line:
         cc C V      MIDI controller C set to V (channel 1) in the next block
+        state FILE  writes the plug-in's state to FILE as the host would store it now
         quit        closes the editor
     so a script can drive the editor and the plug-in's MIDI input together (MIDI learn). Each
-    command is answered on standard output once its block has been processed ("cc done C V").
+    command is answered on standard output once its block has been processed ("cc done C V"),
+    a state once it is written ("state written FILE").
     Message thread, except the reader of standard input. */
 class LiveInput : private juce::Timer
 {
 public:
-    LiveInput (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize);
+    /** writeState writes the plug-in's state to a file and says whether it could. */
+    LiveInput (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize,
+               std::function<bool (const juce::File&)> writeState);
     ~LiveInput() override;
 
 private:
@@ -26,6 +31,7 @@ private:
     juce::AudioPluginInstance& plugin;
     const double sampleRate;
     const int blockSize;
+    std::function<bool (const juce::File&)> writeState;
     juce::AudioBuffer<float> block;
     juce::MidiBuffer midi;
     juce::StringArray announcements;

@@ -19,7 +19,8 @@ const char* usage =
     "  korvalin-host editor <bundle.vst3> [--skin Theme/Size] [--then-skin Theme/Size] [--seconds S] [--live] [options]\n"
     "                       shows the editor in a window for S seconds (default 2); --then-skin asks\n"
     "                       for another skin once the editor shows; with --live the plug-in plays\n"
-    "                       silence meanwhile and reads \"cc C V\" and \"quit\" lines from standard input\n"
+    "                       silence meanwhile and reads \"cc C V\", \"state FILE\" and \"quit\" lines from\n"
+    "                       standard input\n"
     "options:\n"
     "  --seconds S          length of a generated input (default 2)\n"
     "  --ring-out           render on after the input for the tail the plug-in reports\n"
@@ -204,7 +205,8 @@ int run (const Options& options)
     {
         std::unique_ptr<LiveInput> live;
         if (options.live)
-            live = std::make_unique<LiveInput> (plugin, options.rate > 0.0 ? options.rate : 44100.0, options.block);
+            live = std::make_unique<LiveInput> (plugin, options.rate > 0.0 ? options.rate : 44100.0, options.block,
+                                                [&host] (const juce::File& file) { return host.writeStateFile (file); });
         // A second skin asked for once the editor shows, as a user picks another size or theme.
         std::function<void()> thenSkin;
         if (options.thenSkin.isNotEmpty())
