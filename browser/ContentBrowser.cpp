@@ -441,10 +441,7 @@ void ContentBrowser::open (bool asChooser, juce::Component* parent)
     openedAsChooser = asChooser;
 
     // The item the plug-in has loaded is the one the list starts from (and Cancel goes back to).
-    const auto loadedName = plugin->getPresetSlotName (contentIndex);
-    if (! resultsList.getCurrent().name.equalsIgnoreCase (loadedName))
-        if (const auto* loaded = plugin->findContentItem (loadedName, contentIndex))
-            selectItem (loaded);
+    selectLoadedItem();
 
     itemAtOpen = resultsList.getCurrent();
     resultsList.scrollToAnchor();
@@ -475,6 +472,14 @@ void ContentBrowser::close (bool accepted)
 
     if (onClose)
         onClose (*this, accepted);
+}
+
+void ContentBrowser::selectLoadedItem()
+{
+    const auto loadedName = plugin->getPresetSlotName (contentIndex);
+    if (! resultsList.getCurrent().name.equalsIgnoreCase (loadedName))
+        if (const auto* loaded = plugin->findContentItem (loadedName, contentIndex))
+            selectItem (loaded);
 }
 
 void ContentBrowser::selectItem (const ContentItem* item)

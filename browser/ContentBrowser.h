@@ -66,6 +66,9 @@ public:
 
     /** Selects item without loading it (a null item does nothing). */
     void selectItem (const ContentItem* item);
+    /** Selects, without loading it again, the item the plug-in has loaded when the list shows
+        another (a restored state, a preset loaded from elsewhere). */
+    void selectLoadedItem();
 
     /** Rebuilds the design from the sources' tags and refreshes the results. */
     void rebuild();

@@ -421,7 +421,11 @@ void BasePluginEditor::timerCallback()
 void BasePluginEditor::parameterChanged (Parameter& parameter)
 {
     if (skinLoader.isBusy())
+    {
+        // A command pressed while the skin loads is dropped, not acted on after the load.
+        takeCommandPresses (parameter);
         return;
+    }
     editorParameterChanged (parameter);
 }
 

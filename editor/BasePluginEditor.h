@@ -12,6 +12,7 @@
 #include "core/state/EditorShell.h"
 #include "editor/AboutWindow.h"
 #include "editor/AlertWindow.h"
+#include "editor/ClickFocusKeeper.h"
 #include "editor/FrontWindow.h"
 #include "editor/HostAutomationWindow.h"
 #include "editor/HoverTooltips.h"
@@ -435,6 +436,8 @@ private:
     void showSkinError (const juce::String& title, const juce::String& message);
     void callHostDisplayUpdate();
     bool isInSkinPanel (const juce::Component* c) const;
+    /** How often a command parameter was pressed since its last notice (and forgets them). */
+    static int takeCommandPresses (Parameter& parameter);
     /** The widget at the event's point (the deepest component there). */
     juce::Component* widgetAt (const juce::MouseEvent& event) const;
     bool isInsidePluginFolders (const juce::File& file) const;
@@ -516,6 +519,9 @@ private:
     std::unique_ptr<HostAutomationWindow> summaryWindow;
     juce::Rectangle<int> aboutWindowBounds { 0, 0, 950, 320 };
     RetiredWindows retiredWindows;
+    /** A click into any text field of the editor (search, rename, tags, dialogs) keeps it the
+        keys' target, whatever the host's window does with the X input focus. */
+    ClickFocusKeeper clickFocusKeeper { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BasePluginEditor)
 };

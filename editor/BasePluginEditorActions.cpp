@@ -7,6 +7,7 @@
 
 #include "browser/ContentBrowser.h"
 #include "core/content/ContentSource.h"
+#include "core/parameters/BoolParameter.h"
 #include "core/parameters/EnumParameter.h"
 #include "core/parameters/ParameterManager.h"
 #include "core/parameters/StringParameter.h"
@@ -395,19 +396,36 @@ void BasePluginEditor::editorParameterChanged (Parameter& parameter)
     if (index == BasePlugin::realtimeQualityId || index == BasePlugin::offlineQualityId)
         callHostDisplayUpdate();
 
-    if (index == ParameterManager::aboutIndex && parameter.getBoolValue())
+    // The preset's name changes with every load, also one the browser did not make (a restored
+    // state): the list marks the preset now loaded.
+    if (index == ParameterManager::presetNameIndex)
+        if (auto* browser = plugin.supportsPresets() ? getPresetBrowser() : nullptr)
+            browser->selectLoadedItem();
+
+    if (index == ParameterManager::aboutIndex && takeCommandPresses (parameter) > 0)
     {
         parameterManager.setParameterBool (ParameterManager::aboutIndex, false);
         showAboutWindow();
     }
 
-    if (parameter.getBoolValue() && index >= ParameterManager::presetPreviousIndex && index <= ParameterManager::presetSaveIndex)
+    if (index >= ParameterManager::presetPreviousIndex && index <= ParameterManager::presetSaveIndex)
     {
         static constexpr int codes[] = { PresetNameDisplay::previousAction, PresetNameDisplay::nextAction,
                                          PresetNameDisplay::clickAction,    PresetNameDisplay::initAction,
                                          PresetNameDisplay::reloadAction,   PresetNameDisplay::saveAction };
-        presetNameDisplayAction (presetNameDisplay, codes[index - ParameterManager::presetPreviousIndex]);
+
+        for (auto presses = takeCommandPresses (parameter); presses > 0; --presses)
+            presetNameDisplayAction (presetNameDisplay, codes[index - ParameterManager::presetPreviousIndex]);
     }
+}
+
+int BasePluginEditor::takeCommandPresses (Parameter& parameter)
+{
+    // This notice comes a message-loop turn after the change: a press released in the meantime
+    // reads false now, and two presses may share one notice. The parameter counted them.
+    if (auto* command = dynamic_cast<BoolParameter*> (&parameter))
+        return command->takePresses();
+    return parameter.getBoolValue() ? 1 : 0;
 }
 
 void BasePluginEditor::refreshParameter (int parameterIndex)

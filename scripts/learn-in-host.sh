@@ -14,27 +14,7 @@ source "$(dirname "$0")/lib/display.sh"
 trap 'exec 7>&- 2>/dev/null || true; cleanup' EXIT
 start_display
 
-# This host sometimes keeps the plug-in view at its first 128 x 128 when the view asks for its
-# size while the window is being mapped; a second opening then shows it at its size.
-for attempt in 1 2 3; do
-    mkfifo "$work/in$attempt"
-    "$host" editor "$bundle" --skin "$skin" --live --seconds 120 --state-out "$stateOut" \
-        <"$work/in$attempt" >"$work/host.log" 2>&1 &
-    hostPid=$!
-    started+=($hostPid)
-    exec 7>"$work/in$attempt"
-    for _ in $(seq 1 600); do grep -q "editor shown" "$work/host.log" && break; sleep 0.1; done
-    if ! grep -q "editor shown" "$work/host.log"; then
-        cat "$work/host.log" >&2
-        echo "the editor did not show" >&2
-        exit 1
-    fi
-    read -r _ _ width _ height _ x0 y0 < <(grep "editor shown" "$work/host.log")
-    [ "$width" -gt 128 ] && break
-    exec 7>&-
-    kill "$hostPid" 2>/dev/null || true
-    wait "$hostPid" 2>/dev/null || true
-done
+open_editor "$host" "$bundle" "$skin" 120 --state-out "$stateOut"
 
 for step in "$@"; do
     case "$step" in

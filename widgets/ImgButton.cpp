@@ -72,7 +72,11 @@ void ImgButton::mouseUp (const juce::MouseEvent& e)
         return;
 
     pressHeld = false;
+    // A press released before it was drawn makes the toolkit flash the button down for a moment:
+    // that shows the click, it is not a second press of the parameter.
+    releasing = true;
     juce::Button::mouseUp (e);
+    releasing = false;
     // Released off the button, its state may not change on the release: the parameter still must.
     updateMomentaryParameter();
     ParameterController::endGesture();
@@ -110,7 +114,7 @@ void ImgButton::updateMomentaryParameter()
 {
     // A press holds the parameter until the release, even while the mouse wanders off the button
     // and back: only the frame follows the mouse.
-    const auto down = isDown() || pressHeld;
+    const auto down = (isDown() && ! releasing) || pressHeld;
 
     if (! getClickingTogglesState() && down != lastDown)
     {

@@ -53,6 +53,8 @@ private:
     bool lastDown = false;
     /** Between a press on the button and its release. */
     bool pressHeld = false;
+    /** While the toolkit handles a release. */
+    bool releasing = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImgButton)
 };

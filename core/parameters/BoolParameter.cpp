@@ -2,6 +2,8 @@
 
 #include "core/parameters/NumberText.h"
 
+#include <limits>
+
 BoolParameter::BoolParameter (int indexToUse, const juce::String& nameToUse, bool initial)
     : Parameter (indexToUse, nameToUse), state (initial ? 1 : 0)
 {
@@ -70,7 +72,11 @@ void BoolParameter::setState (int s, bool notify)
 {
     const int newState = s != 0 ? 1 : 0;
     if (state.exchange (newState) != newState && notify)
+    {
+        if (newState == 1 && presses.load() < std::numeric_limits<int>::max())
+            ++presses;
         notifyValueChanged();
+    }
 }
 
 // --- display variants ------------------------------------------------------------------------------

@@ -34,8 +34,16 @@ public:
     /** The one store of the two-state kinds: s is 0 or 1 (anything else counts as 1). */
     void setState (int s, bool notify);
 
+    /** How often the value went from false to true, with notification, since the last call; the
+        count starts again at 0. A message-thread listener reads the value only after the fact: a
+        command button pressed and released within one turn of the message loop is back at false
+        by then, and two presses may have merged into one notice. The presses are counted here
+        so that each acts once. Any thread. */
+    int takePresses() noexcept { return presses.exchange (0); }
+
 private:
     std::atomic<int> state { 0 };
+    std::atomic<int> presses { 0 };
 };
 
 /** A two-state parameter shown as "On" / "Off"; reads "on" / "off" in any letter case. */

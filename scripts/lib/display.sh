@@ -1,6 +1,7 @@
 # Sourced by scripts that show the editor: gives them an X display with a small window manager.
 # The toolkit's X11 code asks the window manager for its atoms when it maps a window, so a bare
 # Xvfb is not enough. The caller sets `trap cleanup EXIT` and may add its own pids to `started`.
+# KORVALIN_SCREEN sets the size of a display of its own (default 2600x1600).
 work=$(mktemp -d)
 started=()
 cleanup() {
@@ -12,10 +13,41 @@ start_display() {
     if [ -z "${DISPLAY:-}" ]; then
         # Xvfb picks a free display itself and names it once it is ready, so runs that overlap
         # (parallel tests) never share a display.
-        Xvfb -displayfd 3 -screen 0 2600x1600x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 & started+=($!)
+        Xvfb -displayfd 3 -screen 0 "${KORVALIN_SCREEN:-2600x1600}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 & started+=($!)
         for _ in $(seq 1 300); do [ -s "$work/display" ] && break; sleep 0.1; done
         export DISPLAY=":$(head -n 1 "$work/display")"
     fi
     openbox >/dev/null 2>&1 & started+=($!)
     sleep 0.5
+}
+
+# Starts the project's host with the editor open, playing in real time and reading commands from
+# file descriptor 7 ("cc C V", "state FILE", "quit"), and waits until the editor shows:
+#   open_editor <host> <bundle.vst3> <theme>/<size> <seconds> [host options...]
+# Sets hostPid, and width, height, x0, y0 (the editor's view on the screen); the host's output
+# goes to $work/host.log.
+open_editor() {
+    local host=$1 bundle=$2 skin=$3 seconds=$4
+    shift 4
+    # This host sometimes keeps the plug-in view at its first 128 x 128 when the view asks for its
+    # size while the window is being mapped; a second opening then shows it at its size.
+    for attempt in 1 2 3; do
+        mkfifo "$work/in$attempt"
+        "$host" editor "$bundle" --skin "$skin" --live --seconds "$seconds" "$@" \
+            <"$work/in$attempt" >"$work/host.log" 2>&1 &
+        hostPid=$!
+        started+=($hostPid)
+        exec 7>"$work/in$attempt"
+        for _ in $(seq 1 600); do grep -q "editor shown" "$work/host.log" && break; sleep 0.1; done
+        if ! grep -q "editor shown" "$work/host.log"; then
+            cat "$work/host.log" >&2
+            echo "the editor did not show" >&2
+            exit 1
+        fi
+        read -r _ _ width _ height _ x0 y0 < <(grep "editor shown" "$work/host.log")
+        [ "$width" -gt 128 ] && return 0
+        exec 7>&-
+        kill "$hostPid" 2>/dev/null || true
+        wait "$hostPid" 2>/dev/null || true
+    done
 }

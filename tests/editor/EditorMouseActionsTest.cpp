@@ -192,3 +192,45 @@ TEST_F (EditorMouseActionsTest, TheCommandParametersRunThePresetActions)
                PresetNameDisplay::initAction | PresetNameDisplay::reloadAction)
         << "the editor offers init and reload in the display's menu";
 }
+
+TEST_F (EditorMouseActionsTest, ACommandButtonPressedAndReleasedInOneTurnActsOncePerPress)
+{
+    // As an X server delivers a quick click: press and release before the message loop turns, so
+    // the command parameter is back at false when its notice arrives.
+    auto quickClicks = [this] (const char* name, int presses)
+    {
+        auto* button = findNamed (*editor.getSkinPanel(), name);
+        EXPECT_NE (button, nullptr) << name;
+        if (button == nullptr)
+            return;
+        const auto middle = button->getLocalBounds().getCentre();
+        for (int i = 0; i < presses; ++i)
+        {
+            window->mouseAt (*button, middle, left, false);
+            window->mouseAt (*button, middle, {}, false);
+        }
+        pumpPendingMessages();
+    };
+    auto* browser = editor.getPresetBrowser();
+    ASSERT_NE (browser, nullptr);
+    auto& list = browser->getResultsList();
+    const auto names = list.getShownNames();
+    ASSERT_GT (names.size(), 4);
+    list.select (list.getShownKey (1), true, true);
+    pumpPendingMessages();
+
+    struct Case { const char* button; int presses; juce::String expected; };
+    for (const auto& c : { Case { "PresetNext", 1, names[2] },
+                           Case { "PresetNext", 2, names[4] },      // a double click moves twice
+                           Case { "PresetPrevious", 1, names[3] } })
+    {
+        quickClicks (c.button, c.presses);
+        EXPECT_EQ (plugin->getPresetSlotName (0), c.expected) << c.button << " x " << c.presses;
+    }
+
+    EXPECT_EQ (browser->getOperations().getOpenDialog(), nullptr);
+    quickClicks ("PresetSave", 1);
+    auto* dialog = browser->getOperations().getOpenDialog();
+    ASSERT_NE (dialog, nullptr) << "a quick click on SAVE opens the save dialog";
+    EXPECT_EQ (dialog->getTitleLabel().getText(), "Save main preset");
+}

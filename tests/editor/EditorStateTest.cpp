@@ -13,6 +13,7 @@
 #include "skin/DefaultLookAndFeel.h"
 #include "tests/core/state/TestPlugin.h"
 #include "tests/support/FactoryKorvalin.h"
+#include "tests/support/HeadlessDesktop.h"
 #include "tests/support/MessagePump.h"
 
 namespace
@@ -290,4 +291,53 @@ TEST (EditorState, ARepeatedBrowserElementIsReadOncePerBrowserTheLastOneCounting
     auto written = editor.createEditorState (false);
     ASSERT_NE (written->getChildByName ("Browsers"), nullptr);
     EXPECT_EQ (written->getChildByName ("Browsers")->getNumChildElements(), 2);
+}
+
+TEST (EditorState, TheListHighlightsThePresetARestoredStateHolds)
+{
+    FactoryKorvalin plugin;
+    auto& editor = editorOf (*plugin.plugin);
+    editor.readyForDisplay();
+    HeadlessDesktopWindow window (editor);
+    auto* browser = editor.getPresetBrowser();
+    ASSERT_NE (browser, nullptr);
+    auto& list = browser->getResultsList();
+    ASSERT_GT (list.getNumShown(), 5);
+
+    // Two states, each holding another preset; the second one is loaded last.
+    juce::MemoryBlock states[2];
+    juce::String names[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        list.select (list.getShownKey (2 + 3 * k), true, true);
+        pumpPendingMessages();
+        names[k] = plugin->getPresetSlotName (0);
+        plugin->getStateInformation (states[k]);
+    }
+
+    auto highlighted = [&list]
+    {
+        juce::StringArray selected;
+        for (const auto& item : list.getSelectedItems())
+            selected.add (item.name);
+        return selected.joinIntoString ("|");
+    };
+
+    // The browser open while the host restores (a project reloaded, an undo), and closed then.
+    for (bool openWhileRestoring : { true, false })
+    {
+        for (int k : { 0, 1 })
+        {
+            if (openWhileRestoring)
+                browser->open (false, nullptr);
+            plugin->setStateInformation (states[k].getData(), (int) states[k].getSize());
+            pumpPendingMessages();
+            if (! openWhileRestoring)
+                browser->open (false, nullptr);
+            EXPECT_EQ (plugin->getPresetSlotName (0), names[k]);
+            EXPECT_EQ (highlighted(), names[k]) << (openWhileRestoring ? "restored while open" : "opened after the restore");
+            EXPECT_EQ (list.getCurrent().name, names[k]);
+            browser->close (true);
+        }
+    }
 }

@@ -53,6 +53,8 @@ public:
         if (! onScreen && juce::Time::getMillisecondCounterHiRes() < end)
             return;
 
+        if (reported)
+            reportResize();
         if (! reported && editor.isShowing() && editor.getWidth() > 0)
         {
             // The plug-in resizes its view once its skin is in; report when the size has held
@@ -65,10 +67,8 @@ public:
             if (++showingTicks == 30)
             {
                 reported = true;
-                const auto screen = editor.getScreenBounds();
-                std::cout << "editor shown " << editor.getWidth() << " x " << editor.getHeight() << " at "
-                          << screen.getX() << " " << screen.getY() << std::endl;
-                std::cout << "window " << window.getWidth() << " x " << window.getHeight() << std::endl;
+                report ("editor shown ");
+                reportedBounds = pendingBounds = editor.getScreenBounds();
                 if (auto then = std::exchange (afterShown, nullptr))
                 {
                     then();
@@ -85,13 +85,39 @@ public:
     }
 
 private:
+    void report (const char* what) const
+    {
+        const auto screen = editor.getScreenBounds();
+        std::cout << what << editor.getWidth() << " x " << editor.getHeight() << " at " << screen.getX() << " "
+                  << screen.getY() << std::endl;
+        std::cout << "window " << window.getWidth() << " x " << window.getHeight() << std::endl;
+    }
+
+    /** The plug-in changes its size while it is used (a docked browser, another skin): each size
+        that has held for half a second is reported, so a script can wait for it. */
+    void reportResize()
+    {
+        const auto now = editor.getScreenBounds();
+        if (now != pendingBounds)
+        {
+            pendingBounds = now;
+            resizeTicks = 0;
+        }
+        if (now != reportedBounds && ++resizeTicks == 10)
+        {
+            reportedBounds = now;
+            report ("editor resized ");
+        }
+    }
+
     juce::Component& editor;
     juce::Component& window;
     std::function<void()> afterShown, whenTimeIsUp;
     double askedMs, end;
     bool reported = false, onScreen = false;
     int showingTicks = 0;
-    juce::Rectangle<int> lastBounds;
+    juce::Rectangle<int> lastBounds, reportedBounds, pendingBounds;
+    int resizeTicks = 0;
 };
 } // namespace
 

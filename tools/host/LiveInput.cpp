@@ -26,8 +26,10 @@ struct LiveInput::Reader : juce::Thread
     JUCE_DECLARE_WEAK_REFERENCEABLE (Reader)
 };
 
-LiveInput::LiveInput (juce::AudioPluginInstance& instance, double rate, int size, bool withNoise)
-    : juce::Thread ("LiveAudio"), plugin (instance), sampleRate (rate), blockSize (size), noise (withNoise)
+LiveInput::LiveInput (juce::AudioPluginInstance& instance, double rate, int size, bool withNoise,
+                      std::function<bool (const juce::File&)> stateWriter)
+    : juce::Thread ("LiveAudio"), plugin (instance), sampleRate (rate), blockSize (size), noise (withNoise),
+      writeState (std::move (stateWriter))
 {
     const int channels = juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels(), 1);
     plugin.setNonRealtime (false);
@@ -59,6 +61,14 @@ void LiveInput::command (const juce::String& line)
         const juce::ScopedLock lock (pendingLock);
         pendingMidi.addEvent (juce::MidiMessage::controllerEvent (1, controller, value), 0);
         pendingAnnouncements.add ("cc done " + juce::String (controller) + " " + juce::String (value));
+    }
+    else if (words[0] == "state" && words.size() >= 2)
+    {
+        // On the message thread, between the editor's own messages: what a host saving its
+        // project would store at this moment.
+        const auto path = line.trim().fromFirstOccurrenceOf (" ", false, false).trim();
+        const auto written = writeState != nullptr && writeState (juce::File::getCurrentWorkingDirectory().getChildFile (path));
+        std::cout << (written ? "state written " : "state not written ") << path << std::endl;
     }
     else if (words[0] == "quit")
     {

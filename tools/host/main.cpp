@@ -20,9 +20,9 @@ const char* usage =
     "  korvalin-host editor <bundle.vst3> [--skin Theme/Size] [--then-skin Theme/Size] [--seconds S] [--live] [options]\n"
     "                       shows the editor in a window for S seconds (default 2); --then-skin asks\n"
     "                       for another skin once the editor shows; with --live the plug-in plays\n"
-    "                       silence (noise with --noise) meanwhile and reads \"cc C V\" and \"quit\" lines\n"
-    "                       from standard input; --again N opens N more editors afterwards, each of a\n"
-    "                       fresh instance of the bundle in this process, for S seconds each\n"
+    "                       silence (noise with --noise) meanwhile and reads \"cc C V\", \"state FILE\" and\n"
+    "                       \"quit\" lines from standard input; --again N opens N more editors afterwards,\n"
+    "                       each of a fresh instance of the bundle in this process, for S seconds each\n"
     "options:\n"
     "  --seconds S          length of a generated input (default 2)\n"
     "  --ring-out           render on after the input for the tail the plug-in reports\n"
@@ -219,7 +219,8 @@ int run (const Options& options)
     {
         std::unique_ptr<LiveInput> live;
         if (options.live)
-            live = std::make_unique<LiveInput> (plugin, options.rate > 0.0 ? options.rate : 44100.0, options.block, options.noise);
+            live = std::make_unique<LiveInput> (plugin, options.rate > 0.0 ? options.rate : 44100.0, options.block, options.noise,
+                                                [&host] (const juce::File& file) { return host.writeStateFile (file); });
         // A second skin asked for once the editor shows, as a user picks another size or theme.
         std::function<void()> thenSkin;
         if (options.thenSkin.isNotEmpty())

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Opens a bundle's editor in the project's host, playing in real time, and drives it as a user
+# does: X-level mouse clicks and key presses (xdotool), each as fast as the X server delivers
+# them. Every wait is for something to happen, with a bound, never a fixed pause.
+#   scripts/drive-editor.sh <host> <bundle.vst3> <theme>/<size> <out-folder> <step>...
+# Steps, in order (points and areas in the editor view's coordinates):
+#   click:X,Y              a left click (press and release at once)
+#   type:TEXT              types TEXT;  key:KEYS  presses keys (xdotool names, e.g. ctrl+a Return)
+#   await-change:X,Y,W,H   waits until the area looks different from before the last click
+#   await-log:TEXT         waits until the host has printed a line holding TEXT (its log also
+#                          reports each new size of the editor: "editor resized W x H at X Y")
+#   await-state:TEXT       waits until the plug-in's state, as the host would store it, holds TEXT
+#   state:NAME             writes that state to <out-folder>/NAME.xml
+#   shot:NAME              saves a capture of the editor to <out-folder>/NAME.png
+# The host's log is printed at the end. Without a display it runs its own Xvfb (KORVALIN_SCREEN
+# sets its size), so it never shares a pointer or the keyboard with other tests.
+set -euo pipefail
+host=$1 bundle=$2 skin=$3 out=$4
+shift 4
+source "$(dirname "$0")/lib/display.sh"
+trap 'exec 7>&- 2>/dev/null || true; cleanup' EXIT
+start_display
+mkdir -p "$out"
+
+open_editor "$host" "$bundle" "$skin" 300
+
+fail() {
+    cat "$work/host.log" >&2
+    echo "$1" >&2
+    exit 1
+}
+
+# The editor's current place on the screen: the last size the host reported.
+place() {
+    read -r _ _ width _ height _ x0 y0 < <(grep -E "editor (shown|resized)" "$work/host.log" | tail -n 1)
+}
+
+capture() {
+    place
+    import -window root -crop "${width}x${height}+${x0}+${y0}" +repage "$1"
+}
+
+# Waits up to 20 s (the suite shares a small machine) for the command to succeed.
+await() {
+    local what=$1 deadline=$((SECONDS + 20))
+    shift
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        "$@" && return 0
+        sleep 0.1
+    done
+    fail "gave up waiting: $what"
+}
+
+area_changed() {
+    local x y w h
+    IFS=, read -r x y w h <<<"$1"
+    capture "$work/now.png"
+    local differing
+    differing=$(compare -metric AE "$work/before.png[${w}x${h}+${x}+${y}]" "$work/now.png[${w}x${h}+${x}+${y}]" null: 2>&1 || true)
+    # A button under the pointer changing its frame is not enough: 2 % of the area must change.
+    [ "${differing%%.*}" -gt $((w * h / 50)) ] 2>/dev/null
+}
+
+state_holds() {
+    local file="$work/state$RANDOM.xml"
+    echo "state $file" >&7
+    for _ in $(seq 1 50); do grep -qF "state written $file" "$work/host.log" && break; sleep 0.05; done
+    grep -qF -- "$1" "$file" 2>/dev/null
+}
+
+for step in "$@"; do
+    case "$step" in
+        click:*)
+            point=${step#click:}
+            capture "$work/before.png"
+            xdotool mousemove --sync $((x0 + ${point%,*})) $((y0 + ${point#*,})) click 1 ;;
+        type:*)
+            xdotool type --delay 40 -- "${step#type:}" ;;
+        key:*)
+            xdotool key --delay 40 ${step#key:} ;;
+        await-change:*)
+            await "a change at ${step#await-change:}" area_changed "${step#await-change:}" ;;
+        await-log:*)
+            await "the host to print '${step#await-log:}'" grep -qF -- "${step#await-log:}" "$work/host.log" ;;
+        await-state:*)
+            await "the state to hold '${step#await-state:}'" state_holds "${step#await-state:}" ;;
+        state:*)
+            echo "state $out/${step#state:}.xml" >&7
+            await "the state ${step#state:}" grep -qF "state written $out/${step#state:}.xml" "$work/host.log" ;;
+        shot:*)
+            capture "$out/${step#shot:}.png" ;;
+        *)
+            echo "unknown step: $step" >&2; exit 2 ;;
+    esac
+done
+
+echo quit >&7
+exec 7>&-
+wait "$hostPid" || fail "the host failed"
+cat "$work/host.log"

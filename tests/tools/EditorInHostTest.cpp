@@ -1,0 +1,255 @@
+// The built bundle's editor in the project's host, driven through the X server as a user drives
+// it: clicks as quick as xdotool makes them (press and release in one go) and typed keys, each
+// in a display of the driver script's own. What the plug-in did is read from the state the host
+// would store, and from the files it wrote. (The browser keeps its search text in the state once
+// the search box lets the keys go: Return moves them on to the list.)
+
+#include <gtest/gtest.h>
+
+#include "browser/ContentBrowser.h"
+#include "core/state/BasePlugin.h"
+#include "editor/BasePluginEditor.h"
+#include "plugin/PluginAudioProcessor.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestDataFolders.h"
+#include "widgets/PresetNameDisplay.h"
+
+namespace
+{
+juce::String point (const char* step, juce::Point<int> p)
+{
+    return juce::String (step) + ":" + juce::String (p.x) + "," + juce::String (p.y);
+}
+
+juce::String area (const char* step, juce::Rectangle<int> r)
+{
+    return juce::String (step) + ":" + juce::String (r.getX()) + "," + juce::String (r.getY()) + ","
+           + juce::String (r.getWidth()) + "," + juce::String (r.getHeight());
+}
+
+template <typename Type>
+Type* findChild (juce::Component& root)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* found = dynamic_cast<Type*> (child))
+            return found;
+        if (auto* found = findChild<Type> (*child))
+            return found;
+    }
+    return nullptr;
+}
+
+juce::Component* findById (juce::Component& root, const juce::String& id)
+{
+    for (auto* child : root.getChildren())
+        if (auto* found = child->getComponentID() == id ? child : findById (*child, id))
+            return found;
+    return nullptr;
+}
+
+/** Where the user clicks: found on the same skin, built in this process. */
+struct Places
+{
+    juce::Point<int> save, presetName, search, saveName, modelPicture, otherModel, modelCancel;
+    juce::Rectangle<int> saveDialog, picture, modelBrowser;
+    juce::String model, otherModelName;
+};
+
+Places findPlaces()
+{
+    Places places;
+    useFactoryContentAsAppData();
+    PluginAudioProcessor processor;
+    auto* editor = dynamic_cast<BasePluginEditor*> (processor.getPlugin().getEditor());
+    if (editor == nullptr || editor->getContentBrowser (1) == nullptr)
+        return places;
+    editor->readyForDisplay();
+    auto* browser = editor->getPresetBrowser();
+    auto* modelBrowser = editor->getContentBrowser (1);
+    auto* panel = editor->getSkinPanel();
+    auto* saveButton = panel != nullptr ? findById (*panel, "PresetSave") : nullptr;
+    auto* picture = panel != nullptr ? findById (*panel, "ReverbModelImage") : nullptr;
+    auto* display = editor->getPresetNameDisplay();
+    if (browser == nullptr || saveButton == nullptr || picture == nullptr || display == nullptr)
+        return places;
+
+    const auto in = [editor] (juce::Component& c) { return editor->getLocalArea (&c, c.getLocalBounds()); };
+    places.save = in (*saveButton).getCentre();
+    places.presetName = in (*display).getCentre();
+    places.picture = in (*picture);
+    places.modelPicture = places.picture.getCentre();
+
+    browser->showSaveDialog (processor.getPlugin().getPresetSlotName (0));
+    pumpPendingMessages();
+    if (auto* dialog = browser->getOperations().getOpenDialog())
+    {
+        places.saveDialog = in (*dialog);
+        if (auto* field = findChild<juce::TextEditor> (*dialog))
+            places.saveName = in (*field).getCentre();
+    }
+    editor->closeAll();
+
+    // The docked browser, opened as the name display's click opens it.
+    editor->presetNameDisplayAction (display, PresetNameDisplay::clickAction);
+    pumpPendingMessages();
+    places.search = in (browser->getSearchInput()).getCentre();
+    browser->close (true);
+
+    // The reverb-model browser beside the skin, and the model after the current one.
+    places.model = processor.getPlugin().getPresetSlotName (1);
+    modelBrowser->open (false, nullptr);
+    pumpPendingMessages();
+    auto& list = modelBrowser->getResultsList();
+    const auto other = (list.indexOfShown (list.getCurrent()) + 1) % juce::jmax (1, list.getNumShown());
+    if (auto* row = list.getRowComponent (other))
+    {
+        places.otherModel = in (*row).getCentre();
+        places.otherModelName = list.getShownNames()[other];
+    }
+    places.modelCancel = in (modelBrowser->getCancelButton()).getCentre();
+    places.modelBrowser = in (*modelBrowser);
+    modelBrowser->close (true);
+    return places;
+}
+
+struct Drive
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+/** Runs the driver script with its own display, the build's factory content and this user
+    folder; steps as the script takes them. */
+Drive drive (const juce::File& userData, const juce::File& out, const juce::String& skin, const juce::StringArray& steps,
+             const juce::String& screen = "2600x1600")
+{
+    const auto host = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("korvalin-host");
+    const auto script = juce::File (KORVALIN_CONTENT_SOURCE_DIR).getSiblingFile ("scripts").getChildFile ("drive-editor.sh");
+    const auto appData = juce::File (KORVALIN_FACTORY_CONTENT_DIR).getParentDirectory();
+
+    juce::StringArray command { "env", "DISPLAY=", "KORVALIN_SCREEN=" + screen,
+                                "KORVALIN_APPDATA_DIR=" + appData.getFullPathName(),
+                                "KORVALIN_USERDATA_DIR=" + userData.getFullPathName(),
+                                "bash", script.getFullPathName(), host.getFullPathName(), KORVALIN_VST3_BUNDLE_PATH,
+                                skin, out.getFullPathName() };
+    command.addArray (steps);
+
+    Drive result;
+    juce::ChildProcess process;
+    if (! process.start (command))
+        return result;
+    result.output = "steps: " + steps.joinIntoString (" ") + "\n" + process.readAllProcessOutput();
+    process.waitForProcessToFinish (180000);
+    result.exitCode = (int) process.getExitCode();
+    return result;
+}
+
+/** The values and name of the main preset in a state the host stored. */
+juce::String mainPreset (const juce::File& stateFile)
+{
+    const auto state = juce::parseXML (stateFile);
+    auto* values = state != nullptr ? state->getChildByName ("ParametersState") : nullptr;
+    return values != nullptr ? values->toString() : juce::String();
+}
+
+void keepShots (const juce::File& out)
+{
+    if (const auto keep = juce::SystemStats::getEnvironmentVariable ("KORVALIN_DIALOG_SHOTS", {}); keep.isNotEmpty())
+        for (const auto& shot : out.findChildFiles (juce::File::findFiles, false, "*.png"))
+            shot.copyFileTo (juce::File (keep).getChildFile ("in-host-" + shot.getFileName()));
+}
+} // namespace
+
+TEST (EditorInHost, AQuickClickOnSaveOpensTheSaveDialogAndItsFieldTakesTheName)
+{
+    const auto places = findPlaces();
+    ASSERT_FALSE (places.saveDialog.isEmpty()) << "no save dialog in this process";
+
+    TemporaryFolder folder;
+    const auto userData = folder.folder.getChildFile ("UserData");
+    const auto out = folder.folder.getChildFile ("out");
+    const auto run = drive (userData, out, "Default/1180",
+                            { point ("click", places.save), area ("await-change", places.saveDialog), "shot:save-dialog",
+                              point ("click", places.saveName), "key:ctrl+a", "type:Quick Save", "key:Return",
+                              "await-state:<Preset name=\"Quick Save\"" });
+    keepShots (out);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (userData.getChildFile ("UserStore/Presets/Quick Save.kvprs").existsAsFile());
+}
+
+TEST (EditorInHost, AClickIntoTheSearchBoxGivesItTheKeysAndLoadsNothing)
+{
+    const auto places = findPlaces();
+    ASSERT_NE (places.search, juce::Point<int>()) << "no docked browser in this process";
+
+    TemporaryFolder folder;
+    const auto out = folder.folder.getChildFile ("out");
+    const auto run = drive (folder.folder.getChildFile ("UserData"), out, "Default/1180",
+                            { point ("click", places.presetName), "await-log:editor resized", "state:before",
+                              point ("click", places.search), "type:hall", "key:Return", "await-state:search=\"hall\"",
+                              "state:after", "shot:search" });
+    keepShots (out);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto before = mainPreset (out.getChildFile ("before.xml"));
+    ASSERT_TRUE (before.isNotEmpty()) << run.output;
+    EXPECT_EQ (mainPreset (out.getChildFile ("after.xml")), before) << "typing into the search box loaded a preset";
+}
+
+TEST (EditorInHost, TheModelBrowsersCancelPutsBackTheModelAndItsPicture)
+{
+    const auto places = findPlaces();
+    ASSERT_TRUE (places.otherModelName.isNotEmpty()) << "no reverb-model browser in this process";
+    ASSERT_NE (places.otherModelName, places.model);
+
+    const auto value = [] (const juce::String& model) { return "name=\"Reverb Model\" value=\"" + model + "\""; };
+    TemporaryFolder folder;
+    const auto out = folder.folder.getChildFile ("out");
+    const auto run = drive (folder.folder.getChildFile ("UserData"), out, "Default/1180",
+                            { "shot:model-before", point ("click", places.modelPicture), area ("await-change", places.modelBrowser),
+                              point ("click", places.otherModel), "await-state:" + value (places.otherModelName),
+                              area ("await-change", places.picture), point ("click", places.modelCancel),
+                              "await-state:" + value (places.model), area ("await-change", places.picture),
+                              "shot:model-after" });
+    keepShots (out);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto before = juce::ImageFileFormat::loadFrom (out.getChildFile ("model-before.png")).getClippedImage (places.picture);
+    const auto after = juce::ImageFileFormat::loadFrom (out.getChildFile ("model-after.png")).getClippedImage (places.picture);
+    ASSERT_TRUE (before.isValid() && after.isValid());
+    int differing = 0;
+    for (int y = 0; y < before.getHeight(); ++y)
+        for (int x = 0; x < before.getWidth(); ++x)
+            differing += before.getPixelAt (x, y) != after.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0) << "the model's picture after Cancel is not the one before";
+}
+
+TEST (EditorInHost, At200PercentTheEditorWithTheDockedBrowserFitsA4kScreen)
+{
+    const auto places = findPlaces();
+    ASSERT_NE (places.presetName, juce::Point<int>());
+
+    TemporaryFolder folder;
+    const auto out = folder.folder.getChildFile ("out");
+    const auto run = drive (folder.folder.getChildFile ("UserData"), out, "Default/2360",
+                            { point ("click", places.presetName * 2), "await-log:editor resized", "shot:docked-200" },
+                            "3840x2160");
+    keepShots (out);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    // The last sizes the host reported: the editor's and its window's.
+    juce::Point<int> editorSize, windowSize;
+    for (const auto& line : juce::StringArray::fromLines (run.output))
+    {
+        const auto words = juce::StringArray::fromTokens (line, " ", "");
+        if (line.startsWith ("editor resized"))
+            editorSize = { words[2].getIntValue(), words[4].getIntValue() };
+        else if (line.startsWith ("window "))
+            windowSize = { words[1].getIntValue(), words[3].getIntValue() };
+    }
+    EXPECT_EQ (editorSize.x, 2360) << run.output;
+    EXPECT_GT (editorSize.y, 1280) << "the browser docked below the skin";
+    EXPECT_LE (windowSize.x, 3840);
+    EXPECT_LE (windowSize.y, 2160) << "the window with the docked browser is taller than the screen";
+}
