@@ -116,9 +116,9 @@ capture_editor() {
 }
 
 summary() {
-    local minutes=$(( (SECONDS - started_at + 30) / 60 ))
+    local seconds=$((SECONDS - started_at))
     echo
-    echo "Done in about $minutes min."
+    echo "Done in $((seconds / 60)) min $((seconds % 60)) s."
     echo "Plug-in bundle:   $bundle"
     echo "Factory content:  $content_dir"
     echo "Skins:            $skins_dir"

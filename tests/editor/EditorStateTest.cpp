@@ -247,7 +247,9 @@ TEST (EditorState, SnapshotsAreWrittenOnlyIntoThePluginsOwnFolders)
         EXPECT_EQ (editor.writeSnapshot (image, c.chosen), c.expected) << c.chosen.getFullPathName();
         EXPECT_EQ (c.written.existsAsFile(), c.expected) << c.written.getFullPathName();
         if (c.expected)
+        {
             EXPECT_TRUE (juce::ImageFileFormat::loadFrom (c.written).isValid());
+        }
     }
     EXPECT_FALSE (editor.writeSnapshot (juce::Image(), own.getChildFile ("empty.png")));
     own.deleteRecursively();

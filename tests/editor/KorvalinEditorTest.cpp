@@ -295,9 +295,13 @@ TEST_F (KorvalinEditorTest, MetersFollowTheOutputAndFallToZeroInThirteenTicksAft
     {
         editor->timerCallback();
         if (tick <= 2)
+        {
             EXPECT_NEAR (editor->getLeftLevel(), expected[tick - 1], 1.0e-5f) << tick;
+        }
         if (tick == 12)
+        {
             EXPECT_GT (editor->getLeftLevel(), 0.0f);
+        }
     }
     EXPECT_EQ (editor->getLeftLevel(), 0.0f);
     EXPECT_EQ (editor->getRightLevel(), 0.0f);

@@ -28,9 +28,9 @@ namespace
             }
         }
 
-        ToolRun pack (const juce::File& documents, const juce::File& target)
+        ToolRun pack (const juce::File& documentFolder, const juce::File& target)
         {
-            return runTool ("korvalin-packer", { documents.getFullPathName(), art.getFullPathName(),
+            return runTool ("korvalin-packer", { documentFolder.getFullPathName(), art.getFullPathName(),
                                                  target.getFullPathName(), privateKey.getFullPathName() });
         }
 

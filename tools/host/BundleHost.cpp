@@ -4,6 +4,8 @@
 #include "core/xml/UntrustedXml.h"
 
 #include <cmath>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
 
 namespace juce
 {
@@ -245,6 +247,35 @@ bool BundleHost::writeStateFile (const juce::File& file) const
     return replaceFileContent (file, chunk.getData(), chunk.getSize());
 }
 
+int BundleHost::askLatency() const
+{
+    // Asked of the plug-in itself: JUCE's copy follows the plug-in's change notice, which may
+    // still be on its way from the plug-in's own message thread.
+    struct ComponentOf : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override
+        {
+            component = static_cast<Steinberg::Vst::IComponent*> (client.getIComponentPtr());
+        }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+    instance->getExtensions (visitor);
+
+    if (auto* component = visitor.component)
+    {
+        Steinberg::Vst::IAudioProcessor* audio = nullptr;
+        if (component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, reinterpret_cast<void**> (&audio))
+                == Steinberg::kResultOk
+            && audio != nullptr)
+        {
+            const auto samples = (int) audio->getLatencySamples();
+            audio->release();
+            return samples;
+        }
+    }
+    return instance->getLatencySamples();
+}
+
 void BundleHost::deliverPendingMessages()
 {
     // The plug-in reports, for example, its latency at a new rate through the host's message
@@ -275,7 +306,8 @@ juce::AudioBuffer<float> BundleHost::render (const juce::AudioBuffer<float>& inp
 
     // As a host compensates a plug-in's delay: render on for the latency and drop as many
     // samples from the front, so the output lines up with the input.
-    latency = compensateLatency ? juce::jlimit (0, 3600 * (int) sampleRate, processor.getLatencySamples()) : 0;
+    reportedLatency = juce::jlimit (0, 3600 * (int) sampleRate, askLatency());
+    latency = compensateLatency ? reportedLatency : 0;
     const int processed = length + latency;
 
     juce::AudioBuffer<float> output (processor.getTotalNumOutputChannels(), length);

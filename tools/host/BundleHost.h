@@ -56,16 +56,19 @@ public:
 
     // The tail the plug-in reported at the last render's rate, in seconds.
     double lastTailSeconds() const { return tailSeconds; }
-    // The latency the last render compensated, in samples (0 when it did not).
+    // The latency the plug-in reported for the last render, and the part of it that render
+    // compensated (0 when it did not), in samples.
+    int lastReportedLatency() const { return reportedLatency; }
     int lastCompensatedLatency() const { return latency; }
 
 private:
     static void deliverPendingMessages();
+    int askLatency() const;
     static juce::StringArray stepTexts (juce::AudioProcessorParameter& parameter);
     static juce::String exampleSetting (juce::AudioProcessorParameter& parameter, const juce::String& name);
 
     juce::AudioPluginFormatManager formats;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     double tailSeconds = 0.0;
-    int latency = 0;
+    int latency = 0, reportedLatency = 0;
 };

@@ -285,7 +285,7 @@ int run (const Options& options)
         }
         const auto output = host.render (input, rate, options.block, options.controllers, options.ringOut,
                                          options.compensateLatency);
-        printRender (output, rate, host.lastTailSeconds(), plugin.getLatencySamples(), host.lastCompensatedLatency());
+        printRender (output, rate, host.lastTailSeconds(), host.lastReportedLatency(), host.lastCompensatedLatency());
         if (options.out.isNotEmpty())
         {
             const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.out);
