@@ -9,13 +9,9 @@ struct ToolRun
     juce::String output;
 };
 
-/** Runs one of the project's tools, built next to the test runner, as the build or a user would. */
-inline ToolRun runTool (const juce::String& toolName, const juce::StringArray& arguments)
+/** Runs a program with its arguments and waits for it (a minute at most). */
+inline ToolRun runCommand (const juce::StringArray& command)
 {
-    auto tool = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile (toolName);
-    juce::StringArray command { tool.getFullPathName() };
-    command.addArray (arguments);
-
     juce::ChildProcess process;
     ToolRun run;
 
@@ -26,4 +22,13 @@ inline ToolRun runTool (const juce::String& toolName, const juce::StringArray& a
     process.waitForProcessToFinish (60000);
     run.exitCode = (int) process.getExitCode();
     return run;
+}
+
+/** Runs one of the project's tools, built next to the test runner, as the build or a user would. */
+inline ToolRun runTool (const juce::String& toolName, const juce::StringArray& arguments)
+{
+    auto tool = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile (toolName);
+    juce::StringArray command { tool.getFullPathName() };
+    command.addArray (arguments);
+    return runCommand (command);
 }

@@ -10,18 +10,7 @@ namespace
 ToolRun checkLayers (const juce::File& tree)
 {
     const auto script = juce::File (KORVALIN_TEST_FIXTURES).getParentDirectory().getParentDirectory().getChildFile ("scripts/check-layers.sh");
-    juce::ChildProcess process;
-    ToolRun run;
-
-    if (process.start (juce::StringArray { "bash", script.getFullPathName(), tree.getFullPathName() },
-                       juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-    {
-        run.output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (60000);
-        run.exitCode = (int) process.getExitCode();
-    }
-
-    return run;
+    return runCommand ({ "bash", script.getFullPathName(), tree.getFullPathName() });
 }
 } // namespace
 
