@@ -39,12 +39,24 @@ void ClickFocusKeeper::mouseDown (const juce::MouseEvent&)
     }
 }
 
-void ClickFocusKeeper::globalFocusChanged (juce::Component* focused)
+void ClickFocusKeeper::globalFocusChanged (juce::Component*)
+{
+    // Decided one message later: a field that lost the focus in the ordinary way (Return, Tab, a
+    // click elsewhere, a closed browser) hears of it by a message posted after this notice, and
+    // is then no longer held here.
+    juce::WeakReference<ClickFocusKeeper> self (this);
+    juce::MessageManager::callAsync ([self]
+    {
+        if (auto* keeper = self.get())
+            keeper->restoreClickedField();
+    });
+}
+
+void ClickFocusKeeper::restoreClickedField()
 {
     auto* field = clicked.getComponent();
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
 
-    // A field that lost the focus in the ordinary way (Return, Tab, a click elsewhere, a closed
-    // browser) was told so and is no longer held here.
     if (field == nullptr || focused == field || ! field->isShowing() || ! field->getWantsKeyboardFocus())
         return;
 

@@ -28,6 +28,7 @@ public:
 private:
     void mouseDown (const juce::MouseEvent& event) override;
     void globalFocusChanged (juce::Component* focused) override;
+    void restoreClickedField();
     void textEditorFocusLost (juce::TextEditor& field) override;
     void release();
 
@@ -35,5 +36,6 @@ private:
     juce::Component::SafePointer<juce::TextEditor> clicked;
     bool listening = false;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (ClickFocusKeeper)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ClickFocusKeeper)
 };
