@@ -4,7 +4,7 @@
 #include "browser/SourcesManager.h"
 #include "core/content/DirectoryContent.h"
 #include "core/content/SafeFileName.h"
-#include "editor/InputTextWindow.h"
+#include "windows/InputTextWindow.h"
 
 namespace
 {

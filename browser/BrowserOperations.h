@@ -7,8 +7,8 @@
 
 #include "core/content/ContentItem.h"
 #include "core/content/ContentSource.h"
-#include "editor/AlertWindow.h"
-#include "editor/ProgressAlert.h"
+#include "windows/AlertWindow.h"
+#include "windows/ProgressAlert.h"
 
 class SourcesManager;
 

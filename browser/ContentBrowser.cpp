@@ -5,9 +5,9 @@
 #include "core/content/PackageContent.h"
 #include "core/state/BasePlugin.h"
 #include "editor/BasePluginEditor.h"
-#include "editor/FrontWindow.h"
 #include "skin/ColourIds.h"
 #include "skin/SvgIcons.h"
+#include "windows/FrontWindow.h"
 
 #include <unordered_set>
 

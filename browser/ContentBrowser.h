@@ -13,11 +13,11 @@
 #include "browser/SearchInput.h"
 #include "browser/SourcesManager.h"
 #include "core/content/AsyncNotification.h"
-#include "editor/AlertWindow.h"
-#include "editor/DialogButtonLF.h"
-#include "editor/WindowComponent.h"
 #include "skin/GlobalGuiTheme.h"
 #include "skin/HorizontalLine.h"
+#include "windows/AlertWindow.h"
+#include "windows/DialogButtonLF.h"
+#include "windows/WindowComponent.h"
 
 #include <functional>
 

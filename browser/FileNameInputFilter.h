@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/content/SafeFileName.h"
-#include "editor/CharactersInputFilter.h"
+#include "windows/CharactersInputFilter.h"
 
 /** The characters an item name may not hold, because the name becomes a file name. */
 class FileNameInputFilter : public CharactersInputFilter

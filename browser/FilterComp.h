@@ -1,7 +1,7 @@
 #pragma once
 
 #include "browser/FilterGroupComp.h"
-#include "editor/InputTextWindow.h"
+#include "windows/InputTextWindow.h"
 
 #include <functional>
 #include <memory>

@@ -3,10 +3,10 @@
 #include "browser/BrowserColours.h"
 #include "browser/FileNameInputFilter.h"
 #include "core/content/ContentSource.h"
-#include "editor/InputTextWindow.h"
 #include "skin/DefaultLookAndFeel.h"
 #include "skin/EmbeddedFonts.h"
 #include "skin/ScaledGUI.h"
+#include "windows/InputTextWindow.h"
 
 #include <algorithm>
 #include <limits>

@@ -11,8 +11,8 @@
 
 #include "core/content/ContentItem.h"
 #include "core/content/TagGroup.h"
-#include "editor/AlertWindow.h"
 #include "skin/GlobalGuiTheme.h"
+#include "windows/AlertWindow.h"
 
 class ContentSource;
 

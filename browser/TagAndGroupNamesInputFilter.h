@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/CharactersInputFilter.h"
+#include "windows/CharactersInputFilter.h"
 
 /** The characters a tag or group name may not hold: the separators of stored tag texts and of the
     grouped tag form (a ":" would make the reader drop the item's other tags), and the characters

@@ -5,10 +5,10 @@
 #include "core/state/BasePlugin.h"
 #include "editor/BasePluginEditor.h"
 #include "editor/EditorIcons.h"
-#include "editor/WindowComponent.h"
 #include "skin/ColourIds.h"
 #include "skin/EmbeddedFonts.h"
 #include "skin/SvgIcons.h"
+#include "windows/WindowComponent.h"
 
 namespace
 {

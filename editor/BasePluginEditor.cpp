@@ -8,12 +8,12 @@
 #include "browser/TextButtonWithIcon.h"
 #include "core/parameters/ParameterManager.h"
 #include "core/state/BasePlugin.h"
-#include "editor/TimeLimitedAlert.h"
 #include "skin/PackageSkin.h"
 #include "skin/Panel.h"
 #include "skin/ScaledGUI.h"
 #include "skin/Skin.h"
 #include "widgets/ImgAnim.h"
+#include "windows/TimeLimitedAlert.h"
 
 // The framework's default editor; products return their own.
 EditorShell* BasePlugin::createEditor()

@@ -11,9 +11,7 @@
 #include "core/parameters/Parameter.h"
 #include "core/state/EditorShell.h"
 #include "editor/AboutWindow.h"
-#include "editor/AlertWindow.h"
 #include "editor/ClickFocusKeeper.h"
-#include "editor/FrontWindow.h"
 #include "editor/HostAutomationWindow.h"
 #include "editor/HoverTooltips.h"
 #include "editor/ParameterInfo.h"
@@ -23,6 +21,8 @@
 #include "skin/ParameterController.h"
 #include "skin/ScaledGUI.h"
 #include "widgets/PresetNameDisplay.h"
+#include "windows/AlertWindow.h"
+#include "windows/FrontWindow.h"
 
 class BasePlugin;
 class ContentBrowser;

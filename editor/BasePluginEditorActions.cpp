@@ -13,11 +13,11 @@
 #include "core/parameters/StringParameter.h"
 #include "core/state/BasePlugin.h"
 #include "core/xml/SafeFile.h"
-#include "editor/TimeLimitedAlert.h"
 #include "widgets/ImgAnim.h"
 #include "widgets/ImgButton.h"
 #include "widgets/ImgSwitch.h"
 #include "widgets/TextDisplay.h"
+#include "windows/TimeLimitedAlert.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include "core/parameters/NumberText.h"
 #include "core/state/BasePlugin.h"
-#include "editor/TimeLimitedAlert.h"
+#include "windows/TimeLimitedAlert.h"
 
 float BasePluginEditor::sanitiseSystemScale (double scale)
 {

@@ -2,8 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "editor/WindowComponent.h"
 #include "skin/GlobalGuiTheme.h"
+#include "windows/WindowComponent.h"
 
 class BasePlugin;
 

@@ -4,13 +4,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "editor/DialogButtonLF.h"
-#include "editor/DialogLabelLF.h"
 #include "skin/GlobalGuiTheme.h"
 #include "skin/HorizontalLine.h"
 #include "skin/Icon.h"
 #include "skin/MultiLineText.h"
 #include "skin/ParameterController.h"
+#include "windows/DialogButtonLF.h"
+#include "windows/DialogLabelLF.h"
 
 class BasePlugin;
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "editor/BasePluginEditor.h"
-#include "editor/FrontWindow.h"
 #include "skin/ScaledGUI.h"
+#include "windows/FrontWindow.h"
 
 ParameterTooltip::ParameterTooltip (BasePluginEditor* owner, Parameter* parameter, juce::Component* anchor)
     : editor (owner), widget (anchor)

@@ -2,10 +2,10 @@
 #include "browser/SourcesManager.h"
 #include "core/content/DirectoryContent.h"
 #include "core/parameters/ParameterManager.h"
-#include "editor/InputTextWindow.h"
-#include "tests/editor/DialogTestFixtures.h"
 #include "tests/support/FactoryKorvalin.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/windows/DialogTestFixtures.h"
+#include "windows/InputTextWindow.h"
 
 #include <gtest/gtest.h>
 

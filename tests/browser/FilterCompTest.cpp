@@ -1,5 +1,5 @@
 #include "browser/FilterComp.h"
-#include "tests/editor/DialogTestFixtures.h"
+#include "tests/windows/DialogTestFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "browser/FiltersEditor.h"
 #include "core/content/Package.h"
-#include "tests/editor/DialogTestFixtures.h"
 #include "tests/support/DoublingCost.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/windows/DialogTestFixtures.h"
 
 #include <csignal>
 #include <sys/resource.h>

@@ -4,8 +4,8 @@
 #include "browser/ItemInfo.h"
 #include "core/content/ContentSource.h"
 #include "core/content/Package.h"
-#include "tests/editor/DialogTestFixtures.h"
 #include "tests/support/FactoryKorvalin.h"
+#include "tests/windows/DialogTestFixtures.h"
 
 #include <map>
 #include <memory>

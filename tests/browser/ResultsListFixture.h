@@ -2,8 +2,8 @@
 
 #include "browser/ResultsList.h"
 #include "core/content/ContentSource.h"
-#include "tests/editor/DialogTestFixtures.h"
 #include "tests/support/FactoryKorvalin.h"
+#include "tests/windows/DialogTestFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "editor/InputTextWindow.h"
 #include "tests/browser/ResultsListFixture.h"
+#include "windows/InputTextWindow.h"
 
 #include <thread>
 

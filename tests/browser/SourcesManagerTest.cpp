@@ -2,9 +2,9 @@
 #include "core/content/DirectoryContent.h"
 #include "core/content/Preset.h"
 #include "core/content/PresetsDirectoryContent.h"
-#include "tests/editor/DialogTestFixtures.h"
 #include "tests/support/FactoryKorvalin.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/windows/DialogTestFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "core/content/ContentSource.h"
 #include "core/content/Package.h"
 #include "tests/support/FactoryKorvalin.h"
-#include "tests/editor/DialogTestFixtures.h"
+#include "tests/windows/DialogTestFixtures.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

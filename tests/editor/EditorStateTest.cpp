@@ -7,7 +7,6 @@
 
 #include "browser/ContentBrowser.h"
 #include "editor/BasePluginEditor.h"
-#include "editor/TimeLimitedAlert.h"
 #include "effect/Korvalin.h"
 #include "plugin/PluginAudioProcessor.h"
 #include "skin/DefaultLookAndFeel.h"
@@ -15,6 +14,7 @@
 #include "tests/support/FactoryKorvalin.h"
 #include "tests/support/HeadlessDesktop.h"
 #include "tests/support/MessagePump.h"
+#include "windows/TimeLimitedAlert.h"
 
 namespace
 {

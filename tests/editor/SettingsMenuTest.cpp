@@ -3,9 +3,9 @@
 
 #include "core/parameters/ParameterManager.h"
 #include "editor/BasePluginEditor.h"
-#include "editor/TimeLimitedAlert.h"
 #include "tests/core/state/TestPlugin.h"
 #include "tests/support/MessagePump.h"
+#include "windows/TimeLimitedAlert.h"
 
 namespace
 {

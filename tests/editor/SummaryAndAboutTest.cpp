@@ -5,8 +5,8 @@
 #include "editor/HostAutomationWindow.h"
 #include "skin/ScaledGUI.h"
 #include "tests/core/state/TestPlugin.h"
-#include "tests/editor/LooksFixtures.h"
 #include "tests/support/MessagePump.h"
+#include "tests/windows/LooksFixtures.h"
 
 // The MIDI / automation summary and the About window, opened from the editor shell.
 namespace

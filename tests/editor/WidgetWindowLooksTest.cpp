@@ -2,7 +2,7 @@
 
 #include "editor/BasePluginEditor.h"
 #include "skin/ScaledGUI.h"
-#include "tests/editor/LooksFixtures.h"
+#include "tests/windows/LooksFixtures.h"
 #include "tests/core/state/TestPlugin.h"
 #include "tests/support/MessagePump.h"
 

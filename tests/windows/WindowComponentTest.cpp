@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/WindowComponent.h"
+#include "windows/WindowComponent.h"
 #include "skin/ColourIds.h"
 #include "skin/DefaultLookAndFeel.h"
 #include "tests/support/HeadlessDesktop.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "editor/InputTextWindow.h"
-#include "editor/ProgressAlert.h"
-#include "editor/TimeLimitedAlert.h"
 #include "skin/ScaledGUI.h"
-#include "tests/editor/DialogTestFixtures.h"
-#include "tests/editor/LooksFixtures.h"
+#include "tests/windows/DialogTestFixtures.h"
+#include "tests/windows/LooksFixtures.h"
+#include "windows/InputTextWindow.h"
+#include "windows/ProgressAlert.h"
+#include "windows/TimeLimitedAlert.h"
 
 using Zunt::AlertWindow;
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "editor/AlertWindow.h"
+#include "windows/AlertWindow.h"
 
 namespace Zunt
 {

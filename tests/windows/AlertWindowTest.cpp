@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "editor/InputTextWindow.h"
-#include "editor/TimeLimitedAlert.h"
-#include "tests/editor/DialogTestFixtures.h"
+#include "tests/windows/DialogTestFixtures.h"
+#include "windows/InputTextWindow.h"
+#include "windows/TimeLimitedAlert.h"
 
 using Zunt::AlertWindow;
 

@@ -1,4 +1,4 @@
-#include "editor/ProgressAlert.h"
+#include "windows/ProgressAlert.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <thread>
 
-#include "editor/ProgressAlert.h"
-#include "tests/editor/DialogTestFixtures.h"
+#include "tests/windows/DialogTestFixtures.h"
+#include "windows/ProgressAlert.h"
 
 using Zunt::AlertWindow;
 using Zunt::ProgressAlert;

@@ -1,4 +1,4 @@
-#include "editor/InputTextWindow.h"
+#include "windows/InputTextWindow.h"
 
 namespace Zunt
 {

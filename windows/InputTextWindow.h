@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/AlertWindow.h"
-#include "editor/CharactersInputFilter.h"
 #include "skin/TextEditorEx.h"
+#include "windows/AlertWindow.h"
+#include "windows/CharactersInputFilter.h"
 
 namespace Zunt
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/FrontWindow.h"
+#include "windows/FrontWindow.h"
 #include "tests/support/HeadlessDesktop.h"
 #include "tests/support/MessagePump.h"
 

@@ -1,8 +1,8 @@
-#include "editor/AlertWindow.h"
+#include "windows/AlertWindow.h"
 
-#include "editor/FrontWindow.h"
 #include "skin/DrawingHelpers.h"
 #include "skin/ScaledGUI.h"
+#include "windows/FrontWindow.h"
 
 namespace Zunt
 {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "editor/AlertWindow.h"
-#include "editor/FrontWindow.h"
+#include "windows/AlertWindow.h"
+#include "windows/FrontWindow.h"
 #include "skin/DefaultLookAndFeel.h"
 #include "tests/support/HeadlessDesktop.h"
 #include "tests/support/MessagePump.h"

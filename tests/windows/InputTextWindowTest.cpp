@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "editor/InputTextWindow.h"
-#include "tests/editor/DialogTestFixtures.h"
+#include "tests/windows/DialogTestFixtures.h"
+#include "windows/InputTextWindow.h"
 
 using Zunt::AlertWindow;
 using Zunt::InputTextWindow;

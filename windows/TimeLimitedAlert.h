@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/AlertWindow.h"
+#include "windows/AlertWindow.h"
 
 namespace Zunt
 {

@@ -1,4 +1,4 @@
-#include "editor/TimeLimitedAlert.h"
+#include "windows/TimeLimitedAlert.h"
 
 namespace Zunt
 {

@@ -1,4 +1,4 @@
-#include "editor/DialogLabelLF.h"
+#include "windows/DialogLabelLF.h"
 
 #include "skin/EmbeddedFonts.h"
 

@@ -1,4 +1,4 @@
-#include "editor/DialogButtonLF.h"
+#include "windows/DialogButtonLF.h"
 
 juce::Font DialogButtonLF::getTextButtonFont (juce::TextButton&, int)
 {

@@ -1,4 +1,4 @@
-#include "editor/CharactersInputFilter.h"
+#include "windows/CharactersInputFilter.h"
 
 juce::String CharactersInputFilter::filterNewText (juce::TextEditor&, const juce::String& newInput)
 {

@@ -1,4 +1,4 @@
-#include "editor/FrontWindow.h"
+#include "windows/FrontWindow.h"
 
 #include <cmath>
 

@@ -4,10 +4,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "editor/DialogButtonLF.h"
-#include "editor/WindowComponent.h"
 #include "skin/GlobalGuiTheme.h"
 #include "skin/MultiLineText.h"
+#include "windows/DialogButtonLF.h"
+#include "windows/WindowComponent.h"
 
 namespace Zunt
 {

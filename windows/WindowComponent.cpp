@@ -1,4 +1,4 @@
-#include "editor/WindowComponent.h"
+#include "windows/WindowComponent.h"
 
 #include "skin/BuiltInIcons.h"
 #include "skin/ColourIds.h"
