@@ -3,14 +3,13 @@
 #include "core/content/DirectoryContent.h"
 #include "core/parameters/ParameterManager.h"
 #include "tests/support/FactoryKorvalin.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/windows/DialogTestFixtures.h"
 #include "windows/InputTextWindow.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using Zunt::AlertWindow;
@@ -80,21 +79,6 @@ namespace
     {
         auto* input = dynamic_cast<Zunt::InputTextWindow*> (dialog);
         return input != nullptr ? input->getEditor().getText() : juce::String ("<no name dialog>");
-    }
-
-    /** Runs body with file writes limited to a few hundred bytes, as on a full disk. */
-    template <typename Body>
-    void withFullDisk (Body&& body)
-    {
-        const auto oldHandler = std::signal (SIGXFSZ, SIG_IGN);
-        rlimit oldLimit {};
-        ::getrlimit (RLIMIT_FSIZE, &oldLimit);
-        rlimit smallLimit = oldLimit;
-        smallLimit.rlim_cur = 256;
-        ::setrlimit (RLIMIT_FSIZE, &smallLimit);
-        body();
-        ::setrlimit (RLIMIT_FSIZE, &oldLimit);
-        std::signal (SIGXFSZ, oldHandler);
     }
 }
 

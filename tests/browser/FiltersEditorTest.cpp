@@ -1,11 +1,10 @@
 #include "browser/FiltersEditor.h"
 #include "core/content/Package.h"
 #include "tests/support/DoublingCost.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/windows/DialogTestFixtures.h"
 
-#include <csignal>
-#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -196,17 +195,7 @@ TEST (FiltersEditor, aFailedWriteKeepsTheUsersFileAndSaysSo)
     // A full disk: writes beyond a few hundred bytes fail half way.
     auto bigger = mine;
     addTagGroup (bigger, "Long", { juce::String::repeatedString ("Long tag name ", 60) }, false);
-    {
-        const auto oldHandler = std::signal (SIGXFSZ, SIG_IGN);
-        rlimit oldLimit {};
-        ::getrlimit (RLIMIT_FSIZE, &oldLimit);
-        rlimit smallLimit = oldLimit;
-        smallLimit.rlim_cur = 256;
-        ::setrlimit (RLIMIT_FSIZE, &smallLimit);
-        filters.setUserDesign (bigger, true);
-        ::setrlimit (RLIMIT_FSIZE, &oldLimit);
-        std::signal (SIGXFSZ, oldHandler);
-    }
+    withFullDisk ([&] { filters.setUserDesign (bigger, true); });
 
     EXPECT_EQ (userFile.loadFileAsString(), kept) << "the previous file stays whole";
     ASSERT_EQ (messages.size(), 1);
