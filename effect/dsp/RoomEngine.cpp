@@ -42,14 +42,26 @@ RoomEngine::~RoomEngine()
 //==============================================================================
 void RoomEngine::publishRoom() noexcept
 {
+    // The spare is taken before the room is handed over: the audio thread may take the room in
+    // at once and give its own spare back, which would overwrite a spare still lying there. The
+    // build lost that way would leave the builder none the next time no audio runs to give one
+    // back, and it would wait for ever.
+    std::unique_ptr<RoomBuild> spare (givenBack.exchange (nullptr, std::memory_order_acq_rel));
+
     if (auto* notTakenIn = published.exchange (builderRoom.release(), std::memory_order_acq_rel))
     {
         builderRoom.reset (notTakenIn);
+        // A room waiting to be taken in and a spare lying there never come together; were they
+        // to, the spare goes back for the next hand-over rather than be lost.
+        if (spare != nullptr)
+            givenBack.exchange (spare.release(), std::memory_order_acq_rel);
         return;
     }
 
-    // The spare comes back with every install. Only an install that has taken the last room but
-    // not yet given its spare back leaves none, for the few resets it still has to do.
+    builderRoom = std::move (spare);
+
+    // No spare lay there: an install in progress has taken the last room but not yet given its
+    // spare back, for the few resets it still has to do.
     while (! builderRoom)
     {
         builderRoom.reset (givenBack.exchange (nullptr, std::memory_order_acq_rel));
