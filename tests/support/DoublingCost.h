@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+/** Doubling the input of linear work stays below this ratio, with room for noise; quadratic work
+    does not. */
+constexpr double linearCostLimit = 3.0;
+
 /** How the cost of some work grows with the size of its input, measured by doubling the input:
     the ratio is about 2 for linear cost and 4 or more for quadratic cost. Each size runs a few
     times and the fastest run counts, the one least disturbed by other load on the machine.
@@ -26,9 +30,13 @@ double doublingCostRatio (int n, MakeWork&& makeWork, int runs = 5)
         return std::max (best, 1.0e-6);
     };
 
-    return fastest (2 * n) / fastest (n);
-}
+    // A burst of other load can slow every run of one size (a parallel test suite on two cores):
+    // a ratio over the limit is measured again, up to twice, and the smallest counts. Work that
+    // really grows faster than linearly stays over the limit every time.
+    auto ratio = fastest (2 * n) / fastest (n);
 
-/** Doubling the input of linear work stays below this ratio, with room for noise; quadratic work
-    does not. */
-constexpr double linearCostLimit = 3.0;
+    for (int again = 0; again < 2 && ratio >= linearCostLimit; ++again)
+        ratio = std::min (ratio, fastest (2 * n) / fastest (n));
+
+    return ratio;
+}
