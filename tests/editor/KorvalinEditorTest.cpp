@@ -108,6 +108,19 @@ struct KorvalinEditorTest : ::testing::Test
         plugin->getParameterManager().getParameter (index)->setNormalisedValue (value, true);
     }
 
+    /** Shows the editor and finds its two meters and the core whose levels they show. */
+    void showWithMeters()
+    {
+        show();
+        ASSERT_FALSE (HasFatalFailure());
+        left = widget<ImgAnim> ("LeftVUMeter");
+        right = widget<ImgAnim> ("RightVUMeter");
+        core = plugin->getEffectCore();
+        ASSERT_NE (left, nullptr);
+        ASSERT_NE (right, nullptr);
+        ASSERT_NE (core, nullptr);
+    }
+
     /** Both channels' output for an impulse, rendered as the host renders it. */
     std::vector<float> impulseResponse()
     {
@@ -131,6 +144,9 @@ struct KorvalinEditorTest : ::testing::Test
     std::unique_ptr<Korvalin> plugin;
     KorvalinEditor* editor = nullptr;
     std::unique_ptr<HeadlessDesktopWindow> window;
+    ImgAnim* left = nullptr;         // the meters and their core, after showWithMeters
+    ImgAnim* right = nullptr;
+    VorrandEffectCore* core = nullptr;
 };
 } // namespace
 
@@ -262,13 +278,8 @@ TEST_F (KorvalinEditorTest, AnotherModelShowsItsPictureAndChangesTheSound)
 
 TEST_F (KorvalinEditorTest, MetersFollowTheOutputAndFallToZeroInThirteenTicksAfterRelease)
 {
-    show();
-    auto* left = widget<ImgAnim> ("LeftVUMeter");
-    auto* right = widget<ImgAnim> ("RightVUMeter");
-    ASSERT_NE (left, nullptr);
-    ASSERT_NE (right, nullptr);
-    auto* core = plugin->getEffectCore();
-    ASSERT_NE (core, nullptr);
+    showWithMeters();
+    ASSERT_FALSE (HasFatalFailure());
 
     plugin->prepareToPlay (512, 48000.0);
     juce::MidiBuffer midi;
@@ -311,13 +322,8 @@ TEST_F (KorvalinEditorTest, MetersFollowTheOutputAndFallToZeroInThirteenTicksAft
 
 TEST_F (KorvalinEditorTest, AStillEditorRepaintsNothingAndItsTimerSlowsUntilTheMetersMoveAgain)
 {
-    show();
-    auto* left = widget<ImgAnim> ("LeftVUMeter");
-    auto* right = widget<ImgAnim> ("RightVUMeter");
-    ASSERT_NE (left, nullptr);
-    ASSERT_NE (right, nullptr);
-    auto* core = plugin->getEffectCore();
-    ASSERT_NE (core, nullptr);
+    showWithMeters();
+    ASSERT_FALSE (HasFatalFailure());
     constexpr int activeMs = 25;
     editor->startEditorTimer (activeMs);
 
