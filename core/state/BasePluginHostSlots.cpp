@@ -8,6 +8,12 @@
 #include "core/content/XmlFiles.h"
 #include "core/xml/UntrustedXml.h"
 
+namespace
+{
+// The plug-in whose read-back is telling its host a value on this thread, if any.
+thread_local const BasePlugin* pluginTellingItsHost = nullptr;
+} // namespace
+
 void BasePlugin::assignHostSlotsForParameters (const juce::SparseSet<int>& ids)
 {
     for (int r = 0; r < ids.getNumRanges(); ++r)
@@ -240,6 +246,21 @@ void BasePlugin::setHostSlotValue (int slot, float value)
         return;
     value = juce::jlimit (0.0f, 1.0f, value);
 
+    // A host may answer a value it is told by checking it and writing it straight back, inside the
+    // same call. That echo is at best what the parameter holds already, and at worst a value the
+    // host has overwritten since from its own thread: applying it would undo the host's newer
+    // write. It is never applied; where it differs, the host is told again.
+    if (pluginTellingItsHost == this)
+    {
+        auto* parameter = getHostSlotParameter (slot);
+        if (parameter != nullptr && parameter->getNormalisedValue() != value)
+        {
+            hostSlots.markForReadBack (slot);
+            hostReadBackNotice.post();
+        }
+        return;
+    }
+
     hostSlots.setHostValue (slot, value);
 
     if (auto* parameter = getHostSlotParameter (slot))
@@ -265,6 +286,7 @@ void BasePlugin::tellHostTheValuesItCouldNotSet()
     if (hostProcessor == nullptr)
         return;
 
+    const juce::ScopedValueSetter<const BasePlugin*> telling (pluginTellingItsHost, this);
     const auto& hostParameters = hostProcessor->getParameters();
     for (int slot = 0; slot < hostSlots.getCount() && slot < hostParameters.size(); ++slot)
     {

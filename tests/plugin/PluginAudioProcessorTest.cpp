@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 struct HostListener : juce::AudioProcessorParameter::Listener
@@ -95,6 +97,44 @@ TEST_F (PluginAudioProcessorTest, aMappedControllerInProcessBlockReachesTheHostO
     EXPECT_EQ (listener.changes.size(), 1) << "the host's own write comes back";
     EXPECT_NEAR (parameter ("FX").getValue(), 25.0f, 1.0e-3f);
     hostParameter (14).removeListener (&listener);
+}
+
+TEST_F (PluginAudioProcessorTest, aHostThatWritesBackWhatItIsToldCannotUndoItsOwnNewerWrite)
+{
+    // A host told a step may check it and write it straight back from the telling call, while its
+    // own thread has meanwhile written a new value: the newer write must stand and be told.
+    struct RacingHost : juce::AudioProcessorParameter::Listener
+    {
+        explicit RacingHost (juce::AudioProcessorParameter& p) : parameter (p) {}
+        void parameterValueChanged (int, float value) override
+        {
+            told.add (value);
+            if (told.size() != 1)
+                return;
+            std::thread hostThread ([this] { parameter.setValue (0.4999f); });
+            hostThread.join();
+            parameter.setValue (value);
+        }
+        void parameterGestureChanged (int, bool) override {}
+        juce::AudioProcessorParameter& parameter;
+        juce::Array<float> told;
+    };
+
+    auto& tiltActive = hostParameter (8);
+    ASSERT_EQ (tiltActive.getName (100), "Tilt EQ Active");
+    RacingHost host (tiltActive);
+    tiltActive.addListener (&host);
+
+    tiltActive.setValue (0.6071f);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return host.told.size() >= 2; }));
+    pumpMessageLoop (20);
+
+    ASSERT_GE (host.told.size(), 2);
+    EXPECT_EQ (host.told.getFirst(), 1.0f);
+    EXPECT_EQ (host.told.getLast(), 0.0f);
+    EXPECT_EQ (parameter ("Tilt EQ Active").getNormalisedValue(), 0.0f);
+    EXPECT_EQ (tiltActive.getValue(), 0.0f);
+    tiltActive.removeListener (&host);
 }
 
 TEST_F (PluginAudioProcessorTest, textsAreParsedByTheParametersOwnConversionWithoutApplyingThem)
