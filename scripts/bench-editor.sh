@@ -6,11 +6,10 @@
 #     opens the editor at once after loading the plug-in ("first"), then the editors of two more
 #     instances in the same process ("later"): the time from the host asking for the editor until
 #     it is on screen at its size;
-#  3. CPU of the host process with the editor open and untouched, after the meters have fallen,
-#     over S seconds, from /proc/<pid>/stat (user + system), at 1180 and 2360 in both themes; and
-#     at 1180 with noise playing on the host's audio thread ("LiveAudio"), whose own time is then
-#     taken out, so the figure is what the moving meters cost on the message thread.
-# The host's own share (its window, its timers) is in every process figure.
+#  3. CPU and wakeups of the host process with the editor open and untouched, after the meters
+#     have fallen, over S seconds, at 1180 and 2360 in both themes, and at 1180 with noise playing
+#     on the host's audio thread (whose own time is taken out); each beside the same host showing
+#     an empty window of that size instead (--empty-window): the difference is the editor's cost.
 # Run after a build: scripts/bench-editor.sh [build dir, default build] [seconds, default 20]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,31 +31,53 @@ for size in 1180 2360; do
         grep "editor on screen in" "$work/open.log" | awk -v s="$size" \
             'NR == 1 { first = $5 } NR > 1 { later = later " " $5 } END { printf "  Default/%s: first %s, later%s\n", s, first, later }'
     done
+    # The host's own share: an empty window of that size in place of the editor.
+    "$host" editor "$bundle" --skin "Default/$size" --seconds 0.3 --empty-window >"$work/open.log" 2>&1
+    grep "editor on screen in" "$work/open.log" | awk -v s="$size" '{ printf "  Default/%s: an empty window instead, %s\n", s, $5 }'
 done
 
-ticks() { awk '{ print $14 + $15 }' "$1"; }
-# CPU of the host over the measured window, in percent of one core: the whole process, and the
-# process without its audio thread.
+# CPU and wakeups of the host process over the measured window, from /proc/<pid>/task/*: user +
+# system time in percent of one core, and context switches (voluntary and not) a second, which is
+# what a process at rest mostly pays for. Threads not counted: the host's audio thread
+# ("LiveAudio"), and, in the empty window, the plug-in's own message thread (the toolkit runs one
+# while no editor is attached and stops it when one is).
+snapshot() {
+    local pid=$1
+    for task in /proc/$pid/task/*; do
+        local tid comm
+        tid=$(basename "$task")
+        comm=$(tr ' ' _ <"$task/comm")
+        if [ "$comm" = LiveAudio ] || { [ "$tid" != "$pid" ] && [ "$comm" = "$(tr ' ' _ </proc/$pid/comm)" ]; }; then
+            continue
+        fi
+        echo "$tid $(awk '{ print $14 + $15 }' "$task/stat") $(awk '/^(non)?voluntary_ctxt_switches/ { s += $2 } END { print s }' "$task/status")"
+    done | sort
+}
 measure() {
-    local skin=$1; shift
+    local skin=$1 label=$2; shift 2
     "$host" editor "$bundle" --skin "$skin" --seconds $((seconds + 6)) "$@" >"$work/rest.log" 2>&1 &
     local pid=$!
     sleep 5 # the skin is built, the window is mapped, the meters have fallen
-    local audio=""
-    for task in /proc/$pid/task/*; do [ "$(cat "$task/comm")" = "LiveAudio" ] && audio=$task/stat; done
-    local p0 a0=0 x0 p1 a1=0 x1
-    p0=$(ticks /proc/$pid/stat); [ -n "$audio" ] && a0=$(ticks "$audio"); x0=$(ticks /proc/${started[0]}/stat)
+    snapshot $pid >"$work/before"; local x0; x0=$(awk '{ print $14 + $15 }' /proc/${started[0]}/stat)
     sleep "$seconds"
-    p1=$(ticks /proc/$pid/stat); [ -n "$audio" ] && a1=$(ticks "$audio"); x1=$(ticks /proc/${started[0]}/stat)
+    snapshot $pid >"$work/after"; local x1; x1=$(awk '{ print $14 + $15 }' /proc/${started[0]}/stat)
     wait $pid || true
-    local hz; hz=$(getconf CLK_TCK)
-    awk -v p=$((p1 - p0)) -v a=$((a1 - a0)) -v x=$((x1 - x0)) -v hz="$hz" -v s="$seconds" -v skin="$skin" -v live="$*" \
-        'BEGIN { printf "  %-12s %-14s process %5.2f %%, without audio thread %5.2f %%, audio thread %5.2f %%, X server %5.2f %%\n",
-                 skin, live, 100 * p / hz / s, 100 * (p - a) / hz / s, 100 * a / hz / s, 100 * x / hz / s }'
+    join "$work/before" "$work/after" | awk -v hz="$(getconf CLK_TCK)" -v s="$seconds" -v x=$((x1 - x0)) -v skin="$skin" -v label="$label" '
+        { cpu += $4 - $2; switches += $5 - $3 }
+        END { printf "  %-12s %-22s %5.2f %% of a core, %6.0f wakeups/s; X server %5.2f %%\n",
+                     skin, label, 100 * cpu / hz / s, switches / s, 100 * x / hz / s
+              printf "%s %f %f\n", skin, 100 * cpu / hz / s, switches / s > "/dev/stderr" }' 2>>"$work/figures"
 }
 
-echo "CPU of an open editor over $seconds s (percent of one core):"
+echo "CPU of the host with an open editor, untouched, over $seconds s, and of the same host with an"
+echo "empty window of that size in its place (its own share); the editor's cost is the difference:"
 for skin in Default/1180 Dark/1180 Default/2360 Dark/2360; do
-    measure "$skin"
+    : >"$work/figures"
+    measure "$skin" "editor" 
+    measure "$skin" "empty window" --empty-window
+    awk 'NR == 1 { c = $2; w = $3 } NR == 2 { printf "  %-12s %-22s %5.2f %% of a core, %6.0f wakeups/s\n", $1, "editor alone", c - $2, w - $3 }' "$work/figures"
 done
-measure Default/1180 --live --noise
+: >"$work/figures"
+measure Default/1180 "editor, noise playing" --live --noise
+measure Default/1180 "empty window, noise" --live --noise --empty-window
+awk 'NR == 1 { c = $2; w = $3 } NR == 2 { printf "  %-12s %-22s %5.2f %% of a core, %6.0f wakeups/s\n", $1, "editor alone, noise", c - $2, w - $3 }' "$work/figures"

@@ -15,7 +15,7 @@ extern "C" void askToQuit (int) { askedToQuit.store (true); }
 class Window : public juce::DocumentWindow
 {
 public:
-    Window (const juce::String& title, juce::AudioProcessorEditor* editor)
+    Window (const juce::String& title, juce::Component* editor)
         : juce::DocumentWindow (title, juce::Colours::black, juce::DocumentWindow::closeButton)
     {
         setUsingNativeTitleBar (true);
@@ -167,5 +167,19 @@ bool show (juce::AudioPluginInstance& plugin, double seconds, std::function<void
     watch.reset();
     window.reset();
     return true;
+}
+
+void showEmpty (int width, int height, double seconds)
+{
+    std::signal (SIGTERM, askToQuit);
+    std::signal (SIGINT, askToQuit);
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    auto* content = new juce::Component();
+    content->setSize (width, height);
+    Window window ("Empty", content);
+    Watch watch (*content, window, seconds, started, {},
+                 [] { juce::MessageManager::callAsync ([] { juce::MessageManager::getInstance()->stopDispatchLoop(); }); });
+    juce::MessageManager::getInstance()->runDispatchLoop();
 }
 } // namespace EditorWindow

@@ -18,4 +18,8 @@ namespace EditorWindow
 bool show (juce::AudioPluginInstance& plugin, double seconds, std::function<void()> afterShown = {},
            std::function<juce::AudioPluginInstance*()> nextPlugin = {});
 
+/** Shows an empty window of the given content size for `seconds` instead of an editor, reported
+    the same way: the host's own share of what an open editor costs, for benchmarks. */
+void showEmpty (int width, int height, double seconds);
+
 } // namespace EditorWindow

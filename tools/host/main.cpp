@@ -22,7 +22,9 @@ const char* usage =
     "                       for another skin once the editor shows; with --live the plug-in plays\n"
     "                       silence (noise with --noise) meanwhile and reads \"cc C V\", \"state FILE\" and\n"
     "                       \"quit\" lines from standard input; --again N opens N more editors afterwards,\n"
-    "                       each of a fresh instance of the bundle in this process, for S seconds each\n"
+    "                       each of a fresh instance of the bundle in this process, for S seconds each;\n"
+    "                       --empty-window shows an empty window of the skin's size instead of the\n"
+    "                       editor (the host's own share, for benchmarks)\n"
     "options:\n"
     "  --seconds S          length of a generated input (default 2)\n"
     "  --ring-out           render on after the input for the tail the plug-in reports\n"
@@ -40,7 +42,7 @@ const char* usage =
 struct Options
 {
     juce::String command, bundle, out, in, stateIn, stateOut, preset, skin, thenSkin;
-    bool impulse = false, noise = false, ringOut = false, live = false, compensateLatency = true;
+    bool impulse = false, noise = false, ringOut = false, live = false, compensateLatency = true, emptyWindow = false;
     double seconds = 2.0, rate = 0.0;
     int block = 512, again = 0;
     juce::StringArray settings;
@@ -65,6 +67,7 @@ bool parse (int argc, char** argv, Options& options)
         else if (arg == "--noise") options.noise = true;
         else if (arg == "--ring-out") options.ringOut = true;
         else if (arg == "--live") options.live = true;
+        else if (arg == "--empty-window") options.emptyWindow = true;
         else if (arg == "--no-latency-compensation") options.compensateLatency = false;
         else if (arg == "--seconds") options.seconds = next().getDoubleValue();
         else if (arg == "--rate") options.rate = next().getDoubleValue();
@@ -247,7 +250,13 @@ int run (const Options& options)
             others.push_back (std::move (another));
             return others.back()->plugin();
         };
-        if (! EditorWindow::show (plugin, options.seconds, thenSkin, nextPlugin))
+        if (options.emptyWindow)
+        {
+            // The skins are named by their width; the window takes the product skin's proportions.
+            const int width = juce::jmax (320, options.skin.fromFirstOccurrenceOf ("/", false, false).getIntValue());
+            EditorWindow::showEmpty (width, width * 640 / 1180, options.seconds);
+        }
+        else if (! EditorWindow::show (plugin, options.seconds, thenSkin, nextPlugin))
         {
             std::cerr << "the plug-in has no editor\n";
             return 1;
@@ -322,5 +331,10 @@ int main (int argc, char** argv)
         return 2;
     }
     juce::ScopedJuceInitialiser_GUI juce;
+    // A DAW's own windows are up before it opens a plug-in's editor: set up the toolkit's desktop
+    // (the X connection, the displays, the theme) first, so the time to open an editor is the
+    // plug-in's and the window's, not this host's start.
+    if (options.command == "editor")
+        juce::Desktop::getInstance().getDisplays();
     return run (options);
 }
