@@ -289,6 +289,11 @@ TEST_F (Vst3BundleTest, AHostThatWritesBetweenTheStepsReadsBackTheStepThePluginH
         EXPECT_TRUE (pumpMessagesUntil ([&] { return hostParameter (write.index)->getValue() == write.step; }))
             << expectedHostParameterNames[write.index] << " written " << write.value << " reads "
             << hostParameter (write.index)->getValue();
+        // This host hands a value it is told from outside its message thread back to the plug-in
+        // on its next parameter flush (60 times a second). Before that flush it would overwrite
+        // the next write with its own older value, so it writes again only once the step holds.
+        pumpMessageLoop (50);
+        EXPECT_EQ (hostParameter (write.index)->getValue(), write.step) << expectedHostParameterNames[write.index];
     }
 
     juce::MemoryBlock state;
