@@ -30,7 +30,7 @@ void SkinWarmUp::warm (const juce::File& packageFile)
     {
         // A run that has already decided to end is only returning: it is joined before the next.
         stopThread (-1);
-        startThread (juce::Thread::Priority::low);
+        startThread();
     }
 }
 
