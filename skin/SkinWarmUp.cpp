@@ -78,14 +78,13 @@ void SkinWarmUp::warmPackage (const juce::File& packageFile)
     // Parameters are not needed to read a package: nothing here builds a widget.
     PackageSkin skin (packageFile, nullptr, publicKey);
     const auto stop = [this] { return threadShouldExit() || targetChanged(); };
-
-    skin.decodeImagesAhead (juce::jmin (4, juce::SystemStats::getNumCpus()), stop);
-
     auto document = skin.getGuiTree ({});
 
     if (! document.isValid())
         return;
 
+    // The fonts first: an open that comes meanwhile decodes the images on its own threads (and
+    // this one joins it there), but reads its fonts one by one while it builds the widgets.
     juce::StringArray named;
     Skin::collectNamedFiles (document, named);
 
@@ -97,4 +96,6 @@ void SkinWarmUp::warmPackage (const juce::File& packageFile)
         if (name.endsWithIgnoreCase (".ttf"))
             skin.getTypeface (name);
     }
+
+    skin.decodeImagesAhead (juce::jmin (4, juce::SystemStats::getNumCpus()), stop);
 }
