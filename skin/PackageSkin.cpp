@@ -6,6 +6,8 @@
 #include <png.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -313,102 +315,135 @@ void PackageSkin::decodeImagesAhead (int maxThreads, std::function<bool()> shoul
     if (! document.isValid())
         return;
 
-    // The archive is read on this thread, and the budget is spent here; only the decoding, which
-    // is most of the time, is shared.
-    std::vector<Job> jobs;
+    const auto names = pngNamesIn (document);
+
+    // The archive is read on this thread, and the budget is spent here; each image is decoded by
+    // the first free thread as soon as it is read, so the decoding overlaps the reading.
+    std::vector<std::unique_ptr<Job>> jobs;   // appended under queueLock
+    std::mutex queueLock;
+    std::condition_variable queued;
+    size_t nextToDecode = 0;
+    bool allQueued = false;
+    std::atomic<bool> abandoned { false };
+
+    auto decodeQueued = [&] {
+        for (;;)
+        {
+            Job* job = nullptr;
+            {
+                std::unique_lock<std::mutex> lock (queueLock);
+                queued.wait (lock, [&] { return nextToDecode < jobs.size() || allQueued; });
+
+                if (nextToDecode >= jobs.size())
+                    return;
+
+                job = jobs[nextToDecode++].get();
+            }
+
+            if (abandoned.load() || stopping())
+                continue; // left undecoded: its claim is given back below
+
+            job->image = decodeImage (job->bytes, job->size);
+            job->decoded = true;
+        }
+    };
+
+    const auto numHelpers = (size_t) juce::jlimit (0, juce::jmax (0, maxThreads - 1), names.size() - 1);
+    std::vector<std::thread> helpers;
+
+    for (size_t i = 0; i < numHelpers; ++i)
+        helpers.emplace_back (decodeQueued);
+
     juce::StringArray decodedElsewhere;
 
-    const auto releaseAll = [this, &jobs] {
-        for (auto& job : jobs)
-            shared->releaseImage (job.name);
+    const auto readAll = [&] {
+        for (auto& name : names)
+        {
+            if (isBuildRefused() || stopping())
+                return false;
+
+            if (imageCache.find (name) != imageCache.end() || shared->getEntryNames().count (name) == 0)
+                continue;
+
+            SharedSkinPackage::DecodedImage ready;
+            const auto claim = shared->claimImage (name, ready);
+
+            if (claim == SharedSkinPackage::ImageClaim::ready)
+            {
+                imageCache[name] = takeSharedImage (ready);
+                continue;
+            }
+
+            if (claim == SharedSkinPackage::ImageClaim::inProgress)
+            {
+                decodedElsewhere.add (name);
+                continue;
+            }
+
+            auto job = std::make_unique<Job>();
+            job->name = name;
+
+            if (! readEntry (name, maxEntryBytes, job->bytes))
+            {
+                shared->releaseImage (name);
+
+                if (! isBuildRefused())
+                    imageCache[name] = {}; // as getImage would answer: the entry is there but unreadable
+                continue;
+            }
+
+            job->headerSize = readImageDimensions (job->bytes.getData(), job->bytes.getSize());
+            job->size = admitImage (job->bytes);
+
+            if (isBuildRefused())
+            {
+                shared->releaseImage (name);
+                return false;
+            }
+
+            if (job->size.isEmpty())
+            {
+                imageCache[name] = {};
+                shared->publishImage (name, { {}, (juce::int64) job->bytes.getSize(), job->headerSize });
+                continue;
+            }
+
+            {
+                const std::lock_guard<std::mutex> lock (queueLock);
+                jobs.push_back (std::move (job));
+            }
+            queued.notify_one();
+        }
+
+        return true;
     };
 
-    for (auto& name : pngNamesIn (document))
+    const auto completed = readAll();
+    abandoned.store (! completed);
     {
-        if (isBuildRefused() || stopping())
-            return releaseAll();
-
-        if (imageCache.find (name) != imageCache.end() || shared->getEntryNames().count (name) == 0)
-            continue;
-
-        SharedSkinPackage::DecodedImage ready;
-        const auto claim = shared->claimImage (name, ready);
-
-        if (claim == SharedSkinPackage::ImageClaim::ready)
-        {
-            imageCache[name] = takeSharedImage (ready);
-            continue;
-        }
-
-        if (claim == SharedSkinPackage::ImageClaim::inProgress)
-        {
-            decodedElsewhere.add (name);
-            continue;
-        }
-
-        Job job;
-        job.name = name;
-
-        if (! readEntry (name, maxEntryBytes, job.bytes))
-        {
-            shared->releaseImage (name);
-
-            if (! isBuildRefused())
-                imageCache[name] = {}; // as getImage would answer: the entry is there but unreadable
-            continue;
-        }
-
-        job.headerSize = readImageDimensions (job.bytes.getData(), job.bytes.getSize());
-        job.size = admitImage (job.bytes);
-
-        if (isBuildRefused())
-        {
-            shared->releaseImage (name);
-            return releaseAll();
-        }
-
-        if (job.size.isEmpty())
-        {
-            imageCache[name] = {};
-            shared->publishImage (name, { {}, (juce::int64) job.bytes.getSize(), job.headerSize });
-        }
-        else
-        {
-            jobs.push_back (std::move (job));
-        }
+        const std::lock_guard<std::mutex> lock (queueLock);
+        allQueued = true;
     }
+    queued.notify_all();
+    decodeQueued();
 
-    std::atomic<size_t> next { 0 };
-    auto decodeNext = [&jobs, &next, &stopping] {
-        for (auto i = next++; i < jobs.size() && ! stopping(); i = next++)
-        {
-            jobs[i].image = decodeImage (jobs[i].bytes, jobs[i].size);
-            jobs[i].decoded = true;
-        }
-    };
-
-    const auto helpers = (size_t) juce::jlimit (0, juce::jmax (0, maxThreads - 1), (int) jobs.size() - 1);
-    std::vector<std::thread> threads;
-
-    for (size_t i = 0; i < helpers; ++i)
-        threads.emplace_back (decodeNext);
-
-    decodeNext();
-
-    for (auto& thread : threads)
-        thread.join();
+    for (auto& helper : helpers)
+        helper.join();
 
     for (auto& job : jobs)
     {
-        if (! job.decoded)
+        if (! completed || ! job->decoded)
         {
-            shared->releaseImage (job.name); // stopped before its turn: whoever needs it decodes it
+            shared->releaseImage (job->name); // whoever needs it next decodes it
             continue;
         }
 
-        imageCache[job.name] = job.image;
-        shared->publishImage (job.name, { job.image, (juce::int64) job.bytes.getSize(), job.headerSize });
+        imageCache[job->name] = job->image;
+        shared->publishImage (job->name, { job->image, (juce::int64) job->bytes.getSize(), job->headerSize });
     }
+
+    if (! completed)
+        return;
 
     // Each of these is being decoded by another thread right now; its wait is one image long.
     for (auto& name : decodedElsewhere)
