@@ -41,13 +41,7 @@ SharedSkinPackage::SharedSkinPackage (const juce::File& file, const juce::RSAKey
 {
 }
 
-SharedSkinPackage::~SharedSkinPackage()
-{
-    // The products go before the reader whose bytes they were made from.
-    images.clear();
-    typefaces.clear();
-    guiTrees.clear();
-}
+SharedSkinPackage::~SharedSkinPackage() = default;
 
 void SharedSkinPackage::open()
 {
