@@ -190,6 +190,8 @@ void BasePluginEditor::setSkin (const SkinDesc& desc, bool force, bool showGuiCh
     }
     if (displayed)
         triggerAsyncUpdate();
+    else if (indexOfSkin (desc) >= 0)
+        skinWarmUp.warm (getSkinPackageFile (desc)); // the first showing then finds it ready
 }
 
 void BasePluginEditor::setSkinIfInstalled (SkinDesc desc)
@@ -639,9 +641,14 @@ void BasePluginEditor::SkinLoader::start (const SkinDesc& skinDesc, bool async, 
     }
 }
 
+juce::File BasePluginEditor::getSkinPackageFile (const SkinDesc& desc) const
+{
+    return getSkinsDirectory().getChildFile (desc.theme).getChildFile (desc.size).withFileExtension (Skin::packageExtension);
+}
+
 juce::File BasePluginEditor::SkinLoader::getSkinFile() const
 {
-    return owner.getSkinsDirectory().getChildFile (desc.theme).getChildFile (desc.size).withFileExtension (Skin::packageExtension);
+    return owner.getSkinPackageFile (desc);
 }
 
 void BasePluginEditor::SkinLoader::buildSkin()

@@ -20,6 +20,7 @@
 #include "skin/GlobalGuiTheme.h"
 #include "skin/ParameterController.h"
 #include "skin/ScaledGUI.h"
+#include "skin/SkinWarmUp.h"
 #include "widgets/PresetNameDisplay.h"
 #include "windows/AlertWindow.h"
 #include "windows/FrontWindow.h"
@@ -129,6 +130,10 @@ public:
     /** The root component of the skin on screen; null before the first successful build. */
     juce::Component* getSkinPanel() const noexcept { return panel.get(); }
     bool isLoadingSkin() const noexcept;
+    /** Whether the skin the first showing will open is still being made ready in the background. */
+    bool isWarmingSkin() const { return skinWarmUp.isWarming(); }
+    /** The package file of an installed skin. */
+    juce::File getSkinPackageFile (const SkinDesc& desc) const;
     bool isReadyForDisplay() const noexcept { return displayed; }
     bool isInitialized() const noexcept { return initialized; }
     /** The title and text of the last skin error ("Skin error", "Skin loading error"); empty
@@ -481,6 +486,8 @@ private:
     GuiChangedAlertAsync guiChangedAlertAsync { *this };
 
     SkinLoader skinLoader { *this };
+    // Until the editor is first shown, the skin it will open is made ready in the background.
+    SkinWarmUp skinWarmUp;
     std::unique_ptr<juce::Component> panel;
     juce::String skinErrorTitle, skinErrorText;
     std::unique_ptr<Zunt::AlertWindow> skinErrorAlert;

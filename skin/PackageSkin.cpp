@@ -6,6 +6,8 @@
 #include <png.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -126,52 +128,46 @@ PackageSkin::~PackageSkin() = default;
 
 void PackageSkin::openPackage()
 {
-    if (package != nullptr)
+    if (shared != nullptr)
         return;
 
-    package = std::make_unique<Package> (packageFile, publicKey);
-
-    // One listing, counted before anything is read; the names then answer "is it there?" without
-    // walking the archive for every widget.
-    auto names = package->findEntries ("*", false, 0);
-    tooManyEntries = names.size() > maxEntries;
-
-    if (tooManyEntries)
-        return;
-
-    for (auto& name : names)
-    {
-        entryNames.insert (name);
-        lowerCaseEntryNames.insert (name.toLowerCase());
-    }
+    shared = SkinPackageCache::acquire (packageFile, publicKey, maxEntries);
+    shared->open();
 }
 
 bool PackageSkin::isUsable()
 {
     openPackage();
-    return package->isValid() && ! tooManyEntries;
+    return shared->getPackage().isValid() && ! shared->hasTooManyEntries();
 }
 
-bool PackageSkin::readEntry (const juce::String& name, juce::int64 maxBytes, juce::MemoryBlock& destination)
+bool PackageSkin::chargeRead (juce::int64 bytes)
 {
-    if (! isUsable() || isBuildRefused() || entryNames.count (name) == 0)
-        return false;
-
-    const juce::ZipFile::ZipEntry* entry = nullptr;
-    std::unique_ptr<juce::InputStream> stream (package->createEntryStream (name, &entry));
-
-    if (stream == nullptr || entry == nullptr || entry->uncompressedSize > maxBytes || entry->uncompressedSize < 0)
-        return false;
-
-    // The directory's size is what the read below may take at most, so it is what is charged.
-    if (entry->uncompressedSize > maxBytesReadPerSkin - bytesRead)
+    if (bytes > maxBytesReadPerSkin - bytesRead)
     {
         refuseBuild ("The skin is too large: it reads more than " + megabytes (maxBytesReadPerSkin)
                      + " from its package.");
         return false;
     }
 
-    bytesRead += entry->uncompressedSize;
+    bytesRead += bytes;
+    return true;
+}
+
+bool PackageSkin::readEntry (const juce::String& name, juce::int64 maxBytes, juce::MemoryBlock& destination)
+{
+    if (! isUsable() || isBuildRefused() || shared->getEntryNames().count (name) == 0)
+        return false;
+
+    const juce::ZipFile::ZipEntry* entry = nullptr;
+    std::unique_ptr<juce::InputStream> stream (shared->getPackage().createEntryStream (name, &entry));
+
+    if (stream == nullptr || entry == nullptr || entry->uncompressedSize > maxBytes || entry->uncompressedSize < 0)
+        return false;
+
+    // The directory's size is what the read below may take at most, so it is what is charged.
+    if (! chargeRead (entry->uncompressedSize))
+        return false;
 
     // Read straight to the end of the destination, sized from the directory. The directory's size
     // may lie: a short read is cut back, and a stream with more to give is refused.
@@ -194,7 +190,7 @@ bool PackageSkin::readEntry (const juce::String& name, juce::int64 maxBytes, juc
 
 bool PackageSkin::hasFile (const juce::String& fileName)
 {
-    return isUsable() && lowerCaseEntryNames.count (fileName.toLowerCase()) > 0;
+    return isUsable() && shared->getLowerCaseEntryNames().count (fileName.toLowerCase()) > 0;
 }
 
 juce::String PackageSkin::getFileAsString (const juce::String& fileName)
@@ -215,28 +211,64 @@ juce::Image PackageSkin::getImage (const juce::String& fileName)
     if (cached != imageCache.end())
         return cached->second;
 
-    if (! isUsable() || entryNames.count (fileName) == 0)
+    if (! isUsable() || shared->getEntryNames().count (fileName) == 0)
         return {}; // not in the package: nothing cached, asked for again next time
 
     // From here on the answer is kept, also when it is a null image, so a bad entry costs once.
-    auto& image = imageCache[fileName];
+    SharedSkinPackage::DecodedImage decoded;
+    auto claim = shared->claimImage (fileName, decoded);
+
+    if (claim == SharedSkinPackage::ImageClaim::inProgress)
+        claim = shared->waitForImage (fileName, decoded);
+
+    auto image = claim == SharedSkinPackage::ImageClaim::ready ? takeSharedImage (decoded) : makeClaimedImage (fileName);
+    imageCache[fileName] = image;
+    return image;
+}
+
+juce::Image PackageSkin::makeClaimedImage (const juce::String& name)
+{
     juce::MemoryBlock bytes;
 
-    if (! readEntry (fileName, maxEntryBytes, bytes))
-        return image;
+    if (! readEntry (name, maxEntryBytes, bytes))
+    {
+        shared->releaseImage (name);
+        return {};
+    }
 
-    const auto size = admitImage (bytes);
+    SharedSkinPackage::DecodedImage decoded;
+    decoded.entryBytes = (juce::int64) bytes.getSize();
+    decoded.size = readImageDimensions (bytes.getData(), bytes.getSize());
 
-    if (! size.isEmpty())
-        image = decodeImage (bytes, size);
+    const auto admitted = admitImage (bytes);
 
-    return image;
+    if (! admitted.isEmpty())
+        decoded.image = decodeImage (bytes, admitted);
+
+    // A refusal is this skin's budget, not a fact about the entry: the next skin decides anew.
+    if (isBuildRefused())
+        shared->releaseImage (name);
+    else
+        shared->publishImage (name, decoded);
+
+    return decoded.image;
+}
+
+juce::Image PackageSkin::takeSharedImage (const SharedSkinPackage::DecodedImage& decoded)
+{
+    if (isBuildRefused() || ! chargeRead (decoded.entryBytes))
+        return {};
+
+    return admitImageSize (decoded.size).isEmpty() ? juce::Image() : decoded.image;
 }
 
 juce::Rectangle<int> PackageSkin::admitImage (const juce::MemoryBlock& bytes)
 {
-    const auto size = readImageDimensions (bytes.getData(), bytes.getSize());
+    return admitImageSize (readImageDimensions (bytes.getData(), bytes.getSize()));
+}
 
+juce::Rectangle<int> PackageSkin::admitImageSize (juce::Rectangle<int> size)
+{
     if (isBuildRefused() || ! isWithinImageCaps (size))
         return {};
 
@@ -255,6 +287,8 @@ juce::Rectangle<int> PackageSkin::admitImage (const juce::MemoryBlock& bytes)
 
 juce::Image PackageSkin::decodeImage (const juce::MemoryBlock& bytes, juce::Rectangle<int> admittedSize)
 {
+    SkinPackageCache::countImageDecoded();
+
     if (isPng (bytes))
         return decodePng (bytes.getData(), bytes.getSize(), admittedSize);
 
@@ -264,77 +298,169 @@ juce::Image PackageSkin::decodeImage (const juce::MemoryBlock& bytes, juce::Rect
     return image.getBounds() == admittedSize ? image : juce::Image();
 }
 
-void PackageSkin::decodeImagesAhead (int maxThreads)
+void PackageSkin::decodeImagesAhead (int maxThreads, std::function<bool()> shouldStop)
 {
     struct Job
     {
         juce::String name;
         juce::MemoryBlock bytes;
-        juce::Rectangle<int> size;
+        juce::Rectangle<int> size, headerSize;
         juce::Image image;
+        bool decoded = false;
     };
 
+    const auto stopping = [&shouldStop] { return shouldStop != nullptr && shouldStop(); };
     auto document = getGuiTree ({});
 
     if (! document.isValid())
         return;
 
-    // The archive is read on this thread, and the budget is spent here; only the decoding, which
-    // is most of the time, is shared.
-    std::vector<Job> jobs;
+    const auto names = pngNamesIn (document);
 
-    for (auto& name : pngNamesIn (document))
-    {
-        if (isBuildRefused())
-            return;
+    // The archive is read on this thread, and the budget is spent here; each image is decoded by
+    // the first free thread as soon as it is read, so the decoding overlaps the reading.
+    std::vector<std::unique_ptr<Job>> jobs;   // appended under queueLock
+    std::mutex queueLock;
+    std::condition_variable queued;
+    size_t nextToDecode = 0;
+    bool allQueued = false;
+    std::atomic<bool> abandoned { false };
 
-        if (imageCache.find (name) != imageCache.end() || entryNames.count (name) == 0)
-            continue;
-
-        Job job;
-        job.name = name;
-
-        if (! readEntry (name, maxEntryBytes, job.bytes))
+    auto decodeQueued = [&] {
+        for (;;)
         {
-            if (! isBuildRefused())
-                imageCache[name] = {}; // as getImage would answer: the entry is there but unreadable
+            Job* job = nullptr;
+            {
+                std::unique_lock<std::mutex> lock (queueLock);
+                queued.wait (lock, [&] { return nextToDecode < jobs.size() || allQueued; });
+
+                if (nextToDecode >= jobs.size())
+                    return;
+
+                job = jobs[nextToDecode++].get();
+            }
+
+            if (abandoned.load() || stopping())
+                continue; // left undecoded: its claim is given back below
+
+            job->image = decodeImage (job->bytes, job->size);
+            job->decoded = true;
+        }
+    };
+
+    const auto numHelpers = (size_t) juce::jlimit (0, juce::jmax (0, maxThreads - 1), names.size() - 1);
+    std::vector<std::thread> helpers;
+
+    for (size_t i = 0; i < numHelpers; ++i)
+        helpers.emplace_back (decodeQueued);
+
+    juce::StringArray decodedElsewhere;
+
+    const auto readAll = [&] {
+        for (auto& name : names)
+        {
+            if (isBuildRefused() || stopping())
+                return false;
+
+            if (imageCache.find (name) != imageCache.end() || shared->getEntryNames().count (name) == 0)
+                continue;
+
+            SharedSkinPackage::DecodedImage ready;
+            const auto claim = shared->claimImage (name, ready);
+
+            if (claim == SharedSkinPackage::ImageClaim::ready)
+            {
+                imageCache[name] = takeSharedImage (ready);
+                continue;
+            }
+
+            if (claim == SharedSkinPackage::ImageClaim::inProgress)
+            {
+                decodedElsewhere.add (name);
+                continue;
+            }
+
+            auto job = std::make_unique<Job>();
+            job->name = name;
+
+            if (! readEntry (name, maxEntryBytes, job->bytes))
+            {
+                shared->releaseImage (name);
+
+                if (! isBuildRefused())
+                    imageCache[name] = {}; // as getImage would answer: the entry is there but unreadable
+                continue;
+            }
+
+            job->headerSize = readImageDimensions (job->bytes.getData(), job->bytes.getSize());
+            job->size = admitImage (job->bytes);
+
+            if (isBuildRefused())
+            {
+                shared->releaseImage (name);
+                return false;
+            }
+
+            if (job->size.isEmpty())
+            {
+                imageCache[name] = {};
+                shared->publishImage (name, { {}, (juce::int64) job->bytes.getSize(), job->headerSize });
+                continue;
+            }
+
+            {
+                const std::lock_guard<std::mutex> lock (queueLock);
+                jobs.push_back (std::move (job));
+            }
+            queued.notify_one();
+        }
+
+        return true;
+    };
+
+    const auto completed = readAll();
+    abandoned.store (! completed);
+    {
+        const std::lock_guard<std::mutex> lock (queueLock);
+        allQueued = true;
+    }
+    queued.notify_all();
+    decodeQueued();
+
+    for (auto& helper : helpers)
+        helper.join();
+
+    for (auto& job : jobs)
+    {
+        if (! completed || ! job->decoded)
+        {
+            shared->releaseImage (job->name); // whoever needs it next decodes it
             continue;
         }
 
-        job.size = admitImage (job.bytes);
-
-        if (job.size.isEmpty())
-            imageCache[name] = {};
-        else
-            jobs.push_back (std::move (job));
+        imageCache[job->name] = job->image;
+        shared->publishImage (job->name, { job->image, (juce::int64) job->bytes.getSize(), job->headerSize });
     }
 
-    std::atomic<size_t> next { 0 };
-    auto decodeNext = [&jobs, &next] {
-        for (auto i = next++; i < jobs.size(); i = next++)
-            jobs[i].image = decodeImage (jobs[i].bytes, jobs[i].size);
-    };
+    if (! completed)
+        return;
 
-    const auto helpers = (size_t) juce::jlimit (0, juce::jmax (0, maxThreads - 1), (int) jobs.size() - 1);
-    std::vector<std::thread> threads;
+    // Each of these is being decoded by another thread right now; its wait is one image long.
+    for (auto& name : decodedElsewhere)
+    {
+        if (stopping() || isBuildRefused())
+            return;
 
-    for (size_t i = 0; i < helpers; ++i)
-        threads.emplace_back (decodeNext);
-
-    decodeNext();
-
-    for (auto& thread : threads)
-        thread.join();
-
-    for (auto& job : jobs)
-        imageCache[job.name] = job.image;
+        if (imageCache.find (name) == imageCache.end())
+            getImage (name);
+    }
 }
 
 juce::ValueTree PackageSkin::getGuiTree (const juce::String& guiName)
 {
     openPackage();
 
-    if (! package->isValid())
+    if (! shared->getPackage().isValid())
     {
         setGuiTreeProblem (packageFile.existsAsFile()
                                ? "The skin package is damaged or was not signed for this plug-in."
@@ -342,13 +468,13 @@ juce::ValueTree PackageSkin::getGuiTree (const juce::String& guiName)
         return {};
     }
 
-    if (tooManyEntries)
+    if (shared->hasTooManyEntries())
     {
         setGuiTreeProblem ("The skin package holds more than " + juce::String (maxEntries) + " files.");
         return {};
     }
 
-    auto names = package->findEntries (guiPattern, true, 0);
+    auto names = shared->getPackage().findEntries (guiPattern, true, 0);
 
     if (names.isEmpty())
     {
@@ -369,6 +495,23 @@ juce::ValueTree PackageSkin::getGuiTree (const juce::String& guiName)
     {
         setRootDocumentName (name);
         return parsed->second;
+    }
+
+    // Another skin of this package parsed it: this one gets a copy of its own, charged as a read.
+    juce::int64 sharedBytes = 0;
+
+    if (auto sharedTree = shared->findGuiTree (name, sharedBytes); sharedTree.isValid())
+    {
+        if (! chargeRead (sharedBytes))
+        {
+            setGuiTreeProblem ("The GUI document \"" + name + "\" could not be read or is too large.");
+            return {};
+        }
+
+        auto tree = sharedTree.createCopy();
+        guiTrees[name] = tree;
+        setRootDocumentName (name);
+        return tree;
     }
 
     juce::MemoryBlock bytes;
@@ -395,9 +538,28 @@ juce::ValueTree PackageSkin::getGuiTree (const juce::String& guiName)
         return {};
     }
 
+    shared->storeGuiTree (name, tree.createCopy(), (juce::int64) bytes.getSize());
     guiTrees[name] = tree;
     setRootDocumentName (name);
     return tree;
+}
+
+juce::Typeface::Ptr PackageSkin::loadTypeface (const juce::String& fileName)
+{
+    openPackage();
+    juce::int64 sharedBytes = 0;
+
+    if (auto face = shared->findTypeface (fileName, sharedBytes))
+        return isBuildRefused() || ! chargeRead (sharedBytes) ? nullptr : face;
+
+    juce::MemoryBlock bytes;
+    readFile (fileName, bytes);
+    auto face = typefaceFromBytes (bytes);
+
+    if (face != nullptr)
+        shared->storeTypeface (fileName, face, (juce::int64) bytes.getSize());
+
+    return face;
 }
 
 juce::Rectangle<int> PackageSkin::readImageDimensions (const void* data, size_t size)

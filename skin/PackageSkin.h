@@ -2,9 +2,11 @@
 
 #include "core/content/Package.h"
 #include "skin/Skin.h"
+#include "skin/SkinPackageCache.h"
 
+#include <functional>
 #include <map>
-#include <set>
+#include <memory>
 
 class BasePlugin;
 
@@ -14,7 +16,9 @@ class BasePlugin;
 
     The package is opened and verified by the first operation that needs it; a package that is
     missing, damaged or signed with another key answers every question as for a missing file, and
-    the build then fails with a reason (getLoadResult). Each image is decoded once per PackageSkin.
+    the build then fails with a reason (getLoadResult). What the package yields (its verification,
+    images, documents and fonts) is made once per process and shared by every PackageSkin of the
+    same file version and key (SkinPackageCache); each skin still charges its own budget for it.
 
     Skins are outside input, signed or not (a skin author's mistake must not take the host down):
     entries are size-capped, only PNG and JPEG images are decoded, each after its header's size
@@ -60,7 +64,8 @@ public:
     juce::int64 getBytesRead() const noexcept { return bytesRead; }
     juce::int64 getDecodedBytes() const noexcept { return decodedBytes; }
 
-    /** Opens and verifies the package once; kept (valid or not) for the lifetime of the skin. */
+    /** Opens and verifies the package once per process (see SkinPackageCache); kept (valid or
+        not) for the lifetime of the skin. */
     void openPackage();
 
     juce::Image getImage (const juce::String& fileName) override;
@@ -69,8 +74,10 @@ public:
         (this one among them), so that building the widgets finds them decoded. Decoding is most of
         a skin's build and the images are independent, so the editor's wait shrinks with the cores;
         the images, the caps and the budget are those getImage would give. Entries no document
-        names are never read. */
-    void decodeImagesAhead (int maxThreads);
+        names are never read. An image another thread is decoding for the same package is waited
+        for rather than decoded twice. shouldStop, when given, is asked between images: once it
+        says yes, nothing more is decoded or waited for. */
+    void decodeImagesAhead (int maxThreads, std::function<bool()> shouldStop = {});
     bool hasFile (const juce::String& fileName) override;
     juce::String getFileAsString (const juce::String& fileName) override;
     juce::ValueTree getGuiTree (const juce::String& guiName) override;
@@ -84,24 +91,32 @@ public:
 private:
     /** Whether the package opened, verified and has no more than maxEntries entries. */
     bool isUsable();
+    /** Spends bytes of the read budget; false (and the skin refused) when they are more than is left. */
+    bool chargeRead (juce::int64 bytes);
+    /** The image a shared answer gives this skin, its budget charged as if it had read and decoded
+        it itself. */
+    juce::Image takeSharedImage (const SharedSkinPackage::DecodedImage& decoded);
+    /** Reads and decodes an image this skin holds the shared claim on, then publishes or releases it. */
+    juce::Image makeClaimedImage (const juce::String& name);
     /** The whole entry, at most maxBytes, counted against the read budget; false when absent,
         larger, or past the budget (which refuses the skin). */
     bool readEntry (const juce::String& name, juce::int64 maxBytes, juce::MemoryBlock& destination);
     /** The size those bytes decode to when within the caps and the decoded-pixel budget (which it
         then spends); empty for data that is no image or is refused. */
     juce::Rectangle<int> admitImage (const juce::MemoryBlock& bytes);
+    /** As admitImage, for an image of that header size. */
+    juce::Rectangle<int> admitImageSize (juce::Rectangle<int> size);
     /** The image those bytes encode, whose size admitImage accepted; null when decoding fails.
         Any thread. */
     static juce::Image decodeImage (const juce::MemoryBlock& bytes, juce::Rectangle<int> admittedSize);
 
     juce::File packageFile;
     juce::RSAKey publicKey;
-    std::unique_ptr<Package> package;
-    bool tooManyEntries = false;
-    std::set<juce::String> entryNames;          // exactly as listed
-    std::set<juce::String> lowerCaseEntryNames; // for hasFile, which ignores letter case
+    std::shared_ptr<SharedSkinPackage> shared;  // the package and what it yields, shared in the process
     std::map<juce::String, juce::Image> imageCache;
-    std::map<juce::String, juce::ValueTree> guiTrees; // each document parsed once
+    std::map<juce::String, juce::ValueTree> guiTrees; // this skin's own copies
+
+    juce::Typeface::Ptr loadTypeface (const juce::String& fileName) override;
     juce::int64 bytesRead = 0, decodedBytes = 0;
 
     JUCE_DECLARE_NON_COPYABLE (PackageSkin)

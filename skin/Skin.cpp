@@ -297,9 +297,24 @@ juce::Font Skin::getTypeface (const juce::String& fileName)
 
     // Only a face made from real bytes is kept: a name the skin claims but cannot read (another
     // letter case, a damaged entry) gives the default font now and is looked for again next time.
+    auto typeface = loadTypeface (fileName);
+
+    if (typeface == nullptr)
+        return {};
+
+    typefaceCache.emplace_back (fileName, typeface);
+    return juce::Font (typeface);
+}
+
+juce::Typeface::Ptr Skin::loadTypeface (const juce::String& fileName)
+{
     juce::MemoryBlock bytes;
     readFile (fileName, bytes);
+    return typefaceFromBytes (bytes);
+}
 
+juce::Typeface::Ptr Skin::typefaceFromBytes (const juce::MemoryBlock& bytes)
+{
     if (bytes.isEmpty() || bytes.getSize() > maxFontBytes || ! isUsableFontData (bytes))
         return {};
 
@@ -308,8 +323,7 @@ juce::Font Skin::getTypeface (const juce::String& fileName)
     if (typeface == nullptr || typeface->getName().isEmpty())
         return {};
 
-    typefaceCache.emplace_back (fileName, typeface);
-    return juce::Font (typeface);
+    return typeface;
 }
 
 juce::ValueTree Skin::parseGuiDocument (const juce::String& text, juce::String* error)

@@ -127,6 +127,12 @@ public:
     void noteImageProblem (const juce::String& fileName, const juce::Image& image, int numFrames);
 
 protected:
+    /** A face made from the skin's font file of that name, or null when there is no usable one.
+        Subclasses that keep faces beyond one skin answer from there. */
+    virtual juce::Typeface::Ptr loadTypeface (const juce::String& fileName);
+    /** The face those font bytes hold; null for bytes that are no usable font or are too large. */
+    static juce::Typeface::Ptr typefaceFromBytes (const juce::MemoryBlock& bytes);
+
     /** Records why a GUI document could not be read, for the user; the first reason stays. */
     void setGuiTreeProblem (const juce::String& problem);
 

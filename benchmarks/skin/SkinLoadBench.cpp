@@ -34,14 +34,44 @@ namespace
         return juce::File (KORVALIN_SKINS_DIR).getChildFile (theme).getChildFile (size + ".zuntskin");
     }
 
-    // The whole first build, as the editor does it: one PackageSkin, the root panel, the skin deleted.
-    void openAndBuild (benchmark::State& state, const char* theme, const char* size)
+    /** A copy of the package at a path this process has not read: what the process makes of a
+        package is kept for the next skin of the same file, so a first build is measured on a
+        file seen for the first time. Made and removed outside the timing. */
+    struct FreshCopy
+    {
+        FreshCopy (benchmark::State& state, const juce::File& original) : timing (state)
+        {
+            timing.PauseTiming();
+            original.copyFileTo (file);
+            timing.ResumeTiming();
+        }
+
+        ~FreshCopy()
+        {
+            timing.PauseTiming();
+            file.deleteFile();
+            timing.ResumeTiming();
+        }
+
+        benchmark::State& timing;
+        juce::File file { juce::File::createTempFile (".zuntskin") };
+    };
+
+    // The whole build, as the editor does it: one PackageSkin, the root panel, the skin deleted.
+    // The first build of a package in the process (cold) pays its check, images and fonts; later
+    // ones (warm) find them made.
+    void openAndBuild (benchmark::State& state, const char* theme, const char* size, bool cold)
     {
         auto file = skinFile (theme, size);
 
         for (auto _ : state)
         {
-            PackageSkin skin (file, &environment->parameters);
+            std::unique_ptr<FreshCopy> copy;
+
+            if (cold)
+                copy = std::make_unique<FreshCopy> (state, file);
+
+            PackageSkin skin (cold ? copy->file : file, &environment->parameters);
             auto root = skin.createRootPanel ({});
 
             if (root == nullptr)
@@ -73,9 +103,10 @@ namespace
 
         for (auto _ : state)
         {
-            PackageSkin skin (file, &environment->parameters);
+            FreshCopy copy (state, file);
+            PackageSkin skin (copy.file, &environment->parameters);
             skin.openPackage();
-            Package names (file);
+            Package names (copy.file);
 
             for (auto& name : names.findEntries ("*.png", true, 0))
                 benchmark::DoNotOptimize (skin.getImage (name).isValid());
@@ -83,9 +114,11 @@ namespace
     }
 }
 
-BENCHMARK_CAPTURE (openAndBuild, Default_1180, "Default", "1180")->Unit (benchmark::kMillisecond)->MinTime (2.0);
-BENCHMARK_CAPTURE (openAndBuild, Dark_1180, "Dark", "1180")->Unit (benchmark::kMillisecond)->MinTime (2.0);
-BENCHMARK_CAPTURE (openAndBuild, Default_2360, "Default", "2360")->Unit (benchmark::kMillisecond)->MinTime (2.0);
+BENCHMARK_CAPTURE (openAndBuild, Default_1180_cold, "Default", "1180", true)->Unit (benchmark::kMillisecond)->MinTime (2.0);
+BENCHMARK_CAPTURE (openAndBuild, Dark_1180_cold, "Dark", "1180", true)->Unit (benchmark::kMillisecond)->MinTime (2.0);
+BENCHMARK_CAPTURE (openAndBuild, Default_2360_cold, "Default", "2360", true)->Unit (benchmark::kMillisecond)->MinTime (2.0);
+BENCHMARK_CAPTURE (openAndBuild, Default_1180_warm, "Default", "1180", false)->Unit (benchmark::kMillisecond)->MinTime (2.0);
+BENCHMARK_CAPTURE (openAndBuild, Default_2360_warm, "Default", "2360", false)->Unit (benchmark::kMillisecond)->MinTime (2.0);
 BENCHMARK_CAPTURE (verifyOnly, Default_1180, "Default", "1180")->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (decodeAllImages, Default_1180, "Default", "1180")->Unit (benchmark::kMillisecond);
 
