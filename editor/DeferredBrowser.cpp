@@ -1,5 +1,7 @@
 #include "editor/DeferredBrowser.h"
 
+#include <utility>
+
 #include "browser/ContentBrowser.h"
 
 DeferredBrowser::DeferredBrowser (const juce::String& contentTypeName, Maker makeBrowser)
