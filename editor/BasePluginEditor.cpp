@@ -215,8 +215,8 @@ void BasePluginEditor::startSkinChange (bool async)
     if (indexOfSkin (desc) < 0)
         return;
 
-    if (presetBrowser != nullptr)
-        presetBrowser->close (true);
+    if (auto* browser = findPresetBrowser())
+        browser->close (true);
 
     // The info panel and the tooltip point at widgets of the skin that is about to go.
     dismissWidgetPopups();
@@ -452,18 +452,27 @@ void BasePluginEditor::paint (juce::Graphics& g)
 //==================================================================================================
 void BasePluginEditor::createGenericPresetBrowser()
 {
-    if (presetBrowser != nullptr)
-        removeChildComponent (presetBrowser.get());
+    presetBrowser = std::make_unique<DeferredBrowser> (plugin.getContentTypeName (0), [this]
+    {
+        auto browser = std::make_unique<ContentBrowser> (*this, 0, ContentBrowser::Resources { "main", "preset", "presets" });
+        addChildComponent (browser.get());
+        // The editor handed its look down before this browser existed: its parts take it now,
+        // as they did when the browser was made with the editor.
+        browser->sendLookAndFeelChange();
+        browser->toFront (false);
+        browser->setSize ((int) (getWidth() * 0.9), (int) (getHeight() * 0.9));
+        presetBrowserMade (*browser);
+        return browser;
+    });
+    // Presets loaded before the browser existed: its list starts at the one loaded now.
+    presetBrowser->onMade = [] (ContentBrowser& browser) { browser.selectLoadedItem(); };
+}
 
-    presetBrowser.reset();
-    presetBrowser = std::make_unique<ContentBrowser> (*this, 0, ContentBrowser::Resources { "main", "preset", "presets" });
-    addChildComponent (presetBrowser.get());
-    presetBrowser->toFront (false);
-    presetBrowser->setSize ((int) (getWidth() * 0.9), (int) (getHeight() * 0.9));
-
-    presetBrowser->onOpen = [this] (ContentBrowser&) { takePresetSnapshot(); };
-    presetBrowser->onClose = [this] (ContentBrowser&, bool accepted) { restorePresetSnapshot (accepted); };
-    presetBrowser->onStateChanged = [this] (ContentBrowser&) { browsersStateChanged(); };
+void BasePluginEditor::presetBrowserMade (ContentBrowser& browser)
+{
+    browser.onOpen = [this] (ContentBrowser&) { takePresetSnapshot(); };
+    browser.onClose = [this] (ContentBrowser&, bool accepted) { restorePresetSnapshot (accepted); };
+    browser.onStateChanged = [this] (ContentBrowser&) { browsersStateChanged(); };
 }
 
 void BasePluginEditor::takePresetSnapshot()
@@ -481,41 +490,61 @@ void BasePluginEditor::restorePresetSnapshot (bool accepted)
     presetSnapshot = Preset();
 }
 
-ContentBrowser* BasePluginEditor::getContentBrowser (int)
+DeferredBrowser* BasePluginEditor::getDeferredBrowser (int)
 {
     return presetBrowser.get();
 }
 
+ContentBrowser* BasePluginEditor::getContentBrowser (int contentType)
+{
+    auto* browser = getDeferredBrowser (contentType);
+    return browser != nullptr ? &browser->get() : nullptr;
+}
+
+ContentBrowser* BasePluginEditor::findContentBrowser (int contentType)
+{
+    auto* browser = getDeferredBrowser (contentType);
+    return browser != nullptr ? browser->getIfMade() : nullptr;
+}
+
+ContentBrowser* BasePluginEditor::getPresetBrowser()
+{
+    return presetBrowser != nullptr ? &presetBrowser->get() : nullptr;
+}
+
+ContentBrowser* BasePluginEditor::findPresetBrowser() const noexcept
+{
+    return presetBrowser != nullptr ? presetBrowser->getIfMade() : nullptr;
+}
+
 void BasePluginEditor::togglePresetBrowser()
 {
-    if (presetBrowser == nullptr)
-        return;
-
-    if (presetBrowser->isVisible())
-        presetBrowser->close (true);
+    if (auto* browser = findPresetBrowser(); browser != nullptr && browser->isVisible())
+        browser->close (true);
     else
         openPresetBrowser();
 }
 
 void BasePluginEditor::openPresetBrowser()
 {
-    if (presetBrowser == nullptr)
+    auto* browser = getPresetBrowser();
+    if (browser == nullptr)
         return;
 
     // Drawn at the skin's scale, so that the browser of a large skin is as legible as the skin.
     const auto scale = getGuiScale() > 0.0f ? getGuiScale() : 1.0f;
-    ScaledGUI::applyTransform (*presetBrowser, scale);
-    presetBrowser->setSize ((int) (getWidth() * 0.9 / scale), (int) (getHeight() * 0.9 / scale));
-    presetBrowser->open (true, this);
+    ScaledGUI::applyTransform (*browser, scale);
+    browser->setSize ((int) (getWidth() * 0.9 / scale), (int) (getHeight() * 0.9 / scale));
+    browser->open (true, this);
 }
 
 namespace
 {
 /** Per browser (in order of first appearance) the last of the children that browserOf maps to it. */
 template <typename Child, typename Children, typename BrowserOf>
-std::vector<std::pair<ContentBrowser*, Child>> lastStatePerBrowser (const Children& children, BrowserOf&& browserOf)
+std::vector<std::pair<DeferredBrowser*, Child>> lastStatePerBrowser (const Children& children, BrowserOf&& browserOf)
 {
-    std::vector<std::pair<ContentBrowser*, Child>> chosen;
+    std::vector<std::pair<DeferredBrowser*, Child>> chosen;
 
     for (Child child : children)
         if (auto* browser = browserOf (child))
@@ -535,11 +564,12 @@ std::vector<std::pair<ContentBrowser*, Child>> lastStatePerBrowser (const Childr
 juce::ValueTree BasePluginEditor::writeBrowsersState()
 {
     juce::ValueTree tree ("Browsers");
-    // The shell's one browser answers for every type: it is written once.
-    juce::Array<ContentBrowser*> written;
+    // The shell's one browser answers for every type: it is written once. A browser not made yet
+    // writes the layout it was given: a session in which nobody browsed keeps what it had.
+    juce::Array<DeferredBrowser*> written;
 
     for (int type = 0; type < plugin.getNumPresetSlots(); ++type)
-        if (auto* browser = getContentBrowser (type); browser != nullptr && written.addIfNotAlreadyThere (browser))
+        if (auto* browser = getDeferredBrowser (type); browser != nullptr && written.addIfNotAlreadyThere (browser))
             tree.appendChild (browser->saveState(), nullptr);
 
     return tree;
@@ -573,13 +603,13 @@ void BasePluginEditor::restoreBrowsersState (const juce::ValueTree& tree)
     storeBrowsersState();
 }
 
-ContentBrowser* BasePluginEditor::browserForState (const juce::String& tagName, const juce::String& typeName)
+DeferredBrowser* BasePluginEditor::browserForState (const juce::String& tagName, const juce::String& typeName)
 {
     if (tagName != "ContentBrowser")
         return nullptr;
 
     const auto type = plugin.getContentTypeByName (typeName);
-    return type >= 0 ? getContentBrowser (type) : nullptr;
+    return type >= 0 ? getDeferredBrowser (type) : nullptr;
 }
 
 std::unique_ptr<juce::XmlElement> BasePluginEditor::browserStatesToRead (const juce::XmlElement& browsers)

@@ -12,6 +12,7 @@
 #include "core/state/EditorShell.h"
 #include "editor/AboutWindow.h"
 #include "editor/ClickFocusKeeper.h"
+#include "editor/DeferredBrowser.h"
 #include "editor/HostAutomationWindow.h"
 #include "editor/HoverTooltips.h"
 #include "editor/ParameterInfo.h"
@@ -242,11 +243,18 @@ public:
     BasePlugin& getPlugin() noexcept { return plugin; }
 
     //==============================================================================================
-    // Content browsers. Message thread.
-    /** The browser of a content type: here the generic preset browser whatever the type (null when
-        the plug-in has no presets); product editors answer for their own types. */
-    virtual ContentBrowser* getContentBrowser (int contentType);
-    ContentBrowser* getPresetBrowser() const noexcept { return presetBrowser.get(); }
+    // Content browsers. Message thread. Each is made the first time something reaches it through
+    // these accessors: an editor nobody browses in holds none of their text fields.
+    /** The browser of a content type, made now if it was not yet: here the generic preset browser
+        whatever the type (null when the plug-in has no presets); product editors answer for their
+        own types through getDeferredBrowser. */
+    ContentBrowser* getContentBrowser (int contentType);
+    /** The browser of a content type if it was made; null otherwise. */
+    ContentBrowser* findContentBrowser (int contentType);
+    /** The generic preset browser (made now if it was not yet); null when the plug-in has no presets. */
+    ContentBrowser* getPresetBrowser();
+    /** The generic preset browser if it was made; null otherwise. */
+    ContentBrowser* findPresetBrowser() const noexcept;
     /** The preset-name action: closes the preset browser as accepted when it is showing, else
         opens it as a chooser over the editor, sized to 90 % of it at the skin's scale. */
     void togglePresetBrowser();
@@ -421,6 +429,12 @@ protected:
     void setEditorSize (int width, int height);
     bool setDefaultSkinIfInstalled (const SkinDesc& desc);
 
+    /** The browser slot of a content type; null when it has no browser. Product editors answer
+        for their own types and pass the others on. */
+    virtual DeferredBrowser* getDeferredBrowser (int contentType);
+    /** Sets up the generic preset browser just made: product editors dock it or wire it their way. */
+    virtual void presetBrowserMade (ContentBrowser& browser);
+
     void createGenericPresetBrowser();
     /** The state of preset slot 0 when the preset browser opens, loaded back on a cancelled close. */
     void takePresetSnapshot();
@@ -449,7 +463,7 @@ private:
     /** Refreshes the copy of the browsers' layouts; false when there are no browsers to ask. */
     bool storeBrowsersState();
     /** The browser a "ContentBrowser" state element is for (by its "name"), or null. */
-    ContentBrowser* browserForState (const juce::String& tagName, const juce::String& typeName);
+    DeferredBrowser* browserForState (const juce::String& tagName, const juce::String& typeName);
     /** A copy of a "Browsers" element holding only what restoreBrowsersState reads: per browser
         the last element for it. A state from outside may repeat them any number of times. */
     std::unique_ptr<juce::XmlElement> browserStatesToRead (const juce::XmlElement& browsers);
@@ -492,7 +506,7 @@ private:
     juce::String skinErrorTitle, skinErrorText;
     std::unique_ptr<Zunt::AlertWindow> skinErrorAlert;
     juce::SharedResourcePointer<GlobalGuiTheme> guiTheme;
-    std::unique_ptr<ContentBrowser> presetBrowser;
+    std::unique_ptr<DeferredBrowser> presetBrowser;
     Preset presetSnapshot;
     ContentBrowserLAF contentBrowserLAF;
     DefaultLookAndFeel lookAndFeel;

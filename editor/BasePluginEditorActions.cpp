@@ -399,7 +399,7 @@ void BasePluginEditor::editorParameterChanged (Parameter& parameter)
     // The preset's name changes with every load, also one the browser did not make (a restored
     // state): the list marks the preset now loaded.
     if (index == ParameterManager::presetNameIndex)
-        if (auto* browser = plugin.supportsPresets() ? getPresetBrowser() : nullptr)
+        if (auto* browser = plugin.supportsPresets() ? findPresetBrowser() : nullptr)
             browser->selectLoadedItem();
 
     if (index == ParameterManager::aboutIndex && takeCommandPresses (parameter) > 0)
@@ -462,7 +462,7 @@ void BasePluginEditor::presetNameDisplayAction (PresetNameDisplay* display, int 
         case PresetNameDisplay::initAction:
             if (auto* factory = plugin.getFactoryContent (0))
                 if (factory->loadItem (plugin.getInitPresetName()))
-                    if (auto* browser = getPresetBrowser())
+                    if (auto* browser = findPresetBrowser())
                         browser->getResultsList().clearSelection();
             break;
         case PresetNameDisplay::reloadAction:

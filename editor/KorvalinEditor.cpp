@@ -34,39 +34,56 @@ bool isWithin (const juce::Component* component, const juce::Component* ancestor
 KorvalinEditor::KorvalinEditor (Korvalin& pluginToEdit)
     : VorrandEffectEditor (pluginToEdit),
       plugin (pluginToEdit),
-      reverbModelBrowser (*this, Korvalin::reverbModelSlot, ContentBrowser::Resources { "reverb", "model", "models" })
+      reverbModelBrowser (pluginToEdit.getContentTypeName (Korvalin::reverbModelSlot), [this] { return makeReverbModelBrowser(); })
 {
-    reverbModelBrowser.onOpen = [this] (ContentBrowser&)
+    reverbModelBrowser.onMade = [this] (ContentBrowser& browser) { reverbModelBrowserMade (browser); };
+}
+
+KorvalinEditor::~KorvalinEditor()
+{
+    if (auto* browser = reverbModelBrowser.getIfMade())
+        browser->setLookAndFeel (nullptr);
+    if (fxPadlockButton != nullptr)
+        static_cast<juce::Button*> (fxPadlockButton)->removeListener (this);
+    if (reverbModelName != nullptr)
+        reverbModelName->removeListener (this);
+}
+
+std::unique_ptr<ContentBrowser> KorvalinEditor::makeReverbModelBrowser()
+{
+    auto browser = std::make_unique<ContentBrowser> (*this, Korvalin::reverbModelSlot,
+                                                     ContentBrowser::Resources { "reverb", "model", "models" });
+    browser->onOpen = [this] (ContentBrowser&)
     {
         modelSnapshot = Preset();
         plugin.capturePreset (&modelSnapshot, Korvalin::reverbModelSlot);
     };
-    reverbModelBrowser.onClose = [this] (ContentBrowser&, bool accepted)
+    browser->onClose = [this] (ContentBrowser&, bool accepted)
     {
         if (! accepted)
             plugin.loadPreset (&modelSnapshot, Korvalin::reverbModelSlot, true, false);
     };
     // Its layout travels in the editor's state beside the preset browser's.
-    reverbModelBrowser.onStateChanged = [this] (ContentBrowser&) { browsersStateChanged(); };
-    reverbModelBrowser.setLookAndFeel (&getContentBrowserLookAndFeel());
+    browser->onStateChanged = [this] (ContentBrowser&) { browsersStateChanged(); };
+    browser->setLookAndFeel (&getContentBrowserLookAndFeel());
     // Room for the longest model names.
-    reverbModelBrowser.getResultsList().setColumnWidth (modelColumnWidth);
-    reverbModelBrowser.setShowLeftPane (false);
-    reverbModelBrowser.setShowRightPane (false);
-    reverbModelBrowser.getSearchInput().setPlaceholder ("Find reverb model...");
+    browser->getResultsList().setColumnWidth (modelColumnWidth);
+    browser->setShowLeftPane (false);
+    browser->setShowRightPane (false);
+    browser->getSearchInput().setPlaceholder ("Find reverb model...");
     // Shown in place beside the skin, it is still a choice to confirm: × and Escape go back to
     // the model (and its picture) from before the audition, as Cancel does.
-    reverbModelBrowser.setDismissCancels (true);
-    addChildComponent (reverbModelBrowser);
+    browser->setDismissCancels (true);
+    addChildComponent (browser.get());
+    return browser;
 }
 
-KorvalinEditor::~KorvalinEditor()
+void KorvalinEditor::reverbModelBrowserMade (ContentBrowser& browser)
 {
-    reverbModelBrowser.setLookAndFeel (nullptr);
-    if (fxPadlockButton != nullptr)
-        static_cast<juce::Button*> (fxPadlockButton)->removeListener (this);
-    if (reverbModelName != nullptr)
-        reverbModelName->removeListener (this);
+    if (reverbModelPanel != nullptr)
+        ScaledGUI::setBoundsScaled (browser, getReverbModelBrowserArea(), getGuiScale());
+    if (auto* model = plugin.getParameterManager().getParameter (Index::reverbModel))
+        browser.selectItem (plugin.findContentItem (model->getText(), Korvalin::reverbModelSlot));
 }
 
 std::unique_ptr<juce::Drawable> KorvalinEditor::createAboutLogo()
@@ -104,8 +121,8 @@ void KorvalinEditor::skinInitialized (Skin& skin, const juce::String& sizeName, 
                                          juce::dontSendNotification);
     }
 
-    if (reverbModelPanel != nullptr)
-        ScaledGUI::getInstance()->setBoundsScaled (reverbModelBrowser, getReverbModelBrowserArea());
+    if (auto* browser = reverbModelBrowser.getIfMade(); browser != nullptr && reverbModelPanel != nullptr)
+        ScaledGUI::getInstance()->setBoundsScaled (*browser, getReverbModelBrowserArea());
 
     // Every text and picture derived from parameters is filled now, not at the next change of the
     // parameter: a new skin's displays start blank.
@@ -156,7 +173,8 @@ void KorvalinEditor::updateModelDisplays (Parameter& parameter)
 
     if (index == Index::reverbModel)
     {
-        reverbModelBrowser.selectItem (plugin.findContentItem (parameter.getText(), Korvalin::reverbModelSlot));
+        if (auto* browser = reverbModelBrowser.getIfMade())
+            browser->selectItem (plugin.findContentItem (parameter.getText(), Korvalin::reverbModelSlot));
         if (reverbModelImage != nullptr)
             reverbModelImage->showPicture (parameter.getText());
     }
@@ -205,19 +223,20 @@ void KorvalinEditor::presetNameDisplayAction (PresetNameDisplay* display, int ac
     }
 
     if (action == PresetNameDisplay::previousAction || action == PresetNameDisplay::nextAction)
-        reverbModelBrowser.getResultsList().moveSelection (false, action == PresetNameDisplay::previousAction ? -1 : 1, false);
+        reverbModelBrowser.get().getResultsList().moveSelection (false, action == PresetNameDisplay::previousAction ? -1 : 1, false);
     else if (action == PresetNameDisplay::clickAction)
         openReverbModelBrowser();
 }
 
-ContentBrowser* KorvalinEditor::getContentBrowser (int contentType)
+DeferredBrowser* KorvalinEditor::getDeferredBrowser (int contentType)
 {
-    return contentType == Korvalin::reverbModelSlot ? &reverbModelBrowser : VorrandEffectEditor::getContentBrowser (contentType);
+    return contentType == Korvalin::reverbModelSlot ? &reverbModelBrowser : VorrandEffectEditor::getDeferredBrowser (contentType);
 }
 
 void KorvalinEditor::openReverbModelBrowser()
 {
     // It stays inside the skin's area, so the editor keeps its size.
-    if (! reverbModelBrowser.isVisible())
-        reverbModelBrowser.open (false, nullptr);
+    auto& browser = reverbModelBrowser.get();
+    if (! browser.isVisible())
+        browser.open (false, nullptr);
 }

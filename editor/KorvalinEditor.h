@@ -29,9 +29,8 @@ public:
     /** The product's logo drawn from its SVG; null if that cannot be parsed. */
     std::unique_ptr<juce::Drawable> createAboutLogo() override;
 
-    /** Type 1 (reverb models) has its own browser; the others are the shell's. */
-    ContentBrowser* getContentBrowser (int contentType) override;
-    ContentBrowser& getReverbModelBrowser() noexcept { return reverbModelBrowser; }
+    /** The reverb model browser, made now if it was not yet. */
+    ContentBrowser& getReverbModelBrowser() { return reverbModelBrowser.get(); }
 
     void mouseDown (const juce::MouseEvent& event) override;
     void buttonClicked (juce::Button* button) override;
@@ -39,6 +38,8 @@ public:
     void presetNameDisplayAction (PresetNameDisplay* display, int action) override;
 
 protected:
+    /** Type 1 (reverb models) has its own browser; the others are the shell's. */
+    DeferredBrowser* getDeferredBrowser (int contentType) override;
     void editorParameterChanged (Parameter& parameter) override;
     void skinInitialized (Skin& skin, const juce::String& sizeName, const juce::String& theme) override;
     /** The product skin's "Dark" theme selects the "Dark" colour scheme. */
@@ -52,12 +53,16 @@ public:
 private:
     /** Shows the model browser in its area beside the model panel. */
     void openReverbModelBrowser();
+    /** The model browser when something first reaches it, set up to be shown beside the skin. */
+    std::unique_ptr<ContentBrowser> makeReverbModelBrowser();
+    /** Brings a model browser made after the skin up to date: its place and the current model. */
+    void reverbModelBrowserMade (ContentBrowser& browser);
     /** Brings the texts and the picture that derive from the parameter up to date. */
     void updateModelDisplays (Parameter& parameter);
 
     Korvalin& plugin;
     /** Only the results with their search row: the models come from one read-only package. */
-    ContentBrowser reverbModelBrowser;
+    DeferredBrowser reverbModelBrowser;
     /** The reverb model when its browser opened, loaded back when the browser is cancelled. */
     Preset modelSnapshot;
 

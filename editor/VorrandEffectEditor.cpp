@@ -16,19 +16,17 @@ EditorShell* VorrandEffect::createEditor()
 
 VorrandEffectEditor::VorrandEffectEditor (VorrandEffect& pluginToEdit) : BasePluginEditor (pluginToEdit), effect (pluginToEdit) {}
 
-void VorrandEffectEditor::editorInitialized()
+void VorrandEffectEditor::presetBrowserMade (ContentBrowser& browser)
 {
-    auto* browser = getPresetBrowser();
-    if (browser == nullptr)
-        return;
+    BasePluginEditor::presetBrowserMade (browser);
 
     // Docked, the browser adds its height to the editor's while it is open.
-    browser->onOpen = [this] (ContentBrowser&)
+    browser.onOpen = [this] (ContentBrowser&)
     {
         setEditorSize (getWidth(), baseHeight + browserArea.getHeight());
         takePresetSnapshot();
     };
-    browser->onClose = [this] (ContentBrowser& closed, bool accepted)
+    browser.onClose = [this] (ContentBrowser& closed, bool accepted)
     {
         restorePresetSnapshot (accepted);
         if (! closed.isVisible())
@@ -37,12 +35,16 @@ void VorrandEffectEditor::editorInitialized()
             juce::Component::unfocusAllComponents();
         }
     };
+
+    // Made after the skin was installed: it docks where the skin put its area.
+    if (baseHeight > 0)
+        ScaledGUI::setBoundsScaled (browser, browserArea, getGuiScale());
 }
 
 void VorrandEffectEditor::presetNameDisplayAction (PresetNameDisplay* display, int action)
 {
-    auto* browser = getPresetBrowser();
-    if (action != PresetNameDisplay::clickAction || display != presetNameDisplay || browser == nullptr)
+    auto* browser = action == PresetNameDisplay::clickAction && display == presetNameDisplay ? getPresetBrowser() : nullptr;
+    if (browser == nullptr)
     {
         BasePluginEditor::presetNameDisplayAction (display, action);
         return;
@@ -62,7 +64,7 @@ void VorrandEffectEditor::skinInitialized (Skin& skin, const juce::String&, cons
     rightMeter = skin.findComponent<ImgAnim> ("RightVUMeter");
     browserArea = { 0, baseHeight, getWidth(), getDockedBrowserHeight (baseHeight, getGuiScale()) };
     // Drawn at the skin's scale, so the browser under a large skin is as legible as the skin.
-    if (auto* browser = getPresetBrowser())
+    if (auto* browser = findPresetBrowser())
         ScaledGUI::getInstance()->setBoundsScaled (*browser, browserArea);
 }
 

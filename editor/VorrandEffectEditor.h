@@ -47,7 +47,7 @@ public:
 
 protected:
     int getBaseWidth() const override { return productBaseWidth; }
-    void editorInitialized() override;
+    void presetBrowserMade (ContentBrowser& browser) override;
     void editorTimerTick (bool editorVisible) override;
     void skinInitialized (Skin& skin, const juce::String& sizeName, const juce::String& theme) override;
 

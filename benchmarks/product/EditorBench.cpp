@@ -1,7 +1,8 @@
-// Opening the product's editor and changing its skin, as a user waits for them: the editor of a
-// fresh instance opened a moment after the instance was made (its first skin is built on the
-// message thread), and a theme change of an editor on screen (built on the skin-loader thread
-// behind the overlay, installed on the next poll). Needs an X display:
+// Opening the product's editor and changing its skin, as a user waits for them: making an instance,
+// the editor of a fresh instance opened a moment after the instance was made (its first skin is
+// built on the message thread), the making of its content browsers at their first opening, and a
+// theme change of an editor on screen (built on the skin-loader thread behind the overlay,
+// installed on the next poll). Needs an X display:
 //   xvfb-run -a build/korvalin_product_bench --benchmark_filter=editor
 #include "benchmarks/product/BenchFolders.h"
 #include "core/state/BasePlugin.h"
@@ -64,6 +65,46 @@ void editorOpen (benchmark::State& state)
     }
 }
 BENCHMARK (editorOpen)->Arg (1180)->Arg (2360)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10);
+
+/** Making an instance as a host does, until its deferred editor shell exists: what the message
+    thread pays for every instance a session loads, before anybody opens an editor. */
+void editorInstanceCreation (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        auto instance = std::make_unique<EditorInstance>();
+
+        state.PauseTiming();
+        instance.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK (editorInstanceCreation)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10);
+
+/** The first opening of each content browser pays for making it: the preset browser and the
+    reverb model browser of an opened editor, made one after the other. */
+void editorBrowsersFirstOpen (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto instance = std::make_unique<EditorInstance>();
+        instance->open();
+        state.ResumeTiming();
+
+        for (int type = 0; type < 2; ++type)
+            if (auto* browser = instance->shell().getContentBrowser (type))
+                benchmark::DoNotOptimize (browser);
+
+        state.PauseTiming();
+        auto& shell = instance->shell();
+        if (shell.findContentBrowser (1) == nullptr || shell.findContentBrowser (1) == shell.findContentBrowser (0))
+            state.SkipWithError ("the editor has no model browser of its own");
+        instance.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK (editorBrowsersFirstOpen)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10);
 
 /** Changing the theme of an editor on screen, from the request until the new skin is installed:
     the overlay, the build on the loader thread and the poll that installs it. */

@@ -442,6 +442,7 @@ TEST_F (ContentBrowserTest, ASourceDeletedWhileListedLeavesTheBrowserAtOnce)
 // and the user's design file never stores it.
 TEST_F (ContentBrowserTest, ItemTagsMissingFromTheDesignsGoToTheUnnamedGroupOnly)
 {
+    browser(); // the browser is there when the item's tags change
     auto* user = plugin->getUserContent (0);
     ASSERT_TRUE (user->saveItem ("Tagged Room"));
     pumpPendingMessages();

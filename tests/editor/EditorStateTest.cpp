@@ -131,6 +131,66 @@ TEST (EditorState, TheEditorElementRoundTripsIntoANewInstance)
     EXPECT_EQ (restored.getWidth(), 2360);
 }
 
+// The browsers are made when first opened: a session in which nobody opened one must still keep
+// the layouts the user left in them, and a browser opened later shows its own.
+TEST (EditorState, ABrowserNotYetOpenedKeepsTheLayoutRestoredForItAndShowsItWhenOpened)
+{
+    FactoryKorvalin first;
+    auto& editor = editorOf (*first.plugin);
+    const auto layoutFor = [&] (int type, const char* property, const juce::var& value)
+    {
+        juce::ValueTree layout ("ContentBrowser");
+        layout.setProperty ("name", first->getContentTypeName (type), nullptr);
+        layout.setProperty (property, value, nullptr);
+        layout.setProperty ("search", "room", nullptr);
+        return layout;
+    };
+    juce::ValueTree browsers ("Browsers");
+    browsers.appendChild (layoutFor (0, "leftPane", 222), nullptr);
+    browsers.appendChild (layoutFor (Korvalin::reverbModelSlot, "favorite", true), nullptr);
+    juce::XmlElement element (editor.getStateTagName());
+    element.addChildElement (browsers.createXml().release());
+    editor.restoreEditorState (element);
+
+    // Saved, restored into a new instance and saved again, none of them opened: nothing is lost.
+    auto state = first->createStateXml (false);
+    FactoryKorvalin second;
+    second->setStateXml (*state);
+    pumpPendingMessages();
+    auto& restored = editorOf (*second.plugin);
+    auto again = restored.createEditorState (false);
+    ASSERT_NE (again->getChildByName ("Browsers"), nullptr);
+    EXPECT_TRUE (again->getChildByName ("Browsers")->isEquivalentTo (element.getChildByName ("Browsers"), false));
+    EXPECT_EQ (editor.findContentBrowser (0), nullptr);
+    EXPECT_EQ (restored.findContentBrowser (0), nullptr);
+    EXPECT_EQ (restored.findContentBrowser (Korvalin::reverbModelSlot), nullptr);
+
+    // Opened, each browser shows its layout, and writes it from then on.
+    auto* presets = restored.getPresetBrowser();
+    ASSERT_NE (presets, nullptr);
+    EXPECT_EQ (presets->getLeftPaneWidth(), 222);
+    EXPECT_EQ (presets->getSearchInput().getText(), "room");
+    auto* models = restored.getContentBrowser (Korvalin::reverbModelSlot);
+    ASSERT_NE (models, nullptr);
+    EXPECT_TRUE (models->getFavouriteButton().getToggleState());
+    EXPECT_EQ (models->getSearchInput().getText(), "room");
+    restored.browsersStateChanged();
+    const auto written = juce::ValueTree::fromXml (*restored.createEditorState (false)->getChildByName ("Browsers"));
+    EXPECT_EQ ((int) written.getChild (0)["leftPane"], 222);
+    EXPECT_TRUE ((bool) written.getChild (1)["favorite"]);
+
+    // A fresh editor writes one element per browser, which a browser reads as its defaults.
+    FactoryKorvalin fresh, reader;
+    auto freshState = editorOf (*fresh.plugin).createEditorState (false);
+    ASSERT_NE (freshState->getChildByName ("Browsers"), nullptr);
+    EXPECT_EQ (freshState->getChildByName ("Browsers")->getNumChildElements(), 2);
+    editorOf (*reader.plugin).restoreEditorState (*freshState);
+    for (const auto type : { 0, (int) Korvalin::reverbModelSlot })
+        EXPECT_TRUE (editorOf (*reader.plugin).getContentBrowser (type)->saveState().isEquivalentTo (
+            editorOf (*fresh.plugin).getContentBrowser (type)->saveState()))
+            << type;
+}
+
 TEST (EditorState, TheHostsSavingThreadReadsOnlyWhatTheEditorKept)
 {
     RecordingPlugin plugin;

@@ -440,6 +440,60 @@ TEST_F (KorvalinEditorTest, AClickOnTheModelPanelOpensTheModelBrowserWhoseListCh
     EXPECT_EQ (modelName(), otherModel);
 }
 
+// A text field keeps the toolkit polling the X server for the mouse for as long as it exists: an
+// editor nobody browses in must hold none, and the browsers come as they did when first opened.
+TEST_F (KorvalinEditorTest, AnEditorAtRestHoldsNoTextFieldUntilABrowserIsOpenedAndABrowserMadeLaterLooksAsBefore)
+{
+    show();
+    const std::function<int (juce::Component&)> textFields = [&textFields] (juce::Component& root)
+    {
+        int found = dynamic_cast<juce::TextEditor*> (&root) != nullptr ? 1 : 0;
+        for (auto* child : root.getChildren())
+            found += textFields (*child);
+        return found;
+    };
+    EXPECT_EQ (textFields (*editor), 0);
+    EXPECT_EQ (editor->findContentBrowser (0), nullptr);
+    EXPECT_EQ (editor->findContentBrowser (Korvalin::reverbModelSlot), nullptr);
+
+    // A theme chosen before the first opening: the browser made afterwards takes it. Opened by the
+    // action a click runs, not by a click in the test's window: a new text field sets the mouse
+    // cursor of the window under the mouse, and that window has no X window to set it on (the
+    // bundle driven in the host makes them by real clicks).
+    changeSkin ("Dark", "1180");
+    EXPECT_EQ (textFields (*editor), 0);
+    editor->presetNameDisplayAction (widget<PresetNameDisplay> ("PresetName"), PresetNameDisplay::clickAction);
+    pumpPendingMessages();
+    auto* presets = editor->findContentBrowser (0);
+    ASSERT_NE (presets, nullptr);
+    ASSERT_TRUE (presets->isVisible());
+    EXPECT_EQ (editor->getLocalArea (presets, presets->getLocalBounds()).getY(), editor->getBaseHeight()) << "docked below the skin";
+    const auto image = presets->createComponentSnapshot (presets->getLocalBounds());
+    double brightness = 0.0;
+    int samples = 0;
+    for (int y = 0; y < image.getHeight(); y += 4)
+        for (int x = 0; x < image.getWidth(); x += 4, ++samples)
+            brightness += image.getPixelAt (x, y).getBrightness();
+    EXPECT_LT (brightness / samples, 0.4);
+    EXPECT_EQ (editor->findContentBrowser (Korvalin::reverbModelSlot), nullptr) << "only the browser opened is made";
+    presets->close (true);
+
+    // The model browser, made by its name's click, in its place with the model loaded now.
+    plugin->loadPresetByName (otherModel, Korvalin::reverbModelSlot);
+    pumpPendingMessages();
+    editor->presetNameDisplayAction (widget<PresetNameDisplay> ("ReverbModelName"), PresetNameDisplay::clickAction);
+    pumpPendingMessages();
+    auto* models = editor->findContentBrowser (Korvalin::reverbModelSlot);
+    ASSERT_NE (models, nullptr);
+    ASSERT_TRUE (models->isVisible());
+    EXPECT_EQ (editor->getLocalArea (models, models->getLocalBounds()), editor->getReverbModelBrowserArea());
+    EXPECT_EQ (&models->getLookAndFeel(), &editor->getContentBrowserLookAndFeel());
+    EXPECT_EQ (models->getSearchInput().getPlaceholder(), "Find reverb model...");
+    EXPECT_EQ (models->getResultsList().getCurrent().name, juce::String (otherModel));
+    EXPECT_GT (textFields (*editor), 0);
+    models->close (true);
+}
+
 TEST_F (KorvalinEditorTest, TheModelNameArrowsStepThroughTheModelsInTheBrowsersOrder)
 {
     show();
