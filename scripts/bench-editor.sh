@@ -18,6 +18,9 @@ seconds=${2:-20}
 source scripts/lib/display.sh
 trap cleanup EXIT
 start_display
+# Xvfb starts its pointer in the middle of the screen, over the larger editors; a user at rest
+# has the mouse elsewhere.
+xdotool mousemove 0 0
 
 "$build/korvalin_product_bench" --benchmark_filter=editor
 export KORVALIN_APPDATA_DIR="$PWD/$build/content" KORVALIN_USERDATA_DIR="$work/user"
