@@ -5,7 +5,7 @@
 #  2. the built bundle in the project's host under Xvfb + openbox, each run a new process that
 #     opens the editor at once after loading the plug-in ("first"), then the editors of two more
 #     instances in the same process ("later"): the time from the host asking for the editor until
-#     it is on screen at its size;
+#     it is on screen at its size; and the first editor again, asked a second after loading;
 #  3. CPU and wakeups of the host process with the editor open and untouched, after the meters
 #     have fallen, over S seconds, at 1180 and 2360 in both themes, and at 1180 with noise playing
 #     on the host's audio thread (whose own time is taken out); each beside the same host showing
@@ -33,6 +33,11 @@ for size in 1180 2360; do
         "$host" editor "$bundle" --skin "Default/$size" --seconds 0.3 --again 2 >"$work/open.log" 2>&1
         grep "editor on screen in" "$work/open.log" | awk -v s="$size" \
             'NR == 1 { first = $5 } NR > 1 { later = later " " $5 } END { printf "  Default/%s: first %s, later%s\n", s, first, later }'
+    done
+    # A user opens the editor a moment after adding the plug-in, not in the same millisecond.
+    for _ in 1 2 3; do
+        "$host" editor "$bundle" --skin "Default/$size" --seconds 0.3 --open-after 1 >"$work/open.log" 2>&1
+        grep "editor on screen in" "$work/open.log" | awk -v s="$size" '{ printf "  Default/%s: first, asked 1 s after loading, %s\n", s, $5 }'
     done
     # The host's own share: an empty window of that size in place of the editor.
     "$host" editor "$bundle" --skin "Default/$size" --seconds 0.3 --empty-window >"$work/open.log" 2>&1

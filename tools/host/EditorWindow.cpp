@@ -124,7 +124,7 @@ private:
 namespace EditorWindow
 {
 bool show (juce::AudioPluginInstance& plugin, double seconds, std::function<void()> afterShown,
-           std::function<juce::AudioPluginInstance*()> nextPlugin)
+           std::function<juce::AudioPluginInstance*()> nextPlugin, double openAfterSeconds)
 {
     std::signal (SIGTERM, askToQuit);
     std::signal (SIGINT, askToQuit);
@@ -161,12 +161,25 @@ bool show (juce::AudioPluginInstance& plugin, double seconds, std::function<void
         return true;
     };
 
-    if (! open (plugin))
+    bool hasEditor = true;
+    if (openAfterSeconds > 0.0)
+    {
+        // The plug-in's own work goes on in the loop meanwhile, as in a DAW.
+        juce::Timer::callAfterDelay (juce::roundToInt (openAfterSeconds * 1000.0), [&]
+        {
+            hasEditor = open (plugin);
+            if (! hasEditor)
+                juce::MessageManager::getInstance()->stopDispatchLoop();
+        });
+    }
+    else if (! open (plugin))
+    {
         return false;
+    }
     juce::MessageManager::getInstance()->runDispatchLoop();
     watch.reset();
     window.reset();
-    return true;
+    return hasEditor;
 }
 
 void showEmpty (int width, int height, double seconds)

@@ -13,10 +13,12 @@ namespace EditorWindow
     again once they hold. Prints "editor created in T ms" (the time the plug-in took to make its
     editor) and "editor on screen in T ms (W x H)" (from asking for the editor until its window
     shows it). When given, nextPlugin is asked for another plug-in each time a window closes, and
-    that one's editor is shown the same way, until it answers null. SIGTERM or SIGINT end the time
-    early, and the window and editor close as usual. False when the plug-in has no editor. */
+    that one's editor is shown the same way, until it answers null. With openAfterSeconds the first
+    editor is asked for only after the message loop ran that long, as a user opens it a while
+    after adding the plug-in. SIGTERM or SIGINT end the time early, and the window and editor close
+    as usual. False when the plug-in has no editor. */
 bool show (juce::AudioPluginInstance& plugin, double seconds, std::function<void()> afterShown = {},
-           std::function<juce::AudioPluginInstance*()> nextPlugin = {});
+           std::function<juce::AudioPluginInstance*()> nextPlugin = {}, double openAfterSeconds = 0.0);
 
 /** Shows an empty window of the given content size for `seconds` instead of an editor, reported
     the same way: the host's own share of what an open editor costs, for benchmarks. */

@@ -24,7 +24,8 @@ const char* usage =
     "                       \"quit\" lines from standard input; --again N opens N more editors afterwards,\n"
     "                       each of a fresh instance of the bundle in this process, for S seconds each;\n"
     "                       --empty-window shows an empty window of the skin's size instead of the\n"
-    "                       editor (the host's own share, for benchmarks)\n"
+    "                       editor (the host's own share, for benchmarks); --open-after T asks for\n"
+    "                       the first editor T seconds after loading the plug-in (default at once)\n"
     "options:\n"
     "  --seconds S          length of a generated input (default 2)\n"
     "  --ring-out           render on after the input for the tail the plug-in reports\n"
@@ -43,7 +44,7 @@ struct Options
 {
     juce::String command, bundle, out, in, stateIn, stateOut, preset, skin, thenSkin;
     bool impulse = false, noise = false, ringOut = false, live = false, compensateLatency = true, emptyWindow = false;
-    double seconds = 2.0, rate = 0.0;
+    double seconds = 2.0, rate = 0.0, openAfter = 0.0;
     int block = 512, again = 0;
     juce::StringArray settings;
     std::vector<BundleHost::ControllerEvent> controllers;
@@ -68,6 +69,7 @@ bool parse (int argc, char** argv, Options& options)
         else if (arg == "--ring-out") options.ringOut = true;
         else if (arg == "--live") options.live = true;
         else if (arg == "--empty-window") options.emptyWindow = true;
+        else if (arg == "--open-after") options.openAfter = next().getDoubleValue();
         else if (arg == "--no-latency-compensation") options.compensateLatency = false;
         else if (arg == "--seconds") options.seconds = next().getDoubleValue();
         else if (arg == "--rate") options.rate = next().getDoubleValue();
@@ -256,7 +258,7 @@ int run (const Options& options)
             const int width = juce::jmax (320, options.skin.fromFirstOccurrenceOf ("/", false, false).getIntValue());
             EditorWindow::showEmpty (width, width * 640 / 1180, options.seconds);
         }
-        else if (! EditorWindow::show (plugin, options.seconds, thenSkin, nextPlugin))
+        else if (! EditorWindow::show (plugin, options.seconds, thenSkin, nextPlugin, options.openAfter))
         {
             std::cerr << "the plug-in has no editor\n";
             return 1;
