@@ -7,6 +7,7 @@
 #include "effect/KorvalinParameterIndex.h"
 #include "plugin/PluginAudioProcessor.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/SamePixels.h"
 #include "tests/support/TestDataFolders.h"
 #include "widgets/ImgKnob.h"
 
@@ -31,16 +32,6 @@ juce::Image painted (juce::Component& c)
     return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
 }
 
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
 } // namespace
 
 TEST (EditorLiveUpdate, HostAutomationAndMidiControllersShowInTheKnobsWithTheNextMessage)

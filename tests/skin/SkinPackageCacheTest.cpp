@@ -9,6 +9,7 @@
 #include "skin/SkinWarmUp.h"
 #include "tests/skin/SkinTestSupport.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/SamePixels.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <KorvalinFonts.h>
@@ -53,17 +54,6 @@ namespace
             return { now.opened - opened, now.decoded - decoded, now.faces - faces };
         }
     };
-
-    bool sameImages (const juce::Image& a, const juce::Image& b)
-    {
-        if (a.getBounds() != b.getBounds())
-            return false;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
-    }
 
     /** Everything an editor's build asks of a skin: the document, its images decoded ahead and
         one by one, its font. */
@@ -217,7 +207,7 @@ TEST (SkinPackageCache, AWarmedPackageOpensWithoutWorkAndAStoppedWarmUpLeavesNot
     auto freshPanel = fresh.createRootPanel ({});
     ASSERT_NE (panel, nullptr);
     ASSERT_NE (freshPanel, nullptr);
-    EXPECT_TRUE (sameImages (panel->createComponentSnapshot (panel->getLocalBounds()),
+    EXPECT_TRUE (samePixels (panel->createComponentSnapshot (panel->getLocalBounds()),
                              freshPanel->createComponentSnapshot (freshPanel->getLocalBounds())));
 
     // Warm-ups told to go at once, again and again: each ends its thread, and whatever they left
