@@ -4,6 +4,7 @@
 #include "browser/SourcesManager.h"
 #include "core/content/DirectoryContent.h"
 #include "core/content/SafeFileName.h"
+#include "core/xml/SafeFile.h"
 #include "windows/InputTextWindow.h"
 
 namespace
@@ -29,20 +30,6 @@ namespace
                 return true;
 
         return false;
-    }
-
-    /** Why a write into folder failed, as far as the folder tells. */
-    juce::String describeWriteFailure (const juce::File& folder)
-    {
-        const auto path = folder.getFullPathName();
-
-        if (! folder.isDirectory())
-            return "The folder does not exist:\n" + path;
-
-        if (! folder.hasWriteAccess())
-            return "This folder cannot be written:\n" + path;
-
-        return "Writing the file failed; the disk may be full:\n" + path;
     }
 
     juce::StringArray splitExtensions (const juce::String& list)
@@ -124,7 +111,7 @@ bool BrowserOperations::saveItem (const juce::String& name)
     if (! isSafeFileName (name))
         message << "\nThe name cannot be used as a file name (it is empty, starts with a dot or holds a slash).";
     else if (auto* directory = dynamic_cast<DirectoryContent*> (source))
-        message << "\n" << describeWriteFailure (directory->getFolder());
+        message << "\n" << describeWriteFailure (directory->getItemFile (name));
 
     showMessage ("Save failed", message);
     return false;
@@ -386,6 +373,42 @@ void BrowserOperations::setBusy (bool busy)
 void BrowserOperations::showMessage (const juce::String& title, const juce::String& message)
 {
     messageDialog = Zunt::AlertWindow::showMessage (this, title, message, &browser);
+}
+
+void BrowserOperations::reportLoadFailure (const ContentItem& item)
+{
+    juce::String message = "'" + shortened (item.name) + "' could not be loaded; the sound and its name stay as they were.";
+
+    if (item.source != nullptr)
+        if (const auto why = item.source->describeUnreadableItem (item.name); why.isNotEmpty())
+            message << "\n" << why;
+
+    showMessage ("Load failed", message);
+}
+
+void BrowserOperations::reportNotChanged (const juce::Array<ContentItem>& items)
+{
+    if (items.isEmpty())
+        return;
+
+    // Why the first one failed stands for the others: usually they share a cause.
+    const auto& first = items.getReference (0);
+    auto why = first.source != nullptr ? first.source->describeUnreadableItem (first.name) : juce::String();
+
+    if (why.isNotEmpty())
+        why = "Its file cannot be read and is kept as it is.\n" + why;
+    else if (auto* directory = dynamic_cast<DirectoryContent*> (first.source))
+        why = describeWriteFailure (directory->findItemFile (first.name));
+
+    juce::String message;
+
+    if (items.size() == 1)
+        message << "'" << shortened (first.name) << "' was not changed.";
+    else
+        message << items.size() << " " << itemTitle.fromLastOccurrenceOf (" ", false, false) << "s were not changed, among them '"
+                << shortened (first.name) << "'.";
+
+    showMessage ("Save failed", message + "\n" + why);
 }
 
 void BrowserOperations::reportFailures (const juce::String& title, const juce::String& noun,

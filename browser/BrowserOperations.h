@@ -97,6 +97,13 @@ public:
     /** At most this many file or item names are listed in a report. */
     static constexpr int maxReportedNames = 10;
 
+    /** Tells the user that the item could not be loaded, and why when its source knows. */
+    void reportLoadFailure (const ContentItem& item);
+
+    /** Tells the user that an edit did not reach these items (their files are kept as they
+        were), and why for the first. */
+    void reportNotChanged (const juce::Array<ContentItem>& items);
+
     /** Shows a message over the browser, replacing a message still open. */
     void showMessage (const juce::String& title, const juce::String& message);
 

@@ -197,6 +197,7 @@ void ContentBrowser::wireParts()
             sourcesManager.removeSource (source);
     };
     sourcesManager.onRewriteRequested = [this] (ContentSource* source) { operations.rewriteSource (source); };
+    sourcesManager.onSaveFailed = [this] (const juce::String& message) { operations.showMessage ("Save failed", message); };
 
     operations.onSaved = [this] (const juce::String& name) { nameToSelect = name; };
     operations.onImported = [this] (const juce::StringArray& names)
@@ -247,6 +248,7 @@ void ContentBrowser::wireParts()
 
     itemInfo.createExtraComponent = [this] (const ContentItem& item) { return createExtraComponent (item); };
     itemInfo.onEditModeChanged = [this] { editModeChanged(); };
+    itemInfo.onWriteFailed = [this] (const juce::Array<ContentItem>& notChanged) { operations.reportNotChanged (notChanged); };
     itemInfo.getDeleteButton().onClick = [this]
     {
         if (resultsList.getSelection().size() != itemInfo.getSelection().items.size())
@@ -386,8 +388,10 @@ void ContentBrowser::tagMoved (const FilterComp& panel, const juce::String&, con
 void ContentBrowser::loadCurrentItem()
 {
     // The list keeps keys: the item is read again from its source, which may have dropped it.
+    // One that cannot be read changes nothing the user hears or sees in the header: they are told.
     if (const auto item = resultsList.resolve (resultsList.getCurrent()))
-        item->load();
+        if (! item->load())
+            operations.reportLoadFailure (*item);
 }
 
 void ContentBrowser::sourcesChanged()
@@ -449,6 +453,14 @@ void ContentBrowser::open (bool asChooser, juce::Component* parent)
     if (auto* focus = nextFocus (&searchInput))
         if (isShowing())
             focus->grabKeyboardFocus();
+
+    // The user's filter groups were refused: they must know before they edit the groups, and
+    // once is enough for one refusal.
+    if (const auto refusal = filtersEditor.describeRefusedUserFile(); refusal.isNotEmpty() && refusal != refusalShown)
+    {
+        refusalShown = refusal;
+        operations.showMessage ("Filter groups not read", refusal);
+    }
 
     if (onOpen)
         onOpen (*this);

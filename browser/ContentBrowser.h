@@ -260,6 +260,8 @@ private:
     bool openedAsChooser = false;
     bool dismissCancels = false;
     juce::String nameToSelect;
+    /** The refusal of the user's filter file last shown, so one refusal is shown once. */
+    juce::String refusalShown;
     Resources resources;
     AsyncUpdateFilterDesign designUpdate;
     BrowserOperations operations;

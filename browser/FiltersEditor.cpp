@@ -49,7 +49,8 @@ void FiltersEditor::setDefaultDesign (const FilterDesign& design)
 
 void FiltersEditor::reloadUserDesign()
 {
-    userAdditions = readDesignFile (userFilterFile);
+    userFileRefusal = {};
+    userAdditions = readDesignFile (userFilterFile, &userFileRefusal);
     removeGroupsNamed (userAdditions, designGroupNames (packageDesign));
 
     const auto packageTags = designTags (packageDesign);
@@ -81,6 +82,11 @@ void FiltersEditor::setUserDesign (const FilterDesign& design, bool writeFile)
 
 void FiltersEditor::writeUserFile()
 {
+    // A file that was refused still holds the user's groups: it is never written over. The
+    // design in memory works for this session; the refusal says why it was not saved.
+    if (userFileRefusal.isNotEmpty())
+        return;
+
     userAdditions = userDesign;
     const auto packageTags = designTags (packageDesign);
 
@@ -94,6 +100,15 @@ void FiltersEditor::writeUserFile()
     if (! saveDesignFile (userAdditions, userFilterFile) && userFilterFile != juce::File() && onSaveFailed)
         onSaveFailed ("The filter groups could not be saved to:\n" + userFilterFile.getFullPathName()
                       + "\nThe file keeps its previous content. Check that the folder can be written and has space left.");
+}
+
+juce::String FiltersEditor::describeRefusedUserFile() const
+{
+    if (userFileRefusal.isEmpty())
+        return {};
+
+    return "Your filter groups were not read from:\n" + userFilterFile.getFullPathName() + "\n" + userFileRefusal
+           + "\nThe file is kept as it is; changes to the groups are not saved until it is mended or removed.";
 }
 
 void FiltersEditor::setStateDesign (const FilterDesign& design)
@@ -279,7 +294,8 @@ FilterDesign FiltersEditor::designFromText (const juce::String& xmlText, juce::S
 
 FilterDesign FiltersEditor::readDesignFile (const juce::File& file, juce::String* refusal)
 {
-    if (! file.existsAsFile())
+    // An empty file (a write cut short long ago) holds nothing to keep.
+    if (! file.existsAsFile() || file.getSize() == 0)
         return {};
 
     auto parsed = UntrustedXml::parseFile (file);

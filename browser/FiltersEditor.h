@@ -9,8 +9,8 @@
     content type, and shows the user design as a tag panel whose clicks make the active filter.
 
     The package design is only ever read: the user's vocabulary edits are written to the user's
-    file, holding just the user's own groups and tags. A missing or damaged user file leaves the
-    package design. The component runs on the message thread; the storage functions below hold no
+    file, holding just the user's own groups and tags. A missing user file leaves the package
+    design; so does a damaged or refused one, which is then never written over. The component runs on the message thread; the storage functions below hold no
     state and may run on any thread (a design file is outside input and goes through the untrusted
     document reader). */
 class FiltersEditor : public juce::Component
@@ -38,6 +38,10 @@ public:
     void setWidth (int newWidth);
     /** Restricts the state design to the user design's tags again and shows its tag states. */
     void refreshStateDesign();
+
+    /** When the user's file was there but refused (damaged, unreadable, beyond the caps): why,
+        where and what that means, for the user; else empty. Such a file is never written. */
+    juce::String describeRefusedUserFile() const;
 
     const FilterDesign& getDefaultDesign() const noexcept { return packageDesign; }
     const FilterDesign& getUserAdditions() const noexcept { return userAdditions; }
@@ -71,7 +75,7 @@ public:
     static FilterDesign designFromText (const juce::String& xmlText, juce::String* refusal = nullptr);
 
     /** A missing, unreadable or malformed file gives an empty design (and the reason in refusal;
-        a missing file is no refusal). */
+        a missing or empty file is no refusal). */
     static FilterDesign readDesignFile (const juce::File& file, juce::String* refusal = nullptr);
 
     /** The document text (XML declaration, two-space indentation). */
@@ -91,6 +95,7 @@ private:
     FilterComp filterComp;
     FilterDesign packageDesign, userAdditions, userDesign, stateDesign;
     juce::File userFilterFile;
+    juce::String userFileRefusal;
     int width = 0;
     bool active = true;
 

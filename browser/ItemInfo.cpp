@@ -569,6 +569,8 @@ juce::TextEditor* ItemInfo::getEditedTextEditor()
 //==================================================================================================
 void ItemInfo::writeToSelection (const std::function<bool (ContentItem&, int)>& write)
 {
+    juce::Array<ContentItem> notChanged;
+
     for (int i = 0; i < selection.items.size(); ++i)
     {
         auto& selected = selection.items.getReference (i);
@@ -582,7 +584,8 @@ void ItemInfo::writeToSelection (const std::function<bool (ContentItem&, int)>& 
         const juce::ScopedLock lock (selected.source->getLock());
 
         if (auto* found = selected.source->findItem (selected.name))
-            write (*found, i);
+            if (! write (*found, i))
+                notChanged.add (*found);
     }
 
     // The browser's rebuild brings fresh copies later; taking them now shows the result at once.
@@ -597,6 +600,9 @@ void ItemInfo::writeToSelection (const std::function<bool (ContentItem&, int)>& 
 
     for (auto& item : selection.items)
         refresh (item);
+
+    if (! notChanged.isEmpty() && onWriteFailed)
+        onWriteFailed (notChanged);
 }
 
 void ItemInfo::commitTags()

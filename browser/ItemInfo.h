@@ -90,6 +90,10 @@ public:
     /** Fired after the edit mode changed; the browser disables its other panes meanwhile. */
     std::function<void()> onEditModeChanged;
 
+    /** After a commit, with the selected items whose source refused the change (a file that
+        cannot be read or written); the browser tells the user. */
+    std::function<void (const juce::Array<ContentItem>& notChanged)> onWriteFailed;
+
     /** Makes the component of the "Extra" section for the current item (null for none). The
         browser sets it to its createExtraComponent hook; unset means no Extra section. */
     std::function<std::unique_ptr<juce::Component> (const ContentItem&)> createExtraComponent;
@@ -172,7 +176,8 @@ private:
                           std::function<bool (ContentItem&, const juce::String&)> write);
     void commitText (TextEditorEx& editor, const juce::String& beforeEdit,
                      const std::function<bool (ContentItem&, const juce::String&)>& write);
-    /** Writes to every selected item that its source still has, then takes fresh copies. */
+    /** Writes to every selected item that its source still has, then takes fresh copies; items
+        whose write failed go to onWriteFailed. */
     void writeToSelection (const std::function<bool (ContentItem& found, int index)>& write);
     void limitLength (TextEditorEx& editor, int maxLength);
     void showTagsTitleMenu();

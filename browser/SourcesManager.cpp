@@ -197,6 +197,12 @@ void SourcesManager::contentSourceDeleted (ContentSource& source)
     removeSource (&source);
 }
 
+void SourcesManager::contentSourceSaveFailed (ContentSource&, const juce::String& message)
+{
+    if (onSaveFailed)
+        onSaveFailed (message);
+}
+
 void SourcesManager::setWidth (int newWidth)
 {
     if (newWidth == width)

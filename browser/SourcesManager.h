@@ -73,6 +73,8 @@ public:
     std::function<void()> onSourceChanged;
     std::function<void (ContentSource*)> onRemoveRequested;
     std::function<void (ContentSource*)> onRewriteRequested;
+    /** A listed source could not save the user's favourites or tags: message is for the user. */
+    std::function<void (const juce::String& message)> onSaveFailed;
 
     /** plugin answers whether the developer mode (which offers "Rewrite") is on. */
     explicit SourcesManager (BasePlugin& plugin);
@@ -134,6 +136,7 @@ private:
     void layoutItems();
     void rowClicked (Item& row);
     void contentSourceDeleted (ContentSource& source) override;
+    void contentSourceSaveFailed (ContentSource& source, const juce::String& message) override;
 
     BasePlugin& plugin;
     int width = 0;

@@ -62,6 +62,19 @@ ContentSource::ContentSource (ContentHost& hostToUse, const juce::String& source
 {
     changeNotice.callback = [this] { rescan (false); };
     pinned.onChange = [this] { updatePinnedFlags(); };
+
+    // The user marked or tagged something and it did not stay: whoever shows this source says so.
+    const auto tellListeners = [this] (const juce::String& what)
+    {
+        return [this, what] (const juce::String& why)
+        {
+            const auto message = "The " + what + " of \"" + name + "\" could not be saved.\n" + why;
+            listeners.call ([this, &message] (Listener& listener) { listener.contentSourceSaveFailed (*this, message); });
+        };
+    };
+
+    favourites.onSaveFailed = tellListeners ("favourites");
+    tagging.onSaveFailed = tellListeners ("tags");
 }
 
 ContentSource::~ContentSource()

@@ -45,6 +45,11 @@ public:
     public:
         virtual ~Listener() = default;
         virtual void contentSourceDeleted (ContentSource& source) = 0;
+
+        /** A save of the user's favourites or tags of this source failed: message says what was
+            not kept, why and where, for the user. On the thread that saved (the message thread,
+            or a worker holding the message-manager lock). */
+        virtual void contentSourceSaveFailed (ContentSource& /*source*/, const juce::String& /*message*/) {}
     };
 
     ContentSource (ContentHost& host, const juce::String& name, int contentType,
@@ -78,6 +83,9 @@ public:
     /** The slot's current state as "Preset" text. */
     virtual juce::String getCurrentStateText() { return {}; }
     virtual bool rewriteItem (const juce::String& /*name*/) { return false; }
+    /** Why the item's file cannot be read as a whole, as a sentence for the user; empty when it
+        can (or the source reads no files). Loads and edits of such an item are refused. */
+    virtual juce::String describeUnreadableItem (const juce::String& /*name*/) { return {}; }
 
     //==============================================================================================
     // Queries. Each reads the list under the list lock; a returned pointer stays valid only until

@@ -96,15 +96,18 @@ void DirectoryContent::refresh (bool force)
 
     scanned = false;
     clearItems();
-    removeStaleTemporaryFiles (folder);
 
     // The platform's search matches names exactly here, while users expect ".KVPRS" to count too.
+    // The same pass clears what a writer killed mid-write left in this folder of ours, so a large
+    // folder is walked once.
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
     {
         auto file = entry.getFile();
 
         if (file.getFileExtension().equalsIgnoreCase (extension) && isSafeFileName (file.getFileNameWithoutExtension()))
             addItem (readItem (file));
+        else if (isStaleTemporaryFile (file, entry.getModificationTime()))
+            file.deleteFile();
     }
 
     scanned = true;
@@ -262,11 +265,11 @@ bool DirectoryContent::rewriteItem (const juce::String& itemName)
         return false;
 
     // The modified marker of a preset name must not be stored, also where a name is a value.
-    auto text = asText (*bytes)
-                    .replace ("value=\"*", "value=\"")
-                    .replace ("name=\"*", "name=\"")
-                    .replace ("\r\n", "\n")
-                    .replace ("\n", "\r\n");
+    // Each step is one pass over the text, so a long file costs linearly.
+    const auto text = asText (*bytes);
+    const auto rewritten = withCrLfLineEnds (replaceAllOccurrences (replaceAllOccurrences ({ text.toRawUTF8(), text.getNumBytesAsUTF8() },
+                                                                                             "value=\"*", "value=\""),
+                                                                    "name=\"*", "name=\""));
 
-    return replaceFileContent (file, text);
+    return replaceFileContent (file, rewritten.data(), rewritten.size());
 }

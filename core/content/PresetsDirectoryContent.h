@@ -5,6 +5,8 @@
 #include "core/content/XmlFiles.h"
 #include "core/xml/RegularFileRead.h"
 
+#include <memory>
+
 /** A user folder of "Preset" documents (PresetType: Preset or a class derived from it) that load
     into the preset slot of the source's content type. Threads as for ContentSource. */
 template <class PresetType>
@@ -76,10 +78,22 @@ public:
 
     bool loadItemFile (const juce::File& file) override
     {
-        PresetType preset (file, manager(), false);
-        preset.info.path = name + "/" + preset.name;
-        host.loadPreset (preset, contentType);
+        // A preset that cannot be read loads nothing: neither its name nor an empty set of values.
+        juce::String why;
+        auto preset = readWholePreset (file, why);
+
+        if (preset == nullptr)
+            return false;
+
+        preset->info.path = name + "/" + preset->name;
+        host.loadPreset (*preset, contentType);
         return true;
+    }
+
+    juce::String describeUnreadableItem (const juce::String& itemName) override
+    {
+        juce::String why;
+        return readWholePreset (findItemFile (itemName), why) == nullptr ? why : juce::String();
     }
 
     bool loadItemText (const juce::String& text) override
@@ -107,15 +121,46 @@ public:
 private:
     ParameterManager& manager() const { return host.getParameterManager(); }
 
+    /** The whole preset in file; null, with a sentence for the user in why, when the file is
+        missing, cannot be read, is too large, is damaged or holds no preset. */
+    std::unique_ptr<PresetType> readWholePreset (const juce::File& file, juce::String& why)
+    {
+        auto parsed = UntrustedXml::parseFile (file);
+
+        if (parsed.element == nullptr)
+        {
+            why = parsed.error;
+            return nullptr;
+        }
+
+        if (! parsed.element->hasTagName ("Preset"))
+        {
+            why = "The file " + file.getFullPathName().quoted() + " holds no preset.";
+            return nullptr;
+        }
+
+        auto preset = std::make_unique<PresetType>();
+        preset->readXml (parsed.element.get(), manager(), false);
+        preset->name = file.getFileNameWithoutExtension();
+        return preset;
+    }
+
+    /** Edits the preset in its file. A file that cannot be read as a whole preset is never
+        written: the edit would replace the user's sound with a preset without values. */
     template <typename Edit>
     bool editFile (const juce::File& file, Edit&& edit)
     {
-        PresetType preset (file, manager(), false);
-        edit (preset);
+        juce::String why;
+        auto preset = readWholePreset (file, why);
 
-        auto info = preset.info;
+        if (preset == nullptr)
+            return false;
+
+        edit (*preset);
+
+        auto info = preset->info;
         info.path = {};
         host.setPresetSlotInfo (info, contentType);
-        return preset.save (file, manager());
+        return preset->save (file, manager());
     }
 };

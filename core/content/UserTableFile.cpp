@@ -32,14 +32,39 @@ bool UserTableFile<Change>::save()
     const InterProcessFileLock lock (file);
 
     if (! lock.isLocked())
-        return false;
+        return failSave (file.getParentDirectory().isDirectory() ? "Another program kept the file locked:\n" + file.getFullPathName()
+                                                                 : describeWriteFailure (file));
 
-    if (! XmlFiles::writeTree (file, mergeEdits (XmlFiles::readTree (file))))
-        return false;
+    juce::ValueTree current;
+
+    // An empty file (a write cut short long ago) holds nothing to keep; any other file that
+    // cannot be read may hold the user's marks in a form a later version reads.
+    if (file.existsAsFile() && file.getSize() > 0)
+    {
+        auto parsed = UntrustedXml::parseFile (file);
+
+        if (parsed.element == nullptr)
+            return failSave ("The file could not be read, so it is kept as it is:\n" + file.getFullPathName() + "\n"
+                             + parsed.error);
+
+        current = juce::ValueTree::fromXml (*parsed.element);
+    }
+
+    if (! XmlFiles::writeTree (file, mergeEdits (current)))
+        return failSave (describeWriteFailure (file));
 
     unsavedChanges.clear();
     prunedNames.clear();
     return true;
+}
+
+template <typename Change>
+bool UserTableFile<Change>::failSave (const juce::String& why)
+{
+    if (onSaveFailed)
+        onSaveFailed (why);
+
+    return false;
 }
 
 template <typename Change>

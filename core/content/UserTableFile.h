@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
+#include <functional>
 #include <map>
 
 /** The save life cycle the user's tables of a content source share (favourites, tags): edits are
@@ -19,8 +20,13 @@ class UserTableFile : private juce::AsyncUpdater
 public:
     /** Writes this instance's edits since its last save on top of the file's current content.
         False when the table is off, has no file or writing failed (the previous file then stays
-        as it was, the edits stay unsaved). */
+        as it was, the edits stay unsaved). A file that is there but cannot be read (damaged, not
+        a regular file, too large) is never written over: its content would be lost. */
     bool save();
+
+    /** Told on the saving thread whenever a save of this instance's edits failed, with a
+        sentence for the user saying why and where. */
+    std::function<void (const juce::String& why)> onSaveFailed;
 
     /** Saves now only when this instance has edits that are not yet written; message thread. */
     bool saveIfChanged();
@@ -54,6 +60,7 @@ protected:
 
 private:
     void handleAsyncUpdate() override;
+    bool failSave (const juce::String& why);
 
     JUCE_DECLARE_NON_COPYABLE (UserTableFile)
 };

@@ -5,8 +5,6 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,24 +48,6 @@ bool writeTemporary (const juce::File& temporary, const void* data, size_t numBy
            && (size_t) status.st_size == numBytes;
 }
 
-void removeStaleTemporaryFilesOnce (const juce::File& folder)
-{
-    // Wherever we write, a kill in the middle of a write may have left a temporary file: the first
-    // write of this process into a folder clears that folder. Once only, so writing every item of a
-    // large folder does not scan it again for each.
-    static std::mutex mutex;
-    static std::set<juce::String> cleaned;
-
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-
-        if (! cleaned.insert (folder.getFullPathName()).second)
-            return;
-    }
-
-    removeStaleTemporaryFiles (folder);
-}
-
 bool isRunningProcess (int processId)
 {
     return processId > 0 && (::kill (processId, 0) == 0 || errno == EPERM);
@@ -97,8 +77,6 @@ bool replaceFileContent (const juce::File& file, const void* data, size_t numByt
     if (file == juce::File() || file.isDirectory() || (data == nullptr && numBytes > 0))
         return false;
 
-    removeStaleTemporaryFilesOnce (file.getParentDirectory());
-
     // One name per process and write, so two writers of one file never share a temporary file.
     static std::atomic<int> counter { 0 };
     const auto temporary = file.getSiblingFile ("." + file.getFileName() + "." + juce::String ((int) ::getpid())
@@ -117,33 +95,88 @@ bool replaceFileContent (const juce::File& file, const juce::String& text)
     return replaceFileContent (file, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
+juce::String describeWriteFailure (const juce::File& file)
+{
+    const auto folder = file.getParentDirectory();
+
+    if (! folder.isDirectory())
+        return "The folder does not exist:\n" + folder.getFullPathName();
+
+    if (! folder.hasWriteAccess())
+        return "This folder cannot be written:\n" + folder.getFullPathName();
+
+    return "Writing the file failed; the disk may be full:\n" + file.getFullPathName();
+}
+
+std::string withCrLfLineEnds (std::string_view text)
+{
+    std::string result;
+    result.reserve (text.size() + text.size() / 16 + 2);
+
+    // One pass: a line feed gets its carriage return unless it has one already; a carriage
+    // return on its own stays as it is.
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const auto c = text[i];
+
+        if (c == '\n' && (i == 0 || text[i - 1] != '\r'))
+            result += '\r';
+
+        result += c;
+    }
+
+    return result;
+}
+
+std::string replaceAllOccurrences (std::string_view text, std::string_view from, std::string_view to)
+{
+    if (from.empty())
+        return std::string (text);
+
+    std::string result;
+    result.reserve (text.size());
+    size_t start = 0;
+
+    for (auto found = text.find (from); found != std::string_view::npos; found = text.find (from, start))
+    {
+        result.append (text.data() + start, found - start);
+        result.append (to);
+        start = found + from.size();
+    }
+
+    result.append (text.data() + start, text.size() - start);
+    return result;
+}
+
 bool replaceFileTextWithCrLf (const juce::File& file, const juce::String& text)
 {
-    return replaceFileContent (file, text.replace ("\r\n", "\n").replace ("\n", "\r\n"));
+    const auto bytes = withCrLfLineEnds ({ text.toRawUTF8(), text.getNumBytesAsUTF8() });
+    return replaceFileContent (file, bytes.data(), bytes.size());
+}
+
+bool isStaleTemporaryFile (const juce::File& file, juce::Time modified)
+{
+    const auto name = file.getFileName();
+
+    if (! name.startsWithChar ('.'))
+        return false;
+
+    if (name.endsWith (temporarySuffix))
+    {
+        // ".<name>.<process id>-<count>.kvtmp"
+        const auto processId = name.dropLastCharacters ((int) std::strlen (temporarySuffix))
+                                   .fromLastOccurrenceOf (".", false, false)
+                                   .upToFirstOccurrenceOf ("-", false, false);
+
+        return processId.containsOnly ("0123456789") && processId.isNotEmpty() && ! isRunningProcess (processId.getIntValue());
+    }
+
+    return modified < juce::Time::getCurrentTime() - juce::RelativeTime::hours (1) && isOldJuceTemporaryFile (file);
 }
 
 void removeStaleTemporaryFiles (const juce::File& folder)
 {
-    const auto anHourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
-
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, ".*", juce::File::findFiles))
-    {
-        const auto file = entry.getFile();
-        const auto name = file.getFileName();
-
-        if (name.endsWith (temporarySuffix))
-        {
-            // ".<name>.<process id>-<count>.kvtmp"
-            const auto processId = name.dropLastCharacters ((int) std::strlen (temporarySuffix))
-                                       .fromLastOccurrenceOf (".", false, false)
-                                       .upToFirstOccurrenceOf ("-", false, false);
-
-            if (processId.containsOnly ("0123456789") && processId.isNotEmpty() && ! isRunningProcess (processId.getIntValue()))
-                file.deleteFile();
-        }
-        else if (isOldJuceTemporaryFile (file) && entry.getModificationTime() < anHourAgo)
-        {
-            file.deleteFile();
-        }
-    }
+        if (isStaleTemporaryFile (entry.getFile(), entry.getModificationTime()))
+            entry.getFile().deleteFile();
 }

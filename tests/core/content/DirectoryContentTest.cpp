@@ -1,6 +1,11 @@
 #include "core/content/PresetsDirectoryContent.h"
 #include "tests/core/content/ContentSourceFixture.h"
+#include "tests/support/DoublingCost.h"
 #include "tests/support/MessagePump.h"
+
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace content_test;
 
@@ -223,4 +228,117 @@ TEST_F (DirectoryContentTest, RewritingAllItemsRestoresTheSlot)
     EXPECT_EQ (host.slotValue, "-3");
     EXPECT_TRUE (userFolder.getChildFile ("Room.kvprs").loadFileAsString().contains ("\"-9\""));
     EXPECT_FALSE (userFolder.getChildFile ("Room.kvprs").loadFileAsString().contains ("No Such Parameter"));
+}
+
+// A preset file the plug-in cannot read (damaged, too large, no preset, not readable) is never
+// loaded by name only and never replaced by an edit: an edit would write a preset without values.
+TEST_F (DirectoryContentTest, APresetThatCannotBeReadIsNeitherLoadedNorEdited)
+{
+    struct Case { const char* name; std::function<void (const juce::File&)> make; const char* why; };
+    const Case cases[] = {
+        { "Damaged", [] (const juce::File& f) { f.replaceWithText ("<Preset author=\"Ann\"><Parameters><Parameter name="); },
+          "not well-formed" },
+        { "Oversized", [] (const juce::File& f) {
+              f.replaceWithText ("<Preset author=\"Ann\"><Parameters/>" + juce::String::repeatedString ("<!-- filler -->", 1200000)
+                                 + "</Preset>"); },
+          "larger than" },
+        { "Foreign", [] (const juce::File& f) { f.replaceWithText ("<Skin><Parameters/></Skin>"); }, "holds no preset" },
+        { "Locked", [] (const juce::File& f) {
+              f.replaceWithText (presetText ("Mine"));
+              f.setReadOnly (true);
+              ::chmod (f.getFullPathName().toRawUTF8(), 0); },
+          "cannot be read" },
+    };
+
+    for (auto& c : cases)
+        c.make (userFolder.getChildFile (juce::String (c.name) + ".kvprs"));
+
+    auto source = makeSource();
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = userFolder.getChildFile (juce::String (c.name) + ".kvprs");
+
+        if (juce::String (c.name) == "Locked" && ::geteuid() == 0)
+            continue; // root reads every file
+
+        juce::MemoryBlock before;
+        ASSERT_TRUE (file.loadFileAsData (before) || juce::String (c.name) == "Locked");
+        ASSERT_NE (source->findItem (c.name), nullptr) << "listed by its name";
+
+        EXPECT_FALSE (source->loadItem (c.name));
+        EXPECT_FALSE (source->setItemAuthor (c.name, "Me"));
+        EXPECT_FALSE (source->setItemTags (c.name, { "Mine" }));
+        EXPECT_FALSE (source->setItemDescription (c.name, "Mine now"));
+        EXPECT_TRUE (source->describeUnreadableItem (c.name).contains (c.why)) << source->describeUnreadableItem (c.name);
+
+        ::chmod (file.getFullPathName().toRawUTF8(), 0644);
+        juce::MemoryBlock after;
+        file.loadFileAsData (after);
+        EXPECT_TRUE (after == before || juce::String (c.name) == "Locked") << "the file was written";
+    }
+
+    EXPECT_TRUE (host.loadedNames.isEmpty()) << "loaded by name only: " << host.loadedNames.joinIntoString (", ");
+    EXPECT_TRUE (host.slotInfo.author.isEmpty()) << "the slot took an unread item's metadata";
+
+    // A readable one still loads and takes edits, and says nothing.
+    writeFile (userFolder, "Fine.kvprs", presetText());
+    source->rescan (true);
+    EXPECT_TRUE (source->setItemAuthor ("Fine", "Me"));
+    EXPECT_TRUE (source->loadItem ("Fine"));
+    EXPECT_EQ (source->describeUnreadableItem ("Fine"), "");
+}
+
+TEST_F (DirectoryContentTest, ReadingTheFolderClearsWhatKilledWritersLeftThere)
+{
+    writeFile (userFolder, "Hall.kvprs", presetText());
+    const auto deadWriters = writeFile (userFolder, ".Hall.kvprs.999999999-3.kvtmp", "half a preset");
+    const auto oldLibraryLeftover = writeFile (userFolder, ".Hall_temp1a2b3c4d.kvprs", "half a preset");
+    oldLibraryLeftover.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (2));
+
+    auto source = makeSource();
+
+    EXPECT_EQ (source->getItemNames(), juce::StringArray ("Hall"));
+    EXPECT_FALSE (deadWriters.exists());
+    EXPECT_FALSE (oldLibraryLeftover.exists());
+}
+
+// Every writer costs linearly in what it writes: the line ends used to be fixed one replacement at
+// a time, each copying the whole text (80,000 lines took minutes).
+TEST_F (DirectoryContentTest, WritersCostLinearlyInTheLinesTheyWrite)
+{
+    auto lines = [] (int n)
+    {
+        juce::MemoryOutputStream text;
+        text << "<Preset><Parameters>\n";
+        for (int i = 0; i < n; ++i)
+            text << "<Parameter name=\"Reverb Model\" value=\"*Hall " << i << "\"/>\n";
+        text << "</Parameters></Preset>\n";
+        return text.toUTF8();
+    };
+
+    const auto crLf = doublingCostRatio (20000, [&] (int n)
+    {
+        return [this, text = lines (n), n]
+        {
+            const auto file = userFolder.getChildFile ("Lines.xml");
+            ASSERT_TRUE (replaceFileTextWithCrLf (file, text));
+            EXPECT_EQ (file.getSize(), text.getNumBytesAsUTF8() + (size_t) n + 2);
+        };
+    }, 3);
+    EXPECT_LT (crLf, linearCostLimit);
+
+    auto source = makeSource();
+    const auto rewrite = doublingCostRatio (20000, [&] (int n)
+    {
+        writeFile (userFolder, "Long.kvprs", lines (n));
+        source->rescan (true);
+        return [&source] { ASSERT_TRUE (source->rewriteItem ("Long")); };
+    }, 3);
+    EXPECT_LT (rewrite, linearCostLimit);
+
+    const auto text = userFolder.getChildFile ("Long.kvprs").loadFileAsString();
+    EXPECT_TRUE (text.contains ("value=\"Hall 0\"/>\r\n"));
+    EXPECT_FALSE (text.contains ("*"));
 }

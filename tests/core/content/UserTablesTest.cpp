@@ -177,6 +177,22 @@ TEST_F (UserTablesTest, DamagedFilesGiveEmptyTables)
         favourites.set ("Before", true);
         favourites.load ({});
         EXPECT_TRUE (favourites.getNames().isEmpty());
+
+        // A file that could not be read may hold the user's marks: a save never writes over it,
+        // and says so. An empty file or a foreign document was read and holds nothing to keep.
+        const auto readable = juce::String (content).isEmpty() || juce::String (content).startsWith ("<Other>");
+        const auto before = favouritesFile.loadFileAsString();
+        juce::StringArray told;
+        favourites.onSaveFailed = [&told] (const juce::String& why) { told.add (why); };
+        tagging.onSaveFailed = favourites.onSaveFailed;
+        favourites.set ("After", true);
+        tagging.setTags ("After", { "y" });
+
+        EXPECT_EQ (favourites.save(), readable);
+        EXPECT_EQ (tagging.save(), readable);
+        EXPECT_EQ (favouritesFile.loadFileAsString() == before, ! readable);
+        EXPECT_EQ (told.size(), readable ? 0 : 2);
+        EXPECT_TRUE (told.isEmpty() || told[0].contains ("could not be read")) << told[0];
     }
 
     settingsFile ("Factory.tagging").deleteFile();
@@ -215,8 +231,12 @@ TEST_F (UserTablesTest, AFailedWriteReportsFalseAndKeepsTheTable)
     UserAttributes favourites (true, "favorites", unreachable);
     favourites.set ("Hall", true);
 
+    juce::String told;
+    favourites.onSaveFailed = [&told] (const juce::String& why) { told = why; };
+
     EXPECT_FALSE (favourites.save());
     EXPECT_TRUE (favourites.contains ("Hall"));
     EXPECT_FALSE (unreachable.exists());
+    EXPECT_TRUE (told.startsWith ("The folder does not exist")) << told;
     pumpPendingMessages();
 }

@@ -197,14 +197,27 @@ TEST (SafeFile, aScanRemovesOnlyTheLeftoversOfDeadWriters)
     pumpPendingMessages();
 }
 
-TEST (SafeFile, theFirstWriteIntoAFolderRemovesTheLeftoversOfDeadWriters)
+// A map or an export saved into a folder of the user's own touches nothing else there, however
+// much it looks like a leftover of ours: only the product's own folders are cleared, when read.
+TEST (SafeFile, aWriteLeavesEveryOtherFileOfItsFolderAlone)
 {
     TemporaryFolder temp;
-    const auto settings = temp.folder.getChildFile ("Settings");
-    ASSERT_TRUE (settings.createDirectory());
-    const auto leftover = settings.getChildFile (".User.filter.999999999-2.kvtmp");
-    ASSERT_TRUE (leftover.replaceWithText ("half a design"));
+    const auto documents = temp.folder;
+    const auto make = [&] (const juce::String& name) {
+        documents.getChildFile (name).replaceWithText ("x");
+        return documents.getChildFile (name);
+    };
 
-    EXPECT_TRUE (replaceFileContent (settings.getChildFile ("User.filter"), juce::String ("<Filter/>")));
-    EXPECT_FALSE (leftover.exists());
+    make ("Notes.txt");
+    const juce::File others[] = { make (".Notes.txt.999999999-2.kvtmp"), make (".Notes_temp1a2b3c4d.txt") };
+    others[1].setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (2));
+
+    EXPECT_TRUE (replaceFileContent (documents.getChildFile ("Mine.kvccmap"), juce::String ("<MidiControlMap/>")));
+    EXPECT_TRUE (replaceFileTextWithCrLf (documents.getChildFile ("Notes.txt"), "a\nb\r\nc\rd"));
+
+    for (auto& file : others)
+        EXPECT_TRUE (file.existsAsFile()) << file.getFileName();
+
+    // Line ends: every LF gets its CR once; a lone CR stays.
+    EXPECT_EQ (documents.getChildFile ("Notes.txt").loadFileAsString(), "a\r\nb\r\nc\rd");
 }
