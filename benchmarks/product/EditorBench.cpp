@@ -5,6 +5,7 @@
 // installed on the next poll). Needs an X display:
 //   xvfb-run -a build/korvalin_product_bench --benchmark_filter=editor
 #include "benchmarks/product/BenchFolders.h"
+#include "browser/ContentBrowser.h"
 #include "core/state/BasePlugin.h"
 #include "editor/BasePluginEditor.h"
 #include "plugin/PluginAudioProcessor.h"
@@ -105,6 +106,38 @@ void editorBrowsersFirstOpen (benchmark::State& state)
     }
 }
 BENCHMARK (editorBrowsersFirstOpen)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10);
+
+/** The first opening of the preset browser of a user who keeps this many filter groups of two
+    tags each in "User.filter": reading, checking and showing them. */
+void editorPresetBrowserWithUserGroups (benchmark::State& state)
+{
+    juce::MemoryOutputStream text;
+    text << "<Filter>\r\n";
+    for (int i = 0; i < (int) state.range (0); ++i)
+        text << "  <group name=\"Mine " << i << "\" tags=\"mine" << i << "a|mine" << i << "b\"/>\r\n";
+    text << "</Filter>\r\n";
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto instance = std::make_unique<EditorInstance>();
+        const auto settings = instance->processor->getPlugin().getContentSettingsFolder (0);
+        settings.createDirectory();
+        settings.getChildFile ("User.filter").replaceWithData (text.getData(), text.getDataSize());
+        instance->open();
+        state.ResumeTiming();
+
+        auto* browser = instance->shell().getContentBrowser (0);
+        benchmark::DoNotOptimize (browser);
+
+        state.PauseTiming();
+        if (browser == nullptr || browser->getFiltersEditor().getUserAdditions().groups.size() != (int) state.range (0))
+            state.SkipWithError ("the user's groups were not all read");
+        instance.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK (editorPresetBrowserWithUserGroups)->Arg (600)->Arg (6000)->Arg (20000)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 
 /** Changing the theme of an editor on screen, from the request until the new skin is installed:
     the overlay, the build on the loader thread and the poll that installs it. */

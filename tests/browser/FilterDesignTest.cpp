@@ -39,7 +39,9 @@ namespace
         after an unnamed group, so that every group read lands before it. */
     juce::String filterText (int numGroups, int tagsPerGroup)
     {
-        juce::String text ("<Filter name='Big'><group name='' tags='loose'/>");
+        // A stream, as a String grows by copying itself whole.
+        juce::MemoryOutputStream text;
+        text << "<Filter name='Big'><group name='' tags='loose'/>";
 
         for (int i = 0; i < numGroups; ++i)
         {
@@ -49,7 +51,8 @@ namespace
             text << "<group name='G" << i << "' tags='" << tags.joinIntoString ("|") << "'/>";
         }
 
-        return text + "</Filter>";
+        text << "</Filter>";
+        return text.toUTF8();
     }
 }
 
@@ -242,11 +245,13 @@ TEST (FilterDesign, aDesignFromOutsideCostsLinearTimeUpToItsCaps)
     EXPECT_EQ (full.groups[0].name, "G0");
 
     // One group or one tag more is refused whole, and says why.
-    struct Case { juce::String text; const char* reason; };
+    struct Case { juce::String text; juce::String reason; };
+    const auto groups = "more than " + juce::String (maxDesignGroups) + " groups";
+    const auto tags = "more than " + juce::String (maxDesignTags) + " tags";
     const Case cases[] = {
-        { filterText (maxDesignGroups, 1), "more than 500 groups" },
-        { filterText (1, maxDesignTags), "more than 5000 tags" },
-        { "<Filter><group name='A' tags='" + juce::String::repeatedString ("x|", maxDesignTags) + "'/></Filter>", "more than 5000 tags" },
+        { filterText (maxDesignGroups, 1), groups },
+        { filterText (1, maxDesignTags), tags },
+        { "<Filter><group name='A' tags='" + juce::String::repeatedString ("x|", maxDesignTags) + "'/></Filter>", tags },
     };
 
     for (auto& c : cases)

@@ -253,3 +253,74 @@ TEST (EditorInHost, At200PercentTheEditorWithTheDockedBrowserFitsA4kScreen)
     EXPECT_LE (windowSize.x, 3840);
     EXPECT_LE (windowSize.y, 2160) << "the window with the docked browser is taller than the screen";
 }
+
+// A user preset the plug-in cannot read, picked in the docked browser and its author edited as a
+// user does it: the sound and its name stay, the message shows, and the file keeps every byte.
+TEST (EditorInHost, APresetThatCannotBeReadIsNeitherLoadedNorRewrittenByAnEdit)
+{
+    TemporaryFolder folder;
+    const auto userData = folder.folder.getChildFile ("UserData");
+    const auto damaged = userData.getChildFile ("UserStore/Presets/Aa Damaged.kvprs");
+    ASSERT_TRUE (damaged.getParentDirectory().createDirectory());
+    ASSERT_TRUE (damaged.replaceWithText ("<Preset author=\"Ann\"><Parameters><Parameter name="));
+    juce::MemoryBlock before;
+    ASSERT_TRUE (damaged.loadFileAsData (before));
+
+    // Where the row, the message's OK and the author's pencil are, found over the same folder.
+    juce::Point<int> presetName, row, messageOk, pencil;
+    juce::Rectangle<int> message, authorHeader;
+    {
+        const auto previous = juce::SystemStats::getEnvironmentVariable ("KORVALIN_USERDATA_DIR", {});
+        ::setenv ("KORVALIN_USERDATA_DIR", userData.getFullPathName().toRawUTF8(), 1);
+        useFactoryContentAsAppData();
+        {
+            PluginAudioProcessor processor;
+            auto* editor = dynamic_cast<BasePluginEditor*> (processor.getPlugin().getEditor());
+            ASSERT_NE (editor, nullptr);
+            editor->readyForDisplay();
+            auto* display = editor->getPresetNameDisplay();
+            ASSERT_NE (display, nullptr);
+            const auto in = [editor] (juce::Component& c) { return editor->getLocalArea (&c, c.getLocalBounds()); };
+            presetName = in (*display).getCentre();
+            editor->presetNameDisplayAction (display, PresetNameDisplay::clickAction);
+            pumpPendingMessages();
+            auto* browser = editor->getPresetBrowser();
+            auto& list = browser->getResultsList();
+            const ResultsList::ItemKey key { processor.getPlugin().getUserContent (0), "Aa Damaged" };
+            auto* rowComponent = list.getRowComponent (list.indexOfShown (key));
+            ASSERT_NE (rowComponent, nullptr);
+            row = in (*rowComponent).getCentre();
+            list.select (key, true, true);
+            pumpPendingMessages();
+            auto* dialog = browser->getOperations().getOpenDialog();
+            ASSERT_NE (dialog, nullptr) << "no message in this process";
+            message = in (*dialog);
+            auto* ok = findChild<juce::TextButton> (*dialog);
+            ASSERT_NE (ok, nullptr);
+            messageOk = in (*ok).getCentre();
+            browser->getOperations().alertWindowClosed (dialog, 3);
+            pumpPendingMessages();
+            pencil = in (browser->getItemInfo().getAuthorHeader().getEditButton()).getCentre();
+            authorHeader = in (browser->getItemInfo().getAuthorHeader());
+            editor->closeAll();
+        }
+        ::setenv ("KORVALIN_USERDATA_DIR", previous.toRawUTF8(), 1);
+    }
+
+    const auto out = folder.folder.getChildFile ("out");
+    const auto run = drive (userData, out, "Default/1180",
+                            { point ("click", presetName), "await-log:editor resized", "state:before",
+                              point ("click", row), area ("await-change", message), "shot:load-refused",
+                              point ("click", messageOk), area ("await-change", message),
+                              point ("click", pencil), area ("await-change", authorHeader), "type:Me", "key:Return",
+                              area ("await-change", message), "shot:edit-refused", "state:after" });
+    keepShots (out);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    juce::MemoryBlock after;
+    ASSERT_TRUE (damaged.loadFileAsData (after));
+    EXPECT_TRUE (after == before) << "the edit wrote over the file it could not read";
+    const auto presetBefore = mainPreset (out.getChildFile ("before.xml"));
+    ASSERT_TRUE (presetBefore.isNotEmpty()) << run.output;
+    EXPECT_EQ (mainPreset (out.getChildFile ("after.xml")), presetBefore) << "the unread preset changed the sound or its name";
+}

@@ -1,0 +1,223 @@
+#include "browser/ContentBrowser.h"
+#include "editor/BasePluginEditor.h"
+#include "tests/support/FactoryKorvalin.h"
+#include "tests/support/FullDisk.h"
+#include "tests/support/HeadlessDesktop.h"
+#include "tests/support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+// What the user made stays theirs through the preset browser: a filter design of any sensible
+// size, and one the browser refuses, a preset it cannot read and favourites it cannot save. Each
+// refusal or failure is told in the editor and leaves the user's file as it was.
+namespace
+{
+struct ShellWithProductSkins : BasePluginEditor
+{
+    using BasePluginEditor::BasePluginEditor;
+    int getBaseWidth() const override { return 1180; }
+};
+
+/** The plug-in over the factory content; the editor and its browser are made on demand, after
+    the test has put its files in place, as a user's files are there before the editor opens. */
+struct Session
+{
+    Session()
+    {
+        settings = plugin->getContentSettingsFolder (0);
+        presets = plugin->getContentFolder (0);
+        settings.createDirectory();
+    }
+
+    ~Session()
+    {
+        window.reset();
+        editor.reset();
+        for (auto& file : presets.findChildFiles (juce::File::findFiles, false, "*"))
+            file.deleteFile();
+        for (auto& file : settings.findChildFiles (juce::File::findFiles, false, "*"))
+            file.deleteFile();
+    }
+
+    ContentBrowser& openBrowser()
+    {
+        plugin->getUserContent (0)->rescan (true);
+        editor = std::make_unique<ShellWithProductSkins> (*plugin.plugin);
+        editor->initialize();
+        editor->readyForDisplay();
+        editor->setSize (1180, 640);
+        window = std::make_unique<HeadlessDesktopWindow> (*editor);
+        editor->openPresetBrowser();
+        pumpPendingMessages();
+        return *editor->getPresetBrowser();
+    }
+
+    /** The message the browser shows, or empty. */
+    juce::String shownMessage()
+    {
+        auto* dialog = editor != nullptr ? editor->getPresetBrowser()->getOperations().getOpenDialog() : nullptr;
+        return dialog != nullptr && dialog->isShowing() ? dialog->getMessage() : juce::String();
+    }
+
+    juce::File userFilter() const { return settings.getChildFile ("User.filter"); }
+
+    FactoryKorvalin plugin;
+    juce::File settings, presets;
+    std::unique_ptr<ShellWithProductSkins> editor;
+    std::unique_ptr<HeadlessDesktopWindow> window;
+};
+
+juce::String filterText (int numGroups)
+{
+    juce::MemoryOutputStream text;
+    text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Filter>\r\n";
+    for (int i = 0; i < numGroups; ++i)
+        text << "  <group name=\"Mine " << i << "\" tags=\"mine" << i << "a|mine" << i << "b\"/>\r\n";
+    text << "</Filter>\r\n";
+    return text.toUTF8();
+}
+
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return bytes;
+}
+} // namespace
+
+// A user with thousands of groups keeps them through loading, opening the browser (which adds a
+// preset's tag the design lacks) and saving a preset. A file the browser refuses was once rewritten
+// as an empty design at that moment; now it stays as it is and the browser says why when it opens.
+TEST (UserFilesInBrowser, theUsersFilterGroupsStayWholeAndARefusedFileIsNeverWrittenOver)
+{
+    struct Case { const char* name; juce::String text; int groupsKept; const char* why; };
+    const Case cases[] = {
+        { "600 groups", filterText (600), 600, nullptr },
+        { "6,000 groups", filterText (6000), 6000, nullptr },
+        { "beyond the cap", filterText (maxDesignGroups + 1), 0, "groups" },
+        { "damaged", filterText (20).dropLastCharacters (20), 0, "not well-formed" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Session session;
+        auto* user = session.plugin->getUserContent (0);
+        ASSERT_TRUE (session.userFilter().replaceWithText (c.text));
+        ASSERT_TRUE (user->saveItem ("Tagged"));
+        user->rescan (true);
+        ASSERT_TRUE (user->setItemTags ("Tagged", { "Not In Any Design" }));
+        const auto before = bytesOf (session.userFilter());
+
+        auto& browser = session.openBrowser();
+        ASSERT_TRUE (browser.saveItem ("Saved Later"));
+        pumpPendingMessages();
+        const auto& design = browser.getFiltersEditor().getUserDesign();
+        EXPECT_TRUE (designTags (design).contains ("Not In Any Design")) << "the design still works for this session";
+
+        if (c.why == nullptr)
+        {
+            int mine = 0;
+            for (auto& name : designGroupNames (design))
+                mine += name.startsWith ("Mine ") ? 1 : 0;
+            EXPECT_EQ (mine, c.groupsKept);
+            const auto kept = FiltersEditor::readDesignFile (session.userFilter());
+            EXPECT_EQ (kept.groups.size(), c.groupsKept);
+            EXPECT_EQ (session.shownMessage(), "");
+        }
+        else
+        {
+            EXPECT_TRUE (bytesOf (session.userFilter()) == before) << "the refused file was written over";
+            EXPECT_TRUE (session.shownMessage().contains (session.userFilter().getFullPathName())) << session.shownMessage();
+            EXPECT_TRUE (session.shownMessage().contains (c.why)) << session.shownMessage();
+        }
+    }
+}
+
+// A user preset the plug-in cannot read: selecting it loads nothing (neither its name nor its
+// values), editing its author writes nothing; both say so. It once "loaded" by name only, and an
+// edit replaced the file with a preset without values.
+TEST (UserFilesInBrowser, aPresetThatCannotBeReadChangesNoSoundNameOrByteAndSaysSo)
+{
+    struct Case { const char* name; juce::String text; const char* why; };
+    const Case cases[] = {
+        { "Damaged", "<Preset author=\"Ann\"><Parameters><Parameter name=", "not well-formed" },
+        { "Oversized", "<Preset author=\"Ann\"><Parameters/>" + juce::String::repeatedString ("<!-- filler -->", 1200000) + "</Preset>",
+          "larger than" },
+    };
+
+    Session session;
+    for (auto& c : cases)
+        ASSERT_TRUE (session.presets.getChildFile (juce::String (c.name) + ".kvprs").replaceWithText (c.text));
+
+    auto& browser = session.openBrowser();
+    auto& list = browser.getResultsList();
+    auto& info = browser.getItemInfo();
+    const auto loadedName = session.plugin->getPresetSlotName (0);
+    const auto loadedValues = session.plugin->createPresetXml (0)->toString();
+    auto* user = session.plugin->getUserContent (0);
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = session.presets.getChildFile (juce::String (c.name) + ".kvprs");
+        const auto before = bytesOf (file);
+
+        list.select ({ user, c.name }, true, true);
+        pumpPendingMessages();
+        ASSERT_EQ (info.getSelection().current.name, c.name);
+        EXPECT_EQ (session.plugin->getPresetSlotName (0), loadedName);
+        EXPECT_EQ (session.plugin->createPresetXml (0)->toString(), loadedValues);
+        EXPECT_TRUE (session.shownMessage().contains ("could not be loaded")) << session.shownMessage();
+        EXPECT_TRUE (session.shownMessage().contains (c.why)) << session.shownMessage();
+        browser.getOperations().alertWindowClosed (browser.getOperations().getOpenDialog(), 3);
+
+        info.getAuthorHeader().getEditButton().triggerClick();
+        pumpPendingMessages();
+        info.getAuthorEditor().setText ("Me", true);
+        info.getAuthorHeader().getOkButton().triggerClick();
+        pumpPendingMessages();
+
+        EXPECT_TRUE (bytesOf (file) == before) << "the edit wrote the file";
+        EXPECT_TRUE (session.shownMessage().contains ("was not changed")) << session.shownMessage();
+        EXPECT_TRUE (session.shownMessage().contains (c.why)) << session.shownMessage();
+        EXPECT_EQ (session.plugin->getPresetSlotName (0), loadedName);
+        browser.getOperations().alertWindowClosed (browser.getOperations().getOpenDialog(), 3);
+    }
+}
+
+// Marking a favourite when the disk is full: the mark is not kept, and the user is told so, as a
+// failed preset save is.
+TEST (UserFilesInBrowser, aFavouriteThatCannotBeSavedSaysSo)
+{
+    Session session;
+    auto& browser = session.openBrowser();
+    auto& list = browser.getResultsList();
+    auto* factory = session.plugin->getFactoryContent (0);
+    const auto favourites = session.settings.getChildFile ("Factory.favorites");
+
+    // Enough favourites that the next save passes the full disk's few hundred bytes.
+    const auto names = factory->getItemNames();
+    ASSERT_GE (names.size(), 8);
+    juce::Array<ResultsList::ItemKey> marked;
+    for (int i = 0; i < 6; ++i)
+        marked.add ({ factory, names[i] });
+    list.setSelection (marked, true);
+    list.applyMenuResult (5, marked.getFirst());
+    pumpPendingMessages();
+    ASSERT_EQ (session.shownMessage(), "");
+    const auto before = bytesOf (favourites);
+    ASSERT_GT (before.getSize(), 256u);
+
+    list.select ({ factory, names[7] }, true, false);
+    withFullDisk ([&]
+    {
+        list.applyMenuResult (5, { factory, names[7] });
+        pumpPendingMessages();
+    });
+
+    EXPECT_TRUE (bytesOf (favourites) == before);
+    EXPECT_TRUE (session.shownMessage().contains ("favourites")) << session.shownMessage();
+    EXPECT_TRUE (session.shownMessage().contains ("could not be saved")) << session.shownMessage();
+    EXPECT_TRUE (session.shownMessage().contains (favourites.getFullPathName())) << session.shownMessage();
+}
