@@ -194,6 +194,10 @@ void FilterComp::updateAllGroups()
 
 void FilterComp::layoutGroups()
 {
+    if (layingOut)
+        return;
+
+    const juce::ScopedValueSetter<bool> placing (layingOut, true);
     int y = 0;
 
     for (auto* row : rows)

@@ -99,6 +99,9 @@ private:
     bool editable = false;
     int width = 0;
     bool chipsEnabled = false, chipsShowIcons = false;
+    /** Set while the groups are placed: each placed row reports its move, which must not start
+        the whole layout again (that made a design of n groups cost n * n and as deep a stack). */
+    bool layingOut = false;
     juce::StringArray onTags, offTags, initialOnTags, initialOffTags, lockedTags;
     bool showOperators = false;
     std::unique_ptr<Zunt::InputTextWindow> newGroupDialog, newTagDialog, renameGroupDialog, renameTagDialog;

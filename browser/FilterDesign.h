@@ -22,11 +22,12 @@ struct FilterDesign
     juce::Array<TagGroup> groups;
 };
 
-/** The most groups, and tags over all groups, that a design may hold: far beyond any vocabulary a
-    person keeps, and small enough that the tag panel stays quick to build. A design from outside
-    (a state, "User.filter", a package's ".filter") with more is refused; edits stop at the caps. */
-constexpr int maxDesignGroups = 20000;
-constexpr int maxDesignTags = 200000;
+/** The most groups, and tags over all groups, that a design may hold: only runaway input passes
+    them (a person's vocabulary of thousands of groups stays whole), and the tag panel, which costs
+    about 0.7 ms a group to build, still opens within seconds. A design from outside (a state,
+    "User.filter", a package's ".filter") with more is refused; edits stop at the caps. */
+constexpr int maxDesignGroups = 10000;
+constexpr int maxDesignTags = 50000;
 
 /** Builds a design group by group under the merge rule (see mergeTagGroup) in time linear in the
     tags merged: names and tags are looked up through hashes, and a trailing unnamed group waits

@@ -4,6 +4,8 @@
 // theme change of an editor on screen (built on the skin-loader thread behind the overlay,
 // installed on the next poll). Needs an X display:
 //   xvfb-run -a build/korvalin_product_bench --benchmark_filter=editor
+// The first opening of the preset browser for a user with thousands of filter groups:
+//   xvfb-run -a build/korvalin_product_bench --benchmark_filter=browserWithUserGroups
 #include "benchmarks/product/BenchFolders.h"
 #include "browser/ContentBrowser.h"
 #include "core/state/BasePlugin.h"
@@ -109,7 +111,7 @@ BENCHMARK (editorBrowsersFirstOpen)->Unit (benchmark::kMillisecond)->UseRealTime
 
 /** The first opening of the preset browser of a user who keeps this many filter groups of two
     tags each in "User.filter": reading, checking and showing them. */
-void editorPresetBrowserWithUserGroups (benchmark::State& state)
+void browserWithUserGroupsFirstOpen (benchmark::State& state)
 {
     juce::MemoryOutputStream text;
     text << "<Filter>\r\n";
@@ -137,7 +139,7 @@ void editorPresetBrowserWithUserGroups (benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK (editorPresetBrowserWithUserGroups)->Arg (600)->Arg (6000)->Arg (20000)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+BENCHMARK (browserWithUserGroupsFirstOpen)->Arg (600)->Arg (6000)->Arg (10000)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 
 /** Changing the theme of an editor on screen, from the request until the new skin is installed:
     the overlay, the build on the loader thread and the poll that installs it. */

@@ -476,7 +476,11 @@ void ContentSource::rewriteAll (std::atomic<float>& progress)
             item = items.getReference (k - 1);
         }
 
-        loadItemIntoPlugin (item);
+        // An item that cannot be read is left as it is: saving now would store the sound of the
+        // item before it under its name.
+        if (! loadItemIntoPlugin (item))
+            continue;
+
         overwriteItemFile (item.name);
         rewriteItem (item.name);
     }

@@ -1,4 +1,5 @@
 #include "browser/FilterComp.h"
+#include "tests/support/DoublingCost.h"
 #include "tests/windows/DialogTestFixtures.h"
 
 #include <gtest/gtest.h>
@@ -240,4 +241,29 @@ TEST (FilterComp, chipsCycleThroughTheirStatesAndMarkChanges)
     }
     EXPECT_EQ (warmStates, juce::Array<int> ({ 1, 2, 1 }));
     EXPECT_EQ (describe (panel.getOnDesign()), "Size=; Space=; Mine=Warm; Other=; =");
+}
+
+// Placing each row used to start the whole layout again from the row's move: a user's design of
+// thousands of groups cost n * n on the message thread (6,000 groups took 6 s to show) and a stack
+// as deep as the groups.
+TEST (FilterComp, aDesignOfThousandsOfGroupsIsLaidOutInLinearTime)
+{
+    const auto ratio = doublingCostRatio (1500, [] (int n)
+    {
+        FilterDesign d;
+        for (int i = 0; i < n; ++i)
+            d.groups.add (group ("G", "g" + juce::String (i) + "a|g" + juce::String (i) + "b"));
+        for (int i = 0; i < n; ++i)
+            d.groups.getReference (i).name = "G" + juce::String (i);
+
+        return [d, n]
+        {
+            FilterComp panel;
+            panel.setDesign (d);
+            panel.setWidth (200);
+            ASSERT_EQ (panel.getNumGroups(), n);
+            EXPECT_EQ (panel.getGroupComp (n - 1)->getBottom() + 10, panel.getHeight());
+        };
+    }, 2);
+    EXPECT_LT (ratio, linearCostLimit);
 }

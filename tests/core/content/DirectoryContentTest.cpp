@@ -1,6 +1,7 @@
 #include "core/content/PresetsDirectoryContent.h"
 #include "tests/core/content/ContentSourceFixture.h"
 #include "tests/support/DoublingCost.h"
+#include "tests/support/ManyLines.h"
 #include "tests/support/MessagePump.h"
 
 #include <functional>
@@ -282,6 +283,13 @@ TEST_F (DirectoryContentTest, APresetThatCannotBeReadIsNeitherLoadedNorEdited)
     EXPECT_TRUE (host.loadedNames.isEmpty()) << "loaded by name only: " << host.loadedNames.joinIntoString (", ");
     EXPECT_TRUE (host.slotInfo.author.isEmpty()) << "the slot took an unread item's metadata";
 
+    // Rewriting every item (developer mode) passes them by rather than storing another sound.
+    const auto damaged = userFolder.getChildFile ("Damaged.kvprs");
+    const auto damagedBefore = damaged.loadFileAsString();
+    std::atomic<float> progress { 0.0f };
+    source->rewriteAll (progress);
+    EXPECT_EQ (damaged.loadFileAsString(), damagedBefore);
+
     // A readable one still loads and takes edits, and says nothing.
     writeFile (userFolder, "Fine.kvprs", presetText());
     source->rescan (true);
@@ -308,15 +316,7 @@ TEST_F (DirectoryContentTest, ReadingTheFolderClearsWhatKilledWritersLeftThere)
 // a time, each copying the whole text (80,000 lines took minutes).
 TEST_F (DirectoryContentTest, WritersCostLinearlyInTheLinesTheyWrite)
 {
-    auto lines = [] (int n)
-    {
-        juce::MemoryOutputStream text;
-        text << "<Preset><Parameters>\n";
-        for (int i = 0; i < n; ++i)
-            text << "<Parameter name=\"Reverb Model\" value=\"*Hall " << i << "\"/>\n";
-        text << "</Parameters></Preset>\n";
-        return text.toUTF8();
-    };
+    const auto lines = presetOfManyLines;
 
     const auto crLf = doublingCostRatio (20000, [&] (int n)
     {
