@@ -8,6 +8,8 @@
 #include "core/state/EditorShell.h"
 #include "plugin/AudioProcessorEditorWrapper.h"
 
+#include <pluginterfaces/vst/ivsthostapplication.h>
+
 namespace
 {
 constexpr int longestHostText = 256;
@@ -154,6 +156,7 @@ const juce::String PluginAudioProcessor::getName() const { return plugin->getNam
 
 void PluginAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    inputWiring.processingStarts();
     plugin->prepareToPlay (maximumExpectedSamplesPerBlock, sampleRate);
 }
 
@@ -165,12 +168,12 @@ void PluginAudioProcessor::releaseResources()
 
 void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    plugin->processBlock (buffer, midi, false);
+    plugin->processBlock (buffer, midi, false, inputWiring.onlyFirstInputIsWired());
 }
 
 void PluginAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    plugin->processBlock (buffer, midi, true);
+    plugin->processBlock (buffer, midi, true, inputWiring.onlyFirstInputIsWired());
 }
 
 double PluginAudioProcessor::getTailLengthSeconds() const { return plugin->getTailLengthSeconds(); }
@@ -212,7 +215,15 @@ bool PluginAudioProcessor::canApplyBusCountChange (bool isInput, bool isAdding, 
 
 bool PluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
 {
-    return plugin->isBusesLayoutSupported (layout);
+    return plugin->isBusesLayoutSupported (layout) && ! inputWiring.declines (layout);
+}
+
+void PluginAudioProcessor::setIHostApplication (Steinberg::FUnknown* host)
+{
+    Steinberg::FUnknownPtr<Steinberg::Vst::IHostApplication> application (host);
+    Steinberg::Vst::String128 name {};
+    if (application != nullptr && application->getName (name) == Steinberg::kResultOk)
+        inputWiring.hostNamed (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<juce::CharPointer_UTF16::CharType*> (name))));
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

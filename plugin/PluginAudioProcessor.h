@@ -4,11 +4,14 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "plugin/HostInputWiring.h"
+
 class BasePlugin;
 
 /** The processor that the host talks to. It creates the product's plug-in object and one host
     parameter per host slot, and forwards every host call to the plug-in object. */
-class PluginAudioProcessor : public juce::AudioProcessor
+class PluginAudioProcessor : public juce::AudioProcessor,
+                             public juce::VST3ClientExtensions
 {
 public:
     /** One host parameter; its index in the processor's list is the host slot it serves. Any host
@@ -65,6 +68,8 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool canApplyBusCountChange (bool isInput, bool isAdding, BusProperties& properties) override;
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
+    /** Host thread: the VST3 host's own description of itself, which tells how it wires inputs. */
+    void setIHostApplication (Steinberg::FUnknown* host) override;
 
     BasePlugin& getPlugin() const noexcept { return *plugin; }
 
@@ -72,6 +77,7 @@ private:
     void createHostParameters();
 
     std::unique_ptr<BasePlugin> plugin;
+    HostInputWiring inputWiring;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessor)
 };

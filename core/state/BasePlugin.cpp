@@ -256,7 +256,8 @@ void BasePlugin::tellHostTheLatency()
         hostProcessor->setLatencySamples (getLatencySamples());
 }
 
-void BasePlugin::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed)
+void BasePlugin::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed,
+                               bool firstInputOnly)
 {
     if (! bypassed && hostProcessor != nullptr)
     {
@@ -268,6 +269,8 @@ void BasePlugin::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffe
     processContext.buffer = &buffer;
     processContext.midi = &midi;
     processContext.numInputChannels = hostProcessor != nullptr ? hostProcessor->getTotalNumInputChannels() : 0;
+    if (firstInputOnly)
+        processContext.numInputChannels = juce::jmin (1, processContext.numInputChannels);
     processContext.numOutputChannels = hostProcessor != nullptr ? hostProcessor->getTotalNumOutputChannels() : 0;
     processContext.playHead = hostProcessor != nullptr ? hostProcessor->getPlayHead() : nullptr;
     processContext.bypassed = bypassed;

@@ -233,8 +233,10 @@ public:
     // Audio (called by the host bridge).
     /** Outside processing. Absurd rates and block sizes are clamped to what the engine can run. */
     void prepareToPlay (int blockSize, double sampleRate);
-    /** Audio thread; allocates nothing. */
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed);
+    /** Audio thread; allocates nothing. With firstInputOnly the main input is taken as mono on its
+        first channel, whatever the bus layout says (a host that passes unwired channels too). */
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed,
+                       bool firstInputOnly = false);
     double getHostSampleRate() const noexcept { return hostSampleRate; }
     int getBlockSize() const noexcept { return blockSize; }
     bool isPrepared() const noexcept { return prepared.load() != 0; }
