@@ -38,6 +38,15 @@ void KorvalinCore::prepare (bool rateChanged, bool)
             if (! clearingMemory)
             {
                 engine.prepare (getPlugin().getHostSampleRate(), rateChanged);
+                // A render that is not in real time starts from silence every time: the room's
+                // memory still holds the end of the previous render, which its late taps would
+                // read back seconds into the next one.
+                auto* host = getPlugin().getHostProcessor();
+                if (host != nullptr && host->isNonRealtime())
+                {
+                    engine.startFromSilence();
+                    roomMemoryUsed = false;
+                }
                 latency.store (engine.getLatencySamples());
                 tailSeconds.store (engine.getTailSeconds());
                 return;
@@ -131,6 +140,32 @@ void KorvalinCore::waitUntilRoomTakenIn()
             return;
         }
         std::this_thread::sleep_for (std::chrono::microseconds (200));
+    }
+}
+
+void KorvalinCore::settleBeforeStretch()
+{
+    if (! getPlugin().isOffline())
+        return;
+
+    for (;;)
+    {
+        bool pending = false;
+        {
+            const std::lock_guard<std::mutex> locked (settingsLock);
+            pending = roomPending && ! loading;
+        }
+        if (building.load())
+        {
+            // Another thread builds; its room is taken in at the start of the stretch.
+            if (engine.hasPublishedRoom())
+                return;
+            std::this_thread::yield();
+            continue;
+        }
+        if (! pending)
+            return;
+        finishChanges(); // builds here and takes the room in
     }
 }
 
@@ -356,10 +391,10 @@ void KorvalinCore::processStereo (float* inL, float* inR, float* outL, float* ou
     if (! loadOpen && engine.installPublishedRoom())
         roomTakenIn();
 
-    const bool passThrough = bypass || loadOpen || isSuspended();
-    roomMemoryUsed = roomMemoryUsed || ! passThrough;
-    engine.process (inL, inR, outL, outR, numSamples, passThrough);
-    updateMeters (outL, outR, numSamples, ! passThrough);
+    // A bypass change fades; a load's dry output starts and ends at once (the room is not ours then).
+    const bool rendered = engine.process (inL, inR, outL, outR, numSamples, bypass, loadOpen || isSuspended());
+    roomMemoryUsed = roomMemoryUsed || rendered;
+    updateMeters (outL, outR, numSamples, rendered);
 }
 
 namespace

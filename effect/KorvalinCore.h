@@ -70,6 +70,12 @@ public:
         44.1 kHz; with longer blocks a wait for the lock is short beside the block. */
     static constexpr double audioIdleSeconds = 0.02;
 
+    /** Audio thread, before a stretch, without the core lock. In non-realtime processing a room
+        asked for before the stretch is in place for it: a build another thread runs is waited
+        for, and one nobody has started is built here. Realtime: nothing (the room goes in when
+        it is ready, and the audio thread never waits). */
+    void settleBeforeStretch() override;
+
     /** End of the start-up push of every value: the room is built once, from all of them. */
     void reset() override;
 
@@ -85,6 +91,8 @@ public:
     double getTailSeconds() const noexcept { return tailSeconds.load(); }
 
     korvalin::RoomEngine& getEngine() noexcept { return engine; }
+    /** Any thread. True while a thread builds a room that changes asked for. */
+    bool isBuildingRoom() const noexcept { return building.load(); }
     bool isMuted() const noexcept { return muted; }
     /** True while a reverb model loads or the room a load asked for is not yet in place. */
     bool isSuspended() const noexcept

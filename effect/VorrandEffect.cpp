@@ -138,6 +138,8 @@ void VorrandEffect::renderPendingSamples (bool bypass)
     if (count <= 0 || channelPointers[0] == nullptr)
         return;
 
+    if (core != nullptr)
+        core->settleBeforeStretch();
     {
         const ShortHoldLock lock (coreLock);
         if (core != nullptr)

@@ -40,6 +40,11 @@ public:
         thread. */
     virtual void finishChanges() {}
 
+    /** Audio thread, before each stretch and without the core lock. In non-realtime processing
+        a core may wait here for work other threads still do for the room, so that a render does
+        not depend on their timing. */
+    virtual void settleBeforeStretch() {}
+
     /** Audio thread, once per block when the effect asks the host for it. */
     virtual void setHostTempo (double beatsPerMinute);
     /** Audio thread, once per block while the host transport plays. */

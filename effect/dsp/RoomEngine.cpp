@@ -98,6 +98,7 @@ void RoomEngine::prepare (double newHostRate, bool rateChanged)
         // Rates are whole numbers for the converters; a zero or absurd rate leaves them invalid,
         // which the latency and process() treat as no conversion at all.
         hostRate = newHostRate > 0.0 ? newHostRate : room::internalSampleRate;
+        bypassStep = (float) (1.0 / (bypassFadeSeconds * hostRate));
         const auto rate = (int) hostRate;
 
         toInternal.reset();
@@ -134,6 +135,15 @@ void RoomEngine::prepare (double newHostRate, bool rateChanged)
     }
 
     holdTail = -1;
+    restartRateConversion();
+    bypassFromStart = true;
+}
+
+void RoomEngine::startFromSilence() noexcept
+{
+    renderer->beginModelChange();
+    renderer->clearMixStates();
+    holdRemaining = 0;
     restartRateConversion();
 }
 
@@ -268,11 +278,20 @@ void RoomEngine::updateHold (const float* inL, const float* inR, const float* ou
         holdRemaining -= n;
 }
 
-void RoomEngine::process (const float* inL, const float* inR, float* outL, float* outR, int numSamples, bool passThrough) noexcept
+bool RoomEngine::process (const float* inL, const float* inR, float* outL, float* outR, int numSamples, bool bypass,
+                          bool roomHeld) noexcept
 {
     // The input is kept for the delayed pass-through before the outputs (which may be the same
     // buffers) are written.
     float keptLeft[maxRunLength], keptRight[maxRunLength];
+    const float bypassTarget = bypass ? 1.0f : 0.0f;
+    bool rendered = false;
+
+    // While another thread changes the room, the delayed input at once, and no fade afterwards;
+    // after a restart nothing plays on that a fade could join.
+    if (roomHeld || bypassFromStart)
+        bypassShare = bypassTarget;
+    bypassFromStart = false;
 
     for (int start = 0; start < numSamples;)
     {
@@ -284,12 +303,45 @@ void RoomEngine::process (const float* inL, const float* inR, float* outL, float
 
         keepForPassThrough (keptLeft, keptRight, chunk);
 
-        if (passThrough)
+        if (roomHeld || (bypass && bypassShare == 1.0f))
             readPassThrough (outL + start, outR + start, chunk);
-        else
+        else if (! bypass && bypassShare == 0.0f)
+        {
             processAwakeOrAsleep (keptLeft, keptRight, outL + start, outR + start, chunk);
+            rendered = true;
+        }
+        else
+        {
+            // A fade between the room and the delayed input: both, mixed sample by sample.
+            float dryLeft[maxRunLength], dryRight[maxRunLength];
+            readPassThrough (dryLeft, dryRight, chunk);
+            processAwakeOrAsleep (keptLeft, keptRight, outL + start, outR + start, chunk);
+            crossfadeToBypass (dryLeft, dryRight, outL + start, outR + start, chunk, bypass);
+            rendered = true;
+        }
 
         start += chunk;
+    }
+    return rendered;
+}
+
+void RoomEngine::crossfadeToBypass (const float* dryL, const float* dryR, float* outL, float* outR, int n,
+                                    bool bypass) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        bypassShare = bypass ? std::min (1.0f, bypassShare + bypassStep) : std::max (0.0f, bypassShare - bypassStep);
+        // At the ends exactly one side, as outside a fade.
+        if (bypassShare >= 1.0f)
+        {
+            outL[i] = dryL[i];
+            outR[i] = dryR[i];
+        }
+        else if (bypassShare > 0.0f)
+        {
+            outL[i] += (dryL[i] - outL[i]) * bypassShare;
+            outR[i] += (dryR[i] - outR[i]) * bypassShare;
+        }
     }
 }
 

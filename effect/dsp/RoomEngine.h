@@ -67,9 +67,15 @@ public:
     double getTailSeconds() const noexcept;
 
     /** Renders numSamples host-rate samples. Input and output may be the same buffers. With
-        passThrough set the output is the input delayed by the latency and the room is left alone.
-        Audio thread. */
-    void process (const float* inL, const float* inR, float* outL, float* outR, int numSamples, bool passThrough) noexcept;
+        bypass set the output is the input delayed by the latency and the room is left alone; a
+        change of bypass crossfades over bypassFadeSeconds, rendering the room until the fade is
+        over. With roomHeld (another thread changes the room) the output is the delayed input at
+        once and the room is not touched. Returns whether the room was rendered. Audio thread. */
+    bool process (const float* inL, const float* inR, float* outL, float* outR, int numSamples, bool bypass,
+                  bool roomHeld = false) noexcept;
+
+    /** How long a change of bypass takes to fade between the room and the delayed input. */
+    static constexpr double bypassFadeSeconds = 0.005;
 
     /** True while the room renders; false once input and output have stayed below the threshold
         for as long as the room can still read a sound back. */
@@ -101,6 +107,11 @@ public:
 
     /** The serial (RoomBuild::serial) of the room being rendered. Under the owner's lock. */
     std::uint64_t getInstalledSerial() const noexcept { return installedSerial; }
+
+    /** Clears everything the room remembers of past sound (histories, filters, delay lines, rate
+        conversion) and puts it to sleep, so the next sound renders as in a new instance. Not
+        while audio runs (clears megabytes). */
+    void startFromSilence() noexcept;
 
     /** Clears the output FIFOs (used when a preset starts loading). */
     void clearOutputFifos() noexcept;
@@ -145,6 +156,13 @@ private:
 
     std::array<std::vector<float>, 2> passThroughHistory;
     int passThroughIndex = 0;
+
+    // How far the output has faded to the delayed input, 0..1 (1: bypassed), moving by
+    // bypassStep per host sample towards where bypass asks.
+    float bypassShare = 0.0f;
+    bool bypassFromStart = true; // the first block after prepare() takes bypass as it is, no fade
+    float bypassStep = (float) (1.0 / (bypassFadeSeconds * room::internalSampleRate));
+    void crossfadeToBypass (const float* dryL, const float* dryR, float* outL, float* outR, int n, bool bypass) noexcept;
 
     int holdRemaining = 0;
     // computeHoldSamples for the room's tail length holdTail (-1: none yet), kept because a loud

@@ -145,13 +145,42 @@ void RoomRenderer::setTiltFrequency (float hertz)
 
 void RoomRenderer::setTiltSlope (float decibels)
 {
-    lowShelf.setGain (std::pow (10.0f, -decibels / 40.0f));
-    highShelf.setGain (std::pow (10.0f, decibels / 40.0f));
+    // While the tilt is heard the slope glides there (a jump in the shelves' gain clicks);
+    // otherwise it is set at once.
+    tiltSlopeTarget = decibels;
+    if (tiltShare == 0.0f && ! tiltActive)
+        snapTiltSlope();
+}
+
+void RoomRenderer::snapTiltSlope()
+{
+    tiltSlopeCurrent = tiltSlopeTarget;
+    lowShelf.setGain (std::pow (10.0f, -tiltSlopeCurrent / 40.0f));
+    highShelf.setGain (std::pow (10.0f, tiltSlopeCurrent / 40.0f));
 
     // The shelves' coefficient folds in the gain's warping; without this retune the same settings
     // would sound different depending on which of slope and frequency was set last.
     if (tiltFrequency > 0.0f)
         setTiltFrequency (tiltFrequency);
+}
+
+void RoomRenderer::stepTiltSlope() noexcept
+{
+    auto next = tiltSlopeCurrent - (tiltSlopeCurrent - tiltSlopeTarget) * context.glideF;
+    if (next == tiltSlopeCurrent)
+        next = tiltSlopeTarget; // at rest: exactly the target, as snapTiltSlope sets it
+    tiltSlopeCurrent = next;
+    const auto low = std::pow (10.0f, -tiltSlopeCurrent / 40.0f), high = std::pow (10.0f, tiltSlopeCurrent / 40.0f);
+    if (tiltFrequency > 0.0f)
+    {
+        lowShelf.retuneGain (low);
+        highShelf.retuneGain (high);
+    }
+    else
+    {
+        lowShelf.setGain (low);
+        highShelf.setGain (high);
+    }
 }
 
 void RoomRenderer::updateTailLength() noexcept
@@ -174,6 +203,7 @@ void RoomRenderer::prepare (bool rateChanged)
     lowCutFrequency.snap();
     volumes.snap();
     balances.snap();
+    snapSwitchShares();
 
     for (auto* predelay : { &earlyPredelayLeft, &earlyPredelayRight, &latePredelayLeft, &latePredelayRight })
         predelay->prepare();
@@ -200,6 +230,7 @@ void RoomRenderer::endPresetChange()
     balances.snap();
     lowCutFrequency.snap();
     lowCut.reset();
+    snapSwitchShares();
     dryWetCurrent = dryWetTarget;
     outputCurrent = outputTarget;
 
@@ -403,11 +434,10 @@ void RoomRenderer::mixSample (const MixInput& in, float& left, float& right) noe
         outRight = mid - side;
     }
 
-    if (tiltActive)
-    {
-        highShelf.processStereo (&outLeft, &outRight);
-        lowShelf.processStereo (&outLeft, &outRight);
-    }
+    stepSwitchShares();
+    if (tiltSlopeCurrent != tiltSlopeTarget)
+        stepTiltSlope();
+    applyTilt (outLeft, outRight);
 
     // The cutoff follows the frequency as it stood before this sample's glide step.
     lowCut.setCutoff (lowCutFrequency.getCurrent (0));

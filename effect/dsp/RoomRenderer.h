@@ -116,6 +116,7 @@ public:
     /** Left/right become mid (microphone 1) and side (microphone 2) when on (no glide). */
     void setMidSide (bool on) noexcept { midSide = on; }
 
+    /** The tilt and the two low cuts fade in and out over switchFadeSeconds rather than jump. */
     void setTiltActive (bool on) noexcept { tiltActive = on; }
     void setTiltFrequency (float hertz);
 
@@ -125,6 +126,9 @@ public:
 
     void setLowCutMid (bool on) noexcept { lowCutMid = on; }
     void setLowCutSide (bool on) noexcept { lowCutSide = on; }
+
+    /** How long an on/off switch takes to fade its effect in or out. */
+    static constexpr double switchFadeSeconds = 0.005;
     void setLowCutFrequency (float hertz) { lowCutFrequency.setTarget (0, hertz); }
 
     /** 0 = dry only, 1 = room only. */
@@ -149,6 +153,14 @@ public:
     /** A reverb model is about to load: every history, tap and stage filter, allpass and predelay
         is cleared so the new room starts from silence. */
     void beginModelChange();
+
+    /** Clears the tilt shelves' and the low cut's states. */
+    void clearMixStates() noexcept
+    {
+        lowShelf.reset();
+        highShelf.reset();
+        lowCut.reset();
+    }
 
     /** A reverb model has loaded: the volumes jump to their new values (the balances keep
         gliding). The owner then rebuilds the room once, from all the model's values. */
@@ -208,13 +220,60 @@ private:
         auto side = (outLeft - outRight) * 0.5f;
         const auto lowMid = lowCut.process (0, mid);
         const auto lowSide = lowCut.process (1, side);
-        if (lowCutMid)
-            mid = mid - lowMid;
-        if (lowCutSide)
-            side = side - lowSide;
+        // Fully on the share is 1, and x - y * 1 is x - y exactly: the same as before any fade.
+        if (lowCutMidShare > 0.0f)
+            mid = mid - lowMid * lowCutMidShare;
+        if (lowCutSideShare > 0.0f)
+            side = side - lowSide * lowCutSideShare;
 
         left = ((mid + side - dryLeft) * dryWetCurrent + dryLeft) * outputCurrent;
         right = ((mid - side - dryRight) * dryWetCurrent + dryRight) * outputCurrent;
+    }
+
+    void snapTiltSlope();
+    /** One sample's glide of the tilt slope, the shelves retuned to it. */
+    void stepTiltSlope() noexcept;
+
+    /** Moves each switch's share one sample's step towards its setting (0 off, 1 on). */
+    void stepSwitchShares() noexcept
+    {
+        const auto towards = [step = switchStep] (float share, bool on)
+        {
+            return on ? (share + step < 1.0f ? share + step : 1.0f) : (share - step > 0.0f ? share - step : 0.0f);
+        };
+        tiltShare = towards (tiltShare, tiltActive);
+        lowCutMidShare = towards (lowCutMidShare, lowCutMid);
+        lowCutSideShare = towards (lowCutSideShare, lowCutSide);
+    }
+    bool switchesAtRest() const noexcept
+    {
+        return tiltSlopeCurrent == tiltSlopeTarget && tiltShare == (tiltActive ? 1.0f : 0.0f) && lowCutMidShare == (lowCutMid ? 1.0f : 0.0f)
+            && lowCutSideShare == (lowCutSide ? 1.0f : 0.0f);
+    }
+    void snapSwitchShares()
+    {
+        if (tiltSlopeCurrent != tiltSlopeTarget)
+            snapTiltSlope();
+        tiltShare = tiltActive ? 1.0f : 0.0f;
+        lowCutMidShare = lowCutMid ? 1.0f : 0.0f;
+        lowCutSideShare = lowCutSide ? 1.0f : 0.0f;
+    }
+    /** The tilt faded in by tiltShare; fully on, exactly the shelves' output. */
+    void applyTilt (float& left, float& right) noexcept
+    {
+        if (tiltShare <= 0.0f)
+            return;
+        auto tiltedLeft = left, tiltedRight = right;
+        highShelf.processStereo (&tiltedLeft, &tiltedRight);
+        lowShelf.processStereo (&tiltedLeft, &tiltedRight);
+        if (tiltShare >= 1.0f)
+        {
+            left = tiltedLeft;
+            right = tiltedRight;
+            return;
+        }
+        left += (tiltedLeft - left) * tiltShare;
+        right += (tiltedRight - right) * tiltShare;
     }
 
     void allocateBlockBuffers();
@@ -259,6 +318,12 @@ private:
 
     bool lowCutMid = false, lowCutSide = false;
     OnePoleLowpass lowCut; // channel 0 mid, channel 1 side
+
+    // How far each switch's effect is faded in, 0..1; at rest 0 or 1, when the output is what the
+    // switch alone gives. A switch moves its share by switchStep per sample.
+    float tiltShare = 0.0f, lowCutMidShare = 0.0f, lowCutSideShare = 0.0f;
+    float tiltSlopeTarget = 0.0f, tiltSlopeCurrent = 0.0f; // dB; the shelves are tuned to the current
+    float switchStep = (float) (1.0 / (switchFadeSeconds * 44100.0));
 
     float dryWetTarget = 0.0f, dryWetCurrent = 0.0f;
     float outputTarget = 0.0f, outputCurrent = 0.0f;

@@ -302,7 +302,7 @@ bool RoomRenderer::mixRunAtRest (const float* const* in, float* left, float* rig
     const auto glide = context.glideF;
     const auto resting = [glide] (float current, float target) { return current - (current - target) * glide == current; };
     if (! resting (dryWetCurrent, dryWetTarget) || ! resting (outputCurrent, outputTarget) || ! volumes.isAtRest()
-        || ! balances.isAtRest() || ! lowCutFrequency.isAtRest())
+        || ! balances.isAtRest() || ! lowCutFrequency.isAtRest() || ! switchesAtRest())
         return false;
 
     // The same expressions as mixSample, in the same order, so the result is bit for bit the same.
@@ -365,11 +365,7 @@ bool RoomRenderer::mixRunAtRest (const float* const* in, float* left, float* rig
     for (int j = 0; j < n; ++j)
     {
         auto outLeft = left[j], outRight = right[j];
-        if (tiltActive)
-        {
-            highShelf.processStereo (&outLeft, &outRight);
-            lowShelf.processStereo (&outLeft, &outRight);
-        }
+        applyTilt (outLeft, outRight);
 
         finishSample (outLeft, outRight, dryLeft[j], dryRight[j], left[j], right[j]);
     }

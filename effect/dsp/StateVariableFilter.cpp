@@ -34,7 +34,8 @@ void StateVariableFilter::setFrequency (float frequency, float resonance)
         frequency = 1.0e-5f;
     omega = 2.0f * pi * (frequency < highest ? frequency : highest);
 
-    warpedFrequency = twoOverPeriod * std::tan (omega * period / 2.0f);
+    prewarpedFrequency = twoOverPeriod * std::tan (omega * period / 2.0f);
+    warpedFrequency = prewarpedFrequency;
     if (mode == lowShelf)
         warpedFrequency /= sqrtGain;
     else if (mode == highShelf)
@@ -43,6 +44,18 @@ void StateVariableFilter::setFrequency (float frequency, float resonance)
 
     r = 1.0f / (2.0f * (resonance + dampingOffset));
     twoR = 2.0f * r;
+    d = 1.0f / (g * g + twoR * g + 1.0f);
+}
+
+void StateVariableFilter::retuneGain (float amplitude)
+{
+    setGain (amplitude);
+    warpedFrequency = prewarpedFrequency;
+    if (mode == lowShelf)
+        warpedFrequency /= sqrtGain;
+    else if (mode == highShelf)
+        warpedFrequency *= sqrtGain;
+    g = period * warpedFrequency * 0.5f;
     d = 1.0f / (g * g + twoR * g + 1.0f);
 }
 

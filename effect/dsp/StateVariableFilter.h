@@ -46,6 +46,10 @@ public:
     void setGain (float amplitude);
     float getGain() const { return gain; }
 
+    /** setGain, then the coefficient retuned for it at the frequency and resonance last set: the
+        same numbers setFrequency would give, without its tangent. */
+    void retuneGain (float amplitude);
+
     /** Sets the shelf frequency (kept at least 1 Hz below Nyquist) and the resonance r (0 gives the
         quality 0.53). */
     void setFrequency (float frequency, float resonance);
@@ -79,6 +83,7 @@ private:
     float dampingOffset = 0.53f;
     float omega = 0.0f;
     float warpedFrequency = 0.0f;
+    float prewarpedFrequency = 0.0f; // (2/T) tan(w T / 2), before the gain's warping
     float r = 0.0f;
     float twoR = 0.0f;
 };

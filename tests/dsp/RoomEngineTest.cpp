@@ -86,7 +86,9 @@ TEST (RoomEngine, passThroughIsTheInputDelayedByTheLatency)
             const bool passThrough = start > 0 || rate != 48000.0; // 48 kHz renders its first block
             engine->process (left.data() + start, right.data() + start, outL.data() + start, outR.data() + start, n, passThrough);
 
-            for (int i = start; passThrough && i < start + n; ++i)
+            // At 48 kHz bypass comes on after the first block, fading in over its few milliseconds.
+            const int fadeEnd = rate == 48000.0 ? blockSizes[0] + (int) std::ceil (korvalin::RoomEngine::bypassFadeSeconds * rate) : 0;
+            for (int i = std::max (start, fadeEnd); passThrough && i < start + n; ++i)
             {
                 const auto expected = i >= latency ? left[(size_t) (i - latency)] : 0.0f;
                 ASSERT_EQ (expected, outL[(size_t) i]) << rate << " at " << i;
