@@ -32,7 +32,9 @@ float FloatParameter::getValue() const            { return load().value; }
 float FloatParameter::getNormalisedValue() const  { return load().position; }
 int FloatParameter::getIntValue() const           { return NumberText::truncateToInt ((double) load().value); }
 bool FloatParameter::getBoolValue() const         { return load().position >= 0.5f; }
-juce::String FloatParameter::getText() const      { return NumberText::general ((double) load().value); }
+// Presets and states store this text: it reads back as exactly the stored float, so a recalled
+// value is the one that was saved (six significant digits moved values by a few float steps).
+juce::String FloatParameter::getText() const      { return NumberText::exactFloat (load().value); }
 juce::var FloatParameter::getVarValue() const     { return juce::var ((double) load().value); }
 float FloatParameter::getStoredValue() const noexcept { return load().value; }
 

@@ -45,6 +45,8 @@ public:
     /** Stores n as the position as it comes: no clamping (beyond turning NaN into 0), no
         announcement. For subclass constructors that map the initial value on their own curve. */
     void setNormalisedDirect (float n) noexcept;
+    /** True when position n gives value v on this parameter's curve (as a host write would). */
+    bool positionHolds (float n, float v) const { return clampToRange (fromNormalised (clampNormalised (n))) == v; }
 
     float getMinimum() const noexcept { return minimum; }
     float getMaximum() const noexcept { return maximum; }

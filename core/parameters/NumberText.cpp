@@ -25,6 +25,27 @@ namespace NumberText
         return format (x, std::chars_format::general, 6);
     }
 
+    juce::String exactFloat (float x)
+    {
+        char buffer[64];
+        const auto result = std::to_chars (buffer, buffer + sizeof (buffer), x);
+        if (result.ec != std::errc())
+            return {};
+        return juce::String (buffer, (size_t) (result.ptr - buffer));
+    }
+
+    bool readExactFloat (const juce::String& text, float& x)
+    {
+        const auto* p = text.toRawUTF8();
+        const auto* end = p + std::strlen (p);
+        float read = 0.0f;
+        const auto result = std::from_chars (p, end, read);
+        if (result.ec != std::errc() || result.ptr != end || ! std::isfinite (read))
+            return false;
+        x = read;
+        return true;
+    }
+
     juce::String fixed (double x, int decimals)
     {
         return format (x, std::chars_format::fixed, juce::jlimit (0, 20, decimals));

@@ -15,6 +15,10 @@ namespace NumberText
     /** x with six significant digits, trailing zeros and point dropped, exponent form for very
         large or small magnitudes (printf's %g in the "C" locale). */
     juce::String general (double x);
+    /** The shortest text that reads back as exactly this float ("0.05" for 0.05f). */
+    juce::String exactFloat (float x);
+    /** Reads a whole text written by exactFloat back to the same float; false when it is none. */
+    bool readExactFloat (const juce::String& text, float& x);
 
     /** x with exactly `decimals` decimals, rounded to nearest (printf's %.*f in the "C" locale). */
     juce::String fixed (double x, int decimals);

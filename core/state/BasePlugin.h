@@ -146,6 +146,9 @@ public:
     virtual bool isValidStateXml (const juce::XmlElement& xml);
     virtual void setStateXml (const juce::XmlElement& xml);
     virtual std::unique_ptr<juce::XmlElement> createStateXml (bool forDefaultState);
+    /** The exact positions of the host's float parameters, and their restore after the values. */
+    std::unique_ptr<juce::XmlElement> createHostPositionsXml() const;
+    void restoreHostPositions (const juce::XmlElement& positions);
     virtual juce::File getDefaultStateFile();
     virtual const void* getDefaultStateData() { return nullptr; }
     virtual int getDefaultStateSize() { return 0; }

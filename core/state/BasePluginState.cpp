@@ -6,12 +6,15 @@
 #include "core/content/XmlFiles.h"
 #include "core/xml/ElementCopy.h"
 #include "core/xml/UntrustedXml.h"
+#include "core/parameters/FloatParameter.h"
+#include "core/parameters/NumberText.h"
 #include "core/parameters/ParameterManager.h"
 #include "core/state/EditorShell.h"
 
 namespace
 {
 const char* const stateTag = "PluginState";
+const char* const hostPositionsTag = "HostPositions";
 constexpr juce::uint32 chunkMagic = 0x21324356;
 
 // The chunk form of juce::AudioProcessor::copyXmlToBinary, read here rather than by JUCE's reader:
@@ -115,6 +118,7 @@ std::unique_ptr<juce::XmlElement> BasePlugin::createStateXml (bool forDefaultSta
         parametersState->addChildElement (preset.release());
 
     state->createNewChildElement ("NotPresetableParams")->addChildElement (createPresetXml (notPresetableSlot).release());
+    state->addChildElement (createHostPositionsXml().release());
     state->addChildElement (midiControlMap.createXml().release());
 
     if (supportsHostAutomationMap())
@@ -128,6 +132,43 @@ std::unique_ptr<juce::XmlElement> BasePlugin::createStateXml (bool forDefaultSta
     else if (editor != nullptr)
         state->addChildElement (editor->createEditorState (forDefaultState).release());
     return state;
+}
+
+std::unique_ptr<juce::XmlElement> BasePlugin::createHostPositionsXml() const
+{
+    // A host reads a parameter as its position, and several positions can hold the same value:
+    // the value's text alone cannot give back the position the host left, so it is kept too.
+    // The main preset's automatable parameters are the ones hosts get (whatever slots they hold).
+    auto positions = std::make_unique<juce::XmlElement> (hostPositionsTag);
+    const auto& mainParameters = presetSlots[0].parameters;
+    for (int r = 0; r < mainParameters.getNumRanges(); ++r)
+        for (int index = mainParameters.getRange (r).getStart(); index < mainParameters.getRange (r).getEnd(); ++index)
+        {
+            const auto* parameter = dynamic_cast<const FloatParameter*> (parameterManager->getParameter (index));
+            if (parameter == nullptr || ! parameter->isAutomatable)
+                continue;
+            auto* position = positions->createNewChildElement ("Position");
+            position->setAttribute ("name", parameter->name);
+            position->setAttribute ("value", NumberText::exactFloat (parameter->getNormalisedValue()));
+        }
+    return positions;
+}
+
+void BasePlugin::restoreHostPositions (const juce::XmlElement& positions)
+{
+    for (const auto* position : positions.getChildWithTagNameIterator ("Position"))
+    {
+        auto* parameter = dynamic_cast<FloatParameter*> (
+            parameterManager->getParameter (parameterManager->getParameterIndex (position->getStringAttribute ("name"))));
+        float saved = 0.0f;
+        if (parameter == nullptr || ! parameter->isAutomatable
+            || ! NumberText::readExactFloat (position->getStringAttribute ("value"), saved) || ! (saved >= 0.0f && saved <= 1.0f))
+            continue;
+        // Only a position that holds the restored value: a state edited by hand, or one whose
+        // value a preset padlock kept, keeps the position its value gives.
+        if (parameter->positionHolds (saved, parameter->getValue()))
+            parameter->setNormalisedDirect (saved);
+    }
 }
 
 void BasePlugin::setStateXml (const juce::XmlElement& xml)
@@ -150,6 +191,9 @@ void BasePlugin::setStateXml (const juce::XmlElement& xml)
     if (auto* notPresetable = xml.getChildByName ("NotPresetableParams"))
         if (auto* preset = notPresetable->getChildByName ("Preset"))
             loadPresetSlotXml (preset, notPresetableSlot);
+
+    if (auto* positions = xml.getChildByName (hostPositionsTag))
+        restoreHostPositions (*positions);
 
     midiControlMap.loadXml (xml.getChildByName ("MidiControlMap"));
 

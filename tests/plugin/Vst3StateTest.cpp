@@ -42,7 +42,7 @@ TEST (Vst3StateTest, AFreshInstanceStoresTheCleanStagePresetInAPluginStateDocume
     juce::StringArray children;
     for (auto* child : state->getChildIterator())
         children.add (child->getTagName());
-    EXPECT_EQ (children, juce::StringArray ({ "ParametersState", "NotPresetableParams", "MidiControlMap", "Editor" }));
+    EXPECT_EQ (children, juce::StringArray ({ "ParametersState", "NotPresetableParams", "HostPositions", "MidiControlMap", "Editor" }));
 
     auto* preset = mainPreset (*state);
     ASSERT_NE (preset, nullptr);

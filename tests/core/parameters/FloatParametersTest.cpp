@@ -68,8 +68,14 @@ TEST (FloatParameters, texts_read_their_leading_number)
     EXPECT_EQ (p.getText(), "-3.5");
     p.setValueFromText ("not a number", false);
     EXPECT_EQ (p.getValue(), 0.0f);
+    // The stored text is the shortest that reads back as the same float, so a value comes back
+    // exactly (six significant digits moved some by a few float steps).
     p.setValueFromText ("1.23456789", false);
-    EXPECT_EQ (p.getText(), "1.23457");
+    EXPECT_EQ (p.getText(), "1.2345679");
+    const auto stored = p.getValue();
+    p.setValueFromText ("0", false);
+    p.setValueFromText (juce::String ("1.2345679"), false);
+    EXPECT_EQ (p.getValue(), stored);
 }
 
 TEST (FloatParameters, nan_inputs_never_reach_the_stored_value_or_position)

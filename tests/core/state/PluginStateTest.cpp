@@ -63,7 +63,7 @@ TEST_F (PluginStateTest, TheDocumentHoldsItsElementsInOrderAndRestoresEveryValue
     juce::StringArray tags;
     for (auto* child : state->getChildIterator())
         tags.add (child->getTagName());
-    EXPECT_EQ (tags, juce::StringArray ({ "ProcessingQuality", "ParametersState", "NotPresetableParams", "MidiControlMap", "Editor" }));
+    EXPECT_EQ (tags, juce::StringArray ({ "ProcessingQuality", "ParametersState", "NotPresetableParams", "HostPositions", "MidiControlMap", "Editor" }));
 
     auto* preset = state->getChildByName ("ParametersState")->getChildByName ("Preset");
     ASSERT_NE (preset, nullptr);
