@@ -33,23 +33,21 @@ void StateVariableFilter::setFrequency (float frequency, float resonance)
     if (! (frequency >= 1.0e-4f)) // also catches NaN
         frequency = 1.0e-5f;
     omega = 2.0f * pi * (frequency < highest ? frequency : highest);
-
     prewarpedFrequency = twoOverPeriod * std::tan (omega * period / 2.0f);
-    warpedFrequency = prewarpedFrequency;
-    if (mode == lowShelf)
-        warpedFrequency /= sqrtGain;
-    else if (mode == highShelf)
-        warpedFrequency *= sqrtGain;
-    g = period * warpedFrequency * 0.5f;
 
     r = 1.0f / (2.0f * (resonance + dampingOffset));
     twoR = 2.0f * r;
-    d = 1.0f / (g * g + twoR * g + 1.0f);
+    warpForGain();
 }
 
 void StateVariableFilter::retuneGain (float amplitude)
 {
     setGain (amplitude);
+    warpForGain();
+}
+
+void StateVariableFilter::warpForGain()
+{
     warpedFrequency = prewarpedFrequency;
     if (mode == lowShelf)
         warpedFrequency /= sqrtGain;

@@ -65,6 +65,8 @@ public:
 
 private:
     float shelve (float x, float& s1, float& s2) const;
+    /** g and d from the prewarped frequency, warped by the gain's square root as the mode asks. */
+    void warpForGain();
 
     const SampleRateContext* context;
     int mode = unset;
