@@ -14,11 +14,21 @@ namespace
         return name == ".filter" || name == Package::descriptorEntryName;
     }
 
+    /** A ZIP entry's date counts years from 1980 in seven bits (local time): an older file is
+        stored as made at the first moment the format knows, a newer one at its last, instead of
+        a date that wraps round to another century. */
+    juce::Time storableZipTime (juce::Time time)
+    {
+        const juce::Time first (1980, 0, 1, 0, 0, 0, 0, true);
+        const juce::Time last (2107, 11, 31, 23, 59, 58, 0, true);
+        return time < first ? first : (time > last ? last : time);
+    }
+
     void addToArchive (juce::ZipFile::Builder& builder, const juce::String& name,
                        const juce::MemoryBlock& data, int compressionLevel, juce::Time time)
     {
         // An empty block has no data to copy, and copying from its null pointer is undefined.
-        builder.addEntry (new juce::MemoryInputStream (data, ! data.isEmpty()), compressionLevel, name, time);
+        builder.addEntry (new juce::MemoryInputStream (data, ! data.isEmpty()), compressionLevel, name, storableZipTime (time));
     }
 
     juce::MemoryBlock archiveBytes (juce::ZipFile::Builder& builder)

@@ -71,3 +71,35 @@ TEST (PackageBuilderTest, AnUnusableKeyWritesNoPackage)
     EXPECT_FALSE (builder.writePackage (target, juce::RSAKey()));
     EXPECT_EQ (target.loadFileAsString(), "previous");
 }
+
+TEST (PackageBuilderTest, FileDatesOutsideWhatAZipEntryHoldsAreClampedToItsRange)
+{
+    // A ZIP date counts years from 1980 in seven bits (local time); a date outside them used to
+    // wrap to another century (and shifted a negative number).
+    struct Case
+    {
+        juce::Time modified, stored;
+    };
+    const Case cases[] {
+        { juce::Time (1975, 5, 14, 10, 0, 0, 0, true), juce::Time (1980, 0, 1, 0, 0, 0, 0, true) },
+        { juce::Time (1970, 0, 2, 0, 0, 0, 0, true), juce::Time (1980, 0, 1, 0, 0, 0, 0, true) },
+        { juce::Time (2020, 5, 15, 12, 34, 56, 0, true), juce::Time (2020, 5, 15, 12, 34, 56, 0, true) },
+        { juce::Time (2150, 0, 1, 0, 0, 0, 0, true), juce::Time (2107, 11, 31, 23, 59, 58, 0, true) },
+    };
+
+    TemporaryFolder temp;
+    for (const auto& c : cases)
+    {
+        const auto item = temp.folder.getChildFile ("Old.kvprs");
+        item.replaceWithText ("<Preset name=\"Old\"/>");
+        ASSERT_TRUE (item.setLastModificationTime (c.modified));
+
+        PackageBuilder builder;
+        ASSERT_TRUE (builder.addFolder (temp.folder)) << builder.getLastError();
+        juce::MemoryInputStream archive (builder.createContentArchive(), true);
+        juce::ZipFile zip (archive);
+        ASSERT_EQ (zip.getNumEntries(), 1);
+        EXPECT_EQ (zip.getEntry (0)->fileTime.toString (true, true, true, true), c.stored.toString (true, true, true, true))
+            << "for a file modified " << c.modified.toString (true, true).toStdString();
+    }
+}
