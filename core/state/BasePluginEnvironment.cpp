@@ -89,9 +89,10 @@ void BasePlugin::initEnvironment()
     appDataFolder = getCommonDataFolderFor (name);
     userDataFolder = getUserDataFolderFor (name);
 
-    // Below a folder shared by every instance, whose leftovers from killed hosts go first.
-    tempFolder = std::make_unique<InstanceTemporaryFolder> (
-        juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (makerFolderName).getChildFile (name));
+    // Below a folder shared by every instance, whose leftovers from killed hosts go first; the
+    // last instance to close takes the shared folders with it.
+    const auto makerTempFolder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (makerFolderName);
+    tempFolder = std::make_unique<InstanceTemporaryFolder> (makerTempFolder.getChildFile (name), makerTempFolder);
 
     // A build may keep its data apart in a folder named after its commit.
     const auto commit = getBuildCommit();

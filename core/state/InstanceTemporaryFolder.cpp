@@ -2,6 +2,8 @@
 
 #include "core/xml/InterProcessFileLock.h"
 
+#include <unistd.h>
+
 namespace
 {
 juce::File lockFileOf (const juce::File& folder)
@@ -10,21 +12,30 @@ juce::File lockFileOf (const juce::File& folder)
 }
 } // namespace
 
-InstanceTemporaryFolder::InstanceTemporaryFolder (const juce::File& parent)
+InstanceTemporaryFolder::InstanceTemporaryFolder (const juce::File& parent, const juce::File& outermost)
+    : outermostShared (outermost == parent || parent.isAChildOf (outermost) ? outermost : juce::File())
 {
-    if (parent == juce::File() || ! parent.createDirectory())
+    if (parent == juce::File())
         return;
 
-    removeStaleFolders (parent);
+    // A closing instance removes the shared parent once it is empty, which may happen between
+    // making it here and putting the lock in it: the parent is then made again.
+    for (int attempt = 0; attempt < 3 && folder == juce::File(); ++attempt)
+    {
+        if (! parent.createDirectory())
+            return;
 
-    // The lock comes first, so no other instance's sweep can take the new folder for a stale one.
-    const auto candidate = parent.getChildFile (juce::Uuid().toDashedString());
-    auto ownLock = std::make_unique<InterProcessFileLock> (candidate, 0);
-    if (! ownLock->isLocked() || ! candidate.createDirectory())
-        return;
+        removeStaleFolders (parent);
 
-    folder = candidate;
-    lock = std::move (ownLock);
+        // The lock comes first, so no other instance's sweep can take the new folder for a stale one.
+        const auto candidate = parent.getChildFile (juce::Uuid().toDashedString());
+        auto ownLock = std::make_unique<InterProcessFileLock> (candidate, 0);
+        if (! ownLock->isLocked() || ! candidate.createDirectory())
+            continue;
+
+        folder = candidate;
+        lock = std::move (ownLock);
+    }
 }
 
 InstanceTemporaryFolder::~InstanceTemporaryFolder()
@@ -35,6 +46,21 @@ InstanceTemporaryFolder::~InstanceTemporaryFolder()
     folder.deleteRecursively (false);
     lockFileOf (folder).deleteFile(); // still held: no other instance uses this name
     lock.reset();
+    removeEmptySharedFolders();
+}
+
+void InstanceTemporaryFolder::removeEmptySharedFolders() const
+{
+    if (outermostShared == juce::File())
+        return;
+
+    // rmdir takes a folder only while it is empty, so one that another instance has just put its
+    // lock or folder in stays; that instance removes it when it goes.
+    for (auto shared = folder.getParentDirectory();; shared = shared.getParentDirectory())
+    {
+        if (::rmdir (shared.getFullPathName().toRawUTF8()) != 0 || shared == outermostShared)
+            return;
+    }
 }
 
 int InstanceTemporaryFolder::removeStaleFolders (const juce::File& parent)

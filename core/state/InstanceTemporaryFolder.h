@@ -14,8 +14,11 @@ class InterProcessFileLock;
 class InstanceTemporaryFolder
 {
 public:
-    explicit InstanceTemporaryFolder (const juce::File& parent);
-    /** Removes the folder with everything in it, and its lock. */
+    /** outermost, when given, is the parent or a folder above it: the shared folders from the
+        parent up to it are removed when the last instance leaves them empty. */
+    explicit InstanceTemporaryFolder (const juce::File& parent, const juce::File& outermost = {});
+    /** Removes the folder with everything in it, its lock, and the shared folders up to the
+        outermost one that this leaves empty. */
     ~InstanceTemporaryFolder();
 
     /** Empty when the folder could not be made. */
@@ -26,7 +29,9 @@ public:
     static int removeStaleFolders (const juce::File& parent);
 
 private:
-    juce::File folder;
+    void removeEmptySharedFolders() const;
+
+    juce::File folder, outermostShared;
     std::unique_ptr<InterProcessFileLock> lock;
 
     JUCE_DECLARE_NON_COPYABLE (InstanceTemporaryFolder)

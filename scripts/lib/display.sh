@@ -3,6 +3,9 @@
 # Xvfb is not enough. The caller sets `trap cleanup EXIT` and may add its own pids to `started`.
 # KORVALIN_SCREEN sets the size of a display of its own (default 2600x1600).
 work=$(mktemp -d)
+# The window manager's cache and the settings store the toolkit's theme check opens go in here and
+# away with it, not into the user's ~/.cache.
+export XDG_CACHE_HOME="$work/cache"
 started=()
 cleanup() {
     for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done

@@ -14,6 +14,7 @@
 #include "tests/core/state/TestPlugin.h"
 #include "tests/support/KorvalinInstance.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,39 +26,55 @@ namespace fuzz
 {
 namespace
 {
+const juce::File& scratchFolder()
+{
+    // Removed with its files when the program ends.
+    static const TemporaryFolder scratch;
+    return scratch.folder;
+}
+
+juce::File scratchFile (const char* name)
+{
+    return scratchFolder().getChildFile (name);
+}
+
+/** Makes a plug-in that is never torn down (see FuzzMain.cpp) with its temporary folder inside the
+    scratch folder, so that folder goes when the program ends instead of staying behind. */
+template <typename Make>
+auto makeKeptPlugin (Make make)
+{
+    const auto previous = juce::SystemStats::getEnvironmentVariable ("TMPDIR", {});
+    ::setenv ("TMPDIR", scratchFolder().getFullPathName().toRawUTF8(), 1);
+    auto* plugin = make();
+    if (previous.isEmpty())
+        ::unsetenv ("TMPDIR");
+    else
+        ::setenv ("TMPDIR", previous.toRawUTF8(), 1);
+    return plugin;
+}
+
 // One plug-in for the whole run, as a host keeps one: every input lands on whatever the previous
 // inputs left, which is also what a host's user does.
 Korvalin& product()
 {
     // Kept to the end of the process, never torn down (see FuzzMain.cpp).
-    static Korvalin* plugin = [] {
+    static Korvalin* plugin = makeKeptPlugin ([] {
         useTemporaryDataFolders();
         return startKorvalin().release();
-    }();
+    });
     return *plugin;
 }
 
 TestPlugin& pluginWithAutomationMap()
 {
-    static TestPlugin* plugin = [] {
+    static TestPlugin* plugin = makeKeptPlugin ([] {
         TestPluginSettings settings;
         settings.userAssignableMap = true;
         auto* p = new TestPlugin (settings);
         p->startUp();
         return p;
-    }();
+    });
     return *plugin;
-}
-
-juce::File scratchFile (const char* name)
-{
-    static const juce::File folder = [] {
-        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getChildFile ("korvalin-fuzz-" + juce::String (juce::Time::currentTimeMillis()));
-        f.createDirectory();
-        return f;
-    }();
-    return folder.getChildFile (name);
 }
 
 juce::File fileOf (const char* name, const uint8_t* data, size_t size)

@@ -12,6 +12,12 @@ const juce::File& testRoot()
     static TemporaryFolder root;
     return root.folder;
 }
+
+// A test that picks only the machine-wide folder still keeps the plug-in out of the user's own.
+void useTemporaryUserDataUnlessChosen()
+{
+    ::setenv ("KORVALIN_USERDATA_DIR", getTestUserDataFolder().getFullPathName().toRawUTF8(), 0);
+}
 } // namespace
 
 void useTemporaryDataFolders()
@@ -27,11 +33,13 @@ juce::File getTestUserDataFolder()
 
 void useFactoryContentAsAppData()
 {
+    useTemporaryUserDataUnlessChosen();
     const auto appData = juce::File (KORVALIN_FACTORY_CONTENT_DIR).getParentDirectory();
     ::setenv ("KORVALIN_APPDATA_DIR", appData.getFullPathName().toRawUTF8(), 1);
 }
 
 void useEmptyAppData()
 {
+    useTemporaryUserDataUnlessChosen();
     ::setenv ("KORVALIN_APPDATA_DIR", testRoot().getChildFile ("AppData").getFullPathName().toRawUTF8(), 1);
 }

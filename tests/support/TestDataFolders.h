@@ -11,6 +11,7 @@ void useTemporaryDataFolders();
 juce::File getTestUserDataFolder();
 
 /** Points the plug-in's machine-wide data folder at this build's factory content (its "Presets"
-    folder holds "Presets.zuntpkg" and "ReverbModel.zuntpkg"), or at a fresh empty folder. */
+    folder holds "Presets.zuntpkg" and "ReverbModel.zuntpkg"), or at a fresh empty folder; the
+    per-user folder goes to the temporary one unless the test has chosen another. */
 void useFactoryContentAsAppData();
 void useEmptyAppData();

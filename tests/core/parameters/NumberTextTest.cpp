@@ -13,7 +13,7 @@
 namespace
 {
     /** Switches the C locale to one with a comma as decimal point for the test's lifetime. The
-        machine may not have one installed, so it is compiled into a temporary folder if needed. */
+        machine may not have one installed, so it is compiled once into the build's folder. */
     struct CommaLocale
     {
         CommaLocale()
@@ -24,8 +24,8 @@ namespace
                 return;
             }
 
-            const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                    .getChildFile ("korvalin-test-locales");
+            const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                                    .getSiblingFile ("test-locales");
             folder.createDirectory();
             const auto target = folder.getChildFile ("de_DE.UTF-8");
             if (! target.exists())

@@ -51,3 +51,32 @@ TEST (InstanceTemporaryFolder, anEmptyParentMakesNoFolder)
     InstanceTemporaryFolder none ((juce::File()));
     EXPECT_EQ (none.getFolder(), juce::File());
 }
+
+TEST (InstanceTemporaryFolder, theLastInstanceToCloseTakesTheEmptySharedFoldersWithIt)
+{
+    TemporaryFolder root;
+    const auto maker = root.folder.getChildFile ("Maker");
+    const auto parent = maker.getChildFile ("Product");
+
+    auto first = std::make_unique<InstanceTemporaryFolder> (parent, maker);
+    auto second = std::make_unique<InstanceTemporaryFolder> (parent, maker);
+    first.reset();
+    EXPECT_TRUE (second->getFolder().isDirectory()) << "another instance still uses the shared folders";
+    second.reset();
+    EXPECT_FALSE (maker.exists());
+    EXPECT_TRUE (root.folder.isDirectory()) << "nothing above the outermost shared folder goes";
+
+    // A shared folder that holds anything else stays, and so does everything above it.
+    maker.getChildFile ("Other Product").createDirectory();
+    {
+        const InstanceTemporaryFolder again (parent, maker);
+    }
+    EXPECT_FALSE (parent.exists());
+    EXPECT_TRUE (maker.getChildFile ("Other Product").isDirectory());
+
+    // Without an outermost folder the parent stays, as before.
+    {
+        const InstanceTemporaryFolder withoutOutermost (parent);
+    }
+    EXPECT_TRUE (parent.isDirectory());
+}
