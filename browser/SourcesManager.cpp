@@ -27,11 +27,26 @@ namespace
 }
 
 //==================================================================================================
+namespace
+{
+// A problem reads "refused: <reason>"; the row shows the part before the colon.
+juce::String rowText (const ContentSource& source)
+{
+    const auto problem = source.getProblem();
+    return problem.isEmpty() ? source.getName()
+                             : source.getName() + " (" + problem.upToFirstOccurrenceOf (":", false, false) + ")";
+}
+} // namespace
+
 SourcesManager::Item::Item (SourcesManager& ownerToUse, ContentSource* sourceToShow)
-    : TextButtonWithIcon (sourceToShow->getName()),
+    : TextButtonWithIcon (rowText (*sourceToShow)),
       owner (ownerToUse),
       source (sourceToShow)
 {
+    // Why a source the user expects to list items lists none.
+    if (const auto problem = source->getProblem(); problem.isNotEmpty())
+        setTooltip (problem.substring (0, 1).toUpperCase() + problem.substring (1));
+
     const auto icon = createDrawableFromSvgText (source->isReadOnly() ? boxIconSvg : personIconSvg);
 
     if (icon != nullptr)

@@ -41,7 +41,8 @@ public:
     };
 
     /** One row: the source's name and icon (a box for read-only sources, a person for the user's
-        own), toggled while the source is active. */
+        own), toggled while the source is active. A source with a problem (a refused package) adds
+        its short form to the name, "Factory (refused)", and the whole reason as the tooltip. */
     class Item : public TextButtonWithIcon
     {
     public:

@@ -38,6 +38,7 @@ void Korvalin::createFactoryReverbModels()
     if (package.existsAsFile())
         factoryReverbModels = std::make_unique<PresetsPackageContent<Preset>> (
             *this, "Factory", package, reverbModelSlot, getContentFileExtension (reverbModelSlot), false, true);
+    reportRefusedFactoryContent (factoryReverbModels.get(), package);
 }
 
 ContentSource* Korvalin::getFactoryContent (int slot)

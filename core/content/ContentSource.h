@@ -66,6 +66,9 @@ public:
     virtual juce::String getDefaultItemDescription() { return {}; }
     virtual bool isEditable() { return ! readOnly; }
     virtual juce::StringArray getAllTags() { return {}; }
+    /** Why the source offers nothing although it should (a refused package), in words for its
+        user; empty when there is nothing to say. */
+    virtual juce::String getProblem() const { return {}; }
     /** Rebuilds the item list; without force, nothing once the source was scanned. */
     virtual void refresh (bool force) = 0;
     virtual bool loadItemIntoPlugin (const ContentItem&) { return false; }

@@ -114,7 +114,10 @@ void Package::Descriptor::readFrom (const juce::ValueTree& root)
 Package::Package (const juce::File& packageFile, const juce::RSAKey& publicKey)
 {
     if (! packageFile.existsAsFile())
+    {
+        problem = "the file is missing";
         return;
+    }
 
     outerArchive = std::make_unique<juce::ZipFile> (packageFile);
 
@@ -123,8 +126,11 @@ Package::Package (const juce::File& packageFile, const juce::RSAKey& publicKey)
 
     // A small file can inflate to gigabytes: a content larger than the cap is refused by its size
     // in the directory, and one whose directory lies stops being read one byte past the cap.
-    if (signatureText.isNotEmpty() && contentIndex >= 0
-         && outerArchive->getEntry (contentIndex)->uncompressedSize <= maxDecompressedBytes)
+    if (signatureText.isEmpty() || contentIndex < 0)
+        problem = "it is damaged or no package";
+    else if (outerArchive->getEntry (contentIndex)->uncompressedSize > maxDecompressedBytes)
+        problem = "its content is larger than a package may hold";
+    else
     {
         contentStream.reset (outerArchive->createStreamForEntry (contentIndex));
 
@@ -133,17 +139,22 @@ Package::Package (const juce::File& packageFile, const juce::RSAKey& publicKey)
             auto digest = PackageSignature::digestText (juce::MD5 (*contentStream, maxDecompressedBytes + 1));
             const bool withinCap = contentStream->getPosition() <= maxDecompressedBytes;
 
-            if (withinCap && PackageSignature::verify (signatureText, digest, publicKey)
-                 && contentStream->setPosition (0))
+            if (! withinCap)
+                problem = "its content is larger than a package may hold";
+            else if (! PackageSignature::verify (signatureText, digest, publicKey))
+                // The usual cause: packages made by another build, which signs with a key of its own.
+                problem = "its signature does not match this plug-in's key (it comes from another build, or it was changed)";
+            else if (contentStream->setPosition (0))
             {
                 innerArchive = std::make_unique<juce::ZipFile> (contentStream.get(), false);
                 readDescriptor();
             }
-            else
-            {
+
+            if (innerArchive == nullptr)
                 contentStream.reset();
-            }
         }
+        if (innerArchive == nullptr && problem.isEmpty())
+            problem = "it is damaged or no package";
     }
 
     if (innerArchive == nullptr)

@@ -53,6 +53,10 @@ public:
     /** True when the signature matched and the inner archive opened. */
     bool isValid() const noexcept { return innerArchive != nullptr; }
 
+    /** Why the package is not valid, in words for its user ("it is signed with another key ...");
+        empty when it is valid. */
+    const juce::String& getProblem() const noexcept { return problem; }
+
     const Descriptor& getDescriptor() const noexcept { return descriptor; }
 
     /** A new stream (owned by the caller) for the entry of exactly this name, or null when the
@@ -85,6 +89,7 @@ private:
     std::unique_ptr<juce::InputStream> contentStream;
     std::unique_ptr<juce::ZipFile> innerArchive;
     Descriptor descriptor;
+    juce::String problem;
 
     // Guards every use of the shared content stream, including the header read that JUCE's entry
     // streams do, unlocked, when they are created.

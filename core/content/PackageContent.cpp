@@ -12,6 +12,11 @@ PackageContent::PackageContent (ContentHost& hostToUse, const juce::String& sour
 {
 }
 
+juce::String PackageContent::getProblem() const
+{
+    return package.isValid() ? juce::String() : "refused: " + package.getProblem();
+}
+
 void PackageContent::refresh (bool force)
 {
     if (scanned && ! force)

@@ -25,6 +25,8 @@ public:
 
     //==============================================================================================
     juce::StringArray getAllTags() override { return allTags; }
+    /** The package's refusal: "refused: " and the reason; empty when it opened. */
+    juce::String getProblem() const override;
     void refresh (bool force) override;
     bool loadItemIntoPlugin (const ContentItem& item) override;
     /** Copies the entry into folder / source name, replacing an earlier export; empty on failure. */

@@ -205,6 +205,9 @@ public:
     static juce::File getChildInFolder (const juce::File& base, const juce::String& name);
     /** Writes a line to the developer log when it is open, else to the standard error. */
     void reportProblem (const juce::String& text) const;
+    /** Reports a factory source made over this package file that offers nothing because the
+        package was refused, with the reason; nothing for a usable one. */
+    void reportRefusedFactoryContent (const ContentSource* source, const juce::File& package) const;
     /** Per-user and machine-wide data folders of a product; the environment variables
         KORVALIN_USERDATA_DIR and KORVALIN_APPDATA_DIR, when set, replace them whole. Any thread. */
     static juce::File getUserDataFolderFor (const juce::String& name);

@@ -15,6 +15,16 @@ void BasePlugin::createPresetSources()
     const auto package = findFactoryPresetsPackage();
     if (package.existsAsFile())
         factoryPresets = std::make_unique<PresetsPackageContent<Preset>> (*this, "Factory", package, 0, extension, true, true);
+    reportRefusedFactoryContent (factoryPresets.get(), package);
+}
+
+void BasePlugin::reportRefusedFactoryContent (const ContentSource* source, const juce::File& package) const
+{
+    // Without this, a plug-in given another build's packages would run without its factory
+    // content and nothing would say why.
+    if (source != nullptr && source->getProblem().isNotEmpty())
+        reportProblem ("the factory package " + package.getFullPathName().quoted() + " is " + source->getProblem()
+                       + "; the plug-in runs without its content");
 }
 
 juce::File BasePlugin::findFactoryPresetsPackage()

@@ -1,5 +1,7 @@
 #include "BundleHost.h"
 
+#include "StandardErrorCapture.h"
+
 #include "core/xml/SafeFile.h"
 #include "core/xml/UntrustedXml.h"
 
@@ -21,6 +23,8 @@ juce::String BundleHost::load (const juce::File& bundle)
     if (formats.getNumFormats() == 0)
         formats.addFormat (new juce::VST3PluginFormat());
 
+    // The plug-in reports at start-up what it could not use (its factory content among it).
+    StandardErrorCapture startUpMessages;
     juce::OwnedArray<juce::PluginDescription> found;
     juce::VST3PluginFormat vst3;
     vst3.findAllTypesForFile (found, bundle.getFullPathName());
@@ -29,6 +33,7 @@ juce::String BundleHost::load (const juce::File& bundle)
 
     juce::String error;
     instance = formats.createPluginInstance (*found[0], 44100.0, 512, error);
+    pluginMessages = startUpMessages.finish();
     if (instance == nullptr)
         return error.isEmpty() ? juce::String ("the plug-in could not be created") : error;
     return {};

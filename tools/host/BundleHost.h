@@ -19,6 +19,10 @@ public:
 
     juce::AudioPluginInstance* plugin() const { return instance.get(); }
 
+    // What the plug-in wrote to the standard error while it was made (it is also passed on there):
+    // the problems it reports, such as a refused factory package.
+    const juce::StringArray& startUpMessages() const { return pluginMessages; }
+
     // Any of the plug-in's host parameters, automatable or not; null when none has this name.
     juce::AudioProcessorParameter* findParameter (const juce::String& name) const;
 
@@ -69,6 +73,7 @@ private:
 
     juce::AudioPluginFormatManager formats;
     std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::StringArray pluginMessages;
     double tailSeconds = 0.0;
     int latency = 0, reportedLatency = 0;
 };

@@ -159,7 +159,7 @@ juce::String decibels (float gain)
 }
 
 void printRender (const juce::AudioBuffer<float>& audio, double rate, double tailSeconds, int latency,
-                  int compensated)
+                  int compensated, const juce::StringArray& pluginMessages)
 {
     std::cout << "rendered " << juce::String (audio.getNumSamples() / rate, 2) << " s (" << audio.getNumSamples()
               << " samples at " << rate << " Hz); reported tail " << juce::String (tailSeconds, 2)
@@ -171,6 +171,10 @@ void printRender (const juce::AudioBuffer<float>& audio, double rate, double tai
     for (int ch = 0; ch < audio.getNumChannels(); ++ch)
         std::cout << "channel " << ch << ": peak " << decibels (audio.getMagnitude (ch, 0, audio.getNumSamples()))
                   << ", rms " << decibels (audio.getRMSLevel (ch, 0, audio.getNumSamples())) << "\n";
+    // Said again beside the figures they explain (a refused factory package: a room without its
+    // reverb model sounds shorter).
+    for (const auto& message : pluginMessages)
+        std::cout << "the plug-in reported: " << message << "\n";
 }
 
 int run (const Options& options)
@@ -296,7 +300,8 @@ int run (const Options& options)
         }
         const auto output = host.render (input, rate, options.block, options.controllers, options.ringOut,
                                          options.compensateLatency);
-        printRender (output, rate, host.lastTailSeconds(), host.lastReportedLatency(), host.lastCompensatedLatency());
+        printRender (output, rate, host.lastTailSeconds(), host.lastReportedLatency(), host.lastCompensatedLatency(),
+                    host.startUpMessages());
         if (options.out.isNotEmpty())
         {
             const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.out);

@@ -166,20 +166,23 @@ TEST_F (PackageTest, DamagedOrForeignPackagesListNothing)
 
     auto foreignSignature = PackageSignature::sign (juce::MD5 (content), testKeys (1).privateKey);
 
-    struct Case { const char* what; juce::MemoryBlock bytes; };
+    // The problem is what the user is told (the host's log, the browser's sources); a word of it.
+    const char* const changed = "signature does not match";
+    const char* const damaged = "damaged";
+    struct Case { const char* what; juce::MemoryBlock bytes; const char* problem; };
     const Case cases[] =
     {
-        { "one changed byte in content", PackageBuilder::createOuterArchive (signature, changedContent) },
-        { "no hash",                     PackageBuilder::createOuterArchive ({}, content, false, true) },
-        { "empty hash",                  PackageBuilder::createOuterArchive ({}, content) },
-        { "hash of zero",                PackageBuilder::createOuterArchive ("0000", content) },
-        { "negative hash",               PackageBuilder::createOuterArchive ("-" + signature, content) },
-        { "hash that is no number",      PackageBuilder::createOuterArchive ("signed!", content) },
-        { "no content",                  PackageBuilder::createOuterArchive (signature, {}, true, false) },
-        { "signed with another key",     PackageBuilder::createOuterArchive (foreignSignature, content) },
-        { "truncated file",              truncated },
-        { "not a ZIP archive",           textBlock ("<Preset name=\"Room\"/>") },
-        { "empty file",                  {} },
+        { "one changed byte in content", PackageBuilder::createOuterArchive (signature, changedContent), changed },
+        { "no hash",                     PackageBuilder::createOuterArchive ({}, content, false, true),  damaged },
+        { "empty hash",                  PackageBuilder::createOuterArchive ({}, content),               damaged },
+        { "hash of zero",                PackageBuilder::createOuterArchive ("0000", content),           changed },
+        { "negative hash",               PackageBuilder::createOuterArchive ("-" + signature, content),  changed },
+        { "hash that is no number",      PackageBuilder::createOuterArchive ("signed!", content),        changed },
+        { "no content",                  PackageBuilder::createOuterArchive (signature, {}, true, false), damaged },
+        { "signed with another key",     PackageBuilder::createOuterArchive (foreignSignature, content), changed },
+        { "truncated file",              truncated,                                                      damaged },
+        { "not a ZIP archive",           textBlock ("<Preset name=\"Room\"/>"),                          damaged },
+        { "empty file",                  {},                                                             "missing" }, // JUCE writes no empty file
     };
 
     for (auto& testCase : cases)
@@ -187,13 +190,18 @@ TEST_F (PackageTest, DamagedOrForeignPackagesListNothing)
         SCOPED_TRACE (testCase.what);
         Package package (writePackageFile (testCase.bytes), testKeys().publicKey);
         expectBehavesAsEmpty (package);
+        EXPECT_TRUE (package.getProblem().contains (testCase.problem)) << package.getProblem();
     }
 
     SCOPED_TRACE ("missing file");
-    expectBehavesAsEmpty (Package (temp.folder.getChildFile ("Missing.zuntpkg"), testKeys().publicKey));
+    const Package missing (temp.folder.getChildFile ("Missing.zuntpkg"), testKeys().publicKey);
+    expectBehavesAsEmpty (missing);
+    EXPECT_TRUE (missing.getProblem().contains ("missing")) << missing.getProblem();
 
     SCOPED_TRACE ("the genuine package, for contrast");
-    EXPECT_TRUE (Package (writePackageFile (genuine), testKeys().publicKey).isValid());
+    const Package genuinePackage (writePackageFile (genuine), testKeys().publicKey);
+    EXPECT_TRUE (genuinePackage.isValid());
+    EXPECT_EQ (genuinePackage.getProblem(), juce::String());
 }
 
 TEST_F (PackageTest, ASignatureInUpperCaseIsAccepted)
