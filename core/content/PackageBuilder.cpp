@@ -16,12 +16,15 @@ namespace
 
     /** A ZIP entry's date counts years from 1980 in seven bits (local time): an older file is
         stored as made at the first moment the format knows, a newer one at its last, instead of
-        a date that wraps round to another century. */
+        a date that wraps round to another century. The format keeps seconds halved, which JUCE's
+        writer leaves to its caller: a time of 56 s would read back a minute later as 48 s. */
     juce::Time storableZipTime (juce::Time time)
     {
         const juce::Time first (1980, 0, 1, 0, 0, 0, 0, true);
         const juce::Time last (2107, 11, 31, 23, 59, 58, 0, true);
-        return time < first ? first : (time > last ? last : time);
+        const auto clamped = time < first ? first : (time > last ? last : time);
+        const auto seconds = clamped.getSeconds();
+        return clamped - juce::RelativeTime::seconds (seconds - seconds / 2);
     }
 
     void addToArchive (juce::ZipFile::Builder& builder, const juce::String& name,

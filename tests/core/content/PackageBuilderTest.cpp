@@ -75,7 +75,7 @@ TEST (PackageBuilderTest, AnUnusableKeyWritesNoPackage)
 TEST (PackageBuilderTest, FileDatesOutsideWhatAZipEntryHoldsAreClampedToItsRange)
 {
     // A ZIP date counts years from 1980 in seven bits (local time); a date outside them used to
-    // wrap to another century (and shifted a negative number).
+    // wrap to another century (and shifted a negative number). Seconds are kept halved.
     struct Case
     {
         juce::Time modified, stored;
@@ -84,6 +84,7 @@ TEST (PackageBuilderTest, FileDatesOutsideWhatAZipEntryHoldsAreClampedToItsRange
         { juce::Time (1975, 5, 14, 10, 0, 0, 0, true), juce::Time (1980, 0, 1, 0, 0, 0, 0, true) },
         { juce::Time (1970, 0, 2, 0, 0, 0, 0, true), juce::Time (1980, 0, 1, 0, 0, 0, 0, true) },
         { juce::Time (2020, 5, 15, 12, 34, 56, 0, true), juce::Time (2020, 5, 15, 12, 34, 56, 0, true) },
+        { juce::Time (2020, 5, 15, 12, 34, 57, 0, true), juce::Time (2020, 5, 15, 12, 34, 56, 0, true) },
         { juce::Time (2150, 0, 1, 0, 0, 0, 0, true), juce::Time (2107, 11, 31, 23, 59, 58, 0, true) },
     };
 
