@@ -14,6 +14,12 @@ if [ ${#targets[@]} -eq 0 ]; then
              skin_documents filter_design)
 fi
 
+# clang with its libFuzzer and sanitizer runtimes, beside what the build needs (as root, once).
+fuzzer_runtime=$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a 2>/dev/null || true)
+if [ ! -e "$fuzzer_runtime" ]; then
+    bash scripts/install-deps.sh --fuzz
+fi
+
 launcher=()
 if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
@@ -24,13 +30,17 @@ nice -n 10 cmake --build build-fuzz --parallel 2 --target "${targets[@]/#/korval
 
 run() {
     local target="$1"
-    mkdir -p "build-fuzz/corpus/$target" "build-fuzz/findings/$target" build-fuzz/logs
+    mkdir -p "build-fuzz/corpus/$target" "build-fuzz/findings/$target" build-fuzz/logs "build-fuzz/tmp/$target"
+    # A run cut short (a finding, a timeout) leaves its temporary files in the build folder, not in
+    # the user's /tmp or ~/.cache.
+    TMPDIR="$PWD/build-fuzz/tmp/$target" XDG_CACHE_HOME="$PWD/build-fuzz/tmp/$target/cache" \
     nice -n 10 xvfb-run -a "build-fuzz/korvalin_fuzz_$target" "build-fuzz/corpus/$target" "tests/fuzz/corpus/$target" \
         -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 \
         -artifact_prefix="build-fuzz/findings/$target/" >"build-fuzz/logs/$target.log" 2>&1 || true
     echo "$target: $seconds s, $(grep -E '^stat::number_of_executed_units' "build-fuzz/logs/$target.log" | awk '{print $2}') inputs," \
          "$(find "build-fuzz/corpus/$target" -type f | wc -l) in the corpus," \
          "$(find "build-fuzz/findings/$target" -type f | wc -l) findings"
+    rm -rf "build-fuzz/tmp/$target"
 }
 
 # Two at a time: the machine is shared.

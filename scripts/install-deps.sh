@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
 # Installs everything the build, the tests and the demo render need (Debian, as root).
+#   install-deps.sh           the build, the tests and the demo render
+#   install-deps.sh --fuzz    and clang with its sanitizer and libFuzzer runtimes (scripts/fuzz.sh)
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
+extra=()
+if [ "${1:-}" = --fuzz ]; then
+    # clang's runtimes (libFuzzer, the sanitizers) are only a recommendation of its package.
+    extra=(clang libclang-rt-14-dev)
+fi
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends \
     build-essential cmake pkg-config ccache git ca-certificates \
@@ -11,4 +18,5 @@ apt-get install -y -qq --no-install-recommends \
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev libpugixml-dev \
     libgtest-dev libgmock-dev libbenchmark-dev \
     xvfb xauth fonts-dejavu-core locales \
-    openbox x11-apps imagemagick xdotool
+    openbox x11-apps imagemagick xdotool \
+    "${extra[@]}"
