@@ -122,7 +122,9 @@ summary() {
     echo "Plug-in bundle:   $bundle"
     echo "Factory content:  $content_dir"
     echo "Skins:            $skins_dir"
-    echo "Your presets:     $user_dir/UserStore/Presets (made when a host first loads the plug-in)"
+    local presets_note=""
+    [ -d "$user_dir/UserStore/Presets" ] || presets_note=" (made when a host first loads the plug-in)"
+    echo "Your presets:     $user_dir/UserStore/Presets$presets_note"
     echo "Renders:          ${#rendered[@]} WAV files in $render_dir"
     for wav in "${rendered[@]}"; do
         echo "                  $(basename "$wav")"
