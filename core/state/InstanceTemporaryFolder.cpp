@@ -30,8 +30,13 @@ InstanceTemporaryFolder::InstanceTemporaryFolder (const juce::File& parent, cons
         // The lock comes first, so no other instance's sweep can take the new folder for a stale one.
         const auto candidate = parent.getChildFile (juce::Uuid().toDashedString());
         auto ownLock = std::make_unique<InterProcessFileLock> (candidate, 0);
-        if (! ownLock->isLocked() || ! candidate.createDirectory())
+        if (! ownLock->isLocked())
             continue;
+        if (! candidate.createDirectory())
+        {
+            lockFileOf (candidate).deleteFile(); // it would keep the shared parent from going
+            continue;
+        }
 
         folder = candidate;
         lock = std::move (ownLock);
