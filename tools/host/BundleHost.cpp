@@ -34,6 +34,8 @@ juce::String BundleHost::load (const juce::File& bundle)
     juce::String error;
     instance = formats.createPluginInstance (*found[0], 44100.0, 512, error);
     pluginMessages = startUpMessages.finish();
+    // The bundle is scanned and then loaded: each instance says the same.
+    pluginMessages.removeDuplicates (false);
     if (instance == nullptr)
         return error.isEmpty() ? juce::String ("the plug-in could not be created") : error;
     return {};
