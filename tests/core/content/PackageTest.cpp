@@ -282,12 +282,14 @@ TEST_F (PackageTest, EntryStreamsCanBeOpenedAndReadOnSeveralThreadsAtOnce)
 
 namespace
 {
-    /** A ZIP archive of the given entries, each compressed as much as it can be. */
+    /** A ZIP archive of the given entries, each compressed as much as it can be, dated in the
+        range a ZIP date holds (JUCE's writer shifts a negative year count for one before 1980). */
     juce::MemoryBlock zipOf (std::initializer_list<std::pair<const char*, const juce::MemoryBlock*>> entries, int level)
     {
         juce::ZipFile::Builder builder;
+        const juce::Time entryTime (2020, 0, 1, 0, 0, 0, 0, true);
         for (auto& [name, data] : entries)
-            builder.addEntry (new juce::MemoryInputStream (*data, false), level, name, juce::Time());
+            builder.addEntry (new juce::MemoryInputStream (*data, false), level, name, entryTime);
         juce::MemoryOutputStream out;
         builder.writeToStream (out, nullptr);
         return out.getMemoryBlock();
