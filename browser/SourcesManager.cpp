@@ -4,6 +4,7 @@
 #include "skin/ColourIds.h"
 #include "skin/SvgIcons.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 namespace
@@ -389,18 +390,20 @@ void SourcesManager::loadState (const juce::ValueTree& tree)
     for (auto* row : rows)
         row->setToggleState (row->getSource()->isActive(), juce::dontSendNotification);
 
+    // A state from outside may repeat a source's element many times: the last one counts, as it
+    // did when each was read in turn, but only it is read (each read restores the pinned set).
+    std::unordered_map<juce::String, juce::ValueTree> lastElementOf;
+
     for (const auto& child : tree.getChildWithName (sourcesType))
+        if (child.hasType ("ContentSource"))
+            lastElementOf[child.getProperty ("name").toString()] = child;
+
+    for (auto* source : sources)
     {
-        if (! child.hasType ("ContentSource"))
-            continue;
-
-        const auto name = child.getProperty ("name").toString();
-
-        for (auto* source : sources)
-            if (source->getName() == name)
-            {
-                source->loadStateXml (child);
-                break;
-            }
+        if (auto found = lastElementOf.find (source->getName()); found != lastElementOf.end())
+        {
+            source->loadStateXml (found->second);
+            lastElementOf.erase (found);   // as before, only the first source of a name reads it
+        }
     }
 }

@@ -31,21 +31,6 @@ namespace
                 return candidate;
         }
     }
-
-    void mergeTags (juce::StringArray& into, const juce::StringArray& tags)
-    {
-        for (auto& tag : tags)
-            into.addIfNotAlreadyThere (tag, false);
-    }
-
-    /** The same for a list that collects the tags of every item: seen holds its entries, so the
-        whole collection costs linear time. */
-    void mergeTags (juce::StringArray& into, std::unordered_set<juce::String>& seen, const juce::StringArray& tags)
-    {
-        for (auto& tag : tags)
-            if (seen.insert (tag).second)
-                into.add (tag);
-    }
 }
 
 ContentSource::ContentSource (ContentHost& hostToUse, const juce::String& sourceName, int type,
@@ -151,7 +136,7 @@ juce::StringArray ContentSource::getAllTagsWithUserTags() const
 {
     auto all = tagsList;
     std::unordered_set<juce::String> listed (all.begin(), all.end());
-    mergeTags (all, listed, userTags);
+    appendUnseenTags (all, listed, userTags);
     return all;
 }
 
@@ -223,7 +208,7 @@ void ContentSource::applyTablesToItems()
     std::unordered_set<juce::String> listed;
 
     for (auto& item : items)
-        mergeTags (tagsList, listed, item.tags);
+        appendUnseenTags (tagsList, listed, item.tags);
 
     // A change notice may be delivered before the table's own save of an edit made just after
     // it; loading first would throw that edit away, so this instance's edits are written before
@@ -238,8 +223,8 @@ void ContentSource::applyTablesToItems()
         for (auto& item : items)
         {
             auto extra = tagging.getTags (item.name);
-            mergeTags (item.tags, extra);
-            mergeTags (userTags, userListed, extra);
+            appendMissingTags (item.tags, extra);
+            appendUnseenTags (userTags, userListed, extra);
         }
     }
 

@@ -55,9 +55,8 @@ bool PackageBuilder::addEntry (const juce::String& name, const juce::MemoryBlock
     if (! isSafeFileName (name) && ! isPackageOwnEntry (name))
         return fail ("Unsafe entry name: \"" + name + "\"");
 
-    for (auto& entry : entries)
-        if (entry.name.equalsIgnoreCase (name))
-            return fail ("Duplicate entry name: \"" + name + "\"");
+    if (! foldedNames.insert (name.toUpperCase()).second)
+        return fail ("Duplicate entry name: \"" + name + "\"");
 
     entries.push_back ({ name, data, time });
     return true;
@@ -167,6 +166,7 @@ bool PackageBuilder::removeEntry (const juce::String& name)
     if (found == entries.end())
         return false;
 
+    foldedNames.erase (found->name.toUpperCase());
     entries.erase (found);
     return true;
 }

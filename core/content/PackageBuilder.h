@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 #include <juce_cryptography/juce_cryptography.h>
 
+#include <unordered_set>
+
 /** Builds and signs a package that Package accepts: the payload goes into an inner ZIP archive,
     which is stored as "content" beside the "hash" signature of its MD5 digest. Used by the packer
     tool and by tests; never by the plug-in itself. Not thread-safe; any one thread.
@@ -58,5 +60,7 @@ private:
     bool fail (const juce::String& message);
 
     std::vector<Entry> entries;
+    // The entries' names in capitals, so a folder of 100,000 items is checked in linear time.
+    std::unordered_set<juce::String> foldedNames;
     juce::String lastError;
 };

@@ -1,6 +1,7 @@
 #include "core/content/PackageContent.h"
 
 #include "core/content/SafeFileName.h"
+#include "core/content/TagHelpers.h"
 #include "core/xml/SafeFile.h"
 
 PackageContent::PackageContent (ContentHost& hostToUse, const juce::String& sourceName, const juce::File& packageFile,
@@ -24,6 +25,9 @@ void PackageContent::refresh (bool force)
 
     allTags.clear();
     clearItems();
+    // The tags seen so far: a package of 100,000 tagged items is listed in the plug-in's
+    // constructor, so collecting its tags must cost linear time.
+    std::unordered_set<juce::String> seenTags;
 
     Package::EntryIterator iterator (package);
     const juce::ZipFile::ZipEntry* entry = nullptr;
@@ -45,8 +49,7 @@ void PackageContent::refresh (bool force)
 
         auto item = createItem (*stream, itemName);
 
-        for (auto& tag : item.tags)
-            allTags.addIfNotAlreadyThere (tag, false);
+        appendUnseenTags (allTags, seenTags, item.tags);
 
         addItem (item);
     }

@@ -66,3 +66,19 @@ void intersectTags (juce::StringArray& tags, const juce::StringArray& allowed)
 
     tags.swapWith (kept);
 }
+
+void appendUnseenTags (juce::StringArray& into, std::unordered_set<juce::String>& seen, const juce::StringArray& tags)
+{
+    for (auto& tag : tags)
+        if (seen.insert (tag).second)
+            into.add (tag);
+}
+
+void appendMissingTags (juce::StringArray& into, const juce::StringArray& tags)
+{
+    if (tags.isEmpty())
+        return;
+
+    std::unordered_set<juce::String> seen (into.begin(), into.end());
+    appendUnseenTags (into, seen, tags);
+}

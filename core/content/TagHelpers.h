@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <unordered_set>
+
 /** Tag lists of presets, tagging files and the browser's tag filter. Tags are compared exactly,
     letter case included. Any thread. */
 
@@ -19,3 +21,11 @@ juce::StringArray subtractTags (const juce::StringArray& tags, const juce::Strin
 /** Keeps the entries of tags that are in allowed, each once, in their order; an empty allowed list
     empties tags. */
 void intersectTags (juce::StringArray& tags, const juce::StringArray& allowed);
+
+/** Appends the entries of tags that seen does not hold to into, in their order, and adds them to
+    seen; seen holds the entries of into. Collecting the tags of many lists this way costs linear
+    time in their total length. */
+void appendUnseenTags (juce::StringArray& into, std::unordered_set<juce::String>& seen, const juce::StringArray& tags);
+
+/** Appends the entries of tags that into lacks (exact comparison), each once, in linear time. */
+void appendMissingTags (juce::StringArray& into, const juce::StringArray& tags);

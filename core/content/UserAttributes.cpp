@@ -3,6 +3,8 @@
 #include "core/content/NameOrder.h"
 #include "core/content/XmlFiles.h"
 
+#include <unordered_set>
+
 namespace
 {
     const juce::Identifier rootType ("UserAttributes");
@@ -90,9 +92,16 @@ void UserAttributes::readTree (const juce::ValueTree& tree, const juce::StringAr
     if (names.isEmpty())
         return;
 
-    for (auto& name : getNames())
-        if (! names.contains (name, false))
-            members.remove (name);
+    // Hashed: a source of 20,000 items with as many members is read on every rescan.
+    const std::unordered_set<juce::String> listed (names.begin(), names.end());
+    juce::StringArray gone;
+
+    for (auto it = members.begin(); it != members.end(); ++it)
+        if (listed.count (it.getKey()) == 0)
+            gone.add (it.getKey());
+
+    for (auto& name : gone)
+        members.remove (name);
 }
 
 void UserAttributes::load (const juce::StringArray& names)
@@ -104,8 +113,9 @@ void UserAttributes::load (const juce::StringArray& names)
     // gone leave the file with this instance's next write of its own edits.
     forgetUnsavedChanges();
     removeStaleTemporaryFiles (file.getParentDirectory());
-    auto fileMembers = readMembers (XmlFiles::readTree (file));
-    readTree (XmlFiles::readTree (file), names);
+    const auto fileTree = XmlFiles::readTree (file);
+    auto fileMembers = readMembers (fileTree);
+    readTree (fileTree, names);
     prunedNames.clear();
 
     for (auto& name : fileMembers)
@@ -115,30 +125,39 @@ void UserAttributes::load (const juce::StringArray& names)
 
 juce::StringArray UserAttributes::readMembers (const juce::ValueTree& tree)
 {
+    // The first of repeated names counts; a set of seen names keeps the whole read linear.
     juce::StringArray names;
+    std::unordered_set<juce::String> seen;
 
     if (tree.hasType (rootType))
         for (auto item : tree)
             if (item.hasType (itemType))
-                names.addIfNotAlreadyThere (item.getProperty (nameProperty).toString(), false);
+                if (auto name = item.getProperty (nameProperty).toString(); seen.insert (name).second)
+                    names.add (name);
 
     return names;
 }
 
 juce::ValueTree UserAttributes::mergeEdits (const juce::ValueTree& fileTree) const
 {
-    auto names = readMembers (fileTree);
-
-    for (auto& gone : prunedNames)
-        names.removeString (gone, false);
+    // The file's members without the pruned and removed names, then the added ones; hashed, so a
+    // save costs linear time in the size of the file and of the edits.
+    std::unordered_set<juce::String> dropped (prunedNames.begin(), prunedNames.end());
 
     for (auto& [name, isMember] : unsavedChanges)
-    {
-        if (isMember)
-            names.addIfNotAlreadyThere (name, false);
-        else
-            names.removeString (name, false);
-    }
+        if (! isMember)
+            dropped.insert (name);
+
+    juce::StringArray names;
+    std::unordered_set<juce::String> kept;
+
+    for (auto& name : readMembers (fileTree))
+        if (dropped.count (name) == 0 && kept.insert (name).second)
+            names.add (name);
+
+    for (auto& [name, isMember] : unsavedChanges)
+        if (isMember && kept.insert (name).second)
+            names.add (name);
 
     return createTreeFor (names);
 }

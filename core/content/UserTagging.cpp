@@ -4,6 +4,8 @@
 #include "core/content/TagHelpers.h"
 #include "core/content/XmlFiles.h"
 
+#include <unordered_set>
+
 namespace
 {
     const juce::Identifier rootType ("UserTagging");
@@ -65,9 +67,12 @@ void UserTagging::load (const juce::StringArray& names)
 
     prunedNames.clear();
 
+    // Hashed: a package of 100,000 items may have as many tagged ones.
+    const std::unordered_set<juce::String> listed (names.begin(), names.end());
+
     for (auto& name : getNames())
     {
-        if (! names.contains (name, false))
+        if (listed.count (name) == 0)
         {
             table.remove (name);
             prunedNames.add (name);

@@ -2,6 +2,7 @@
 #include "core/content/PresetsDirectoryContent.h"
 #include "core/content/PresetsPackageContent.h"
 #include "tests/core/content/ContentSourceFixture.h"
+#include "tests/support/DoublingCost.h"
 #include "tests/support/MessagePump.h"
 
 #include <thread>
@@ -229,4 +230,59 @@ TEST_F (PackageContentTest, TwoOpenSourcesKeepEachOthersTags)
     auto reopened = makeSource();
     EXPECT_TRUE (reopened->findItem ("Big Hall")->tags.contains ("First"));
     EXPECT_TRUE (reopened->findItem ("Hallway")->tags.contains ("Second"));
+}
+
+TEST_F (PackageContentTest, ManyTaggedItemsWithAsManyUserTagsFavouritesAndPinsRescanInLinearTime)
+{
+    // Every table was collected with a linear search per entry: a package of 100,000 tagged
+    // presets took 25 s to load, 20,000 favourites 10 s to read on every rescan (every save).
+    // Each table names every item twice: repeated names are dropped in linear time as well.
+    const auto settings = host.getContentSettingsFolder (0);
+
+    const auto ratio = doublingCostRatio (2000, [this, settings] (int n)
+    {
+        PackageBuilder builder;
+        juce::String tagging ("<UserTagging>"), favourites ("<UserAttributes name=\"favorites\">");
+        juce::ValueTree pins ("UserAttributes");
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto name = "Item " + juce::String (i);
+            builder.addEntry (name + ".kvprs", textBlock (presetText ("Shared|Own " + juce::String (i))));
+
+            for (int twice = 0; twice < 2; ++twice)
+            {
+                tagging << "<item name=\"" << name << "\" tags=\"Mine " << i << "\"/>";
+                favourites << "<item name=\"" << name << "\"/>";
+                pins.appendChild (juce::ValueTree ("item").setProperty ("name", name, nullptr), nullptr);
+            }
+        }
+
+        const auto package = temp.folder.getChildFile ("Large " + juce::String (n) + ".zuntpkg");
+        EXPECT_TRUE (builder.writePackage (package, testKeys().privateKey));
+        EXPECT_TRUE (settings.getChildFile ("Factory.tagging").replaceWithText (tagging + "</UserTagging>"));
+        EXPECT_TRUE (settings.getChildFile ("Factory.favorites").replaceWithText (favourites + "</UserAttributes>"));
+
+        std::shared_ptr<FactoryPresets> source (new FactoryPresets (host, "Factory", package, 0, ".kvprs", true, true,
+                                                                    testKeys().publicKey));
+        juce::ValueTree state ("ContentSource");
+        state.setProperty ("name", "Factory", nullptr);
+        state.appendChild (pins, nullptr);
+
+        return [source, state, n]
+        {
+            // A favourite changed before the rescan is written on top of the file first.
+            source->toggleFavourite (*source->findItem ("Item 0"));
+            source->rescan (true);
+            source->loadStateXml (state);
+
+            EXPECT_EQ (source->getAllTags().size(), n + 1);
+            EXPECT_EQ (source->getAllTagsWithUserTags().size(), 2 * n + 1);
+            const auto& last = *source->findItem ("Item " + juce::String (n - 1));
+            EXPECT_TRUE (last.favourite && last.pinned);
+            EXPECT_EQ (last.tags.joinIntoString ("|"), "Shared|Own " + juce::String (n - 1) + "|Mine " + juce::String (n - 1));
+        };
+    });
+    EXPECT_LT (ratio, linearCostLimit);
+    pumpPendingMessages();
 }
