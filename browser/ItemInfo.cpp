@@ -3,10 +3,12 @@
 #include "browser/BrowserIcons.h"
 #include "browser/FilterDesign.h"
 #include "core/content/ContentSource.h"
+#include "core/content/TagHelpers.h"
 #include "skin/SvgIcons.h"
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace
 {
@@ -37,14 +39,6 @@ namespace
         return drawing != nullptr ? std::move (drawing) : std::make_unique<juce::DrawablePath>();
     }
 
-    /** tags with the entries of more that it lacks appended (exact comparison). */
-    void addMissing (juce::StringArray& tags, const juce::StringArray& more)
-    {
-        for (auto& tag : more)
-            if (! tags.contains (tag, false))
-                tags.add (tag);
-    }
-
     /** An item's key as its source compares names: the source and the name ignoring case. */
     std::string keyOf (const ContentItem& item)
     {
@@ -72,6 +66,30 @@ namespace
 
         return indices;
     }
+
+    /** The text as a field shows it in view mode: whole up to maxLength characters, the length a
+        user may write there; a longer text (only a file from elsewhere has one) shows its first
+        maxLength characters and an ellipsis. The toolkit lays out a word wider than the field
+        again for each of its lines, so a megabyte without a space took minutes to show. */
+    juce::String textToShow (const juce::String& text, int maxLength)
+    {
+        return text.length() <= maxLength ? text : text.substring (0, maxLength) + juce::String::charToString (0x2026);
+    }
+
+    /** Cuts what is typed or pasted into a field to the field's limit before the toolkit lays it
+        out (a pasted megabyte without a space took minutes). The field keeps its first maxLength
+        characters after each change, so the result is the same as without the cut. */
+    struct InsertionLimit : juce::TextEditor::InputFilter
+    {
+        explicit InsertionLimit (int limit) : maxLength (limit) {}
+
+        juce::String filterNewText (juce::TextEditor&, const juce::String& text) override
+        {
+            return text.substring (0, maxLength);
+        }
+
+        const int maxLength;
+    };
 
     constexpr int headerHeight = 20;
     constexpr int buttonSize = 22;
@@ -225,8 +243,10 @@ ItemInfo::ItemInfo()
     tagsHeader.onTitleClicked = [this] { showTagsTitleMenu(); };
 
     wireTextSection (authorHeader, authorEditor, authorBeforeEdit, authorMode, maxAuthorLength,
+                     [] (const ContentItem& item) { return item.author; },
                      [] (ContentItem& item, const juce::String& text) { return item.setAuthor (text); });
     wireTextSection (descriptionHeader, descriptionEditor, descriptionBeforeEdit, descriptionMode, maxDescriptionLength,
+                     [] (const ContentItem& item) { return item.getDescription(); },
                      [] (ContentItem& item, const juce::String& text) { return item.setDescription (text); });
 
     authorEditor.setName ("AuthorTextEditor");
@@ -376,13 +396,15 @@ void ItemInfo::updateTagStates()
     commonTags = hasCurrent ? selection.current.tags : juce::StringArray();
     itemTags.clear();
     juce::StringArray allTags;
+    // Hashed, as a package's tags may number 100,000 and this runs on every selection change.
+    std::unordered_set<juce::String> seenTags;
 
     for (auto& item : selection.items)
     {
         anyReadOnly = anyReadOnly || item.isReadOnly();
         allTagging = allTagging && item.usesTagging();
         intersectTags (commonTags, item.tags);
-        addMissing (allTags, item.tags);
+        appendUnseenTags (allTags, seenTags, item.tags);
         itemTags.add (item.tags);
     }
 
@@ -392,12 +414,15 @@ void ItemInfo::updateTagStates()
     if (anyReadOnly)
     {
         lockedTags = designTags (defaultDesign);
+        std::unordered_set<juce::String> locked (lockedTags.begin(), lockedTags.end());
+        std::unordered_set<ContentSource*> sourcesDone;
 
         // A package keeps its own tags out of its tagging file, so a package tag given to one of
         // its items would be gone at the next load; such tags are locked as the design's are.
+        // Each source's tags are taken once, however many of its items are selected.
         for (auto& item : selection.items)
-            if (item.isReadOnly() && item.source != nullptr)
-                addMissing (lockedTags, item.source->getAllTags());
+            if (item.isReadOnly() && item.source != nullptr && sourcesDone.insert (item.source).second)
+                appendUnseenTags (lockedTags, locked, item.source->getAllTags());
     }
 
     updateTagEditorDesign();
@@ -468,8 +493,8 @@ void ItemInfo::updateData()
     {
         title.setText (selection.current.name, juce::dontSendNotification);
         moreLabel.setText ("+ " + juce::String (selection.items.size() - 1) + " more", juce::dontSendNotification);
-        authorEditor.setText (selection.current.author, false);
-        descriptionEditor.setText (selection.current.getDescription(), false);
+        authorEditor.setText (textToShow (selection.current.author, maxAuthorLength), false);
+        descriptionEditor.setText (textToShow (selection.current.getDescription(), maxDescriptionLength), false);
         authorEditor.setCaretPosition (0);
         descriptionEditor.setCaretPosition (0);
     }
@@ -610,25 +635,27 @@ void ItemInfo::commitTags()
     const auto on = tagEditor.getTagsInState (1);
     const auto add = subtractTags (on, lockedTags);
     auto keep = tagEditor.getTagsInState (0);
+    const std::unordered_set<juce::String> locked (lockedTags.begin(), lockedTags.end());
 
     for (auto& tag : on)
-        if (lockedTags.contains (tag, false))
+        if (locked.count (tag) > 0)
             keep.add (tag);
 
     // A tag the editor did not show (the design has not caught up with the items yet) was never
     // offered for switching off, so it stays where it is.
-    const auto shown = designTags (tagEditor.getDesign());
+    const auto shownTags = designTags (tagEditor.getDesign());
+    const std::unordered_set<juce::String> kept (keep.begin(), keep.end()), shown (shownTags.begin(), shownTags.end());
 
     writeToSelection ([&] (ContentItem& found, int index)
     {
-        const auto& before = itemTags[index];
         juce::StringArray after;
+        std::unordered_set<juce::String> present;
 
-        for (auto& tag : before)
-            if (keep.contains (tag, false) || ! shown.contains (tag, false))
-                after.addIfNotAlreadyThere (tag, false);
+        for (auto& tag : itemTags.getReference (index))
+            if ((kept.count (tag) > 0 || shown.count (tag) == 0) && present.insert (tag).second)
+                after.add (tag);
 
-        addMissing (after, add);
+        appendUnseenTags (after, present, add);
         return found.setTags (after);
     });
 
@@ -637,12 +664,19 @@ void ItemInfo::commitTags()
 }
 
 void ItemInfo::wireTextSection (Header& header, TextEditorEx& editor, juce::String& beforeEdit, int mode, int maxLength,
+                                std::function<juce::String (const ContentItem&)> read,
                                 std::function<bool (ContentItem&, const juce::String&)> write)
 {
-    header.onEditClicked = [this, &header, &editor, &beforeEdit, mode]
+    header.onEditClicked = [this, &header, &editor, &beforeEdit, mode, maxLength, read]
     {
         startEdit (header, mode);
-        beforeEdit = editor.getText();
+
+        // A text longer than the field's limit is edited from the part that an edit keeps (the
+        // first keystroke would cut it there anyway). Confirmed unchanged, it is not written, so
+        // the stored text stays whole: blanks at the cut do not count as a change.
+        const auto whole = read (selection.current);
+        editor.setText (whole.substring (0, maxLength), false);
+        beforeEdit = whole.length() > maxLength ? editor.getText().trim() : editor.getText();
     };
     header.onCancelClicked = [this]
     {
@@ -657,6 +691,7 @@ void ItemInfo::wireTextSection (Header& header, TextEditorEx& editor, juce::Stri
     };
 
     editor.setFontHeight (17.0f * 0.8f);
+    editor.setInputFilter (new InsertionLimit (maxLength), true);
     editor.onTextChange = [this, &editor, maxLength] { limitLength (editor, maxLength); };
     editor.onReturnKey = [&header] { header.getOkButton().triggerClick(); };
     editor.onEscapeKey = [&header] { header.getCancelButton().triggerClick(); };

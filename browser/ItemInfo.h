@@ -171,8 +171,10 @@ private:
     void startEdit (Header& header, int mode);
     void commitTags();
     /** Wires a text section: its header's edit, OK, cancel and expand actions and its field's keys,
-        focus loss and length limit; write stores a committed text in one item. */
+        focus loss and length limit; read gives an item's text, write stores a committed text in
+        one item. */
     void wireTextSection (Header& header, TextEditorEx& editor, juce::String& beforeEdit, int mode, int maxLength,
+                          std::function<juce::String (const ContentItem&)> read,
                           std::function<bool (ContentItem&, const juce::String&)> write);
     void commitText (TextEditorEx& editor, const juce::String& beforeEdit,
                      const std::function<bool (ContentItem&, const juce::String&)>& write);

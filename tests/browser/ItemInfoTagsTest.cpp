@@ -1,4 +1,5 @@
 #include "tests/browser/ItemInfoFixture.h"
+#include "tests/support/DoublingCost.h"
 
 #include <gtest/gtest.h>
 
@@ -77,4 +78,44 @@ TEST (ItemInfoTags, oneEditOfThreeSelectedPresetsWritesAllThreeAndNothingElseAnd
     check ("after the edit");
     sources.reload();
     check ("after a reload");
+}
+
+// With the browser open, each step to the next preset shows it in the pane, which locks the tags
+// of the package the preset comes from. A package of 100,000 presets with a tag of their own took
+// 11.6 s per step: its tags were merged with a linear search each.
+TEST (ItemInfoTags, aPresetOfAPackageWithManyTagsIsShownInLinearTime)
+{
+    struct TaggedPackage : ContentSource
+    {
+        TaggedPackage (ContentHost& plugin, int numTags) : ContentSource (plugin, "Large", 0, true, true, true)
+        {
+            for (int i = 0; i < numTags; ++i)
+                tags.add ("Own " + juce::String (i));
+        }
+
+        void refresh (bool) override {}
+        juce::StringArray getAllTags() override { return tags; }
+
+        juce::StringArray tags;
+    };
+
+    Sources sources;
+    Pane pane;
+
+    const auto ratio = doublingCostRatio (10000, [&] (int n)
+    {
+        auto package = std::make_shared<TaggedPackage> (*sources.plugin->plugin, n);
+        ContentItem item;
+        item.source = package.get();
+        item.name = "Step";
+        item.tags = { "Own 1", "Hall" };
+
+        return [&pane, package, item]
+        {
+            pane.info.setSelection (item, { item });
+            EXPECT_EQ (pane.info.getSelection().current.name, "Step");
+        };
+    });
+    EXPECT_LT (ratio, linearCostLimit);
+    pane.info.setSelection (ContentItem(), {});
 }

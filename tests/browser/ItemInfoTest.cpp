@@ -1,4 +1,5 @@
 #include "tests/browser/ItemInfoFixture.h"
+#include "tests/support/DoublingCost.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,80 @@ TEST (ItemInfo, authorAndDescriptionEditsAreCutConfirmedOrDiscarded)
     EXPECT_FALSE (fileOf ("My Hall Vox").contains ("Half typed"));
     EXPECT_NE (info.getDescriptionEditor().getText(), "Half typed");
 
+}
+
+// A preset from elsewhere may hold texts of any length and shape, such as a description of a
+// megabyte without a space, which the toolkit took minutes to lay out. Showing such texts and
+// pasting one cost linear time; a text longer than its field shows its start and an ellipsis, an
+// edit starts from the part it keeps, and an edit confirmed unchanged leaves the stored text whole.
+TEST (ItemInfo, longTextsOfAnyShapeCostLinearTimeAndStayWhole)
+{
+    Sources sources ({ { "Long", "Hall" } });
+    Pane pane;
+    auto& info = pane.info;
+    auto unbroken = [] (int n) { return juce::String::repeatedString ("x", n); };
+    juce::Image canvas (juce::Image::ARGB, pane.editor.getWidth(), pane.editor.getHeight(), true);
+
+    const auto showing = doublingCostRatio (5000, [&] (int n)
+    {
+        auto item = *sources.find ("User/Long");
+        item.name = item.author = item.description = unbroken (n);
+        item.tags.add (unbroken (n));
+
+        return [&info, &pane, &canvas, item]
+        {
+            info.setSelection (item, { item });
+            juce::Graphics g (canvas);
+            pane.editor.paintEntireComponent (g, false);
+        };
+    });
+    EXPECT_LT (showing, linearCostLimit);
+
+    // Blanks every fourth character, one of them where the field cuts the text.
+    const auto stored = juce::String::repeatedString ("abc ", 600);
+    ASSERT_TRUE (sources.find ("User/Long")->setDescription (stored));
+    pumpPendingMessages();
+    const auto fileBefore = sources.user->getItemText ("Long");
+    pane.select ({ sources.find ("User/Long") });
+    const auto cut = stored.substring (0, ItemInfo::maxDescriptionLength);
+    EXPECT_EQ (info.getDescriptionEditor().getText(), cut + juce::String::charToString (0x2026));
+
+    auto press = [] (juce::Button& button)
+    {
+        button.triggerClick();
+        pumpPendingMessages();
+    };
+
+    press (info.getDescriptionHeader().getEditButton());
+    ASSERT_EQ (info.getEditMode(), ItemInfo::descriptionMode);
+    EXPECT_EQ (info.getDescriptionEditor().getText(), cut) << "the part an edit keeps, without the ellipsis";
+    press (info.getDescriptionHeader().getOkButton());
+    EXPECT_EQ (info.getEditMode(), ItemInfo::viewMode);
+    EXPECT_EQ (sources.user->getItemText ("Long"), fileBefore) << "confirmed unchanged: nothing written";
+    EXPECT_EQ (sources.find ("User/Long")->description, stored);
+
+    // A paste is cut to the field's limit before it is laid out, with the same result as before.
+    press (info.getDescriptionHeader().getEditButton());
+    auto& editor = info.getDescriptionEditor();
+    editor.grabKeyboardFocus();
+    const auto pasting = doublingCostRatio (5000, [&editor, &unbroken] (int n)
+    {
+        return [&editor, text = unbroken (n)]
+        {
+            editor.setHighlightedRegion ({ 0, editor.getTotalNumChars() });
+            editor.insertTextAtCaret (text);
+            pumpPendingMessages();
+        };
+    });
+    EXPECT_LT (pasting, linearCostLimit);
+    EXPECT_EQ (editor.getText(), unbroken (ItemInfo::maxDescriptionLength));
+
+    editor.setHighlightedRegion ({ 10, 20 });
+    editor.insertTextAtCaret ("y" + unbroken (3000));
+    pumpPendingMessages();
+    EXPECT_EQ (editor.getText(), unbroken (10) + "y" + unbroken (ItemInfo::maxDescriptionLength - 11));
+    press (info.getDescriptionHeader().getCancelButton());
+    EXPECT_EQ (sources.find ("User/Long")->description, stored);
 }
 
 // After a rebuild the selection keeps what still exists: the current item when it is there, else
