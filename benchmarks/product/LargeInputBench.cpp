@@ -1,0 +1,255 @@
+// What one large input of the user's costs where the user waits for it: a plug-in with its editor
+// on screen over the build's skins and reverb models, each figure the time the message thread is
+// held, until the result shows.
+//   largeDescription: a user preset whose description is 1 MB without a space, selected in the
+//     preset browser; the same file dropped on the browser (imported on the worker, then selected).
+//   largeFavourites: a user folder of 20,000 presets, every one a favourite: the first opening of
+//     the preset browser, and saving one preset until the list shows it.
+//   largePackage: a factory package of 65,535 presets with a tag of its own each, signed with the
+//     build's key: making the plug-in (a host makes it twice per load), and one › in the editor
+//     with the browser open. 65,535 is the most a package holds: the archive's entry count has 16
+//     bits, and the toolkit's archives have no 64-bit form.
+// Needs an X display: xvfb-run -a build/korvalin_product_bench --benchmark_filter=large
+#include "browser/ContentBrowser.h"
+#include "core/content/PackageBuilder.h"
+#include "core/state/BasePlugin.h"
+#include "core/xml/SafeFile.h"
+#include "editor/BasePluginEditor.h"
+#include "plugin/PluginAudioProcessor.h"
+#include "tests/support/MessagePump.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace
+{
+const juce::File buildAppData() { return juce::File (KORVALIN_FACTORY_CONTENT_DIR).getParentDirectory(); }
+
+double millisecondsOf (const std::function<void()>& work)
+{
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    work();
+    return juce::Time::getMillisecondCounterHiRes() - start;
+}
+
+juce::String presetText (const juce::String& attributes)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Preset application=\"Korvalin\" " + attributes
+           + "><Parameters><param name=\"FX\" value=\"40\"/></Parameters></Preset>\r\n";
+}
+
+/** A plug-in over the given AppData folder and a fresh user folder, its editor in a window. */
+struct Instance
+{
+    explicit Instance (const juce::File& appData, const std::function<void (const juce::File& userData)>& prepareUserData = {})
+    {
+        userData.createDirectory();
+
+        if (prepareUserData)
+            prepareUserData (userData);
+
+        ::setenv ("KORVALIN_APPDATA_DIR", appData.getFullPathName().toRawUTF8(), 1);
+        ::setenv ("KORVALIN_USERDATA_DIR", userData.getFullPathName().toRawUTF8(), 1);
+        creationMs = millisecondsOf ([this] { processor = std::make_unique<PluginAudioProcessor>(); });
+        pumpPendingMessages();
+    }
+
+    ~Instance()
+    {
+        if (window != nullptr)
+            window->clearContentComponent();
+
+        window.reset();
+        editor.reset();
+        processor.reset();
+        pumpPendingMessages();
+        userData.deleteRecursively();
+    }
+
+    void showEditor()
+    {
+        editor.reset (processor->createEditorIfNeeded());
+        window = std::make_unique<juce::DocumentWindow> ("large input", juce::Colours::black, 0);
+        window->setUsingNativeTitleBar (true);
+        window->setContentNonOwned (editor.get(), true);
+        window->setVisible (true);
+        pumpPendingMessages();
+    }
+
+    BasePluginEditor& shell() { return dynamic_cast<BasePluginEditor&> (*processor->getPlugin().getEditor()); }
+    ContentBrowser& browser() { return *shell().getPresetBrowser(); }
+
+    juce::File userData { juce::File::createTempFile ("korvalin-bench") };
+    std::unique_ptr<PluginAudioProcessor> processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<juce::DocumentWindow> window;
+    double creationMs = 0.0;
+};
+
+/** Selects the listed item of that name as a click on its row does (the browser loads it). */
+bool clickRow (ContentBrowser& browser, const juce::String& name)
+{
+    auto& list = browser.getResultsList();
+
+    for (int i = 0; i < list.getNumShown(); ++i)
+        if (list.getShownKey (i).name == name)
+            return list.select (list.getShownKey (i), true, true);
+
+    return false;
+}
+
+bool currentIs (ContentBrowser& browser, const juce::String& name)
+{
+    return browser.getResultsList().getCurrent().name == name;
+}
+
+void largeDescription (benchmark::State& state)
+{
+    const auto description = juce::String::repeatedString ("x", (int) state.range (0));
+    Instance instance (buildAppData());
+    auto* user = instance.processor->getPlugin().getUserContent (0);
+    const auto folder = instance.processor->getPlugin().getContentFolder (0);
+    const auto text = presetText ("desc=\"" + description + "\"");
+    folder.createDirectory();
+    replaceFileContent (folder.getChildFile ("Long Story.kvprs"), text);
+    const auto dropped = instance.userData.getChildFile ("Dropped Story.kvprs");
+    replaceFileContent (dropped, text);
+    user->rescan (true);
+    instance.showEditor();
+    instance.shell().openPresetBrowser();
+    pumpPendingMessages();
+    auto& browser = instance.browser();
+
+    for (auto _ : state)
+    {
+        state.counters["select ms"] = millisecondsOf ([&]
+        {
+            clickRow (browser, "Long Story");
+            pumpPendingMessages();
+        });
+
+        if (! currentIs (browser, "Long Story"))
+            state.SkipWithError ("the preset was not selected");
+
+        state.counters["drop ms"] = millisecondsOf ([&]
+        {
+            browser.dropFiles ({ dropped.getFullPathName() });
+            pumpMessagesUntil ([&] { return ! browser.getOperations().isRunning() && currentIs (browser, "Dropped Story"); }, 1200000);
+        });
+
+        if (! currentIs (browser, "Dropped Story"))
+            state.SkipWithError ("the dropped preset was not selected");
+
+        state.counters["description shown"] = browser.getItemInfo().getDescriptionEditor().getTotalNumChars();
+    }
+
+    state.counters["description"] = description.length();
+}
+// The argument is the description's length: 25,000 characters for a figure the unbounded layout
+// also finishes, and 1 MB, under the 1 MiB cap of the files the browser imports.
+BENCHMARK (largeDescription)->Arg (25000)->Arg (1000000)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
+
+void largeFavourites (benchmark::State& state)
+{
+    constexpr int numPresets = 20000;
+    Instance instance (buildAppData(), [] (const juce::File& userData)
+    {
+        const auto presets = userData.getChildFile ("UserStore/Presets");
+        const auto settings = presets.getChildFile ("settings");
+        settings.createDirectory();
+        juce::String favourites ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<UserAttributes name=\"favorites\">\r\n");
+
+        for (int i = 0; i < numPresets; ++i)
+        {
+            const auto name = "Generated " + juce::String (i);
+            replaceFileContent (presets.getChildFile (name + ".kvprs"), presetText ("tags=\"Hall\""));
+            favourites << "  <item name=\"" << name << "\"/>\r\n";
+        }
+
+        replaceFileContent (settings.getChildFile ("User.favorites"), favourites + "</UserAttributes>\r\n");
+    });
+    instance.showEditor();
+    int saved = 0;
+
+    for (auto _ : state)
+    {
+        state.counters["browser open ms"] = millisecondsOf ([&]
+        {
+            instance.shell().openPresetBrowser();
+            pumpPendingMessages();
+        });
+
+        auto& browser = instance.browser();
+        const auto before = browser.getResultsList().getNumShown();
+        const auto name = "Saved " + juce::String (++saved);
+
+        state.counters["save ms"] = millisecondsOf ([&]
+        {
+            browser.saveItem (name);
+            pumpMessagesUntil ([&] { return browser.getResultsList().getNumShown() > before; }, 1200000);
+        });
+
+        const juce::ScopedLock lock (instance.processor->getPlugin().getUserContent (0)->getLock());
+        int favourite = 0;
+
+        for (auto* item : instance.processor->getPlugin().getUserContent (0)->getItems())
+            favourite += item->favourite ? 1 : 0;
+
+        state.counters["favourites"] = favourite;
+        state.counters["listed"] = browser.getResultsList().getNumShown();
+    }
+}
+BENCHMARK (largeFavourites)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
+
+void largePackage (benchmark::State& state)
+{
+    constexpr int numPresets = 65535;
+    // The build's content with the preset package replaced; the reverb models and skins stay.
+    const auto appData = juce::File::createTempFile ("korvalin-bench-appdata");
+    const auto presets = appData.getChildFile ("Presets");
+    presets.createDirectory();
+    buildAppData().getChildFile ("Presets/ReverbModel.zuntpkg").copyFileTo (presets.getChildFile ("ReverbModel.zuntpkg"));
+    buildAppData().getChildFile ("Skins").createSymbolicLink (appData.getChildFile ("Skins"), true);
+
+    {
+        PackageBuilder builder;
+
+        for (int i = 0; i < numPresets; ++i)
+        {
+            const auto text = presetText ("tags=\"Hall|Own " + juce::String (i) + "\"");
+            builder.addEntry ("Generated " + juce::String (i) + ".kvprs", juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+        }
+
+        const juce::RSAKey privateKey (juce::File (KORVALIN_SIGNING_PRIVATE_KEY).loadFileAsString().trim());
+
+        if (! builder.writePackage (presets.getChildFile ("Presets.zuntpkg"), privateKey))
+            state.SkipWithError ("the package could not be written");
+    }
+
+    for (auto _ : state)
+    {
+        Instance instance (appData);
+        state.counters["plug-in made ms"] = instance.creationMs;
+        state.counters["listed"] = instance.processor->getPlugin().getFactoryContent (0)->getItemNames().size();
+        instance.showEditor();
+        instance.shell().openPresetBrowser();
+        pumpPendingMessages();
+        auto& browser = instance.browser();
+        clickRow (browser, "Generated 5");
+        pumpPendingMessages();
+
+        state.counters["next ms"] = millisecondsOf ([&]
+        {
+            instance.shell().presetNameDisplayAction (instance.shell().getPresetNameDisplay(), 2);
+            pumpPendingMessages();
+        });
+
+        state.counters["after next"] = browser.getItemInfo().getSelection().current.name.getTrailingIntValue();
+    }
+
+    appData.deleteRecursively();
+}
+BENCHMARK (largePackage)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
+} // namespace
