@@ -111,11 +111,11 @@ void largeDescription (benchmark::State& state)
     Instance instance (buildAppData());
     auto* user = instance.processor->getPlugin().getUserContent (0);
     const auto folder = instance.processor->getPlugin().getContentFolder (0);
-    const auto text = presetText ("desc=\"" + description + "\"");
     folder.createDirectory();
-    replaceFileContent (folder.getChildFile ("Long Story.kvprs"), text);
+    replaceFileContent (folder.getChildFile ("Long Story.kvprs"), presetText ("desc=\"" + description + "\""));
+    // Another text: the toolkit skips one equal to the text it shows.
     const auto dropped = instance.userData.getChildFile ("Dropped Story.kvprs");
-    replaceFileContent (dropped, text);
+    replaceFileContent (dropped, presetText ("desc=\"" + description.replaceCharacter ('x', 'y') + "\""));
     user->rescan (true);
     instance.showEditor();
     instance.shell().openPresetBrowser();

@@ -245,12 +245,20 @@ TEST (ItemInfo, longTextsOfAnyShapeCostLinearTimeAndStayWhole)
 
     const auto showing = doublingCostRatio (5000, [&] (int n)
     {
-        auto item = *sources.find ("User/Long");
-        item.name = item.author = item.description = unbroken (n);
-        item.tags.add (unbroken (n));
+        // Two items in turn: the toolkit skips a text equal to the one it shows.
+        juce::Array<ContentItem> items;
 
-        return [&info, &pane, &canvas, item]
+        for (auto* letter : { "x", "y" })
         {
+            auto item = *sources.find ("User/Long");
+            item.name = item.author = item.description = juce::String::repeatedString (letter, n);
+            item.tags.add (item.name);
+            items.add (item);
+        }
+
+        return [&info, &pane, &canvas, items, turn = 0]() mutable
+        {
+            const auto& item = items.getReference (turn++ % 2);
             info.setSelection (item, { item });
             juce::Graphics g (canvas);
             pane.editor.paintEntireComponent (g, false);
