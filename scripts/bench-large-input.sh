@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# What large user content costs the message thread of a plug-in whose editor is on screen: a
+# description of 1 MB without a space selected and dropped, 20,000 favourites at the browser's
+# first opening and at a save, a factory package of 65,535 tagged presets when the plug-in is made
+# and at one step (benchmarks/product/LargeInputBench.cpp), under Xvfb + openbox.
+# Run after a build: scripts/bench-large-input.sh [build dir, default build]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+source scripts/lib/display.sh
+trap cleanup EXIT
+start_display
+xdotool mousemove 0 0
+"$build/korvalin_product_bench" --benchmark_filter=large
