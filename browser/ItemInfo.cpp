@@ -493,8 +493,14 @@ void ItemInfo::updateData()
     {
         title.setText (selection.current.name, juce::dontSendNotification);
         moreLabel.setText ("+ " + juce::String (selection.items.size() - 1) + " more", juce::dontSendNotification);
-        authorEditor.setText (textToShow (selection.current.author, maxAuthorLength), false);
-        descriptionEditor.setText (textToShow (selection.current.getDescription(), maxDescriptionLength), false);
+        // A field being edited shows the part an edit keeps, without the ellipsis.
+        auto shown = [this] (const juce::String& text, int maxLength, int mode)
+        {
+            return editMode == mode ? text.substring (0, maxLength) : textToShow (text, maxLength);
+        };
+
+        authorEditor.setText (shown (selection.current.author, maxAuthorLength, authorMode), false);
+        descriptionEditor.setText (shown (selection.current.getDescription(), maxDescriptionLength, descriptionMode), false);
         authorEditor.setCaretPosition (0);
         descriptionEditor.setCaretPosition (0);
     }

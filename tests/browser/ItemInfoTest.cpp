@@ -284,6 +284,8 @@ TEST (ItemInfo, longTextsOfAnyShapeCostLinearTimeAndStayWhole)
     press (info.getDescriptionHeader().getEditButton());
     ASSERT_EQ (info.getEditMode(), ItemInfo::descriptionMode);
     EXPECT_EQ (info.getDescriptionEditor().getText(), cut) << "the part an edit keeps, without the ellipsis";
+    info.updateData();   // as a rebuild of the browser during the edit does
+    EXPECT_EQ (info.getDescriptionEditor().getText(), cut);
     press (info.getDescriptionHeader().getOkButton());
     EXPECT_EQ (info.getEditMode(), ItemInfo::viewMode);
     EXPECT_EQ (sources.user->getItemText ("Long"), fileBefore) << "confirmed unchanged: nothing written";
