@@ -147,6 +147,14 @@ TEST (SourcesManager, StateKeepsTheActiveSourcesAndTheirPinnedItems)
     EXPECT_TRUE (listed.factory->findItem (pinnedName)->pinned) << "the source took its own state back";
     EXPECT_EQ (manager.saveState().getProperty ("activeSources").toString(), "User");
 
+    // A state from elsewhere that repeats a source's element: the last one counts (read alone).
+    auto repeated = state.createCopy();
+    juce::ValueTree last ("ContentSource");
+    last.setProperty ("name", "Factory", nullptr);
+    repeated.getChildWithName ("Sources").appendChild (last, nullptr);
+    manager.loadState (repeated);
+    EXPECT_FALSE (listed.factory->findItem (pinnedName)->pinned) << "the last element has no pinned items";
+
     manager.loadState (juce::ValueTree ("ContentBrowser"));
     EXPECT_FALSE (listed.factory->isActive()) << "a foreign element changes nothing";
     EXPECT_EQ (listed.changed, 0) << "loading fires nothing";
