@@ -245,16 +245,24 @@ TEST (ItemInfo, longTextsOfAnyShapeCostLinearTimeAndStayWhole)
 
     const auto showing = doublingCostRatio (5000, [&] (int n)
     {
-        // Two items in turn: the toolkit skips a text equal to the one it shows.
+        // Two items in turn: the toolkit skips a text equal to the one it shows. Their long tags
+        // are in the design, so the tag section shows them as chips.
         juce::Array<ContentItem> items;
+        TagGroup longTags;
+        longTags.name = "Long";
 
         for (auto* letter : { "x", "y" })
         {
             auto item = *sources.find ("User/Long");
             item.name = item.author = item.description = juce::String::repeatedString (letter, n);
             item.tags.add (item.name);
+            longTags.tags.add (item.name);
             items.add (item);
         }
+
+        FilterDesign design;
+        design.groups.add (longTags);
+        info.setFilterDesign (design);
 
         return [&info, &pane, &canvas, items, turn = 0]() mutable
         {
@@ -265,6 +273,7 @@ TEST (ItemInfo, longTextsOfAnyShapeCostLinearTimeAndStayWhole)
         };
     });
     EXPECT_LT (showing, linearCostLimit);
+    EXPECT_NE (info.getTagEditor().findGroupComp (info.getSelection().current.tags.strings.getLast()), nullptr) << "the long tag's chip";
 
     // Blanks every fourth character, one of them where the field cuts the text.
     const auto stored = juce::String::repeatedString ("abc ", 600);
