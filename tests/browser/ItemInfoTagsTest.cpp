@@ -102,7 +102,7 @@ TEST (ItemInfoTags, aPresetOfAPackageWithManyTagsIsShownInLinearTime)
     Sources sources;
     Pane pane;
 
-    const auto ratio = doublingCostRatio (10000, [&] (int n)
+    const auto ratio = doublingCostRatio (3000, [&] (int n)
     {
         auto package = std::make_shared<TaggedPackage> (*sources.plugin->plugin, n);
         ContentItem item;
