@@ -82,8 +82,8 @@ TEST (ItemInfoTags, oneEditOfThreeSelectedPresetsWritesAllThreeAndNothingElseAnd
 
 // With the browser open, each step to the next preset shows it in the pane, which locks the tags
 // of the package the preset comes from. A package of 100,000 presets with a tag of their own took
-// 11.6 s per step: its tags were merged with a linear search each.
-TEST (ItemInfoTags, aPresetOfAPackageWithManyTagsIsShownInLinearTime)
+// 11.6 s per step: its tags were merged with a linear search each, once per selected item.
+TEST (ItemInfoTags, presetsOfAPackageWithManyTagsAreShownInLinearTime)
 {
     struct TaggedPackage : ContentSource
     {
@@ -102,18 +102,26 @@ TEST (ItemInfoTags, aPresetOfAPackageWithManyTagsIsShownInLinearTime)
     Sources sources;
     Pane pane;
 
+    // A step shows one preset; a few selected at once share their package's tags.
     const auto ratio = doublingCostRatio (3000, [&] (int n)
     {
         auto package = std::make_shared<TaggedPackage> (*sources.plugin->plugin, n);
-        ContentItem item;
-        item.source = package.get();
-        item.name = "Step";
-        item.tags = { "Own 1", "Hall" };
+        juce::Array<ContentItem> selected;
 
-        return [&pane, package, item]
+        for (int i = 0; i < 4; ++i)
         {
-            pane.info.setSelection (item, { item });
-            EXPECT_EQ (pane.info.getSelection().current.name, "Step");
+            ContentItem item;
+            item.source = package.get();
+            item.name = "Step " + juce::String (i);
+            item.tags = { "Own " + juce::String (i), "Hall" };
+            selected.add (item);
+        }
+
+        return [&pane, package, selected]
+        {
+            pane.info.setSelection (selected.getFirst(), { selected.getFirst() });
+            pane.info.setSelection (selected.getFirst(), selected);
+            EXPECT_EQ (pane.info.getSelection().items.size(), 4);
         };
     });
     EXPECT_LT (ratio, linearCostLimit);
