@@ -123,7 +123,7 @@ TEST (ItemInfoTags, presetsOfAPackageWithManyTagsAreShownInLinearTime)
             pane.info.setSelection (selected.getFirst(), selected);
             EXPECT_EQ (pane.info.getSelection().items.size(), 4);
         };
-    });
+    }, 20);   // short runs: the fastest of many is the one least disturbed by other load
     EXPECT_LT (ratio, linearCostLimit);
     pane.info.setSelection (ContentItem(), {});
 }

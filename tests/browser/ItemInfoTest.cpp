@@ -271,7 +271,7 @@ TEST (ItemInfo, longTextsOfAnyShapeCostLinearTimeAndStayWhole)
             juce::Graphics g (canvas);
             pane.editor.paintEntireComponent (g, false);
         };
-    });
+    }, 20);   // short runs: the fastest of many is the one least disturbed by other load
     EXPECT_LT (showing, linearCostLimit);
     EXPECT_NE (info.getTagEditor().findGroupComp (info.getSelection().current.tags.strings.getLast()), nullptr) << "the long tag's chip";
 
@@ -312,7 +312,7 @@ TEST (ItemInfo, longTextsOfAnyShapeCostLinearTimeAndStayWhole)
             editor.insertTextAtCaret (text);
             pumpPendingMessages();
         };
-    });
+    }, 20);
     EXPECT_LT (pasting, linearCostLimit);
     EXPECT_EQ (editor.getText(), unbroken (ItemInfo::maxDescriptionLength));
 
