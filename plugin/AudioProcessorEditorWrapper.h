@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "plugin/QueuedWindowEvents.h"
+
 class EditorShell;
 
 /** The window content that the host opens: it shows the plug-in's one persistent editor instead of
@@ -17,6 +19,7 @@ public:
 
 private:
     EditorShell& editorShell;
+    QueuedWindowEvents queuedEvents { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioProcessorEditorWrapper)
 };

@@ -6,9 +6,10 @@
 #
 # The displays are a pool kept in one folder of the build: slot N is one Xvfb, started by the first
 # test that takes the slot and kept for those after it (starting a server costs more than most
-# tests), and a test holds its slot's lock for as long as it runs. Before each test the pointer
-# goes back to the middle of the screen, where a fresh server puts it, so no test sees where the
-# one before it left the pointer. The suite's last test stops the pool.
+# tests), and the launcher holds the slot's lock for as long as its test runs (the test and its
+# children never get it). Before each test the pointer goes back to the middle of the screen,
+# where a fresh server puts it, so no test sees where the one before it left the pointer. The
+# suite's last test stops the pool.
 #
 #   test-display.sh <pool folder> <command> [arguments...]   runs the command on a display of its own
 #   test-display.sh <pool folder> --stop                     stops the pool's servers
@@ -84,5 +85,16 @@ if command -v xdotool >/dev/null; then
     xdotool mousemove $((screen_width / 2)) $((screen_height / 2)) 9>&- || true
 fi
 
-# The test inherits the slot's lock and holds it until it ends.
-exec "$@"
+# This shell holds the slot's lock until the test ends; the test does not get it, so a child
+# the test leaves behind (a helper program that hangs) cannot keep the slot from the next test.
+# A stop asked of this shell is passed on to the test.
+"$@" 9>&- <&0 &
+test_pid=$!
+trap 'kill -TERM "$test_pid" 2>/dev/null || true' TERM INT HUP
+status=0
+wait "$test_pid" || status=$?
+# A trapped signal ends the first wait early: wait again for the test's own end.
+while kill -0 "$test_pid" 2>/dev/null; do
+    wait "$test_pid" || status=$?
+done
+exit "$status"
