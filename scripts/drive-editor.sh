@@ -4,9 +4,13 @@
 # them. Every wait is for something to happen, with a bound, never a fixed pause.
 #   scripts/drive-editor.sh <host> <bundle.vst3> <theme>/<size> <out-folder> <step>...
 # Steps, in order (points and areas in the editor view's coordinates):
-#   click:X,Y              a left click (press and release at once)
+#   click:X,Y              a left click (press and release at once, no pointer motion after it)
+#   right-click:X,Y        the same with the right button
+#   cc:C=V                 MIDI controller C set to V through the host's MIDI input; waits until
+#                          the plug-in has had it
 #   type:TEXT              types TEXT;  key:KEYS  presses keys (xdotool names, e.g. ctrl+a Return)
-#   await-change:X,Y,W,H   waits until the area looks different from before the last click
+#   await-change:X,Y,W,H   waits until the area looks different from before the last click or
+#                          controller
 #   await-log:TEXT         waits until the host has printed a line holding TEXT (its log also
 #                          reports each new size of the editor: "editor resized W x H at X Y")
 #   await-state:TEXT       waits until the plug-in's state, as the host would store it, holds TEXT
@@ -40,9 +44,10 @@ capture() {
     import -window root -crop "${width}x${height}+${x0}+${y0}" +repage "$1"
 }
 
-# Waits up to 20 s (the suite shares a small machine) for the command to succeed.
+# Waits up to 60 s (the suite shares a small machine, which may be busy) for the command to
+# succeed.
 await() {
-    local what=$1 deadline=$((SECONDS + 20))
+    local what=$1 deadline=$((SECONDS + 60))
     shift
     while [ "$SECONDS" -lt "$deadline" ]; do
         "$@" && return 0
@@ -52,28 +57,62 @@ await() {
 }
 
 area_changed() {
-    local x y w h
+    local x y w h beforeWidth beforeHeight
     IFS=, read -r x y w h <<<"$1"
     capture "$work/now.png"
+    read -r beforeWidth beforeHeight < <(identify -format "%w %h" "$work/before.png")
+    if [ $((x + w)) -gt "$beforeWidth" ] || [ $((y + h)) -gt "$beforeHeight" ]; then
+        # The view has grown over the area since: it has changed once something is drawn there
+        # (more than the window's one background colour).
+        [ "$(convert "$work/now.png[${w}x${h}+${x}+${y}]" -format %k info: 2>/dev/null)" -gt 16 ] 2>/dev/null
+        return
+    fi
     local differing
     differing=$(compare -metric AE "$work/before.png[${w}x${h}+${x}+${y}]" "$work/now.png[${w}x${h}+${x}+${y}]" null: 2>&1 || true)
     # A button under the pointer changing its frame is not enough: 2 % of the area must change.
     [ "${differing%%.*}" -gt $((w * h / 50)) ] 2>/dev/null
 }
 
+# Asks the host for the plug-in's state, as a DAW saving its project does, and looks into it.
 state_holds() {
-    local file="$work/state$RANDOM.xml"
+    local file="$work/state$((++states)).xml"
     echo "state $file" >&7
-    for _ in $(seq 1 50); do grep -qF "state written $file" "$work/host.log" && break; sleep 0.05; done
-    grep -qF -- "$1" "$file" 2>/dev/null
+    await "the host to write a state" grep -qF "state written $file" "$work/host.log"
+    grep -qF -- "$1" "$file"
+}
+states=0
+
+pointer_at() {
+    [ "$(xdotool getmouselocation --shell | head -n 2 | tr '\n' ' ')" = "X=$1 Y=$2 " ]
+}
+
+# Only a run that waits for a change needs the picture from before each click.
+compares=false
+for step in "$@"; do
+    case "$step" in await-change:*) compares=true ;; esac
+done
+
+click() { # <button> <X,Y in the view>
+    place
+    local x=$((x0 + ${2%,*})) y=$((y0 + ${2#*,}))
+    if "$compares"; then capture "$work/before.png"; fi
+    # xdotool's own --sync can wait for ever when the pointer is there already.
+    xdotool mousemove "$x" "$y"
+    await "the pointer at $x,$y" pointer_at "$x" "$y"
+    xdotool click "$1"
 }
 
 for step in "$@"; do
     case "$step" in
         click:*)
-            point=${step#click:}
-            capture "$work/before.png"
-            xdotool mousemove --sync $((x0 + ${point%,*})) $((y0 + ${point#*,})) click 1 ;;
+            click 1 "${step#click:}" ;;
+        right-click:*)
+            click 3 "${step#right-click:}" ;;
+        cc:*)
+            pair=${step#cc:}
+            if "$compares"; then capture "$work/before.png"; fi
+            echo "cc ${pair%=*} ${pair#*=}" >&7
+            await "the host to play controller ${pair%=*}" grep -qF "cc done ${pair%=*} ${pair#*=}" "$work/host.log" ;;
         type:*)
             xdotool type --delay 40 -- "${step#type:}" ;;
         key:*)

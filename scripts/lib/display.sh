@@ -21,11 +21,17 @@ start_display() {
         export DISPLAY=":$(head -n 1 "$work/display")"
     fi
     openbox >/dev/null 2>&1 & started+=($!)
-    sleep 0.5
+    # The window manager is ready once it names its check window on the root window.
+    for _ in $(seq 1 300); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+        sleep 0.1
+    done
+    echo "the window manager did not start" >&2
+    exit 1
 }
 
 # Starts the project's host with the editor open, playing in real time and reading commands from
-# file descriptor 7 ("cc C V", "state FILE", "quit"), and waits until the editor shows:
+# file descriptor 7 ("cc C V", "state FILE", "quit"), and waits until the editor shows, drawn:
 #   open_editor <host> <bundle.vst3> <theme>/<size> <seconds> [host options...]
 # Sets hostPid, and width, height, x0, y0 (the editor's view on the screen); the host's output
 # goes to $work/host.log.
@@ -48,7 +54,16 @@ open_editor() {
             exit 1
         fi
         read -r _ _ width _ height _ x0 y0 < <(grep "editor shown" "$work/host.log")
-        [ "$width" -gt 128 ] && return 0
+        if [ "$width" -gt 128 ]; then
+            # Drawn once its picture on the screen has the skin's many colours rather than the
+            # window's one background colour.
+            for _ in $(seq 1 300); do
+                [ "$(import -window root -crop "${width}x${height}+${x0}+${y0}" +repage -format %k info: 2>/dev/null)" -gt 64 ] 2>/dev/null && return 0
+                sleep 0.1
+            done
+            echo "the editor was not drawn" >&2
+            exit 1
+        fi
         exec 7>&-
         kill "$hostPid" 2>/dev/null || true
         wait "$hostPid" 2>/dev/null || true

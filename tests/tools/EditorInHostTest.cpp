@@ -10,32 +10,27 @@
 #include "core/state/BasePlugin.h"
 #include "editor/BasePluginEditor.h"
 #include "plugin/PluginAudioProcessor.h"
+#include "tests/support/EditorDriver.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestDataFolders.h"
+#include "widgets/ImgButton.h"
 #include "widgets/PresetNameDisplay.h"
 
 namespace
 {
-juce::String point (const char* step, juce::Point<int> p)
-{
-    return juce::String (step) + ":" + juce::String (p.x) + "," + juce::String (p.y);
-}
-
-juce::String area (const char* step, juce::Rectangle<int> r)
-{
-    return juce::String (step) + ":" + juce::String (r.getX()) + "," + juce::String (r.getY()) + ","
-           + juce::String (r.getWidth()) + "," + juce::String (r.getHeight());
-}
+using EditorDriver::area;
+using EditorDriver::drive;
+using EditorDriver::point;
 
 template <typename Type>
-Type* findChild (juce::Component& root)
+Type* findChild (juce::Component& root, const std::function<bool (Type&)>& wanted = {})
 {
     for (auto* child : root.getChildren())
     {
-        if (auto* found = dynamic_cast<Type*> (child))
+        if (auto* found = dynamic_cast<Type*> (child); found != nullptr && (wanted == nullptr || wanted (*found)))
             return found;
-        if (auto* found = findChild<Type> (*child))
+        if (auto* found = findChild<Type> (*child, wanted))
             return found;
     }
     return nullptr;
@@ -52,9 +47,11 @@ juce::Component* findById (juce::Component& root, const juce::String& id)
 /** Where the user clicks: found on the same skin, built in this process. */
 struct Places
 {
-    juce::Point<int> save, presetName, search, saveName, modelPicture, otherModel, modelCancel;
-    juce::Rectangle<int> saveDialog, picture, modelBrowser;
+    juce::Point<int> save, presetName, search, saveName, modelPicture, otherModel, modelCancel, tiltSwitch;
+    juce::Rectangle<int> saveDialog, picture, modelBrowser, searchBox;
     juce::String model, otherModelName;
+    /** The tilt EQ switch's value as the state stores it: now and after one click. */
+    juce::String tiltNow, tiltClicked;
 };
 
 Places findPlaces()
@@ -81,6 +78,17 @@ Places findPlaces()
     places.picture = in (*picture);
     places.modelPicture = places.picture.getCentre();
 
+    const auto isTiltSwitch = [] (ImgButton& b) { return b.getParameter (0) != nullptr && b.getParameter (0)->name == "Tilt EQ Active"; };
+    if (auto* button = findChild<ImgButton> (*panel, isTiltSwitch))
+    {
+        auto& parameter = *button->getParameter (0);
+        places.tiltSwitch = in (*button).getCentre();
+        places.tiltNow = parameter.getText();
+        parameter.setBoolValue (! parameter.getBoolValue(), false);
+        places.tiltClicked = parameter.getText();
+        parameter.setBoolValue (! parameter.getBoolValue(), false);
+    }
+
     browser->showSaveDialog (processor.getPlugin().getPresetSlotName (0));
     pumpPendingMessages();
     if (auto* dialog = browser->getOperations().getOpenDialog())
@@ -94,7 +102,8 @@ Places findPlaces()
     // The docked browser, opened as the name display's click opens it.
     editor->presetNameDisplayAction (display, PresetNameDisplay::clickAction);
     pumpPendingMessages();
-    places.search = in (browser->getSearchInput()).getCentre();
+    places.searchBox = in (browser->getSearchInput());
+    places.search = places.searchBox.getCentre();
     browser->close (true);
 
     // The reverb-model browser beside the skin, and the model after the current one.
@@ -112,38 +121,6 @@ Places findPlaces()
     places.modelBrowser = in (*modelBrowser);
     modelBrowser->close (true);
     return places;
-}
-
-struct Drive
-{
-    int exitCode = -1;
-    juce::String output;
-};
-
-/** Runs the driver script with its own display, the build's factory content and this user
-    folder; steps as the script takes them. */
-Drive drive (const juce::File& userData, const juce::File& out, const juce::String& skin, const juce::StringArray& steps,
-             const juce::String& screen = "2600x1600")
-{
-    const auto host = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("korvalin-host");
-    const auto script = juce::File (KORVALIN_CONTENT_SOURCE_DIR).getSiblingFile ("scripts").getChildFile ("drive-editor.sh");
-    const auto appData = juce::File (KORVALIN_FACTORY_CONTENT_DIR).getParentDirectory();
-
-    juce::StringArray command { "env", "DISPLAY=", "KORVALIN_SCREEN=" + screen,
-                                "KORVALIN_APPDATA_DIR=" + appData.getFullPathName(),
-                                "KORVALIN_USERDATA_DIR=" + userData.getFullPathName(),
-                                "bash", script.getFullPathName(), host.getFullPathName(), KORVALIN_VST3_BUNDLE_PATH,
-                                skin, out.getFullPathName() };
-    command.addArray (steps);
-
-    Drive result;
-    juce::ChildProcess process;
-    if (! process.start (command))
-        return result;
-    result.output = "steps: " + steps.joinIntoString (" ") + "\n" + process.readAllProcessOutput();
-    process.waitForProcessToFinish (180000);
-    result.exitCode = (int) process.getExitCode();
-    return result;
 }
 
 /** The values and name of the main preset in a state the host stored. */
@@ -187,8 +164,10 @@ TEST (EditorInHost, AClickIntoTheSearchBoxGivesItTheKeysAndLoadsNothing)
     TemporaryFolder folder;
     const auto out = folder.folder.getChildFile ("out");
     const auto run = drive (folder.folder.getChildFile ("UserData"), out, "Default/1180",
-                            { point ("click", places.presetName), "await-log:editor resized", "state:before",
-                              point ("click", places.search), "type:hall", "key:Return", "await-state:search=\"hall\"",
+                            // The docked browser drawn, then the search box focused (its placeholder goes).
+                            { point ("click", places.presetName), "await-log:editor resized", area ("await-change", places.searchBox),
+                              "state:before", point ("click", places.search), area ("await-change", places.searchBox),
+                              "type:hall", "key:Return", "await-state:search=\"hall\"",
                               "state:after", "shot:search" });
     keepShots (out);
     ASSERT_EQ (run.exitCode, 0) << run.output;
@@ -323,4 +302,25 @@ TEST (EditorInHost, APresetThatCannotBeReadIsNeitherLoadedNorRewrittenByAnEdit)
     const auto presetBefore = mainPreset (out.getChildFile ("before.xml"));
     ASSERT_TRUE (presetBefore.isNotEmpty()) << run.output;
     EXPECT_EQ (mainPreset (out.getChildFile ("after.xml")), presetBefore) << "the unread preset changed the sound or its name";
+}
+
+TEST (EditorInHost, EveryQuickClickOnASwitchActsWithoutThePointerMovingBetweenStateSaves)
+{
+    const auto places = findPlaces();
+    ASSERT_NE (places.tiltSwitch, juce::Point<int>()) << "no tilt EQ switch in the skin";
+    ASSERT_NE (places.tiltNow, places.tiltClicked);
+
+    // Each click is a press and release with no motion after it; the switch must flip while the
+    // pointer rests. Waiting for it asks the host for its state again and again, as a DAW saving
+    // its project does, so a save comes shortly before every next click.
+    const auto holds = [] (const juce::String& text) { return "await-state:name=\"Tilt EQ Active\" value=\"" + text + "\""; };
+    juce::StringArray steps { holds (places.tiltNow) };
+    for (int click = 1; click <= 40; ++click)
+    {
+        steps.add (point ("click", places.tiltSwitch));
+        steps.add (holds (click % 2 == 1 ? places.tiltClicked : places.tiltNow));
+    }
+    TemporaryFolder folder;
+    const auto run = drive (folder.folder.getChildFile ("UserData"), folder.folder.getChildFile ("out"), "Default/1180", steps);
+    EXPECT_EQ (run.exitCode, 0) << run.output;
 }

@@ -1,7 +1,7 @@
 // MIDI learn in the built bundle, as a user does it in a host: a right click on a knob, the
 // panel's expander and "Learn", a controller through the host's MIDI input, then "OK"; the
 // state the host saves holds the assignment. The clicks are X-level clicks on the bundle's own
-// view, in a display of the script's own.
+// view, in a display of the driver script's own; each waits until the panel shows the step before.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "editor/BasePluginEditor.h"
 #include "effect/KorvalinParameterIndex.h"
 #include "plugin/PluginAudioProcessor.h"
+#include "tests/support/EditorDriver.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestDataFolders.h"
@@ -17,15 +18,12 @@
 
 namespace
 {
-juce::String at (const char* kind, juce::Point<int> p)
-{
-    return juce::String (kind) + ":" + juce::String (p.x) + "," + juce::String (p.y);
-}
-
-/** Where the user clicks: found on the same skin built in this process. */
+/** Where the user clicks, and what shows each step's answer: found on the same skin built in
+    this process. */
 struct ClickPoints
 {
     juce::Point<int> knob, expander, learn, ok;
+    juce::Rectangle<int> panel, expandedPanel, learnButtons, controller;
     juce::String parameterName;
 };
 
@@ -53,15 +51,20 @@ ClickPoints findClickPoints()
     if (knob == nullptr)
         return points;
 
-    const auto centre = [editor] (juce::Component& c) { return editor->getLocalArea (&c, c.getLocalBounds()).getCentre(); };
-    points.knob = centre (*knob);
+    const auto in = [editor] (const juce::Component& c) { return editor->getLocalArea (&c, c.getLocalBounds()); };
+    points.knob = in (*knob).getCentre();
     editor->showParameterInfo (parameter, knob);
     auto* panel = editor->getParameterInfo();
-    points.expander = centre (panel->getExpandButton());
+    points.panel = in (*panel);
+    points.expander = in (panel->getExpandButton()).getCentre();
     panel->getExpandButton().triggerClick();
     pumpPendingMessages();
-    points.learn = centre (panel->getLearnButton());
-    points.ok = centre (panel->getClearButton()); // "OK" takes the place of "Clear"
+    points.expandedPanel = in (*panel);
+    points.learn = in (panel->getLearnButton()).getCentre();
+    points.learnButtons = in (panel->getLearnButton()).getUnion (in (panel->getClearButton()));
+    // The label's start, where its short text is, so the new number is a good share of the area.
+    points.controller = in (panel->getControllerLabel()).withWidth (3 * panel->getControllerLabel().getHeight());
+    points.ok = in (panel->getClearButton()).getCentre(); // "OK" takes the place of "Clear"
     editor->closeParameterInfo();
     return points;
 }
@@ -69,33 +72,30 @@ ClickPoints findClickPoints()
 
 TEST (MidiLearnInHost, LearningAControllerInTheBundleEndsInTheSavedState)
 {
+    using EditorDriver::area;
+    using EditorDriver::point;
+
     const auto points = findClickPoints();
     ASSERT_NE (points.knob, juce::Point<int>()) << "no knob of the parameter in the skin";
 
     TemporaryFolder folder;
-    const auto stateOut = folder.folder.getChildFile ("state.xml");
-    const auto shot = folder.folder.getChildFile ("learning.png");
-    const auto host = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("korvalin-host");
-    const auto script = juce::File (KORVALIN_CONTENT_SOURCE_DIR).getSiblingFile ("scripts").getChildFile ("learn-in-host.sh");
-    const auto appData = juce::File (KORVALIN_FACTORY_CONTENT_DIR).getParentDirectory();
-
-    juce::ChildProcess process;
-    ASSERT_TRUE (process.start (juce::StringArray {
-        "env", "DISPLAY=", "KORVALIN_APPDATA_DIR=" + appData.getFullPathName(),
-        "KORVALIN_USERDATA_DIR=" + folder.folder.getChildFile ("UserData").getFullPathName(),
-        "bash", script.getFullPathName(), host.getFullPathName(), KORVALIN_VST3_BUNDLE_PATH, "Default/1180",
-        stateOut.getFullPathName(), shot.getFullPathName(),
-        at ("right", points.knob), at ("left", points.expander), at ("left", points.learn), "cc:21=100", "shot",
-        at ("left", points.ok) }));
-    const auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (120000);
-    ASSERT_EQ (process.getExitCode(), 0u) << output;
+    const auto out = folder.folder.getChildFile ("out");
+    const auto run = EditorDriver::drive (
+        folder.folder.getChildFile ("UserData"), out, "Default/1180",
+        { point ("right-click", points.knob), area ("await-change", points.panel),
+          point ("click", points.expander), area ("await-change", points.expandedPanel),
+          point ("click", points.learn), area ("await-change", points.learnButtons),
+          // The panel shows the learned controller ("#21" for "# ---").
+          "cc:21=100", area ("await-change", points.controller), "shot:learning",
+          point ("click", points.ok), area ("await-change", points.expandedPanel), "await-state:CC=\"21\"",
+          "state:learned" });
 
     if (const auto keep = juce::SystemStats::getEnvironmentVariable ("KORVALIN_DIALOG_SHOTS", {}); keep.isNotEmpty())
-        shot.copyFileTo (juce::File (keep).getChildFile ("learn-in-host.png"));
+        out.getChildFile ("learning.png").copyFileTo (juce::File (keep).getChildFile ("learn-in-host.png"));
+    ASSERT_EQ (run.exitCode, 0) << run.output;
 
-    const auto state = juce::parseXML (stateOut);
-    ASSERT_NE (state, nullptr) << output;
+    const auto state = juce::parseXML (out.getChildFile ("learned.xml"));
+    ASSERT_NE (state, nullptr) << run.output;
     auto* map = state->getChildByName ("MidiControlMap");
     ASSERT_NE (map, nullptr) << state->toString();
     auto* assign = map->getChildByAttribute ("CC", "21");
