@@ -6,6 +6,7 @@
 # Steps, in order (points and areas in the editor view's coordinates):
 #   click:X,Y              a left click (press and release at once, no pointer motion after it)
 #   right-click:X,Y        the same with the right button
+#   move:X,Y               moves the pointer there
 #   cc:C=V                 MIDI controller C set to V through the host's MIDI input; waits until
 #                          the plug-in has had it
 #   type:TEXT              types TEXT;  key:KEYS  presses keys (xdotool names, e.g. ctrl+a Return)
@@ -92,22 +93,31 @@ for step in "$@"; do
     case "$step" in await-change:*) compares=true ;; esac
 done
 
-click() { # <button> <X,Y in the view>
+# The pointer goes to a point of the view; with a button, it clicks there as soon as it has
+# arrived, as a user's quick click does.
+pointer() { # <X,Y in the view> [button]
     place
-    local x=$((x0 + ${2%,*})) y=$((y0 + ${2#*,}))
-    if "$compares"; then capture "$work/before.png"; fi
-    # xdotool's own --sync can wait for ever when the pointer is there already.
-    xdotool mousemove "$x" "$y"
-    await "the pointer at $x,$y" pointer_at "$x" "$y"
-    xdotool click "$1"
+    local x=$((x0 + ${1%,*})) y=$((y0 + ${1#*,}))
+    if [ $# -gt 1 ] && "$compares"; then capture "$work/before.png"; fi
+    local click=()
+    [ $# -gt 1 ] && click=(click "$2")
+    if pointer_at "$x" "$y"; then
+        # xdotool's --sync waits for ever for a motion that is not needed.
+        [ $# -gt 1 ] && xdotool "${click[@]}"
+    else
+        timeout 60 xdotool mousemove --sync "$x" "$y" "${click[@]}" || fail "the pointer did not get to $x,$y"
+    fi
+    return 0
 }
 
 for step in "$@"; do
     case "$step" in
         click:*)
-            click 1 "${step#click:}" ;;
+            pointer "${step#click:}" 1 ;;
         right-click:*)
-            click 3 "${step#right-click:}" ;;
+            pointer "${step#right-click:}" 3 ;;
+        move:*)
+            pointer "${step#move:}" ;;
         cc:*)
             pair=${step#cc:}
             if "$compares"; then capture "$work/before.png"; fi

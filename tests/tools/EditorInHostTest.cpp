@@ -47,7 +47,7 @@ juce::Component* findById (juce::Component& root, const juce::String& id)
 /** Where the user clicks: found on the same skin, built in this process. */
 struct Places
 {
-    juce::Point<int> save, presetName, search, saveName, modelPicture, otherModel, modelCancel, tiltSwitch;
+    juce::Point<int> save, presetName, search, saveName, modelPicture, otherModel, modelCancel, tiltSwitch, besideTiltSwitch;
     juce::Rectangle<int> saveDialog, picture, modelBrowser, searchBox;
     juce::String model, otherModelName;
     /** The tilt EQ switch's value as the state stores it: now and after one click. */
@@ -83,6 +83,7 @@ Places findPlaces()
     {
         auto& parameter = *button->getParameter (0);
         places.tiltSwitch = in (*button).getCentre();
+        places.besideTiltSwitch = { in (*button).getX() - 20, places.tiltSwitch.y };
         places.tiltNow = parameter.getText();
         parameter.setBoolValue (! parameter.getBoolValue(), false);
         places.tiltClicked = parameter.getText();
@@ -310,13 +311,15 @@ TEST (EditorInHost, EveryQuickClickOnASwitchActsWithoutThePointerMovingBetweenSt
     ASSERT_NE (places.tiltSwitch, juce::Point<int>()) << "no tilt EQ switch in the skin";
     ASSERT_NE (places.tiltNow, places.tiltClicked);
 
-    // Each click is a press and release with no motion after it; the switch must flip while the
-    // pointer rests. Waiting for it asks the host for its state again and again, as a DAW saving
-    // its project does, so a save comes shortly before every next click.
+    // Each click comes as a user's quick click: the pointer comes onto the switch, and a press and
+    // release follow at once, with no motion after them; the switch must flip while the pointer
+    // rests. Waiting for it asks the host for its state again and again, as a DAW saving its
+    // project does, so a save comes shortly before every next click.
     const auto holds = [] (const juce::String& text) { return "await-state:name=\"Tilt EQ Active\" value=\"" + text + "\""; };
     juce::StringArray steps { holds (places.tiltNow) };
     for (int click = 1; click <= 40; ++click)
     {
+        steps.add (point ("move", places.besideTiltSwitch));
         steps.add (point ("click", places.tiltSwitch));
         steps.add (holds (click % 2 == 1 ? places.tiltClicked : places.tiltNow));
     }
