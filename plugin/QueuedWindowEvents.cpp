@@ -8,31 +8,51 @@
 #endif
 
 QueuedWindowEvents::QueuedWindowEvents (juce::Component& editor)
-    : frames (&editor, [] { dispatchQueued(); })
+    : frames (&editor, [this] {
+          if (anyQueued())
+              triggerAsyncUpdate();
+      })
 {
 }
 
-bool QueuedWindowEvents::dispatchQueued()
+QueuedWindowEvents::~QueuedWindowEvents()
+{
+    cancelPendingUpdate();
+}
+
+#if JUCE_LINUX || JUCE_BSD
+namespace
+{
+/** The toolkit's X connection, once it has one. */
+::Display* toolkitDisplay()
+{
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+}
+} // namespace
+#endif
+
+bool QueuedWindowEvents::anyQueued()
 {
 #if JUCE_LINUX || JUCE_BSD
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    auto* display = toolkitDisplay();
     if (display == nullptr)
         return false;
-
-    auto& x11 = *juce::X11Symbols::getInstance();
-    int connection = -1;
-    {
-        // QueuedAlready only counts what Xlib holds: no read, no flush, no wait.
-        juce::XWindowSystemUtilities::ScopedXLock lock;
-        if (x11.xEventsQueued (display, QueuedAlready) <= 0)
-            return false;
-        connection = x11.xConnectionNumber (display);
-    }
-    // The handler the toolkit registered for its connection: it takes events until Xlib has none.
-    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (connection);
-    return true;
+    // QueuedAlready only counts what Xlib holds: no read, no flush, no wait.
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    return juce::X11Symbols::getInstance()->xEventsQueued (display, QueuedAlready) > 0;
 #else
     return false;
+#endif
+}
+
+void QueuedWindowEvents::dispatchQueued()
+{
+#if JUCE_LINUX || JUCE_BSD
+    auto* display = toolkitDisplay();
+    if (display == nullptr || ! anyQueued())
+        return;
+    // The handler the toolkit registered for its connection: it takes events until Xlib has none.
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (juce::X11Symbols::getInstance()->xConnectionNumber (display));
 #endif
 }

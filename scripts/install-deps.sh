@@ -18,5 +18,5 @@ apt-get install -y -qq --no-install-recommends \
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev libpugixml-dev \
     libgtest-dev libgmock-dev libbenchmark-dev \
     xvfb xauth fonts-dejavu-core locales \
-    openbox x11-apps x11-utils imagemagick xdotool \
+    openbox x11-apps x11-utils imagemagick xdotool stress-ng \
     "${extra[@]}"

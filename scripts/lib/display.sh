@@ -12,17 +12,26 @@ cleanup() {
     rm -rf "$work"
 }
 
+# Each wait is bounded by the clock, generously: a busy machine starts servers slowly.
 start_display() {
+    local deadline=$((SECONDS + 90))
     if [ -z "${DISPLAY:-}" ]; then
         # Xvfb picks a free display itself and names it once it is ready, so runs that overlap
         # (parallel tests) never share a display.
         Xvfb -displayfd 3 -screen 0 "${KORVALIN_SCREEN:-2600x1600}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 & started+=($!)
-        for _ in $(seq 1 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+        local server=$!
+        while [ ! -s "$work/display" ] && [ "$SECONDS" -lt "$deadline" ] && kill -0 "$server" 2>/dev/null; do sleep 0.1; done
+        [ -s "$work/display" ] || { echo "the X server did not start" >&2; exit 1; }
         export DISPLAY=":$(head -n 1 "$work/display")"
     fi
-    openbox >/dev/null 2>&1 & started+=($!)
-    # The window manager is ready once it names its check window on the root window.
-    for _ in $(seq 1 300); do
+    # The window manager is ready once it names its check window on the root window; one that
+    # ended before (it could not reach the server yet) is started again.
+    local manager=
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        if [ -z "$manager" ] || ! kill -0 "$manager" 2>/dev/null; then
+            openbox >/dev/null 2>&1 & manager=$!
+            started+=($manager)
+        fi
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
         sleep 0.1
     done
