@@ -289,8 +289,8 @@ TEST (EditorInHost, APresetThatCannotBeReadIsNeitherLoadedNorRewrittenByAnEdit)
 
     const auto out = folder.folder.getChildFile ("out");
     const auto run = drive (userData, out, "Default/1180",
-                            { point ("click", presetName), "await-log:editor resized", "state:before",
-                              point ("click", row), area ("await-change", message), "shot:load-refused",
+                            { point ("click", presetName), "await-log:editor resized", area ("await-change", authorHeader),
+                              "state:before", point ("click", row), area ("await-change", message), "shot:load-refused",
                               point ("click", messageOk), area ("await-change", message),
                               point ("click", pencil), area ("await-change", authorHeader), "type:Me", "key:Return",
                               area ("await-change", message), "shot:edit-refused", "state:after" });
