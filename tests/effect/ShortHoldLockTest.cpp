@@ -34,12 +34,14 @@ TEST (ShortHoldLock, aFreeLockIsTakenAtOnceAndATakenOneOnlyAfterItsHolderLetsGo)
                 std::this_thread::yield();
 
             {
+                // On a busy machine this thread can be kept waiting for a core longer than any
+                // hold, so the holder may be gone before it even tries: the lock must be found
+                // taken only when the holder had not let go just before the try.
+                const bool heldJustBefore = ! released.load();
                 const ShortHoldLock held (lock, waiting);
                 EXPECT_TRUE (released.load());
 
-                // A short hold can be over before this thread, preempted on a busy machine, even
-                // arrives; a hold of milliseconds cannot.
-                if (holdFor > std::chrono::milliseconds (1))
+                if (heldJustBefore && holdFor > std::chrono::milliseconds (1))
                 {
                     EXPECT_TRUE (held.foundTaken());
                 }

@@ -4,13 +4,25 @@
 
 #include <algorithm>
 
+#include <time.h>
+
+/** CPU time this thread has used, in seconds: unlike the clock on the wall, it does not grow
+    while other load on the machine keeps the thread waiting for a core. */
+inline double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
+}
+
 /** Doubling the input of linear work stays below this ratio, with room for noise; quadratic work
     does not. */
 constexpr double linearCostLimit = 3.0;
 
 /** How the cost of some work grows with the size of its input, measured by doubling the input:
-    the ratio is about 2 for linear cost and 4 or more for quadratic cost. Each size runs a few
-    times and the fastest run counts, the one least disturbed by other load on the machine.
+    the ratio is about 2 for linear cost and 4 or more for quadratic cost. The work is timed by the
+    CPU time of the calling thread, so it must run on that thread. Each size runs a few times and
+    the fastest run counts, the one least disturbed by other load on the machine (caches, memory).
     makeWork (n) prepares the input of size n (not timed) and returns the work to time. */
 template <typename MakeWork>
 double doublingCostRatio (int n, MakeWork&& makeWork, int runs = 5)
@@ -22,9 +34,9 @@ double doublingCostRatio (int n, MakeWork&& makeWork, int runs = 5)
 
         for (int i = 0; i < runs; ++i)
         {
-            const auto start = juce::Time::getHighResolutionTicks();
+            const auto start = threadCpuSeconds();
             work();
-            best = std::min (best, juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start));
+            best = std::min (best, threadCpuSeconds() - start);
         }
 
         return std::max (best, 1.0e-6);
