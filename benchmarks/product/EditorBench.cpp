@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -217,16 +218,17 @@ struct FreshSkinFolder
     ready: from the destruction's start until it returns, on the message thread. The arguments:
     the skin's size, and how long after the host's asking (hasEditor, which a host's request for
     a view asks first) the instance goes, in milliseconds; 0 destroys it at once, when the
-    package check is under way. The counter "warming" is the share of iterations in which the
-    warm-up was still running when the instance went; "images" the images decoded per iteration
-    (the warm-up's work that got done). Each iteration waits for the pool to finish what the
-    instance left before the next one starts. */
+    package check is under way. Counters: "longest_ms" the longest destruction, "warming" the
+    share of iterations in which the warm-up was still running when the instance went, "images"
+    the images decoded per iteration (the warm-up's work that got done). Each iteration waits
+    for the pool to finish what the instance left before the next one starts. */
 void editorDestroyedWhileWarming (benchmark::State& state)
 {
     FreshSkinFolder folder;
     const juce::String size (state.range (0));
     const auto delay = std::chrono::milliseconds (state.range (1));
     int warmingAtDestruction = 0;
+    double longest = 0.0;
     const auto decodedBefore = SkinPackageCache::getNumImagesDecoded();
 
     for (auto _ : state)
@@ -242,7 +244,9 @@ void editorDestroyedWhileWarming (benchmark::State& state)
         warmingAtDestruction += shell.isWarmingSkin() ? 1 : 0;
         state.ResumeTiming();
 
+        const auto started = std::chrono::steady_clock::now();
         processor.reset();
+        longest = std::max (longest, std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - started).count());
 
         state.PauseTiming();
         if (! pumpMessagesUntil ([] { return SkinWorkPool::isIdle(); }, 20000))
@@ -251,6 +255,7 @@ void editorDestroyedWhileWarming (benchmark::State& state)
     }
 
     state.counters["warming"] = (double) warmingAtDestruction / (double) state.iterations();
+    state.counters["longest_ms"] = longest;
     state.counters["images"] = (double) (SkinPackageCache::getNumImagesDecoded() - decodedBefore) / (double) state.iterations();
 }
 BENCHMARK (editorDestroyedWhileWarming)
@@ -263,6 +268,7 @@ BENCHMARK (editorDestroyedWhileWarming)
 void editorDestroyedWithoutWarmUp (benchmark::State& state)
 {
     FreshSkinFolder folder;
+    double longest = 0.0;
 
     for (auto _ : state)
     {
@@ -272,8 +278,12 @@ void editorDestroyedWithoutWarmUp (benchmark::State& state)
         pumpPendingMessages();
         state.ResumeTiming();
 
+        const auto started = std::chrono::steady_clock::now();
         processor.reset();
+        longest = std::max (longest, std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - started).count());
     }
+
+    state.counters["longest_ms"] = longest;
 }
 BENCHMARK (editorDestroyedWithoutWarmUp)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10);
 } // namespace
