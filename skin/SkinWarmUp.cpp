@@ -100,5 +100,7 @@ void SkinWarmUp::warmPackage (const juce::File& packageFile, const juce::RSAKey&
             skin.getTypeface (name);
     }
 
-    skin.decodeImagesAhead (SkinWorkPool::getNumThreads(), stop);
+    // On this thread alone: the build that follows decodes beside it on the other threads, and
+    // work nobody waits for yet leaves the cores to the host.
+    skin.decodeImagesAhead (1, stop);
 }
