@@ -452,7 +452,24 @@ void PackageSkin::decodeImagesAhead (int maxThreads, std::function<bool()> shoul
                 continue;
             }
 
-            queue->add (std::move (job));
+            if (numHelpers > 0)
+            {
+                queue->add (std::move (job));
+                continue;
+            }
+
+            // Alone, each image is decoded as soon as it is read and handed out at once: this
+            // skin never holds more than the one claim it works on, so another build that comes
+            // meanwhile decodes the rest on its own threads instead of waiting for this one.
+            if (stopping())
+            {
+                shared->releaseImage (name);
+                return false;
+            }
+
+            job->image = decodeImage (job->bytes, job->size);
+            imageCache[name] = job->image;
+            shared->publishImage (name, { job->image, (juce::int64) job->bytes.getSize(), job->headerSize });
         }
 
         return true;

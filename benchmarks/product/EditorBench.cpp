@@ -264,6 +264,38 @@ BENCHMARK (editorDestroyedWhileWarming)
     ->UseRealTime()
     ->Iterations (10);
 
+/** The first opening of a skin package the process has never read, as a host asks for the editor
+    at once after making the instance: its request for a view asks hasEditor first, then makes the
+    editor, whose first skin is built on this thread. The argument is the skin's size. */
+void editorOpenUnreadSkin (benchmark::State& state)
+{
+    FreshSkinFolder folder;
+    const juce::String size (state.range (0));
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        folder.rewrite();
+        auto processor = std::make_unique<PluginAudioProcessor>();
+        pumpPendingMessages();
+        auto& shell = dynamic_cast<BasePluginEditor&> (*processor->getPlugin().getEditor());
+        shell.setSkin (BasePluginEditor::SkinDesc ("Default", size), false, false, false);
+        state.ResumeTiming();
+
+        processor->hasEditor();
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+
+        state.PauseTiming();
+        if (shell.getCurrentSkin() != shell.getRequestedSkin())
+            state.SkipWithError ("the editor has not installed its skin");
+        editor.reset();
+        processor.reset();
+        pumpMessagesUntil ([] { return SkinWorkPool::isIdle(); }, 20000);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK (editorOpenUnreadSkin)->Arg (1180)->Arg (2360)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10);
+
 /** The same instance destroyed without any warm-up asked for: what destroying costs anyway. */
 void editorDestroyedWithoutWarmUp (benchmark::State& state)
 {
