@@ -96,17 +96,19 @@ void BasePluginEditor::readyForDisplay()
 {
     if (displayed)
         return;
-    displayed = true;
-    if (getCurrentSkin() == getRequestedSkin())
-        return;
     displayExpected(); // the fonts are read beside the build, which decodes the images on the pool
-    startSkinChange (false);
+    displayed = true;
+    if (getCurrentSkin() != getRequestedSkin())
+        startSkinChange (false);
 }
 
 void BasePluginEditor::displayExpected()
 {
     // Only when a host asks for the editor is its skin read: a host that makes instances to scan
-    // them or to play a project never pays for a skin nobody sees.
+    // them or to play a project never pays for a skin nobody sees. Once shown, skin changes are
+    // the loader's.
+    if (displayed.load())
+        return;
     SkinDesc requested, current;
     {
         const juce::ScopedLock lock (skinLock);

@@ -491,7 +491,7 @@ private:
     std::unique_ptr<Zunt::AlertWindow> messageAlert;
     std::unique_ptr<ScaledGUI::PopupMenuTargetComponent> menuTarget;
     bool initialized = false;
-    bool displayed = false;
+    std::atomic<bool> displayed { false }; // read by displayExpected on any thread
 
     mutable juce::CriticalSection skinLock; // the skin descs: the state thread reads and writes them
     juce::Array<SkinDesc> installedSkins;

@@ -367,6 +367,15 @@ namespace
             changed.wait (lock, [this] { return decoding == 0; });
         }
 
+        /** Once the reader has taken the results: a helper that has not begun yet holds no bytes
+            or images while it waits for a thread, and finds nothing when it starts. */
+        void clear()
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            jobs.clear();
+            next = 0;
+        }
+
         std::function<bool()> shouldStop;
         std::atomic<bool> abandoned { false };
         std::mutex mutex;
@@ -490,6 +499,8 @@ void PackageSkin::decodeImagesAhead (int maxThreads, std::function<bool()> shoul
         imageCache[job->name] = job->image;
         shared->publishImage (job->name, { job->image, (juce::int64) job->bytes.getSize(), job->headerSize });
     }
+
+    queue->clear();
 
     if (! completed)
         return;
