@@ -210,6 +210,17 @@ struct FreshSkinFolder
         }
     }
 
+    /** An instance made as a host makes it, its skin written anew and asked for (not yet shown). */
+    std::unique_ptr<PluginAudioProcessor> makeInstance (const juce::String& size)
+    {
+        rewrite();
+        auto processor = std::make_unique<PluginAudioProcessor>();
+        pumpPendingMessages();
+        auto& shell = dynamic_cast<BasePluginEditor&> (*processor->getPlugin().getEditor());
+        shell.setSkin (BasePluginEditor::SkinDesc ("Default", size), false, false, false);
+        return processor;
+    }
+
     juce::File appData { juce::File::createTempFile ("korvalin-bench-appdata") };
     juce::File userData { juce::File::createTempFile ("korvalin-bench-user") };
 };
@@ -234,11 +245,8 @@ void editorDestroyedWhileWarming (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        folder.rewrite();
-        auto processor = std::make_unique<PluginAudioProcessor>();
-        pumpPendingMessages();
+        auto processor = folder.makeInstance (size);
         auto& shell = dynamic_cast<BasePluginEditor&> (*processor->getPlugin().getEditor());
-        shell.setSkin (BasePluginEditor::SkinDesc ("Default", size), false, false, false);
         processor->hasEditor();
         std::this_thread::sleep_for (delay);
         warmingAtDestruction += shell.isWarmingSkin() ? 1 : 0;
@@ -275,11 +283,8 @@ void editorOpenUnreadSkin (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        folder.rewrite();
-        auto processor = std::make_unique<PluginAudioProcessor>();
-        pumpPendingMessages();
+        auto processor = folder.makeInstance (size);
         auto& shell = dynamic_cast<BasePluginEditor&> (*processor->getPlugin().getEditor());
-        shell.setSkin (BasePluginEditor::SkinDesc ("Default", size), false, false, false);
         state.ResumeTiming();
 
         processor->hasEditor();
