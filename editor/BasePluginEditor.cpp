@@ -12,6 +12,7 @@
 #include "skin/Panel.h"
 #include "skin/ScaledGUI.h"
 #include "skin/Skin.h"
+#include "skin/SkinWorkPool.h"
 #include "widgets/ImgAnim.h"
 #include "windows/TimeLimitedAlert.h"
 
@@ -95,9 +96,27 @@ void BasePluginEditor::readyForDisplay()
 {
     if (displayed)
         return;
+    displayExpected(); // the fonts are read beside the build, which decodes the images on the pool
     displayed = true;
     if (getCurrentSkin() != getRequestedSkin())
         startSkinChange (false);
+}
+
+void BasePluginEditor::displayExpected()
+{
+    // Only when a host asks for the editor is its skin read: a host that makes instances to scan
+    // them or to play a project never pays for a skin nobody sees. Once shown, skin changes are
+    // the loader's.
+    if (displayed.load())
+        return;
+    SkinDesc requested, current;
+    {
+        const juce::ScopedLock lock (skinLock);
+        requested = requestedSkin;
+        current = currentSkin;
+    }
+    if (requested != current && indexOfSkin (requested) >= 0)
+        skinWarmUp.warm (getSkinPackageFile (requested));
 }
 
 //==================================================================================================
@@ -190,8 +209,6 @@ void BasePluginEditor::setSkin (const SkinDesc& desc, bool force, bool showGuiCh
     }
     if (displayed)
         triggerAsyncUpdate();
-    else if (indexOfSkin (desc) >= 0)
-        skinWarmUp.warm (getSkinPackageFile (desc)); // the first showing then finds it ready
 }
 
 void BasePluginEditor::setSkinIfInstalled (SkinDesc desc)
@@ -685,7 +702,7 @@ void BasePluginEditor::SkinLoader::buildSkin()
 {
     auto packageSkin = std::make_unique<PackageSkin> (getSkinFile(), owner.plugin);
     // The user waits for this build: the images decode on a few cores at once.
-    packageSkin->decodeImagesAhead (juce::jmin (4, juce::SystemStats::getNumCpus()));
+    packageSkin->decodeImagesAhead (SkinWorkPool::getNumThreads() + 1);
     skin = std::move (packageSkin);
     // Only a panel is a skin's root; any other component is dropped as no result.
     auto root = skin->createRootPanel ({});

@@ -103,6 +103,8 @@ public:
     void startEditorTimer (int intervalMs) override;
     void stopEditorTimer() override { stopTimer(); }
     void readyForDisplay() override;
+    /** Any thread: starts making ready the skin the host's window will show. */
+    void displayExpected() override;
     float getSystemScale() const override { return systemScale.load(); }
     juce::String getStateTagName() const override { return "Editor"; }
     /** Any thread. */
@@ -131,7 +133,7 @@ public:
     /** The root component of the skin on screen; null before the first successful build. */
     juce::Component* getSkinPanel() const noexcept { return panel.get(); }
     bool isLoadingSkin() const noexcept;
-    /** Whether the skin the first showing will open is still being made ready in the background. */
+    /** Whether the skin the host asked to show is still being made ready in the background. */
     bool isWarmingSkin() const { return skinWarmUp.isWarming(); }
     /** The package file of an installed skin. */
     juce::File getSkinPackageFile (const SkinDesc& desc) const;
@@ -489,7 +491,7 @@ private:
     std::unique_ptr<Zunt::AlertWindow> messageAlert;
     std::unique_ptr<ScaledGUI::PopupMenuTargetComponent> menuTarget;
     bool initialized = false;
-    bool displayed = false;
+    std::atomic<bool> displayed { false }; // read by displayExpected on any thread
 
     mutable juce::CriticalSection skinLock; // the skin descs: the state thread reads and writes them
     juce::Array<SkinDesc> installedSkins;
@@ -500,7 +502,8 @@ private:
     GuiChangedAlertAsync guiChangedAlertAsync { *this };
 
     SkinLoader skinLoader { *this };
-    // Until the editor is first shown, the skin it will open is made ready in the background.
+    // From the host's first asking for the editor, the skin it opens is made ready on the pool;
+    // going away only tells that work to stop.
     SkinWarmUp skinWarmUp;
     std::unique_ptr<juce::Component> panel;
     juce::String skinErrorTitle, skinErrorText;

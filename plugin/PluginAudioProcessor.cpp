@@ -180,6 +180,15 @@ double PluginAudioProcessor::getTailLengthSeconds() const { return plugin->getTa
 
 bool PluginAudioProcessor::producesMidi() const { return plugin->producesMidi(); }
 
+bool PluginAudioProcessor::hasEditor() const
+{
+    // The request for a view comes on the host's thread, which then waits for the plug-in's
+    // message thread (busy making the editor shell when the host asks at once after loading): the
+    // skin is read meanwhile, on the pool.
+    plugin->editorExpected();
+    return true;
+}
+
 juce::AudioProcessorEditor* PluginAudioProcessor::createEditor()
 {
     // The editor normally exists since start-up; a host that constructed us away from the message

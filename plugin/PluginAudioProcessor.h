@@ -58,7 +58,9 @@ public:
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override;
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
+    /** Hosts ask this right before they ask for the editor (a VST3 host's request for a view asks
+        it first): the editor's skin starts being made ready here. Any thread. */
+    bool hasEditor() const override;
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}

@@ -2,13 +2,13 @@
 
 #include "core/parameters/ParameterManager.h"
 #include "core/state/BasePlugin.h"
+#include "skin/SkinWorkPool.h"
 
 #include <png.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace
@@ -298,17 +298,97 @@ juce::Image PackageSkin::decodeImage (const juce::MemoryBlock& bytes, juce::Rect
     return image.getBounds() == admittedSize ? image : juce::Image();
 }
 
+namespace
+{
+    /** The images one skin reads for decoding, shared with the pool's threads that help decode them.
+        A helper may start late, even after the reader is done: it then finds nothing left and
+        ends, so the reader never waits for a helper that has not begun. */
+    struct DecodeQueue
+    {
+        struct Job
+        {
+            juce::String name;
+            juce::MemoryBlock bytes;
+            juce::Rectangle<int> size, headerSize;
+            juce::Image image;
+            bool decoded = false;
+        };
+
+        /** Decodes queued images until the reader has queued its last and none is left. */
+        void decodeQueued()
+        {
+            std::unique_lock<std::mutex> lock (mutex);
+
+            for (;;)
+            {
+                changed.wait (lock, [this] { return next < jobs.size() || allQueued; });
+
+                if (next >= jobs.size())
+                    return;
+
+                auto* job = jobs[next++].get();
+                ++decoding;
+                lock.unlock();
+
+                // Left undecoded when abandoned: its claim is given back by the reader.
+                if (! abandoned.load() && ! (shouldStop != nullptr && shouldStop()))
+                {
+                    job->image = PackageSkin::decodeImage (job->bytes, job->size);
+                    job->decoded = true;
+                }
+
+                lock.lock();
+                --decoding;
+                changed.notify_all();
+            }
+        }
+
+        void add (std::unique_ptr<Job> job)
+        {
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+                jobs.push_back (std::move (job));
+            }
+            changed.notify_one();
+        }
+
+        /** After the last add: decodes what is left with the helpers, then waits for the images
+            the helpers are decoding. */
+        void finish()
+        {
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+                allQueued = true;
+            }
+            changed.notify_all();
+            decodeQueued();
+
+            std::unique_lock<std::mutex> lock (mutex);
+            changed.wait (lock, [this] { return decoding == 0; });
+        }
+
+        /** Once the reader has taken the results: a helper that has not begun yet holds no bytes
+            or images while it waits for a thread, and finds nothing when it starts. */
+        void clear()
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            jobs.clear();
+            next = 0;
+        }
+
+        std::function<bool()> shouldStop;
+        std::atomic<bool> abandoned { false };
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::unique_ptr<Job>> jobs;  // appended under mutex; read freely after finish
+        size_t next = 0;
+        int decoding = 0;
+        bool allQueued = false;
+    };
+}
+
 void PackageSkin::decodeImagesAhead (int maxThreads, std::function<bool()> shouldStop)
 {
-    struct Job
-    {
-        juce::String name;
-        juce::MemoryBlock bytes;
-        juce::Rectangle<int> size, headerSize;
-        juce::Image image;
-        bool decoded = false;
-    };
-
     const auto stopping = [&shouldStop] { return shouldStop != nullptr && shouldStop(); };
     auto document = getGuiTree ({});
 
@@ -318,41 +398,14 @@ void PackageSkin::decodeImagesAhead (int maxThreads, std::function<bool()> shoul
     const auto names = pngNamesIn (document);
 
     // The archive is read on this thread, and the budget is spent here; each image is decoded by
-    // the first free thread as soon as it is read, so the decoding overlaps the reading.
-    std::vector<std::unique_ptr<Job>> jobs;   // appended under queueLock
-    std::mutex queueLock;
-    std::condition_variable queued;
-    size_t nextToDecode = 0;
-    bool allQueued = false;
-    std::atomic<bool> abandoned { false };
+    // the first free thread as soon as it is read, so the decoding overlaps the reading. The
+    // helpers are the process's pool: however many skins decode at once, the threads stay few.
+    auto queue = std::make_shared<DecodeQueue>();
+    queue->shouldStop = shouldStop;
+    const auto numHelpers = juce::jlimit (0, juce::jmin (maxThreads - 1, SkinWorkPool::getNumThreads()), names.size() - 1);
 
-    auto decodeQueued = [&] {
-        for (;;)
-        {
-            Job* job = nullptr;
-            {
-                std::unique_lock<std::mutex> lock (queueLock);
-                queued.wait (lock, [&] { return nextToDecode < jobs.size() || allQueued; });
-
-                if (nextToDecode >= jobs.size())
-                    return;
-
-                job = jobs[nextToDecode++].get();
-            }
-
-            if (abandoned.load() || stopping())
-                continue; // left undecoded: its claim is given back below
-
-            job->image = decodeImage (job->bytes, job->size);
-            job->decoded = true;
-        }
-    };
-
-    const auto numHelpers = (size_t) juce::jlimit (0, juce::jmax (0, maxThreads - 1), names.size() - 1);
-    std::vector<std::thread> helpers;
-
-    for (size_t i = 0; i < numHelpers; ++i)
-        helpers.emplace_back (decodeQueued);
+    for (int i = 0; i < numHelpers; ++i)
+        SkinWorkPool::post ([queue] { queue->decodeQueued(); });
 
     juce::StringArray decodedElsewhere;
 
@@ -380,7 +433,7 @@ void PackageSkin::decodeImagesAhead (int maxThreads, std::function<bool()> shoul
                 continue;
             }
 
-            auto job = std::make_unique<Job>();
+            auto job = std::make_unique<DecodeQueue::Job>();
             job->name = name;
 
             if (! readEntry (name, maxEntryBytes, job->bytes))
@@ -408,29 +461,34 @@ void PackageSkin::decodeImagesAhead (int maxThreads, std::function<bool()> shoul
                 continue;
             }
 
+            if (numHelpers > 0)
             {
-                const std::lock_guard<std::mutex> lock (queueLock);
-                jobs.push_back (std::move (job));
+                queue->add (std::move (job));
+                continue;
             }
-            queued.notify_one();
+
+            // Alone, each image is decoded as soon as it is read and handed out at once: this
+            // skin never holds more than the one claim it works on, so another build that comes
+            // meanwhile decodes the rest on its own threads instead of waiting for this one.
+            if (stopping())
+            {
+                shared->releaseImage (name);
+                return false;
+            }
+
+            job->image = decodeImage (job->bytes, job->size);
+            imageCache[name] = job->image;
+            shared->publishImage (name, { job->image, (juce::int64) job->bytes.getSize(), job->headerSize });
         }
 
         return true;
     };
 
     const auto completed = readAll();
-    abandoned.store (! completed);
-    {
-        const std::lock_guard<std::mutex> lock (queueLock);
-        allQueued = true;
-    }
-    queued.notify_all();
-    decodeQueued();
+    queue->abandoned.store (! completed);
+    queue->finish();
 
-    for (auto& helper : helpers)
-        helper.join();
-
-    for (auto& job : jobs)
+    for (auto& job : queue->jobs)
     {
         if (! completed || ! job->decoded)
         {
@@ -441,6 +499,8 @@ void PackageSkin::decodeImagesAhead (int maxThreads, std::function<bool()> shoul
         imageCache[job->name] = job->image;
         shared->publishImage (job->name, { job->image, (juce::int64) job->bytes.getSize(), job->headerSize });
     }
+
+    queue->clear();
 
     if (! completed)
         return;

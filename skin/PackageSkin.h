@@ -75,8 +75,9 @@ public:
         a skin's build and the images are independent, so the editor's wait shrinks with the cores;
         the images, the caps and the budget are those getImage would give. Entries no document
         names are never read. An image another thread is decoding for the same package is waited
-        for rather than decoded twice. shouldStop, when given, is asked between images: once it
-        says yes, nothing more is decoded or waited for. */
+        for rather than decoded twice. The other threads are the process's SkinWorkPool. shouldStop,
+        when given, is asked between images (from those threads too): once it says yes, nothing
+        more is decoded or waited for. */
     void decodeImagesAhead (int maxThreads, std::function<bool()> shouldStop = {});
     bool hasFile (const juce::String& fileName) override;
     juce::String getFileAsString (const juce::String& fileName) override;
@@ -87,6 +88,10 @@ public:
         without decoding it; empty for data of another kind (GIF among them: its header is not the
         size of its frames) or a truncated header. */
     static juce::Rectangle<int> readImageDimensions (const void* data, size_t size);
+
+    /** The image those bytes encode, whose size the caps and a skin's budget accepted; null when
+        decoding fails. Any thread. */
+    static juce::Image decodeImage (const juce::MemoryBlock& bytes, juce::Rectangle<int> admittedSize);
 
 private:
     /** Whether the package opened, verified and has no more than maxEntries entries. */
@@ -106,9 +111,6 @@ private:
     juce::Rectangle<int> admitImage (const juce::MemoryBlock& bytes);
     /** As admitImage, for an image of that header size. */
     juce::Rectangle<int> admitImageSize (juce::Rectangle<int> size);
-    /** The image those bytes encode, whose size admitImage accepted; null when decoding fails.
-        Any thread. */
-    static juce::Image decodeImage (const juce::MemoryBlock& bytes, juce::Rectangle<int> admittedSize);
 
     juce::File packageFile;
     juce::RSAKey publicKey;

@@ -185,9 +185,36 @@ std::shared_ptr<SharedSkinPackage> SkinPackageCache::find (const juce::String& i
     else
         kept.push_front ({ identity, path, std::make_shared<SharedSkinPackage> (file, key, maxEntries) });
 
-    auto package = kept.front().package;
+    auto lent = lend (kept.front());
     trim (path, identity);
-    return package;
+    return lent;
+}
+
+std::shared_ptr<SharedSkinPackage> SkinPackageCache::lend (Kept& entry)
+{
+    ++entry.users;
+    // The deleter holds the package too: a skin may outlive the cache's hold (a stale version, or
+    // the cache gone at shutdown) and still read it to its end.
+    return std::shared_ptr<SharedSkinPackage> (entry.package.get(),
+                                               [package = entry.package, identity = entry.identity] (SharedSkinPackage*)
+                                               { giveBack (identity); });
+}
+
+void SkinPackageCache::giveBack (const juce::String& identity)
+{
+    const std::lock_guard<std::mutex> lock (cacheMutex());
+
+    if (cacheInstance == nullptr)
+        return;
+
+    auto& kept = cacheInstance->kept;
+    auto found = std::find_if (kept.begin(), kept.end(), [&] (const Kept& k) { return k.identity == identity; });
+
+    if (found == kept.end())
+        return;
+
+    --found->users;
+    cacheInstance->trim ({}, {});
 }
 
 void SkinPackageCache::trim (const juce::String& currentPath, const juce::String& currentIdentity)
@@ -196,8 +223,7 @@ void SkinPackageCache::trim (const juce::String& currentPath, const juce::String
 
     for (auto it = kept.begin(); it != kept.end();)
     {
-        // Only the cache holds it (the one being handed out is held by the caller already).
-        const bool unused = it->package.use_count() == 1;
+        const bool unused = it->users == 0;
         const bool stale = it->path == currentPath && it->identity != currentIdentity;
 
         if (unused && (stale || ++unusedKept > maxUnusedPackages))
@@ -205,6 +231,14 @@ void SkinPackageCache::trim (const juce::String& currentPath, const juce::String
         else
             ++it;
     }
+}
+
+void SkinPackageCache::createInstance()
+{
+    const std::lock_guard<std::mutex> lock (cacheMutex());
+
+    if (cacheInstance == nullptr)
+        cacheInstance = new SkinPackageCache();
 }
 
 size_t SkinPackageCache::getNumPackagesKept()

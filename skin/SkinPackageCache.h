@@ -103,16 +103,23 @@ private:
     file number) and the key that must have signed it: a file written anew is read afresh.
 
     Bounded: besides the packages some skin holds, only the most recently used few are kept, so
-    memory does not grow with the skins a user tries. Any thread. */
+    memory does not grow with the skins a user tries. The bound holds at every moment, also right
+    after a skin lets go of its package. Any thread. */
 class SkinPackageCache : public juce::DeletedAtShutdown
 {
 public:
     /** How many packages no skin holds are kept for the next one that asks. */
     static constexpr size_t maxUnusedPackages = 2;
 
-    /** The shared package for that file and key, made (unopened) when there is none. */
+    /** The shared package for that file and key, made (unopened) when there is none. The package is
+        in use while any copy of the returned pointer lives; when the last one goes, the cache
+        drops what is beyond its bound. */
     static std::shared_ptr<SharedSkinPackage> acquire (const juce::File& packageFile, const juce::RSAKey& publicKey,
                                                        int maxEntries);
+
+    /** Makes the cache now if it is not there yet (it is deleted at the toolkit's shutdown in the
+        reverse order of making, so whoever must go before it makes it first). Any thread. */
+    static void createInstance();
 
     /** How many packages are kept now (held or not), for tests. */
     static size_t getNumPackagesKept();
@@ -134,10 +141,14 @@ private:
         juce::String identity;
         juce::String path;
         std::shared_ptr<SharedSkinPackage> package;
+        int users = 0; // pointers handed out and still alive
     };
 
     std::shared_ptr<SharedSkinPackage> find (const juce::String& identity, const juce::String& path,
                                              const juce::File& file, const juce::RSAKey& key, int maxEntries);
+    /** Wraps the kept package in a pointer that counts one user for as long as it lives. */
+    static std::shared_ptr<SharedSkinPackage> lend (Kept& kept);
+    static void giveBack (const juce::String& identity);
     void trim (const juce::String& currentPath, const juce::String& currentIdentity);
 
     std::list<Kept> kept; // the most recently used first

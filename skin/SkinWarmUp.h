@@ -4,36 +4,45 @@
 
 #include "core/content/PackagePublicKey.h"
 
-/** Makes ready, on a thread of its own, what opening a skin package will need: the package
-    verified, its first GUI document parsed, its images decoded and its fonts read, all kept in the
-    process's SkinPackageCache. An editor made ahead of being shown warms the skin it will open, so
-    the open finds that work done; an open that comes first does or joins the work itself.
+#include <memory>
+#include <mutex>
 
-    Nothing waits for it: the owner may ask for another package or go at any moment. It stops at
-    the next image once told to, and its thread ends with it. */
-class SkinWarmUp : private juce::Thread
+/** Makes ready, on the process's SkinWorkPool, what opening a skin package will need: the package
+    verified, its first GUI document parsed, its fonts read and its images decoded, all kept in
+    the process's SkinPackageCache. An editor the host has asked for warms the skin it opens, so
+    the build finds that work done or under way; a build that comes first does or joins the work
+    itself.
+
+    The work belongs to nobody: the job holds what it needs, and its owner only tells it to stop.
+    Asking for another package or going away never waits: the job stops at its next step, and what
+    the step under way makes still lands in the cache (or is given back for whoever asks next). */
+class SkinWarmUp
 {
 public:
     explicit SkinWarmUp (const juce::RSAKey& publicKey = getPackagePublicKey());
-    /** Stops the work (within one image's decode, or the package check under way) and ends the thread. */
-    ~SkinWarmUp() override;
+    /** Tells the work to stop; never waits for it. */
+    ~SkinWarmUp();
 
-    /** Makes packageFile ready next, instead of what was asked before. Message thread. */
+    /** Makes packageFile ready, instead of what was asked before. Any thread. */
     void warm (const juce::File& packageFile);
 
-    /** Whether work is asked for or under way (tests wait for it to end). Any thread. */
+    /** Tells the work asked for to stop at its next step, and forgets it. Any thread. */
+    void cancel();
+
+    /** Whether the work asked for last is still to do or under way. Any thread. */
     bool isWarming() const;
 
 private:
-    void run() override;
-    bool targetChanged() const;
-    void warmPackage (const juce::File& packageFile);
+    struct Ticket;
+    static void warmPackage (const juce::File& packageFile, const juce::RSAKey& publicKey,
+                             std::shared_ptr<const Ticket> ticket);
+
+    void cancelLocked();
 
     const juce::RSAKey publicKey;
-    mutable juce::CriticalSection targetLock;
-    juce::File target, working;
-    bool pending = false;  // a target not yet taken up
-    bool running = false;  // a run is under way and will take up what is pending
+    mutable std::mutex lock;
+    juce::File target;
+    std::shared_ptr<Ticket> ticket;
 
     JUCE_DECLARE_NON_COPYABLE (SkinWarmUp)
 };

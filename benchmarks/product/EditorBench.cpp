@@ -11,9 +11,15 @@
 #include "core/state/BasePlugin.h"
 #include "editor/BasePluginEditor.h"
 #include "plugin/PluginAudioProcessor.h"
+#include "skin/SkinPackageCache.h"
+#include "skin/SkinWorkPool.h"
 #include "tests/support/MessagePump.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -171,4 +177,150 @@ void editorSkinChange (benchmark::State& state)
     window.clearContentComponent();
 }
 BENCHMARK (editorSkinChange)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10);
+
+/** A machine-wide data folder whose skin package is written anew before each use: a file the
+    process has not read, so a warm-up has the whole package to do (verification, document, fonts,
+    images). */
+struct FreshSkinFolder
+{
+    FreshSkinFolder()
+    {
+        const auto factory = juce::File (KORVALIN_FACTORY_CONTENT_DIR).getParentDirectory();
+        factory.getChildFile ("Presets").copyDirectoryTo (appData.getChildFile ("Presets"));
+        ::setenv ("KORVALIN_APPDATA_DIR", appData.getFullPathName().toRawUTF8(), 1);
+        ::setenv ("KORVALIN_USERDATA_DIR", userData.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~FreshSkinFolder()
+    {
+        appData.deleteRecursively();
+        userData.deleteRecursively();
+    }
+
+    void rewrite()
+    {
+        const auto factory = juce::File (KORVALIN_FACTORY_CONTENT_DIR).getParentDirectory().getChildFile ("Skins");
+        for (auto* size : { "1180", "2360" })
+        {
+            const auto name = juce::String ("Default/") + size + ".zuntskin";
+            const auto target = appData.getChildFile ("Skins").getChildFile (name);
+            target.getParentDirectory().createDirectory();
+            target.deleteFile(); // a new file: a new identity for the cache
+            factory.getChildFile (name).copyFileTo (target);
+        }
+    }
+
+    /** An instance made as a host makes it, its skin written anew and asked for (not yet shown). */
+    std::unique_ptr<PluginAudioProcessor> makeInstance (const juce::String& size)
+    {
+        rewrite();
+        auto processor = std::make_unique<PluginAudioProcessor>();
+        pumpPendingMessages();
+        auto& shell = dynamic_cast<BasePluginEditor&> (*processor->getPlugin().getEditor());
+        shell.setSkin (BasePluginEditor::SkinDesc ("Default", size), false, false, false);
+        return processor;
+    }
+
+    juce::File appData { juce::File::createTempFile ("korvalin-bench-appdata") };
+    juce::File userData { juce::File::createTempFile ("korvalin-bench-user") };
+};
+
+/** Destroying an instance while the skin of the editor a host was about to open is being made
+    ready: from the destruction's start until it returns, on the message thread. The arguments:
+    the skin's size, and how long after the host's asking (hasEditor, which a host's request for
+    a view asks first) the instance goes, in milliseconds; 0 destroys it at once, when the
+    package check is under way. Counters: "longest_ms" the longest destruction, "warming" the
+    share of iterations in which the warm-up was still running when the instance went, "images"
+    the images decoded per iteration (the warm-up's work that got done). Each iteration waits
+    for the pool to finish what the instance left before the next one starts. */
+void editorDestroyedWhileWarming (benchmark::State& state)
+{
+    FreshSkinFolder folder;
+    const juce::String size (state.range (0));
+    const auto delay = std::chrono::milliseconds (state.range (1));
+    int warmingAtDestruction = 0;
+    double longest = 0.0;
+    const auto decodedBefore = SkinPackageCache::getNumImagesDecoded();
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto processor = folder.makeInstance (size);
+        auto& shell = dynamic_cast<BasePluginEditor&> (*processor->getPlugin().getEditor());
+        processor->hasEditor();
+        std::this_thread::sleep_for (delay);
+        warmingAtDestruction += shell.isWarmingSkin() ? 1 : 0;
+        state.ResumeTiming();
+
+        const auto started = std::chrono::steady_clock::now();
+        processor.reset();
+        longest = std::max (longest, std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - started).count());
+
+        state.PauseTiming();
+        if (! pumpMessagesUntil ([] { return SkinWorkPool::isIdle(); }, 20000))
+            state.SkipWithError ("the warm-up did not end");
+        state.ResumeTiming();
+    }
+
+    state.counters["warming"] = (double) warmingAtDestruction / (double) state.iterations();
+    state.counters["longest_ms"] = longest;
+    state.counters["images"] = (double) (SkinPackageCache::getNumImagesDecoded() - decodedBefore) / (double) state.iterations();
+}
+BENCHMARK (editorDestroyedWhileWarming)
+    ->ArgsProduct ({ { 1180, 2360 }, { 0, 5, 20, 60 } })
+    ->Unit (benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations (10);
+
+/** The first opening of a skin package the process has never read, as a host asks for the editor
+    at once after making the instance: its request for a view asks hasEditor first, then makes the
+    editor, whose first skin is built on this thread. The argument is the skin's size. */
+void editorOpenUnreadSkin (benchmark::State& state)
+{
+    FreshSkinFolder folder;
+    const juce::String size (state.range (0));
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto processor = folder.makeInstance (size);
+        auto& shell = dynamic_cast<BasePluginEditor&> (*processor->getPlugin().getEditor());
+        state.ResumeTiming();
+
+        processor->hasEditor();
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+
+        state.PauseTiming();
+        if (shell.getCurrentSkin() != shell.getRequestedSkin())
+            state.SkipWithError ("the editor has not installed its skin");
+        editor.reset();
+        processor.reset();
+        pumpMessagesUntil ([] { return SkinWorkPool::isIdle(); }, 20000);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK (editorOpenUnreadSkin)->Arg (1180)->Arg (2360)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10);
+
+/** The same instance destroyed without any warm-up asked for: what destroying costs anyway. */
+void editorDestroyedWithoutWarmUp (benchmark::State& state)
+{
+    FreshSkinFolder folder;
+    double longest = 0.0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        folder.rewrite();
+        auto processor = std::make_unique<PluginAudioProcessor>();
+        pumpPendingMessages();
+        state.ResumeTiming();
+
+        const auto started = std::chrono::steady_clock::now();
+        processor.reset();
+        longest = std::max (longest, std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - started).count());
+    }
+
+    state.counters["longest_ms"] = longest;
+}
+BENCHMARK (editorDestroyedWithoutWarmUp)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10);
 } // namespace

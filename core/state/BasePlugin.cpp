@@ -7,6 +7,8 @@
 #include "core/state/BasePluginCore.h"
 #include "core/state/EditorShell.h"
 
+#include <utility>
+
 BasePlugin::BasePlugin (ParameterManager* manager)
     : pluginFile (juce::File::getSpecialLocation (juce::File::currentApplicationFile)),
       parameterManager (manager),
@@ -131,6 +133,17 @@ void BasePlugin::internalCreateBasePluginEditor()
         editor->restoreEditorState (*pendingEditorState);
         pendingEditorState.reset();
     }
+    if (std::exchange (editorExpectedBeforeItExisted, false))
+        editor->displayExpected();
+}
+
+void BasePlugin::editorExpected()
+{
+    const juce::ScopedLock lock (editorLock);
+    if (editor != nullptr)
+        editor->displayExpected();
+    else
+        editorExpectedBeforeItExisted = true;
 }
 
 void BasePlugin::deleteEditor()

@@ -185,6 +185,9 @@ public:
     void finishInit();
     void internalCreateBasePluginEditor();
     void deleteEditor();
+    /** A host is about to ask for the editor: it starts making its skin ready, or does so as soon
+        as it exists. Any thread. */
+    void editorExpected();
     /** The persistent editor, null before finishInit created it and after deleteEditor. */
     EditorShell* getEditor() const noexcept { return editor.get(); }
 
@@ -423,6 +426,7 @@ private:
     // builds or deletes the editor. An editor state set before the editor exists waits here.
     juce::CriticalSection editorLock;
     std::unique_ptr<juce::XmlElement> pendingEditorState;
+    bool editorExpectedBeforeItExisted = false; // under editorLock
 
     static bool isValidSlot (int slot) noexcept { return slot >= 0 && slot < numPresetSlots; }
     void applyEditorStateOnMessageThread();

@@ -30,6 +30,11 @@ public:
     /** Each time a host window is built around the editor. */
     virtual void readyForDisplay() = 0;
 
+    /** A host is about to build a window around the editor (a host asks whether there is an
+        editor right before it asks for one): the editor may start making ready what its showing
+        needs. Any thread. */
+    virtual void displayExpected() {}
+
     /** The editor's own scale (1 to 4); the host window divides the editor's size by it.
         Any thread. */
     virtual float getSystemScale() const = 0;

@@ -1,10 +1,13 @@
-// An editor made ahead of being shown has its skin made ready in the background: the host's open
-// then reads and decodes nothing, and what it shows is what a fresh read shows.
+// The skin is read only for an editor a host asks for: an instance nobody opens reads, decodes and
+// keeps no skin; a host about to ask warms the skin on the pool, so the open that follows reads
+// nothing again and shows what a fresh read shows.
 #include "editor/KorvalinEditor.h"
-#include "effect/Korvalin.h"
+#include "core/state/BasePlugin.h"
+#include "plugin/PluginAudioProcessor.h"
 #include "skin/SkinPackageCache.h"
-#include "tests/support/KorvalinInstance.h"
+#include "skin/SkinWorkPool.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/SamePixels.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestDataFolders.h"
 
@@ -14,60 +17,101 @@
 
 namespace
 {
-int countDifferentPixels (const juce::Image& a, const juce::Image& b)
+/** The skin work the process has done so far. */
+struct SkinWork
 {
-    if (a.getBounds() != b.getBounds())
-        return -1;
-    int different = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            different += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-    return different;
-}
+    int opened = SkinPackageCache::getNumPackagesOpened();
+    int decoded = SkinPackageCache::getNumImagesDecoded();
+    int jobs = SkinWorkPool::getNumJobsPosted();
+    size_t kept = SkinPackageCache::getNumPackagesKept();
+};
+
+struct Instance
+{
+    Instance()
+    {
+        processor = std::make_unique<PluginAudioProcessor>();
+        pumpPendingMessages();
+        editor = dynamic_cast<KorvalinEditor*> (processor->getPlugin().getEditor());
+    }
+
+    /** Whatever the instance started on its own has ended. */
+    bool settle() const
+    {
+        return pumpMessagesUntil ([this] { return ! editor->isWarmingSkin() && SkinWorkPool::isIdle(); }, 20000);
+    }
+
+    juce::Image look() const { return editor->createComponentSnapshot (editor->getLocalBounds()); }
+
+    std::unique_ptr<PluginAudioProcessor> processor;
+    KorvalinEditor* editor = nullptr;
+};
 } // namespace
 
-TEST (EditorWarmUp, AnEditorMadeAheadOpensWithoutReadingItsSkinAndPaintsAsAFreshRead)
+TEST (EditorWarmUp, InstancesWhoseEditorNobodyAsksForReadDecodeAndKeepNoSkin)
 {
     useTemporaryDataFolders();
     useFactoryContentAsAppData();
-    auto warmed = startKorvalin();
-    auto* editor = dynamic_cast<KorvalinEditor*> (warmed->getEditor());
-    ASSERT_NE (editor, nullptr);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! editor->isWarmingSkin(); }, 20000));
+    const SkinWork before;
 
-    const auto opened = SkinPackageCache::getNumPackagesOpened();
-    const auto decoded = SkinPackageCache::getNumImagesDecoded();
-    editor->readyForDisplay();
-    ASSERT_NE (editor->getSkinPanel(), nullptr) << editor->getSkinErrorText();
-    EXPECT_EQ (SkinPackageCache::getNumPackagesOpened(), opened);
-    EXPECT_EQ (SkinPackageCache::getNumImagesDecoded(), decoded);
-    const auto warmedLook = editor->createComponentSnapshot (editor->getLocalBounds());
+    // A host that scans the plug-in, then loads a project that names the larger skin.
+    for (auto* size : { "1180", "2360" })
+    {
+        Instance instance;
+        ASSERT_NE (instance.editor, nullptr);
+        instance.editor->setSkinIfInstalled ({ "Default", size });
+        ASSERT_TRUE (instance.settle());
+        EXPECT_EQ (instance.editor->getSkinPanel(), nullptr);
+    }
+
+    const SkinWork after;
+    EXPECT_EQ (after.opened, before.opened);
+    EXPECT_EQ (after.decoded, before.decoded);
+    EXPECT_EQ (after.jobs, before.jobs);
+    EXPECT_EQ (after.kept, before.kept);
+}
+
+TEST (EditorWarmUp, AHostAboutToAskForTheEditorWarmsItsSkinSoTheOpenReadsNothingAndLooksAsAFreshRead)
+{
+    useTemporaryDataFolders();
+    useFactoryContentAsAppData();
+    Instance warmed;
+    ASSERT_NE (warmed.editor, nullptr);
+    // A VST3 host's request for a view asks this first, from its own thread.
+    const SkinWork asked;
+    EXPECT_TRUE (warmed.processor->hasEditor());
+    ASSERT_TRUE (warmed.settle());
+
+    const SkinWork start;
+    EXPECT_GT (start.opened, asked.opened);
+    EXPECT_GT (start.decoded, asked.decoded);
+    warmed.editor->readyForDisplay();
+    ASSERT_NE (warmed.editor->getSkinPanel(), nullptr) << warmed.editor->getSkinErrorText();
+    const SkinWork opened;
+    EXPECT_EQ (opened.opened, start.opened);
+    EXPECT_EQ (opened.decoded, start.decoded);
 
     // The same content at a path nothing in this process has read, opened at once by a new
     // instance: its package is checked and its images decoded anew.
     TemporaryFolder copy;
     const auto factory = juce::File (KORVALIN_FACTORY_CONTENT_DIR).getParentDirectory();
     ASSERT_TRUE (factory.getChildFile ("Presets").copyDirectoryTo (copy.folder.getChildFile ("Presets")));
-    const auto skin = editor->getSkinPackageFile (editor->getCurrentSkin());
+    const auto skin = warmed.editor->getSkinPackageFile (warmed.editor->getCurrentSkin());
     const auto copiedSkin = copy.folder.getChildFile (skin.getRelativePathFrom (factory));
     ASSERT_TRUE (copiedSkin.getParentDirectory().createDirectory());
     ASSERT_TRUE (skin.copyFileTo (copiedSkin));
     ::setenv ("KORVALIN_APPDATA_DIR", copy.folder.getFullPathName().toRawUTF8(), 1);
 
-    auto fresh = startKorvalin();
-    auto* freshEditor = dynamic_cast<KorvalinEditor*> (fresh->getEditor());
-    ASSERT_NE (freshEditor, nullptr);
-    freshEditor->readyForDisplay();
-    ASSERT_NE (freshEditor->getSkinPanel(), nullptr) << freshEditor->getSkinErrorText();
-    EXPECT_EQ (freshEditor->getCurrentSkin(), editor->getCurrentSkin());
-    EXPECT_GT (SkinPackageCache::getNumImagesDecoded(), decoded);
+    Instance fresh;
+    ASSERT_NE (fresh.editor, nullptr);
+    fresh.editor->readyForDisplay();
+    ASSERT_NE (fresh.editor->getSkinPanel(), nullptr) << fresh.editor->getSkinErrorText();
+    EXPECT_EQ (fresh.editor->getCurrentSkin(), warmed.editor->getCurrentSkin());
+    EXPECT_GT (SkinPackageCache::getNumImagesDecoded(), opened.decoded);
+    EXPECT_TRUE (samePixels (warmed.look(), fresh.look()));
 
-    EXPECT_EQ (countDifferentPixels (warmedLook, freshEditor->createComponentSnapshot (freshEditor->getLocalBounds())), 0);
-
-    fresh->deleteEditor();
-    warmed->deleteEditor();
-    fresh.reset();
-    warmed.reset();
+    fresh.processor.reset();
+    warmed.processor.reset();
+    ASSERT_TRUE (pumpMessagesUntil ([] { return SkinWorkPool::isIdle(); }, 20000));
     useFactoryContentAsAppData();
-    pumpPendingMessages();
 }

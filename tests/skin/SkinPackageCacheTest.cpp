@@ -7,6 +7,7 @@
 #include "skin/MemoryTypeface.h"
 #include "skin/PackageSkin.h"
 #include "skin/SkinWarmUp.h"
+#include "skin/SkinWorkPool.h"
 #include "tests/skin/SkinTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/SamePixels.h"
@@ -149,31 +150,40 @@ TEST (SkinPackageCache, ADamagedOrForeignPackageStaysRefusedWhileItsRightfulKeyS
     EXPECT_NE (rightful.createRootPanel ({}), nullptr);
 }
 
-TEST (SkinPackageCache, KeepsOnlyAFewPackagesBeyondThoseInUse)
+TEST (SkinPackageCache, KeepsThePackagesInUseAndOnlyTheTwoUsedLastBesideThemAtEveryMoment)
 {
     TemporaryFolder temp;
     const auto key = content_test::testKeys (0).publicKey;
+    const auto fileOf = [&] (int i) { return temp.folder.getChildFile ("skin" + juce::String (i) + ".zuntskin"); };
+    const auto keptBefore = SkinPackageCache::getNumPackagesKept();
     std::vector<std::unique_ptr<PackageSkin>> held;
 
     for (int i = 0; i < 6; ++i)
     {
-        auto file = temp.folder.getChildFile ("skin" + juce::String (i) + ".zuntskin");
-        writePackage (file);
-        auto skin = std::make_unique<PackageSkin> (file, nullptr, key);
+        writePackage (fileOf (i));
+        auto skin = std::make_unique<PackageSkin> (fileOf (i), nullptr, key);
         useLikeABuild (*skin);
 
         if (i < 2)
             held.push_back (std::move (skin)); // in use for the whole test
+
+        // Counted as soon as the skin has let go, before anyone asks for another package.
+        skin.reset();
+        EXPECT_LE (SkinPackageCache::getNumPackagesKept() - keptBefore, held.size() + SkinPackageCache::maxUnusedPackages) << i;
     }
 
-    // Two in use and the last tried; one more skin brings the count to the bound and no further.
-    PackageSkin another (temp.folder.getChildFile ("skin0.zuntskin"), nullptr, key);
-    another.openPackage();
-    EXPECT_LE (SkinPackageCache::getNumPackagesKept(), held.size() + SkinPackageCache::maxUnusedPackages);
+    // The two used last are the ones kept; an older one is read again.
+    for (const auto& [index, readAgain] : std::vector<std::pair<int, bool>> { { 5, false }, { 4, false }, { 2, true } })
+    {
+        Work start;
+        PackageSkin again (fileOf (index), nullptr, key);
+        again.openPackage();
+        EXPECT_EQ (start.since().opened, readAgain ? 1 : 0) << index;
+    }
 
     // A package in use is never dropped: its skins keep reading it from the cache.
     Work start;
-    PackageSkin sameAsHeld (temp.folder.getChildFile ("skin1.zuntskin"), nullptr, key);
+    PackageSkin sameAsHeld (fileOf (1), nullptr, key);
     useLikeABuild (sameAsHeld);
     EXPECT_EQ (start.since().opened, 0);
     EXPECT_EQ (start.since().decoded, 0);
@@ -210,7 +220,7 @@ TEST (SkinPackageCache, AWarmedPackageOpensWithoutWorkAndAStoppedWarmUpLeavesNot
     EXPECT_TRUE (samePixels (panel->createComponentSnapshot (panel->getLocalBounds()),
                              freshPanel->createComponentSnapshot (freshPanel->getLocalBounds())));
 
-    // Warm-ups told to go at once, again and again: each ends its thread, and whatever they left
+    // Warm-ups told to go at once, again and again: none is waited for, and whatever they left
     // unfinished is made by the next skin that asks rather than waited for.
     for (int i = 0; i < 20; ++i)
     {
@@ -224,4 +234,7 @@ TEST (SkinPackageCache, AWarmedPackageOpensWithoutWorkAndAStoppedWarmUpLeavesNot
         ASSERT_NE (after.createRootPanel ({}), nullptr) << i;
         EXPECT_EQ (after.getImage ("c.png").getPixelAt (1, 1), juce::Colours::orange);
     }
+
+    // What the stopped warm-ups still had under way ends on the pool, before their files go.
+    EXPECT_TRUE (pumpMessagesUntil ([] { return SkinWorkPool::isIdle(); }, 20000));
 }
