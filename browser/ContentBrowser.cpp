@@ -10,6 +10,7 @@
 #include "windows/FrontWindow.h"
 
 #include <unordered_set>
+#include <utility>
 
 namespace
 {
@@ -422,6 +423,14 @@ void ContentBrowser::selectByNames (const juce::StringArray& names)
 
 void ContentBrowser::notifyStateChanged()
 {
+    // A layout being read reports once it is all applied: whoever stores the state on this
+    // notice would otherwise keep a layout taken half way.
+    if (readingLayout)
+    {
+        layoutChangedWhileReading = true;
+        return;
+    }
+
     if (onStateChanged)
         onStateChanged (*this);
 }
@@ -752,6 +761,17 @@ void ContentBrowser::loadState (const juce::ValueTree& tree)
     if (! tree.hasType (stateType) || tree.getProperty (nameProperty).toString() != typeName)
         return;
 
+    {
+        const juce::ScopedValueSetter<bool> reading (readingLayout, true);
+        applyLayout (tree);
+    }
+
+    if (std::exchange (layoutChangedWhileReading, false))
+        notifyStateChanged();
+}
+
+void ContentBrowser::applyLayout (const juce::ValueTree& tree)
+{
     searchInput.setText (tree.getProperty (searchProperty).toString(), true);
     pinnedButton.setToggleState ((bool) tree.getProperty (pinnedProperty, false), juce::dontSendNotification);
     favouriteButton.setToggleState ((bool) tree.getProperty (favouriteProperty, false), juce::dontSendNotification);

@@ -83,7 +83,8 @@ public:
     /** The "ContentBrowser" element: pane sizes, section states, search, toggles, sources and
         filter. */
     juce::ValueTree saveState() const;
-    /** Ignores elements of another type or another browser's name. */
+    /** Ignores elements of another type or another browser's name. The changes it makes are
+        reported once, after the whole layout is applied. */
     void loadState (const juce::ValueTree& tree);
 
     /** Whether the frame's close button and Escape put back what was loaded at opening, as
@@ -229,6 +230,7 @@ private:
     void tagMoved (const FilterComp& panel, const juce::String& tag, const juce::String& group);
     void deliverFilterDesign();
     void notifyStateChanged();
+    void applyLayout (const juce::ValueTree& tree);
     void loadCurrentItem();
     void sourcesChanged();
     void selectionUpdated();
@@ -262,6 +264,7 @@ private:
     juce::String nameToSelect;
     /** The refusal of the user's filter file last shown, so one refusal is shown once. */
     juce::String refusalShown;
+    bool readingLayout = false, layoutChangedWhileReading = false;
     Resources resources;
     AsyncUpdateFilterDesign designUpdate;
     BrowserOperations operations;
