@@ -3,6 +3,7 @@
 #include "browser/BrowserColours.h"
 #include "browser/BrowserIcons.h"
 #include "core/content/PackageContent.h"
+#include "core/content/PresetChangeDetector.h"
 #include "core/state/BasePlugin.h"
 #include "editor/BasePluginEditor.h"
 #include "skin/ColourIds.h"
@@ -495,9 +496,19 @@ void ContentBrowser::close (bool accepted)
         onClose (*this, accepted);
 }
 
+juce::String ContentBrowser::getLoadedItemName()
+{
+    // An edited preset's name carries the modified mark in front; it is still the item it was
+    // loaded from (item names cannot start with the mark: the name filter refuses it).
+    const auto loadedName = plugin->getPresetSlotName (contentIndex);
+    if (loadedName.startsWith (PresetChangeDetector::modifiedMarker) && plugin->findContentItem (loadedName, contentIndex) == nullptr)
+        return loadedName.substring (juce::String (PresetChangeDetector::modifiedMarker).length());
+    return loadedName;
+}
+
 void ContentBrowser::selectLoadedItem()
 {
-    const auto loadedName = plugin->getPresetSlotName (contentIndex);
+    const auto loadedName = getLoadedItemName();
     if (! resultsList.getCurrent().name.equalsIgnoreCase (loadedName))
         if (const auto* loaded = plugin->findContentItem (loadedName, contentIndex))
             selectItem (loaded);

@@ -69,6 +69,8 @@ public:
     /** Selects, without loading it again, the item the plug-in has loaded when the list shows
         another (a restored state, a preset loaded from elsewhere). */
     void selectLoadedItem();
+    /** The name of the item the plug-in has loaded, without the mark an edit puts in front. */
+    juce::String getLoadedItemName();
 
     /** Rebuilds the design from the sources' tags and refreshes the results. */
     void rebuild();
