@@ -283,7 +283,7 @@ void ContentBrowser::wireParts()
     resultsList.onItemRenamed = [this] (const ResultsList::ItemKey& renamed, const juce::String& oldName)
     {
         itemInfo.renameItem (renamed.source, oldName, renamed.name);
-        plugin->setPresetName (renamed.name, contentIndex);
+        followRenamedItem (renamed, oldName);
     };
 
     // The toggles and the sections' expanded states are part of the state element too.
@@ -504,6 +504,28 @@ juce::String ContentBrowser::getLoadedItemName()
     if (loadedName.startsWith (PresetChangeDetector::modifiedMarker) && plugin->findContentItem (loadedName, contentIndex) == nullptr)
         return loadedName.substring (juce::String (PresetChangeDetector::modifiedMarker).length());
     return loadedName;
+}
+
+void ContentBrowser::followRenamedItem (const ResultsList::ItemKey& renamed, const juce::String& oldName)
+{
+    // Only the loaded preset's own item takes the plug-in's name along: the name must stay on the
+    // sound it names, or the next save writes another sound under it.
+    const auto loaded = getLoadedItemName();
+    auto info = plugin->getPresetSlotInfo (contentIndex);
+    const auto prefix = renamed.source->getName() + "/";
+
+    if (! loaded.equalsIgnoreCase (oldName) || (info.path.isNotEmpty() && ! info.path.equalsIgnoreCase (prefix + oldName)))
+        return;
+
+    // An edited preset stays marked as edited: its sound is not the file's.
+    const auto name = plugin->getPresetSlotName (contentIndex);
+    plugin->setPresetName (name.dropLastCharacters (loaded.length()) + renamed.name, contentIndex);
+
+    if (info.path.isNotEmpty())
+    {
+        info.path = prefix + renamed.name;
+        plugin->setPresetSlotInfo (info, contentIndex);
+    }
 }
 
 void ContentBrowser::selectLoadedItem()

@@ -241,6 +241,7 @@ private:
     void editModeChanged();
     void wireTagPanel (FilterComp& panel, bool isTagEditor);
     void selectByNames (const juce::StringArray& names);
+    void followRenamedItem (const ResultsList::ItemKey& renamed, const juce::String& oldName);
     juce::Component* nextFocus (juce::Component* current);
 
     BasePluginEditor& editor;
