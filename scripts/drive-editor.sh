@@ -5,11 +5,14 @@
 #   scripts/drive-editor.sh <host> <bundle.vst3> <theme>/<size> <out-folder> <step>...
 # Steps, in order (points and areas in the editor view's coordinates):
 #   click:X,Y              a left click (press and release at once)
+#   right-click:X,Y        the same with the right button
+#   drag:X,Y,X2,Y2         presses the left button at X,Y, moves to X2,Y2 and lets go
 #   type:TEXT              types TEXT;  key:KEYS  presses keys (xdotool names, e.g. ctrl+a Return)
 #   await-change:X,Y,W,H   waits until the area looks different from before the last click
 #   await-log:TEXT         waits until the host has printed a line holding TEXT (its log also
 #                          reports each new size of the editor: "editor resized W x H at X Y")
 #   await-state:TEXT       waits until the plug-in's state, as the host would store it, holds TEXT
+#   await-file:PATH        waits until the file exists
 #   state:NAME             writes that state to <out-folder>/NAME.xml
 #   shot:NAME              saves a capture of the editor to <out-folder>/NAME.png
 # The host's log is printed at the end. Without a display it runs its own Xvfb (KORVALIN_SCREEN
@@ -70,10 +73,17 @@ state_holds() {
 
 for step in "$@"; do
     case "$step" in
-        click:*)
-            point=${step#click:}
+        click:*|right-click:*)
+            point=${step#*click:}
+            button=1; [ "${step%%:*}" = right-click ] && button=3
             capture "$work/before.png"
-            xdotool mousemove --sync $((x0 + ${point%,*})) $((y0 + ${point#*,})) click 1 ;;
+            xdotool mousemove --sync $((x0 + ${point%,*})) $((y0 + ${point#*,})) click "$button" ;;
+        drag:*)
+            IFS=, read -r fx fy tx ty <<<"${step#drag:}"
+            capture "$work/before.png"
+            xdotool mousemove --sync $((x0 + fx)) $((y0 + fy)) mousedown 1 \
+                mousemove --sync $((x0 + (fx + tx) / 2)) $((y0 + (fy + ty) / 2)) \
+                mousemove --sync $((x0 + tx)) $((y0 + ty)) mouseup 1 ;;
         type:*)
             xdotool type --delay 40 -- "${step#type:}" ;;
         key:*)
@@ -84,6 +94,8 @@ for step in "$@"; do
             await "the host to print '${step#await-log:}'" grep -qF -- "${step#await-log:}" "$work/host.log" ;;
         await-state:*)
             await "the state to hold '${step#await-state:}'" state_holds "${step#await-state:}" ;;
+        await-file:*)
+            await "the file ${step#await-file:}" test -e "${step#await-file:}" ;;
         state:*)
             echo "state $out/${step#state:}.xml" >&7
             await "the state ${step#state:}" grep -qF "state written $out/${step#state:}.xml" "$work/host.log" ;;

@@ -543,6 +543,19 @@ TEST_F (ContentBrowserTest, SearchFiltersOnEveryKeyAndReturnMovesOnToTheList)
     pumpPendingMessages();
     EXPECT_TRUE (list.hasKeyboardFocus (false));
     EXPECT_TRUE (browser().isShowing()) << "Return in the search field does not accept";
+
+    // Down and Tab move on to the list too, and the list's keys work from there.
+    for (const auto key : { juce::KeyPress::downKey, juce::KeyPress::tabKey })
+    {
+        search.grabKeyboardFocus();
+        window->pressKey (juce::KeyPress (key));
+        pumpPendingMessages();
+        EXPECT_TRUE (list.hasKeyboardFocus (false)) << key;
+        EXPECT_EQ (search.getText(), "hal");
+    }
+    const auto before = list.getCurrent();
+    window->pressKey (juce::KeyPress (juce::KeyPress::downKey));
+    EXPECT_NE (list.getCurrent(), before) << "Down in the list moves the selection";
 }
 
 // The whole way a host takes: the layout of the plug-in's own preset browser goes into the state
