@@ -32,17 +32,24 @@ juce::String area (const char* step, juce::Rectangle<int> r)
            + juce::String (r.getWidth()) + "," + juce::String (r.getHeight());
 }
 
-template <typename Type>
-Type* findChild (juce::Component& root)
+/** The first component of that type below root (depth first) that is wanted. */
+template <typename Type, typename Wanted>
+Type* findChild (juce::Component& root, Wanted&& wanted)
 {
     for (auto* child : root.getChildren())
     {
-        if (auto* found = dynamic_cast<Type*> (child))
+        if (auto* found = dynamic_cast<Type*> (child); found != nullptr && wanted (*found))
             return found;
-        if (auto* found = findChild<Type> (*child))
+        if (auto* found = findChild<Type> (*child, wanted))
             return found;
     }
     return nullptr;
+}
+
+template <typename Type>
+Type* findChild (juce::Component& root)
+{
+    return findChild<Type> (root, [] (Type&) { return true; });
 }
 
 juce::Component* findById (juce::Component& root, const juce::String& id)
@@ -141,16 +148,8 @@ BrowserPlaces findBrowserPlaces()
     auto* nextButton = panel != nullptr ? findById (*panel, "PresetNext") : nullptr;
     auto* display = editor->getPresetNameDisplay();
     auto* volume = processor.getPlugin().getParameterManager().getParameter (KorvalinParameterIndex::outputVolume);
-    ImgKnob* knob = nullptr;
-    std::function<void (juce::Component&)> walk = [&] (juce::Component& c)
-    {
-        if (auto* k = dynamic_cast<ImgKnob*> (&c); k != nullptr && knob == nullptr && k->getParameter (0) == volume)
-            knob = k;
-        for (auto* child : c.getChildren())
-            walk (*child);
-    };
-    if (panel != nullptr)
-        walk (*panel);
+    auto* knob = panel != nullptr ? findChild<ImgKnob> (*panel, [volume] (ImgKnob& k) { return k.getParameter (0) == volume; })
+                                  : nullptr;
     if (nextButton == nullptr || display == nullptr || knob == nullptr)
         return places;
 
