@@ -3,6 +3,7 @@
 #include "browser/BrowserColours.h"
 #include "browser/BrowserIcons.h"
 #include "core/content/PackageContent.h"
+#include "core/content/PresetChangeDetector.h"
 #include "core/state/BasePlugin.h"
 #include "editor/BasePluginEditor.h"
 #include "skin/ColourIds.h"
@@ -10,6 +11,7 @@
 #include "windows/FrontWindow.h"
 
 #include <unordered_set>
+#include <utility>
 
 namespace
 {
@@ -281,7 +283,7 @@ void ContentBrowser::wireParts()
     resultsList.onItemRenamed = [this] (const ResultsList::ItemKey& renamed, const juce::String& oldName)
     {
         itemInfo.renameItem (renamed.source, oldName, renamed.name);
-        plugin->setPresetName (renamed.name, contentIndex);
+        followRenamedItem (renamed, oldName);
     };
 
     // The toggles and the sections' expanded states are part of the state element too.
@@ -422,6 +424,14 @@ void ContentBrowser::selectByNames (const juce::StringArray& names)
 
 void ContentBrowser::notifyStateChanged()
 {
+    // A layout being read reports once it is all applied: whoever stores the state on this
+    // notice would otherwise keep a layout taken half way.
+    if (readingLayout)
+    {
+        layoutChangedWhileReading = true;
+        return;
+    }
+
     if (onStateChanged)
         onStateChanged (*this);
 }
@@ -486,9 +496,41 @@ void ContentBrowser::close (bool accepted)
         onClose (*this, accepted);
 }
 
+juce::String ContentBrowser::getLoadedItemName()
+{
+    // An edited preset's name carries the modified mark in front; it is still the item it was
+    // loaded from (item names cannot start with the mark: the name filter refuses it).
+    const auto loadedName = plugin->getPresetSlotName (contentIndex);
+    if (loadedName.startsWith (PresetChangeDetector::modifiedMarker) && plugin->findContentItem (loadedName, contentIndex) == nullptr)
+        return loadedName.substring (juce::String (PresetChangeDetector::modifiedMarker).length());
+    return loadedName;
+}
+
+void ContentBrowser::followRenamedItem (const ResultsList::ItemKey& renamed, const juce::String& oldName)
+{
+    // Only the loaded preset's own item takes the plug-in's name along: the name must stay on the
+    // sound it names, or the next save writes another sound under it.
+    const auto loaded = getLoadedItemName();
+    auto info = plugin->getPresetSlotInfo (contentIndex);
+    const auto prefix = renamed.source->getName() + "/";
+
+    if (! loaded.equalsIgnoreCase (oldName) || (info.path.isNotEmpty() && ! info.path.equalsIgnoreCase (prefix + oldName)))
+        return;
+
+    // An edited preset stays marked as edited: its sound is not the file's.
+    const auto name = plugin->getPresetSlotName (contentIndex);
+    plugin->setPresetName (name.dropLastCharacters (loaded.length()) + renamed.name, contentIndex);
+
+    if (info.path.isNotEmpty())
+    {
+        info.path = prefix + renamed.name;
+        plugin->setPresetSlotInfo (info, contentIndex);
+    }
+}
+
 void ContentBrowser::selectLoadedItem()
 {
-    const auto loadedName = plugin->getPresetSlotName (contentIndex);
+    const auto loadedName = getLoadedItemName();
     if (! resultsList.getCurrent().name.equalsIgnoreCase (loadedName))
         if (const auto* loaded = plugin->findContentItem (loadedName, contentIndex))
             selectItem (loaded);
@@ -752,6 +794,17 @@ void ContentBrowser::loadState (const juce::ValueTree& tree)
     if (! tree.hasType (stateType) || tree.getProperty (nameProperty).toString() != typeName)
         return;
 
+    {
+        const juce::ScopedValueSetter<bool> reading (readingLayout, true);
+        applyLayout (tree);
+    }
+
+    if (std::exchange (layoutChangedWhileReading, false))
+        notifyStateChanged();
+}
+
+void ContentBrowser::applyLayout (const juce::ValueTree& tree)
+{
     searchInput.setText (tree.getProperty (searchProperty).toString(), true);
     pinnedButton.setToggleState ((bool) tree.getProperty (pinnedProperty, false), juce::dontSendNotification);
     favouriteButton.setToggleState ((bool) tree.getProperty (favouriteProperty, false), juce::dontSendNotification);

@@ -69,6 +69,8 @@ public:
     /** Selects, without loading it again, the item the plug-in has loaded when the list shows
         another (a restored state, a preset loaded from elsewhere). */
     void selectLoadedItem();
+    /** The name of the item the plug-in has loaded, without the mark an edit puts in front. */
+    juce::String getLoadedItemName();
 
     /** Rebuilds the design from the sources' tags and refreshes the results. */
     void rebuild();
@@ -83,7 +85,8 @@ public:
     /** The "ContentBrowser" element: pane sizes, section states, search, toggles, sources and
         filter. */
     juce::ValueTree saveState() const;
-    /** Ignores elements of another type or another browser's name. */
+    /** Ignores elements of another type or another browser's name. The changes it makes are
+        reported once, after the whole layout is applied. */
     void loadState (const juce::ValueTree& tree);
 
     /** Whether the frame's close button and Escape put back what was loaded at opening, as
@@ -229,6 +232,7 @@ private:
     void tagMoved (const FilterComp& panel, const juce::String& tag, const juce::String& group);
     void deliverFilterDesign();
     void notifyStateChanged();
+    void applyLayout (const juce::ValueTree& tree);
     void loadCurrentItem();
     void sourcesChanged();
     void selectionUpdated();
@@ -237,6 +241,7 @@ private:
     void editModeChanged();
     void wireTagPanel (FilterComp& panel, bool isTagEditor);
     void selectByNames (const juce::StringArray& names);
+    void followRenamedItem (const ResultsList::ItemKey& renamed, const juce::String& oldName);
     juce::Component* nextFocus (juce::Component* current);
 
     BasePluginEditor& editor;
@@ -262,6 +267,7 @@ private:
     juce::String nameToSelect;
     /** The refusal of the user's filter file last shown, so one refusal is shown once. */
     juce::String refusalShown;
+    bool readingLayout = false, layoutChangedWhileReading = false;
     Resources resources;
     AsyncUpdateFilterDesign designUpdate;
     BrowserOperations operations;

@@ -58,6 +58,17 @@ void SearchInput::escapeWasPressed()
         onDone();
 }
 
+bool SearchInput::keyPressed (const juce::KeyPress& key)
+{
+    if (key.isKeyCode (juce::KeyPress::downKey) && ! key.getModifiers().isAnyModifierKeyDown() && onDone)
+    {
+        onDone();
+        return true;
+    }
+
+    return juce::TextEditor::keyPressed (key);
+}
+
 void SearchInput::setPlaceholder (const juce::String& text)
 {
     placeholderText = text;

@@ -17,7 +17,7 @@ public:
 
     /** The text changed (typing, Escape, the clear button). */
     std::function<void()> onTextChanged;
-    /** Return, Escape or the clear button. */
+    /** Return, Down, Escape or the clear button: the user is done searching. */
     std::function<void()> onDone;
     std::function<void()> onFocusLost;
 
@@ -28,6 +28,8 @@ public:
 
     void lookAndFeelChanged() override;
     void resized() override;
+    /** Down goes on to the results, as Return does; a one-line field has nowhere down to go. */
+    bool keyPressed (const juce::KeyPress& key) override;
 
 private:
     void textWasChanged();

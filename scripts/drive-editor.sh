@@ -7,6 +7,7 @@
 #   click:X,Y              a left click (press and release at once, no pointer motion after it)
 #   right-click:X,Y        the same with the right button
 #   move:X,Y               moves the pointer there
+#   drag:X,Y,X2,Y2         presses the left button at X,Y, moves to X2,Y2 and lets go
 #   cc:C=V                 MIDI controller C set to V through the host's MIDI input; waits until
 #                          the plug-in has had it
 #   type:TEXT              types TEXT;  key:KEYS  presses keys (xdotool names, e.g. ctrl+a Return)
@@ -15,6 +16,7 @@
 #   await-log:TEXT         waits until the host has printed a line holding TEXT (its log also
 #                          reports each new size of the editor: "editor resized W x H at X Y")
 #   await-state:TEXT       waits until the plug-in's state, as the host would store it, holds TEXT
+#   await-file:PATH        waits until the file exists
 #   state:NAME             writes that state to <out-folder>/NAME.xml
 #   shot:NAME              saves a capture of the editor to <out-folder>/NAME.png
 # The host's log is printed at the end. Without a display it runs its own Xvfb (KORVALIN_SCREEN
@@ -123,6 +125,14 @@ for step in "$@"; do
             if "$compares"; then capture "$work/before.png"; fi
             echo "cc ${pair%=*} ${pair#*=}" >&7
             await "the host to play controller ${pair%=*}" grep -qF "cc done ${pair%=*} ${pair#*=}" "$work/host.log" ;;
+        drag:*)
+            IFS=, read -r fx fy tx ty <<<"${step#drag:}"
+            if "$compares"; then capture "$work/before.png"; fi
+            pointer "$fx,$fy"
+            xdotool mousedown 1
+            pointer "$(((fx + tx) / 2)),$(((fy + ty) / 2))"
+            pointer "$tx,$ty"
+            xdotool mouseup 1 ;;
         type:*)
             xdotool type --delay 40 -- "${step#type:}" ;;
         key:*)
@@ -133,6 +143,8 @@ for step in "$@"; do
             await "the host to print '${step#await-log:}'" grep -qF -- "${step#await-log:}" "$work/host.log" ;;
         await-state:*)
             await "the state to hold '${step#await-state:}'" state_holds "${step#await-state:}" ;;
+        await-file:*)
+            await "the file ${step#await-file:}" test -e "${step#await-file:}" ;;
         state:*)
             echo "state $out/${step#state:}.xml" >&7
             await "the state ${step#state:}" grep -qF "state written $out/${step#state:}.xml" "$work/host.log" ;;

@@ -222,10 +222,19 @@ void AlertWindow::applyThemeColours()
 
 void AlertWindow::handleAsyncUpdate()
 {
-    if (defaultButton != nullptr)
-        defaultButton->grabKeyboardFocus();
-    else
-        grabKeyboardFocus();
+    if (auto* target = getKeyTarget())
+        target->grabKeyboardFocus();
+}
+
+juce::Component* AlertWindow::getKeyTarget()
+{
+    return defaultButton != nullptr ? static_cast<juce::Component*> (defaultButton) : this;
+}
+
+void AlertWindow::focusGained (FocusChangeType)
+{
+    if (auto* target = getKeyTarget(); target != nullptr && target != this && target->isShowing())
+        target->grabKeyboardFocus();
 }
 
 std::unique_ptr<juce::ComponentTraverser> AlertWindow::createKeyboardFocusTraverser()

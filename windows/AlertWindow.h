@@ -108,12 +108,18 @@ public:
     void lookAndFeelChanged() override;
     void parentSizeChanged() override;
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    /** Hands the keys on to the key target, so that whoever gives them to the alert gives them
+        to the part that uses them. */
+    void focusGained (FocusChangeType cause) override;
+
+    /** The part that takes the keys while the alert is up: the default button, or the alert. */
+    virtual juce::Component* getKeyTarget();
 
 protected:
     /** Runs just before the caller is told. */
     virtual void windowClosing (int buttonId);
 
-    /** After show(): gives the keyboard focus to the default button (or the alert). */
+    /** After show(): gives the keyboard focus to the key target. */
     void handleAsyncUpdate() override;
 
     Caller* getCaller() const noexcept { return caller; }

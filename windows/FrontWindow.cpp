@@ -93,6 +93,71 @@ void FrontWindow::Hider::componentParentHierarchyChanged (juce::Component& compo
 }
 
 //==================================================================================================
+FrontWindow::KeyWatch::~KeyWatch()
+{
+    stop();
+}
+
+void FrontWindow::KeyWatch::start()
+{
+    if (! listening)
+    {
+        juce::Desktop::getInstance().addFocusChangeListener (this);
+        listening = true;
+    }
+}
+
+void FrontWindow::KeyWatch::stop()
+{
+    for (auto& component : guarded)
+        if (auto* c = component.getComponent())
+            c->removeKeyListener (this);
+
+    guarded.clear();
+
+    if (listening)
+    {
+        juce::Desktop::getInstance().removeFocusChangeListener (this);
+        listening = false;
+    }
+}
+
+void FrontWindow::KeyWatch::guard (juce::Component* component)
+{
+    if (component == nullptr)
+        return;
+
+    for (auto& known : guarded)
+        if (known.getComponent() == component)
+            return;
+
+    component->addKeyListener (this);
+    guarded.add (component);
+}
+
+void FrontWindow::KeyWatch::globalFocusChanged (juce::Component*)
+{
+    frontWindow.keepKeysInFront();
+}
+
+bool FrontWindow::KeyWatch::keyPressed (const juce::KeyPress& key, juce::Component* origin)
+{
+    if (! frontWindow.isBehindKeyOwner (origin))
+        return false;
+
+    // The key goes where it belongs, and nothing behind the item acts on it.
+    frontWindow.keepKeysInFront();
+
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    if (focused != nullptr && focused != origin && ! frontWindow.isBehindKeyOwner (focused))
+        if (auto* peer = focused->getPeer())
+            peer->handleKeyPress (key);
+
+    return true;
+}
+
+//==================================================================================================
 FrontWindow::FrontWindow (juce::Component* ownerComponent) : owner (ownerComponent)
 {
     if (ownerComponent != nullptr)
@@ -101,6 +166,7 @@ FrontWindow::FrontWindow (juce::Component* ownerComponent) : owner (ownerCompone
 
 FrontWindow::~FrontWindow()
 {
+    keyWatch.stop();
     hider.stopMouseWatching();
 
     if (auto* ownerComponent = owner.getComponent())
@@ -237,6 +303,87 @@ void FrontWindow::addItem (juce::Component* item, int mode, Callback* callback)
 
     if (mode == transientMode)
         hider.triggerAsyncUpdate();
+
+    updateKeyWatch();
+}
+
+int FrontWindow::indexOfKeyOwner() const
+{
+    for (int i = items.size(); --i >= 0;)
+    {
+        const auto& item = items.getReference (i);
+
+        if (isModal (item.mode) && item.component.getComponent() != nullptr)
+            return i;
+    }
+
+    return -1;
+}
+
+juce::Component* FrontWindow::getKeyOwner() const
+{
+    const auto index = indexOfKeyOwner();
+    return index >= 0 ? items.getReference (index).component.getComponent() : nullptr;
+}
+
+bool FrontWindow::isBehindKeyOwner (const juce::Component* component) const
+{
+    auto* ownerComponent = owner.getComponent();
+    const auto index = indexOfKeyOwner();
+
+    if (component == nullptr || ownerComponent == nullptr || index < 0)
+        return false;
+
+    if (component != ownerComponent && ! ownerComponent->isParentOf (component))
+        return false;
+
+    // The key owner and what is shown above it (a popup of the dialog) are in front.
+    for (int i = index; i < items.size(); ++i)
+        if (auto* item = items.getReference (i).component.getComponent())
+            if (item == component || item->isParentOf (component))
+                return false;
+
+    return true;
+}
+
+void FrontWindow::keepKeysInFront()
+{
+    auto* front = getKeyOwner();
+
+    if (front == nullptr || ! front->isShowing())
+        return;
+
+    // The component the window gives the keys back to when it gets the input focus again.
+    if (auto* peer = front->getPeer())
+        if (auto* last = peer->getLastFocusedSubcomponent(); isBehindKeyOwner (last))
+            keyWatch.guard (last);
+
+    // Without the input focus the window holds no keys to move, and taking them would take the
+    // focus from another window.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    if (! isBehindKeyOwner (focused))
+        return;
+
+    keyWatch.guard (focused);
+    front->grabKeyboardFocus();
+
+    // An item that takes no keys (a picture with a close button) leaves them with nobody.
+    if (auto* still = juce::Component::getCurrentlyFocusedComponent(); isBehindKeyOwner (still))
+        still->giveAwayKeyboardFocus();
+}
+
+void FrontWindow::updateKeyWatch()
+{
+    if (getKeyOwner() != nullptr)
+    {
+        keyWatch.start();
+        keepKeysInFront();
+    }
+    else
+    {
+        keyWatch.stop();
+    }
 }
 
 int FrontWindow::indexOf (const juce::Component* component) const
@@ -296,6 +443,7 @@ bool FrontWindow::close (juce::Component* component)
         putCoverBehindTopmostModalItem();
     }
 
+    updateKeyWatch();
     return true;
 }
 
@@ -325,6 +473,7 @@ void FrontWindow::closeAll()
         closeItem (items.removeAndReturn (items.size() - 1), nullptr);
 
     hider.stopMouseWatching();
+    keyWatch.stop();
 }
 
 void FrontWindow::closeItem (const Item& item, juce::Component* cause)

@@ -78,6 +78,16 @@ public:
     /** Closes every item from the top down. */
     void closeAll();
 
+    /** The modal item on top of the stack: while it is shown it owns the keys. Null when none. */
+    juce::Component* getKeyOwner() const;
+
+    /** True for a component of the owner that lies behind the key owner (the owner included). */
+    bool isBehindKeyOwner (const juce::Component* component) const;
+
+    /** Gives the keys to the key owner when a component behind it holds them. The layer does so
+        itself one message after every change of the keyboard focus while a modal item is shown. */
+    void keepKeysInFront();
+
     int getNumItems() const noexcept { return items.size(); }
     juce::Component* getOwner() const noexcept { return owner.getComponent(); }
 
@@ -121,7 +131,34 @@ private:
         bool watchingMouse = false;
     };
 
+    /** While a modal item is shown: moves the keys that land behind it into it, and keeps the
+        components behind it from acting on a key. A host's window that gets the input focus back
+        hands the keys to the component that held them when it lost it, without telling the one
+        that took them meanwhile (a dialog's field): that component gets no key. */
+    class KeyWatch : public juce::FocusChangeListener,
+                     public juce::KeyListener
+    {
+    public:
+        explicit KeyWatch (FrontWindow& layer) : frontWindow (layer) {}
+        ~KeyWatch() override;
+
+        void start();
+        void stop();
+        /** Keys that reach component while it lies behind the key owner go to the key owner. */
+        void guard (juce::Component* component);
+
+        void globalFocusChanged (juce::Component* focused) override;
+        bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+
+    private:
+        FrontWindow& frontWindow;
+        juce::Array<juce::Component::SafePointer<juce::Component>> guarded;
+        bool listening = false;
+    };
+
     static bool isModal (int mode) noexcept { return mode == modalMode || mode == modalCoveredMode; }
+    int indexOfKeyOwner() const;
+    void updateKeyWatch();
 
     int indexOf (const juce::Component* component) const;
     bool isInsideTransientItem (juce::Component* pressed) const;
@@ -130,6 +167,7 @@ private:
 
     juce::Component::SafePointer<juce::Component> owner;
     Hider hider { *this };
+    KeyWatch keyWatch { *this };
     Cover cover;
     juce::Array<Item> items;
 

@@ -125,11 +125,6 @@ void InputTextWindow::textEditorEscapeKeyPressed (juce::TextEditor&)
         buttonClicked (cancel);
 }
 
-void InputTextWindow::handleAsyncUpdate()
-{
-    editor.grabKeyboardFocus();
-}
-
 void InputTextWindow::getContentSize (int& width, int& height)
 {
     AlertWindow::getContentSize (width, height);

@@ -49,8 +49,8 @@ public:
     void textEditorEscapeKeyPressed (juce::TextEditor&) override;
     void textEditorFocusLost (juce::TextEditor&) override {}
 
-protected:
-    void handleAsyncUpdate() override;
+    /** The editor: typing goes into the name. */
+    juce::Component* getKeyTarget() override { return &editor; }
 
 private:
     void showWarning (const juce::String& text);

@@ -9,6 +9,7 @@
 #include "tests/support/HeadlessDesktop.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TemporaryFolder.h"
+#include "windows/InputTextWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -403,6 +404,60 @@ TEST_F (ContentBrowserTest, SourcesPanelAndSavesReachTheListAndTheState)
     EXPECT_EQ (other.getPresetBrowser()->getResultsList().getShownNames(), juce::StringArray ("My Room"));
 }
 
+// Renaming takes the plug-in's preset name along only when the renamed item is the loaded one: the
+// name moves with it (an edited preset stays marked as edited) and the file keeps the sound it
+// held; renaming another item leaves the name on the sound the plug-in has.
+TEST_F (ContentBrowserTest, RenamingAnItemRenamesThePluginsPresetOnlyWhenItIsTheLoadedOne)
+{
+    editor->openPresetBrowser();
+    auto& list = browser().getResultsList();
+    auto* user = plugin->getUserContent (0);
+    ASSERT_NE (user, nullptr);
+    for (const auto* name : { "Mine B", "Mine A" })
+    {
+        ASSERT_TRUE (browser().saveItem (name));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return list.getCurrent().name == name; }));
+    }
+    ASSERT_EQ (plugin->getPresetSlotName (0), "Mine A");
+
+    const auto rename = [&] (const juce::String& from, const juce::String& to)
+    {
+        list.showRenameDialog ({ user, from });
+        auto* dialog = dynamic_cast<Zunt::InputTextWindow*> (list.getRenameDialog());
+        if (dialog == nullptr)
+            return false;
+        dialog->getEditor().setText (to, true);
+        dialog->getDefaultButton()->triggerClick();
+        pumpPendingMessages();
+        return user->containsItem (to);
+    };
+    const auto bytes = [&] (const juce::String& name)
+    {
+        juce::MemoryBlock block;
+        plugin->getContentFolder (0).getChildFile (name + ".kvprs").loadFileAsData (block);
+        return block;
+    };
+
+    ASSERT_TRUE (rename ("Mine B", "Other"));
+    EXPECT_EQ (plugin->getPresetSlotName (0), "Mine A") << "another item's rename renamed the loaded preset";
+
+    const auto held = bytes ("Mine A");
+    ASSERT_GT (held.getSize(), 0u);
+    ASSERT_TRUE (rename ("Mine A", "Renamed"));
+    EXPECT_EQ (plugin->getPresetSlotName (0), "Renamed");
+    EXPECT_EQ (plugin->getPresetSlotInfo (0).path, "User/Renamed");
+    EXPECT_EQ (bytes ("Renamed"), held);
+
+    auto* volume = plugin->getParameterManager().getParameter (KorvalinParameterIndex::outputVolume);
+    volume->setNormalisedValue (0.123f, true);
+    pumpPendingMessages();
+    ASSERT_EQ (plugin->getPresetSlotName (0), "*Renamed");
+    ASSERT_TRUE (rename ("Renamed", "Edited"));
+    EXPECT_EQ (plugin->getPresetSlotName (0), "*Edited") << "an edited preset stays marked as edited";
+    EXPECT_NEAR (volume->getNormalisedValue(), 0.123f, 1.0e-6);
+    EXPECT_EQ (bytes ("Edited"), held);
+}
+
 // A source that goes away while the browser lists it (the plug-in replaces or deletes its
 // sources) leaves the list, the item pane and the sources panel at once: nothing keeps a key,
 // row or copy that would reach into it later.
@@ -488,6 +543,19 @@ TEST_F (ContentBrowserTest, SearchFiltersOnEveryKeyAndReturnMovesOnToTheList)
     pumpPendingMessages();
     EXPECT_TRUE (list.hasKeyboardFocus (false));
     EXPECT_TRUE (browser().isShowing()) << "Return in the search field does not accept";
+
+    // Down and Tab move on to the list too, and the list's keys work from there.
+    for (const auto key : { juce::KeyPress::downKey, juce::KeyPress::tabKey })
+    {
+        search.grabKeyboardFocus();
+        window->pressKey (juce::KeyPress (key));
+        pumpPendingMessages();
+        EXPECT_TRUE (list.hasKeyboardFocus (false)) << key;
+        EXPECT_EQ (search.getText(), "hal");
+    }
+    const auto before = list.getCurrent();
+    window->pressKey (juce::KeyPress (juce::KeyPress::downKey));
+    EXPECT_NE (list.getCurrent(), before) << "Down in the list moves the selection";
 }
 
 // The whole way a host takes: the layout of the plug-in's own preset browser goes into the state

@@ -55,10 +55,37 @@ TEST (ClickFocusKeeper, AFieldFocusedByAClickGetsTheKeysBackFromTheWindowsFocusR
     window.pressKey (juce::KeyPress ('h', 0, 'h'));
     EXPECT_EQ (owner.field.getText(), "h");
     EXPECT_EQ (owner.list.keys, 0) << "the list took a key typed into the field";
+    EXPECT_EQ (owner.keeper.getClickedComponent(), nullptr) << "typing ends the click's claim";
 
     // Moving on in the ordinary way (Return, Tab, a program's choice) is not undone.
+    window.clickOn (owner.field);
+    ASSERT_EQ (owner.keeper.getClickedComponent(), &owner.field);
     owner.list.grabKeyboardFocus();
     pumpPendingMessages();
     EXPECT_TRUE (owner.list.hasKeyboardFocus (false));
-    EXPECT_EQ (owner.keeper.getClickedField(), nullptr);
+    EXPECT_EQ (owner.keeper.getClickedComponent(), nullptr);
+}
+
+// The other way round: the field held the keys when the window lost the focus, and the click went
+// to the list. The field keeps nothing the click did not give it.
+TEST (ClickFocusKeeper, AListFocusedByAClickGetsTheKeysBackFromTheFieldThatHeldThemBefore)
+{
+    Owner owner;
+    HeadlessDesktopWindow window (owner);
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    window.clickOn (owner.field);
+    window.pressKey (juce::KeyPress ('h', 0, 'h'));
+    ASSERT_EQ (owner.field.getText(), "h");
+
+    peer->handleFocusLoss();
+    window.clickOn (owner.list);
+    EXPECT_EQ (owner.keeper.getClickedComponent(), &owner.list);
+    peer->handleFocusGain();
+    ASSERT_TRUE (owner.field.hasKeyboardFocus (false)) << "the toolkit's own behaviour this guards against";
+    pumpPendingMessages();
+    EXPECT_TRUE (owner.list.hasKeyboardFocus (false));
+    window.pressKey (juce::KeyPress (juce::KeyPress::downKey));
+    EXPECT_EQ (owner.list.keys, 1);
+    EXPECT_EQ (owner.field.getText(), "h") << "the field took a key meant for the list";
 }

@@ -146,7 +146,12 @@ TEST (EditorState, ABrowserNotYetOpenedKeepsTheLayoutRestoredForItAndShowsItWhen
         return layout;
     };
     juce::ValueTree browsers ("Browsers");
-    browsers.appendChild (layoutFor (0, "leftPane", 222), nullptr);
+    auto presetLayout = layoutFor (0, "leftPane", 222);
+    // The tag filter switched off: the browser reports that change while it reads the layout.
+    juce::ValueTree filters ("FiltersEditor");
+    filters.setProperty ("active", "0", nullptr);
+    presetLayout.appendChild (filters, nullptr);
+    browsers.appendChild (presetLayout, nullptr);
     browsers.appendChild (layoutFor (Korvalin::reverbModelSlot, "favorite", true), nullptr);
     juce::XmlElement element (editor.getStateTagName());
     element.addChildElement (browsers.createXml().release());
@@ -165,7 +170,8 @@ TEST (EditorState, ABrowserNotYetOpenedKeepsTheLayoutRestoredForItAndShowsItWhen
     EXPECT_EQ (restored.findContentBrowser (0), nullptr);
     EXPECT_EQ (restored.findContentBrowser (Korvalin::reverbModelSlot), nullptr);
 
-    // Opened, each browser shows its layout, and writes it from then on.
+    // Opened, each browser shows its layout, and the editor keeps it as applied, without being
+    // asked again.
     auto* presets = restored.getPresetBrowser();
     ASSERT_NE (presets, nullptr);
     EXPECT_EQ (presets->getLeftPaneWidth(), 222);
@@ -174,7 +180,6 @@ TEST (EditorState, ABrowserNotYetOpenedKeepsTheLayoutRestoredForItAndShowsItWhen
     ASSERT_NE (models, nullptr);
     EXPECT_TRUE (models->getFavouriteButton().getToggleState());
     EXPECT_EQ (models->getSearchInput().getText(), "room");
-    restored.browsersStateChanged();
     const auto written = juce::ValueTree::fromXml (*restored.createEditorState (false)->getChildByName ("Browsers"));
     EXPECT_EQ ((int) written.getChild (0)["leftPane"], 222);
     EXPECT_TRUE ((bool) written.getChild (1)["favorite"]);

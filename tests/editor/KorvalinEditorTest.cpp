@@ -512,6 +512,31 @@ TEST_F (KorvalinEditorTest, TheModelNameArrowsStepThroughTheModelsInTheBrowsersO
     EXPECT_FALSE (editor->getReverbModelBrowser().isVisible());
 }
 
+// An edit marks the preset's name ("*Clean Stage"); the arrows still step to its neighbours, in a
+// fresh editor whose browser the first step makes as in one whose browser was opened before.
+TEST_F (KorvalinEditorTest, ThePresetArrowsStepFromAnEditedPresetToItsNeighbours)
+{
+    show();
+    auto* name = widget<PresetNameDisplay> ("PresetName");
+    ASSERT_NE (name, nullptr);
+    ASSERT_EQ (plugin->getPresetSlotName (0), "Clean Stage");
+    ASSERT_EQ (editor->findPresetBrowser(), nullptr);
+
+    struct Case { int action; const char* neighbour; };
+    for (const auto& c : { Case { PresetNameDisplay::nextAction, "Concert Hall Balcony" },
+                           Case { PresetNameDisplay::previousAction, "Chamber Piano" } })
+    {
+        plugin->loadPresetByName ("Clean Stage", 0);
+        pumpPendingMessages();
+        setNormalised (Index::outputVolume, 0.3f);
+        pumpPendingMessages();
+        ASSERT_EQ (plugin->getPresetSlotName (0), "*Clean Stage");
+        editor->presetNameDisplayAction (name, c.action);
+        pumpPendingMessages();
+        EXPECT_EQ (plugin->getPresetSlotName (0), c.neighbour);
+    }
+}
+
 TEST_F (KorvalinEditorTest, APresetNameClickDocksThePresetBrowserBelowTheSkinAtTheSkinsScale)
 {
     show();

@@ -7,14 +7,18 @@
 #include <gtest/gtest.h>
 
 #include "browser/ContentBrowser.h"
+#include "core/content/Preset.h"
+#include "core/parameters/ParameterManager.h"
 #include "core/state/BasePlugin.h"
 #include "editor/BasePluginEditor.h"
+#include "effect/KorvalinParameterIndex.h"
 #include "plugin/PluginAudioProcessor.h"
 #include "tests/support/EditorDriver.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestDataFolders.h"
 #include "widgets/ImgButton.h"
+#include "widgets/ImgKnob.h"
 #include "widgets/PresetNameDisplay.h"
 
 namespace
@@ -23,17 +27,24 @@ using EditorDriver::area;
 using EditorDriver::drive;
 using EditorDriver::point;
 
-template <typename Type>
-Type* findChild (juce::Component& root, const std::function<bool (Type&)>& wanted = {})
+/** The first component of that type below root (depth first) that is wanted. */
+template <typename Type, typename Wanted>
+Type* findChild (juce::Component& root, Wanted&& wanted)
 {
     for (auto* child : root.getChildren())
     {
-        if (auto* found = dynamic_cast<Type*> (child); found != nullptr && (wanted == nullptr || wanted (*found)))
+        if (auto* found = dynamic_cast<Type*> (child); found != nullptr && wanted (*found))
             return found;
         if (auto* found = findChild<Type> (*child, wanted))
             return found;
     }
     return nullptr;
+}
+
+template <typename Type>
+Type* findChild (juce::Component& root)
+{
+    return findChild<Type> (root, [] (Type&) { return true; });
 }
 
 juce::Component* findById (juce::Component& root, const juce::String& id)
@@ -121,6 +132,76 @@ Places findPlaces()
     places.modelCancel = in (modelBrowser->getCancelButton()).getCentre();
     places.modelBrowser = in (*modelBrowser);
     modelBrowser->close (true);
+    return places;
+}
+
+/** Where the user clicks in the docked preset browser with "hall" searched, and on the skin to
+    edit and step presets: found on the same skin, built in this process. */
+struct BrowserPlaces
+{
+    juce::Point<int> presetName, search, next, knob, renameItem;
+    juce::Array<juce::Point<int>> rows;      // the first rows of the list, "hall" searched
+    juce::StringArray rowNames;
+    juce::Rectangle<int> menu, dialog;       // below the first row, where its menu opens; a dialog
+};
+
+BrowserPlaces findBrowserPlaces()
+{
+    BrowserPlaces places;
+    useFactoryContentAsAppData();
+    PluginAudioProcessor processor;
+    auto* editor = dynamic_cast<BasePluginEditor*> (processor.getPlugin().getEditor());
+    if (editor == nullptr)
+        return places;
+    editor->readyForDisplay();
+    auto* panel = editor->getSkinPanel();
+    auto* nextButton = panel != nullptr ? findById (*panel, "PresetNext") : nullptr;
+    auto* display = editor->getPresetNameDisplay();
+    auto* volume = processor.getPlugin().getParameterManager().getParameter (KorvalinParameterIndex::outputVolume);
+    auto* knob = panel != nullptr ? findChild<ImgKnob> (*panel, [volume] (ImgKnob& k) { return k.getParameter (0) == volume; })
+                                  : nullptr;
+    if (nextButton == nullptr || display == nullptr || knob == nullptr)
+        return places;
+
+    const auto in = [editor] (juce::Component& c) { return editor->getLocalArea (&c, c.getLocalBounds()); };
+    places.next = in (*nextButton).getCentre();
+    places.presetName = in (*display).getCentre();
+    places.knob = in (*knob).getCentre();
+
+    editor->presetNameDisplayAction (display, PresetNameDisplay::clickAction);
+    pumpPendingMessages();
+    auto* browser = editor->findPresetBrowser();
+    if (browser == nullptr)
+        return places;
+    places.search = in (browser->getSearchInput()).getCentre();
+    browser->getSearchInput().setText ("hall", true);
+    pumpPendingMessages();
+    auto& list = browser->getResultsList();
+    for (int i = 0; i < 3; ++i)
+        if (auto* row = list.getRowComponent (i))
+        {
+            places.rows.add (in (*row).getCentre());
+            places.rowNames.add (list.getShownNames()[i]);
+        }
+
+    // The item menu opens below the row, one border in; "Rename" is its second item.
+    if (auto* first = list.getRowComponent (0))
+    {
+        auto& looks = list.getLookAndFeel();
+        int width = 0, height = 0;
+        looks.getIdealPopupMenuItemSize ("Rename", false, -1, width, height);
+        const auto row = in (*first);
+        const auto border = looks.getPopupMenuBorderSizeWithOptions (juce::PopupMenu::Options());
+        places.renameItem = { row.getX() + 40, row.getBottom() + border + height + height / 2 };
+        places.menu = { row.getX(), row.getBottom(), row.getWidth(), 2 * border + 3 * height };
+    }
+
+    browser->showSaveDialog ("Name");
+    pumpPendingMessages();
+    if (auto* dialog = browser->getOperations().getOpenDialog())
+        places.dialog = in (*dialog);
+    editor->closeAll();
+    browser->getSearchInput().setText ({}, true);
     return places;
 }
 
@@ -326,4 +407,88 @@ TEST (EditorInHost, EveryQuickClickOnASwitchActsWithoutThePointerMovingBetweenSt
     TemporaryFolder folder;
     const auto run = drive (folder.folder.getChildFile ("UserData"), folder.folder.getChildFile ("out"), "Default/1180", steps);
     EXPECT_EQ (run.exitCode, 0) << run.output;
+}
+
+// Keys in the docked preset browser go where the user's last click sent them: a click on a result
+// after typing into the search box gives the list the keys, and Down loads the next result.
+TEST (EditorInHost, AfterASearchAClickOnAResultGivesTheListTheKeys)
+{
+    const auto places = findBrowserPlaces();
+    ASSERT_EQ (places.rows.size(), 3) << "no results for \"hall\" in this process";
+
+    const auto loaded = [] (const juce::String& name) { return "await-state:<Preset name=\"" + name + "\""; };
+    TemporaryFolder folder;
+    const auto out = folder.folder.getChildFile ("out");
+    const auto run = drive (folder.folder.getChildFile ("UserData"), out, "Default/1180",
+                            { point ("click", places.presetName), "await-log:editor resized", point ("click", places.search),
+                              "type:hall", point ("click", places.rows[1]), loaded (places.rowNames[1]), "key:Down",
+                              loaded (places.rowNames[2]), "key:Up", loaded (places.rowNames[1]), "shot:list-keys" });
+    keepShots (out);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+}
+
+// ‹ › step from the loaded preset also once it is edited, in a fresh editor whose browser was
+// never opened: "*Clean Stage" steps to "Concert Hall Balcony", not to the first preset.
+TEST (EditorInHost, TheNextArrowOnAnEditedPresetInAFreshEditorLoadsItsNeighbour)
+{
+    const auto places = findBrowserPlaces();
+    ASSERT_NE (places.knob, juce::Point<int>()) << "no volume knob or arrows in this process";
+
+    TemporaryFolder folder;
+    const auto out = folder.folder.getChildFile ("out");
+    const auto drag = "drag:" + juce::String (places.knob.x) + "," + juce::String (places.knob.y) + ","
+                      + juce::String (places.knob.x) + "," + juce::String (places.knob.y - 40);
+    const auto run = drive (folder.folder.getChildFile ("UserData"), out, "Default/1180",
+                            { "await-state:<Preset name=\"Clean Stage\"", drag, "await-state:<Preset name=\"*Clean Stage\"",
+                              point ("click", places.next), "await-state:<Preset name=\"Concert Hall Balcony\"" });
+    keepShots (out);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+}
+
+// Renaming a user preset from the list's menu (the right click selects and loads it): the dialog's
+// field takes the typed name at once, so the list behind it loads nothing, and after OK the loaded
+// preset carries the new name with the sound it had, which the renamed file still holds.
+TEST (EditorInHost, RenamingFromTheListsMenuTypesIntoTheFieldAndTheLoadedPresetKeepsItsSound)
+{
+    const auto places = findBrowserPlaces();
+    ASSERT_FALSE (places.dialog.isEmpty()) << "no dialog over the docked browser in this process";
+
+    TemporaryFolder folder;
+    const auto userData = folder.folder.getChildFile ("UserData");
+    const auto presets = userData.getChildFile ("UserStore/Presets");
+    {
+        // A user preset made from a factory one; the search finds it alone.
+        PluginAudioProcessor processor;
+        auto& plugin = processor.getPlugin();
+        plugin.loadPresetByName ("Concert Hall Balcony", 0);
+        Preset preset;
+        plugin.capturePreset (&preset, 0);
+        ASSERT_TRUE (presets.createDirectory());
+        ASSERT_TRUE (preset.save (presets.getChildFile ("Zeta Mine.kvprs"), plugin.getParameterManager()));
+    }
+    juce::MemoryBlock held;
+    ASSERT_TRUE (presets.getChildFile ("Zeta Mine.kvprs").loadFileAsData (held));
+
+    const auto out = folder.folder.getChildFile ("out");
+    const auto renamed = presets.getChildFile ("Zeta Two.kvprs");
+    const auto run = drive (userData, out, "Default/1180",
+                            { point ("click", places.presetName), "await-log:editor resized", point ("click", places.search),
+                              "type:zeta", "key:Return", "await-state:search=\"zeta\"", point ("right-click", places.rows[0]),
+                              area ("await-change", places.menu), "await-state:<Preset name=\"Zeta Mine\"",
+                              point ("click", places.renameItem), area ("await-change", places.dialog), "state:menu",
+                              "shot:rename-dialog", "type:Zeta Two", "state:typed", "key:Return",
+                              "await-file:" + renamed.getFullPathName(), "await-state:<Preset name=\"Zeta Two\"", "state:after",
+                              "shot:renamed" });
+    keepShots (out);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto loaded = mainPreset (out.getChildFile ("menu.xml"));
+    ASSERT_TRUE (loaded.contains ("name=\"Zeta Mine\"")) << loaded;
+    EXPECT_EQ (mainPreset (out.getChildFile ("typed.xml")), loaded) << "typing the new name loaded a preset";
+    EXPECT_EQ (mainPreset (out.getChildFile ("after.xml")), loaded.replace ("name=\"Zeta Mine\"", "name=\"Zeta Two\""))
+        << "the loaded preset and its new name do not agree";
+    juce::MemoryBlock now;
+    EXPECT_TRUE (renamed.loadFileAsData (now));
+    EXPECT_EQ (now, held) << "the renamed file does not hold the sound it held";
+    EXPECT_FALSE (presets.getChildFile ("Zeta Mine.kvprs").exists());
 }

@@ -100,6 +100,57 @@ TEST (InputTextWindow, OpensWithItsOwnNameAcceptedAndReturnsTheTypedName)
     EXPECT_EQ (name.answeredName, "Cathedral");
 }
 
+// In a host's window the editor's window loses the input focus around a click and, when it gets
+// it back, hands the keys to the component that held them before: the list behind the dialog. The
+// dialog still owns them: the key goes into its field, and Escape closes it; once it is gone the
+// list takes keys again.
+TEST (InputTextWindow, OwnsTheKeysWhileOpenEvenWhenTheWindowHandsThemToTheComponentBehind)
+{
+    struct Behind : juce::Component
+    {
+        Behind() { setWantsKeyboardFocus (true); }
+        bool keyPressed (const juce::KeyPress&) override { ++keys; return true; }
+        int keys = 0;
+    };
+
+    DialogEditor editor;
+    Behind list;
+    editor.addAndMakeVisible (list);
+    list.setBounds (100, 100, 200, 200);
+    DialogOpener opener { editor };
+    HeadlessDesktopWindow window { editor };
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    list.grabKeyboardFocus();
+    ASSERT_TRUE (list.hasKeyboardFocus (false));
+
+    peer->handleFocusLoss();
+    opener.dialog = InputTextWindow::show (&opener, "Rename item", "Enter new name:", "Hall", {}, takenText, false, nullptr, nullptr);
+    pumpPendingMessages();
+    auto& field = dynamic_cast<InputTextWindow&> (*opener.dialog).getEditor();
+    EXPECT_TRUE (field.hasKeyboardFocus (false)) << "focused as it opens";
+
+    peer->handleFocusGain();
+    ASSERT_TRUE (list.hasKeyboardFocus (false)) << "the toolkit's own behaviour this guards against";
+    window.pressKey (juce::KeyPress ('x', 0, 'x'));
+    EXPECT_EQ (list.keys, 0) << "the list behind the dialog acted on a key";
+    EXPECT_EQ (field.getText(), "x");
+    EXPECT_TRUE (field.hasKeyboardFocus (false));
+
+    peer->handleFocusLoss();
+    peer->handleFocusGain();
+    pumpPendingMessages();
+    EXPECT_TRUE (field.hasKeyboardFocus (false)) << "the keys go back to the dialog a message later";
+
+    window.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    pumpPendingMessages();
+    EXPECT_EQ (opener.answers, std::vector<int> { AlertWindow::cancelButton });
+    EXPECT_EQ (opener.dialog, nullptr);
+    list.grabKeyboardFocus();
+    window.pressKey (juce::KeyPress ('y', 0, 'y'));
+    EXPECT_EQ (list.keys, 1);
+}
+
 TEST (InputTextWindow, DropsForbiddenCharactersAndNamesThemAll)
 {
     auto* filter = new CharactersInputFilter ("/:");
