@@ -6,10 +6,13 @@
 # Steps, in order (points and areas in the editor view's coordinates):
 #   click:X,Y              a left click (press and release at once)
 #   type:TEXT              types TEXT;  key:KEYS  presses keys (xdotool names, e.g. ctrl+a Return)
+#   menu-key:KEYS          presses the keys one by one, each once the screen showed the last one's
+#                          answer (a popup menu's highlight moving, a submenu opening)
 #   await-change:X,Y,W,H   waits until the area looks different from before the last click
 #   await-log:TEXT         waits until the host has printed a line holding TEXT (its log also
 #                          reports each new size of the editor: "editor resized W x H at X Y")
 #   await-state:TEXT       waits until the plug-in's state, as the host would store it, holds TEXT
+#   await-file:PATH        waits until a file exists at PATH
 #   state:NAME             writes that state to <out-folder>/NAME.xml
 #   shot:NAME              saves a capture of the editor to <out-folder>/NAME.png
 # The host's log is printed at the end. Without a display it runs its own Xvfb (KORVALIN_SCREEN
@@ -61,6 +64,13 @@ area_changed() {
     [ "${differing%%.*}" -gt $((w * h / 50)) ] 2>/dev/null
 }
 
+screen_changed() {
+    import -window root "$work/screen-now.png"
+    local differing
+    differing=$(compare -metric AE "$work/screen-before.png" "$work/screen-now.png" null: 2>&1 || true)
+    [ "${differing%%.*}" -gt 200 ] 2>/dev/null
+}
+
 state_holds() {
     local file="$work/state$RANDOM.xml"
     echo "state $file" >&7
@@ -78,12 +88,20 @@ for step in "$@"; do
             xdotool type --delay 40 -- "${step#type:}" ;;
         key:*)
             xdotool key --delay 40 ${step#key:} ;;
+        menu-key:*)
+            for key in ${step#menu-key:}; do
+                import -window root "$work/screen-before.png"
+                xdotool key "$key"
+                await "the screen to answer the key $key" screen_changed
+            done ;;
         await-change:*)
             await "a change at ${step#await-change:}" area_changed "${step#await-change:}" ;;
         await-log:*)
             await "the host to print '${step#await-log:}'" grep -qF -- "${step#await-log:}" "$work/host.log" ;;
         await-state:*)
             await "the state to hold '${step#await-state:}'" state_holds "${step#await-state:}" ;;
+        await-file:*)
+            await "the file ${step#await-file:}" test -s "${step#await-file:}" ;;
         state:*)
             echo "state $out/${step#state:}.xml" >&7
             await "the state ${step#state:}" grep -qF "state written $out/${step#state:}.xml" "$work/host.log" ;;

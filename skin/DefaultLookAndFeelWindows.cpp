@@ -222,9 +222,10 @@ juce::Button* DefaultLookAndFeel::createFileBrowserGoUpButton()
 void DefaultLookAndFeel::layoutFileBrowserComponent (juce::FileBrowserComponent& browser,
                                                      juce::DirectoryContentsDisplayComponent* fileList,
                                                      juce::FilePreviewComponent* preview, juce::ComboBox* pathBox,
-                                                     juce::TextEditor*, juce::Button* goUpButton)
+                                                     juce::TextEditor* fileNameBox, juce::Button* goUpButton)
 {
     int w = browser.getWidth();
+    constexpr int rowHeight = 22, gap = 4, fileLabelWidth = 40;
 
     if (preview != nullptr)
     {
@@ -233,13 +234,20 @@ void DefaultLookAndFeel::layoutFileBrowserComponent (juce::FileBrowserComponent&
     }
 
     if (pathBox != nullptr)
-        pathBox->setBounds (0, 0, w - 56, 22);
+        pathBox->setBounds (0, 0, w - 56, rowHeight);
 
     if (goUpButton != nullptr)
-        goUpButton->setBounds (w - 50, 0, 50, 22);
+        goUpButton->setBounds (w - 50, 0, 50, rowHeight);
+
+    // The file-name field is where a name to save under is typed; without it nothing can be
+    // saved. It takes the bottom row, its "file:" label to its left.
+    const int fileRow = fileNameBox != nullptr ? rowHeight + gap : 0;
 
     if (auto* listComponent = dynamic_cast<juce::Component*> (fileList))
-        listComponent->setBounds (0, 26, w, browser.getHeight() - 26);
+        listComponent->setBounds (0, rowHeight + gap, w, juce::jmax (0, browser.getHeight() - (rowHeight + gap) - fileRow));
+
+    if (fileNameBox != nullptr)
+        fileNameBox->setBounds (fileLabelWidth, juce::jmax (0, browser.getHeight() - rowHeight), juce::jmax (0, w - fileLabelWidth), rowHeight);
 }
 
 void DefaultLookAndFeel::drawFileBrowserRow (juce::Graphics& g, int width, int height, const juce::File&,

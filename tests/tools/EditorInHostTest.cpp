@@ -123,7 +123,7 @@ struct Drive
 /** Runs the driver script with its own display, the build's factory content and this user
     folder; steps as the script takes them. */
 Drive drive (const juce::File& userData, const juce::File& out, const juce::String& skin, const juce::StringArray& steps,
-             const juce::String& screen = "2600x1600")
+             const juce::String& screen = "2600x1600", const juce::File& home = {})
 {
     const auto host = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("korvalin-host");
     const auto script = juce::File (KORVALIN_CONTENT_SOURCE_DIR).getSiblingFile ("scripts").getChildFile ("drive-editor.sh");
@@ -132,6 +132,7 @@ Drive drive (const juce::File& userData, const juce::File& out, const juce::Stri
     juce::StringArray command { "env", "DISPLAY=", "KORVALIN_SCREEN=" + screen,
                                 "KORVALIN_APPDATA_DIR=" + appData.getFullPathName(),
                                 "KORVALIN_USERDATA_DIR=" + userData.getFullPathName(),
+                                "HOME=" + (home != juce::File() ? home : userData).getFullPathName(),
                                 "bash", script.getFullPathName(), host.getFullPathName(), KORVALIN_VST3_BUNDLE_PATH,
                                 skin, out.getFullPathName() };
     command.addArray (steps);
@@ -323,4 +324,77 @@ TEST (EditorInHost, APresetThatCannotBeReadIsNeitherLoadedNorRewrittenByAnEdit)
     const auto presetBefore = mainPreset (out.getChildFile ("before.xml"));
     ASSERT_TRUE (presetBefore.isNotEmpty()) << run.output;
     EXPECT_EQ (mainPreset (out.getChildFile ("after.xml")), presetBefore) << "the unread preset changed the sound or its name";
+}
+
+namespace
+{
+/** Where the MIDI map chooser's parts lie: opened in this process on the same skin. */
+struct ChooserPlaces
+{
+    juce::Point<int> settings, fileName, action;
+    juce::Rectangle<int> chooser;
+};
+
+ChooserPlaces findChooserPlaces()
+{
+    ChooserPlaces places;
+    useFactoryContentAsAppData();
+    PluginAudioProcessor processor;
+    auto* editor = dynamic_cast<BasePluginEditor*> (processor.getPlugin().getEditor());
+    if (editor == nullptr)
+        return places;
+    editor->readyForDisplay();
+    auto* panel = editor->getSkinPanel();
+    auto* settings = panel != nullptr ? findById (*panel, "Settings") : nullptr;
+    if (settings == nullptr)
+        return places;
+
+    const auto in = [editor] (juce::Component& c) { return editor->getLocalArea (&c, c.getLocalBounds()); };
+    places.settings = in (*settings).getCentre();
+    editor->handleSettingsMenuResult (101);
+    pumpPendingMessages();
+    if (auto* chooser = editor->getFileChooser())
+    {
+        places.chooser = in (*chooser);
+        if (auto* field = findChild<juce::TextEditor> (chooser->getBrowser()))
+            places.fileName = in (*field).getCentre();
+        places.action = in (*chooser->getActionButton()).getCentre();
+    }
+    editor->closeAll();
+    return places;
+}
+} // namespace
+
+// Settings, MIDI, Load Map / Save Map through the X server: the menu by its keys, the chooser by
+// clicks and typing. A map in the user's home folder (one inside the build) loads, and the same
+// map saves under a typed name beside it.
+TEST (EditorInHost, AMidiMapLoadsAndSavesThroughTheChooserInTheHomeFolder)
+{
+    const auto places = findChooserPlaces();
+    ASSERT_FALSE (places.chooser.isEmpty()) << "no chooser in this process";
+
+    TemporaryFolder folder;
+    const auto home = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                          .getSiblingFile ("test-homes").getNonexistentChildFile ("home", {}, false);
+    ASSERT_TRUE (home.createDirectory());
+    const auto studio = home.getChildFile ("Studio.kvccmap");
+    ASSERT_TRUE (studio.replaceWithText ("<MidiControlMap name=\"Korvalin\"><assign CC=\"21\" param=\"Early Volume\"/></MidiControlMap>"));
+    const auto saved = home.getChildFile ("Live Set.kvccmap");
+
+    const auto out = folder.folder.getChildFile ("out");
+    const auto run = drive (folder.folder.getChildFile ("UserData"), out, "Default/1180",
+                            { point ("click", places.settings), "menu-key:Down Right", "key:Return", area ("await-change", places.chooser),
+                              "shot:load-chooser", point ("click", places.fileName), "type:Studio.kvccmap",
+                              point ("click", places.action), "await-state:CC=\"21\"",
+                              point ("click", places.settings), "menu-key:Down Right Down", "key:Return", area ("await-change", places.chooser),
+                              "shot:save-chooser", point ("click", places.fileName), "type:Live Set",
+                              point ("click", places.action), "await-file:" + saved.getFullPathName() },
+                            "2600x1600", home);
+    keepShots (out);
+    const auto written = saved.loadFileAsString();
+    home.deleteRecursively();
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    EXPECT_TRUE (written.contains ("CC=\"21\"") && written.contains ("param=\"Early Volume\"")) << written;
+    EXPECT_TRUE (written.contains ("<MidiControlMap name=\"Korvalin\"")) << written;
 }
