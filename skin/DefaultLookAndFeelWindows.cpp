@@ -269,7 +269,17 @@ void DefaultLookAndFeel::drawFileBrowserRow (juce::Graphics& g, int width, int h
         g.drawImageWithin (*icon, iconArea.getX(), iconArea.getY(), iconArea.getWidth(), iconArea.getHeight(),
                            placement, false);
     else if (auto* d = isDirectory ? getDefaultFolderImage() : getDefaultDocumentFileImage())
-        d->drawWithin (g, iconArea.toFloat(), placement, 1.0f);
+    {
+        // The black icons take the text's colour, so they stay visible on a dark list.
+        const auto textColour = colourOf (juce::DirectoryContentsDisplayComponent::textColourId);
+        if (textColour == juce::Colours::black)
+            d->drawWithin (g, iconArea.toFloat(), placement, 1.0f);
+        else if (auto recoloured = d->createCopy())
+        {
+            recoloured->replaceColour (juce::Colours::black, textColour);
+            recoloured->drawWithin (g, iconArea.toFloat(), placement, 1.0f);
+        }
+    }
 
     auto font = EmbeddedFonts::defaultFont().withHeight ((float) height * 0.7f);
     g.setColour (colourOf (juce::DirectoryContentsDisplayComponent::textColourId));
@@ -286,7 +296,8 @@ void DefaultLookAndFeel::drawFileBrowserRow (juce::Graphics& g, int width, int h
     g.drawFittedText (filename, 32, 0, sizeX - 32, height, juce::Justification::centredLeft, 1);
 
     g.setFont (font.withHeight ((float) height * 0.5f));
-    g.setColour (juce::Colour (0xff555555));
+    // Dimmer than the name: on the light list the grey of 0xff555555, on a dark one still legible.
+    g.setColour (colourOf (juce::DirectoryContentsDisplayComponent::textColourId).withMultipliedAlpha (0.67f));
     g.drawFittedText (fileSizeDescription, sizeX, 0, timeX - sizeX - 8, height, juce::Justification::centredRight, 1);
     g.drawFittedText (fileTimeDescription, timeX, 0, width - timeX - 8, height, juce::Justification::centredRight, 1);
 }
