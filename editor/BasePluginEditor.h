@@ -17,6 +17,7 @@
 #include "editor/HoverTooltips.h"
 #include "editor/ParameterInfo.h"
 #include "editor/ParameterTooltip.h"
+#include "editor/X11FileDrops.h"
 #include "skin/DefaultLookAndFeel.h"
 #include "skin/GlobalGuiTheme.h"
 #include "skin/ParameterController.h"
@@ -549,6 +550,8 @@ private:
     /** A click into any text field of the editor (search, rename, tags, dialogs) keeps it the
         keys' target, whatever the host's window does with the X input focus. */
     ClickFocusKeeper clickFocusKeeper { *this };
+    /** Files dragged from desktop applications reach the editor's drop targets. */
+    X11FileDrops fileDrops { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BasePluginEditor)
 };

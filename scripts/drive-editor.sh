@@ -13,6 +13,8 @@
 #                          reports each new size of the editor: "editor resized W x H at X Y")
 #   await-state:TEXT       waits until the plug-in's state, as the host would store it, holds TEXT
 #   await-file:PATH        waits until a file exists at PATH
+#   gtk-drag:X,Y:FILE      drags FILE from a GTK application's window beside the editor (as from
+#                          a file manager) and drops it at X,Y once the editor took it
 #   state:NAME             writes that state to <out-folder>/NAME.xml
 #   shot:NAME              saves a capture of the editor to <out-folder>/NAME.png
 # The host's log is printed at the end. Without a display it runs its own Xvfb (KORVALIN_SCREEN
@@ -71,6 +73,15 @@ screen_changed() {
     [ "${differing%%.*}" -gt 200 ] 2>/dev/null
 }
 
+# The drag source's log says "drag action copy" once the target under the pointer takes the
+# files; until then the pointer moves a pixel to and fro, so the target hears new positions.
+drop_accepted() {
+    grep -q "drag action copy" "$work/source.log" && return 0
+    nudge=$((-${nudge:-1}))
+    xdotool mousemove_relative --sync -- "$nudge" 0
+    return 1
+}
+
 state_holds() {
     local file="$work/state$RANDOM.xml"
     echo "state $file" >&7
@@ -102,6 +113,21 @@ for step in "$@"; do
             await "the state to hold '${step#await-state:}'" state_holds "${step#await-state:}" ;;
         await-file:*)
             await "the file ${step#await-file:}" test -s "${step#await-file:}" ;;
+        gtk-drag:*)
+            spec=${step#gtk-drag:}
+            point=${spec%%:*} file=${spec#*:}
+            /usr/bin/python3 "$(dirname "$0")/lib/gtk-drag-source.py" $((x0 + width + 20)) $((y0 + 40)) "$file" \
+                >"$work/source.log" 2>&1 & started+=($!)
+            await "the drag source to show" grep -q "source ready" "$work/source.log"
+            read -r _ _ sx sy < <(grep "source ready" "$work/source.log")
+            tx=$((x0 + ${point%,*})) ty=$((y0 + ${point#*,}))
+            xdotool mousemove --sync "$sx" "$sy" mousedown 1
+            for i in $(seq 1 16); do
+                xdotool mousemove --sync $((sx + (tx - sx) * i / 16)) $((sy + (ty - sy) * i / 16))
+            done
+            await "the editor to take the dragged file" drop_accepted
+            xdotool mouseup 1
+            await "the drag to end" grep -q "drag end" "$work/source.log" ;;
         state:*)
             echo "state $out/${step#state:}.xml" >&7
             await "the state ${step#state:}" grep -qF "state written $out/${step#state:}.xml" "$work/host.log" ;;

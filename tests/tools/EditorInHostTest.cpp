@@ -398,3 +398,67 @@ TEST (EditorInHost, AMidiMapLoadsAndSavesThroughTheChooserInTheHomeFolder)
     EXPECT_TRUE (written.contains ("CC=\"21\"") && written.contains ("param=\"Early Volume\"")) << written;
     EXPECT_TRUE (written.contains ("<MidiControlMap name=\"Korvalin\"")) << written;
 }
+
+namespace
+{
+/** Where a dropped file lands: the docked preset browser's results list, opened in this process
+    as the name display's click opens it. */
+struct DropPlaces
+{
+    juce::Point<int> presetName, list;
+};
+
+DropPlaces findDropPlaces()
+{
+    DropPlaces places;
+    useFactoryContentAsAppData();
+    PluginAudioProcessor processor;
+    auto* editor = dynamic_cast<BasePluginEditor*> (processor.getPlugin().getEditor());
+    if (editor == nullptr)
+        return places;
+    editor->readyForDisplay();
+    auto* display = editor->getPresetNameDisplay();
+    if (display == nullptr)
+        return places;
+
+    const auto in = [editor] (juce::Component& c) { return editor->getLocalArea (&c, c.getLocalBounds()); };
+    places.presetName = in (*display).getCentre();
+    editor->presetNameDisplayAction (display, PresetNameDisplay::clickAction);
+    pumpPendingMessages();
+    if (auto* browser = editor->getPresetBrowser())
+    {
+        // Right of the last column, where no row lies.
+        const auto list = in (browser->getResultsList());
+        places.list = { list.getRight() - 30, list.getCentreY() };
+        browser->close (true);
+    }
+    return places;
+}
+} // namespace
+
+// A preset file dragged from a desktop application (a GTK window, as a file manager's) onto the
+// results list imports, as a drop of the editor's own does; its name needs the URI's escapes
+// undone.
+TEST (EditorInHost, AFileDraggedFromADesktopApplicationImportsIntoTheResultsList)
+{
+    const auto places = findDropPlaces();
+    ASSERT_NE (places.list, juce::Point<int>()) << "no docked browser in this process";
+
+    TemporaryFolder folder;
+    const auto dragged = folder.folder.getChildFile ("Dragged Hall 100%.kvprs");
+    ASSERT_TRUE (juce::File (KORVALIN_CONTENT_SOURCE_DIR).getChildFile ("Presets/Cathedral Pad.kvprs").copyFileTo (dragged));
+    const auto userData = folder.folder.getChildFile ("UserData");
+    const auto imported = userData.getChildFile ("UserStore/Presets/Dragged Hall 100%.kvprs");
+
+    const auto out = folder.folder.getChildFile ("out");
+    const auto run = drive (userData, out, "Default/1180",
+                            { point ("click", places.presetName), "await-log:editor resized",
+                              point ("gtk-drag", places.list) + ":" + dragged.getFullPathName(),
+                              "await-file:" + imported.getFullPathName(), "shot:dropped" });
+    keepShots (out);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto preset = juce::parseXML (imported);
+    ASSERT_NE (preset, nullptr);
+    EXPECT_TRUE (preset->hasTagName ("Preset"));
+    EXPECT_TRUE (imported.loadFileAsString().contains ("value=\"Cathedral - S1 M2 L-R\"")) << "not the dragged preset";
+}
