@@ -31,6 +31,7 @@ open_editor "$host" "$bundle" "$skin" 300
 
 fail() {
     cat "$work/host.log" >&2
+    [ -f "$work/source.log" ] && cat "$work/source.log" >&2
     echo "$1" >&2
     exit 1
 }

@@ -7,7 +7,8 @@ FileChooserWindow::FileChooserWindow (AlertWindow::Caller* alertCaller, const ju
     : AlertWindow (alertCaller, title, {}),
       filter ((chooserFlags & juce::FileBrowserComponent::canSelectFiles) != 0 ? patterns : juce::String(), "*", {}),
       browser (chooserFlags, startingPlace (initialFile), &filter, nullptr),
-      warnAboutOverwriting ((chooserFlags & juce::FileBrowserComponent::warnAboutOverwriting) != 0)
+      warnAboutOverwriting ((chooserFlags & juce::FileBrowserComponent::warnAboutOverwriting) != 0),
+      savedExtension (patterns.startsWith ("*.") && ! patterns.containsAnyOf (";, ") ? patterns.substring (1) : juce::String())
 {
     getMessageLabel().setVisible (false);
 
@@ -71,11 +72,17 @@ void FileChooserWindow::choose()
     if (! browser.currentFileIsValid())
         return;
 
-    const auto file = browser.getSelectedFile (0);
+    auto file = browser.getSelectedFile (0);
+
+    // A name typed without the one extension the chooser is for gets it here, so that the file
+    // asked about below is the file that will be written.
+    if (browser.isSaveMode() && savedExtension.isNotEmpty() && ! file.hasFileExtension (savedExtension))
+        file = file.getSiblingFile (file.getFileName() + savedExtension);
 
     if (warnAboutOverwriting && browser.isSaveMode() && file.exists())
     {
         // The question takes the dialogs' own form; the chooser stays behind it until it is answered.
+        pendingFile = file;
         overwriteQuestion = AlertWindow::showQuestion (this, "File already exists",
                                                        "There's already a file called:\n" + file.getFullPathName()
                                                            + "\n\nAre you sure you want to overwrite it?",
@@ -96,7 +103,7 @@ void FileChooserWindow::alertWindowClosed (AlertWindow* alert, int buttonId)
 
     if (buttonId == okButton)
     {
-        result = browser.getSelectedFile (0);
+        result = pendingFile;
         closeWithResult (okButton);
     }
 }
@@ -146,14 +153,13 @@ void FileChooserWindow::applyBrowserColours()
 
 void FileChooserWindow::handleAsyncUpdate()
 {
-    // The keys go to the file-name field when there is one to type into.
-    if (browser.isSaveMode())
-        for (auto* child : browser.getChildren())
-            if (auto* field = dynamic_cast<juce::TextEditor*> (child); field != nullptr && field->isShowing())
-            {
-                field->grabKeyboardFocus();
-                return;
-            }
+    // The keys go to the file-name field: a name typed there, and Return, choose the file.
+    for (auto* child : browser.getChildren())
+        if (auto* field = dynamic_cast<juce::TextEditor*> (child); field != nullptr && field->isShowing() && ! field->isReadOnly())
+        {
+            field->grabKeyboardFocus();
+            return;
+        }
 
     AlertWindow::handleAsyncUpdate();
 }

@@ -9,7 +9,8 @@ namespace Zunt
     action button ("Save" or "Open"). It is shown modally in the front window layer at the editor's
     GUI scale and in the current colour scheme, like the other dialogs; a plug-in window may open
     no desktop window of its own. Saving over a file that exists asks first, when warnAboutOverwriting
-    is among the flags. The caller reads getResult() in alertWindowClosed (button id 3 = chosen).
+    is among the flags; with a single "*.ext" pattern a name typed without the extension is saved
+    with it. The caller reads getResult() in alertWindowClosed (button id 3 = chosen).
     Message thread only. */
 class FileChooserWindow : public AlertWindow,
                           public AlertWindow::Caller,
@@ -63,7 +64,8 @@ private:
     juce::TextButton* actionButton = nullptr;
     std::unique_ptr<AlertWindow> overwriteQuestion;
     const bool warnAboutOverwriting;
-    juce::File result;
+    const juce::String savedExtension; // ".kvccmap" for the pattern "*.kvccmap"; empty for several
+    juce::File result, pendingFile;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FileChooserWindow)
 };

@@ -5,8 +5,8 @@
 #   gtk-drag-source.py X Y FILE...   the window's top-left corner on the screen, the files
 # Prints "source ready X Y" (the button's centre on the screen) once it is shown, "drag action
 # ACTION" each time the target under the pointer answers (copy when it takes the files, none when
-# not), "drag data TYPE" each time a drop target asks for the data, and "drag end" when a drag is
-# over.
+# not), "drag data TYPE" each time a drop target asks for the data, "drag failed REASON" when a
+# drop did not take, and "drag end" when a drag is over.
 import sys
 
 import gi
@@ -43,6 +43,11 @@ def on_drag_begin(_widget, context):
         "drag action", "copy" if action & Gdk.DragAction.COPY else "none", flush=True))
 
 
+def on_drag_failed(_widget, _context, result):
+    print("drag failed", result.value_nick, flush=True)
+    return False
+
+
 def on_drag_end(_widget, _context):
     print("drag end", flush=True)
 
@@ -59,6 +64,7 @@ def on_mapped(_widget, _event):
 
 button.connect("drag-data-get", on_drag_data_get)
 button.connect("drag-begin", on_drag_begin)
+button.connect("drag-failed", on_drag_failed)
 button.connect("drag-end", on_drag_end)
 window.connect("map-event", on_mapped)
 window.connect("destroy", Gtk.main_quit)

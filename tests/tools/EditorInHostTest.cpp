@@ -331,43 +331,48 @@ namespace
 /** Where the MIDI map chooser's parts lie: opened in this process on the same skin. */
 struct ChooserPlaces
 {
-    juce::Point<int> settings, fileName, action;
+    juce::Point<int> settings;
     juce::Rectangle<int> chooser;
 };
+
+/** Runs look on an editor made in this process and ready to show, on the skin the host shows. */
+template <typename Look>
+void lookAtEditor (Look&& look)
+{
+    useFactoryContentAsAppData();
+    PluginAudioProcessor processor;
+    if (auto* editor = dynamic_cast<BasePluginEditor*> (processor.getPlugin().getEditor()))
+    {
+        editor->readyForDisplay();
+        look (*editor);
+    }
+}
 
 ChooserPlaces findChooserPlaces()
 {
     ChooserPlaces places;
-    useFactoryContentAsAppData();
-    PluginAudioProcessor processor;
-    auto* editor = dynamic_cast<BasePluginEditor*> (processor.getPlugin().getEditor());
-    if (editor == nullptr)
-        return places;
-    editor->readyForDisplay();
-    auto* panel = editor->getSkinPanel();
-    auto* settings = panel != nullptr ? findById (*panel, "Settings") : nullptr;
-    if (settings == nullptr)
-        return places;
-
-    const auto in = [editor] (juce::Component& c) { return editor->getLocalArea (&c, c.getLocalBounds()); };
-    places.settings = in (*settings).getCentre();
-    editor->handleSettingsMenuResult (101);
-    pumpPendingMessages();
-    if (auto* chooser = editor->getFileChooser())
+    lookAtEditor ([&places] (BasePluginEditor& editor)
     {
-        places.chooser = in (*chooser);
-        if (auto* field = findChild<juce::TextEditor> (chooser->getBrowser()))
-            places.fileName = in (*field).getCentre();
-        places.action = in (*chooser->getActionButton()).getCentre();
-    }
-    editor->closeAll();
+        auto* panel = editor.getSkinPanel();
+        auto* settings = panel != nullptr ? findById (*panel, "Settings") : nullptr;
+        if (settings == nullptr)
+            return;
+
+        const auto in = [&editor] (juce::Component& c) { return editor.getLocalArea (&c, c.getLocalBounds()); };
+        places.settings = in (*settings).getCentre();
+        editor.handleSettingsMenuResult (101);
+        pumpPendingMessages();
+        if (auto* chooser = editor.getFileChooser())
+            places.chooser = in (*chooser);
+        editor.closeAll();
+    });
     return places;
 }
 } // namespace
 
-// Settings, MIDI, Load Map / Save Map through the X server: the menu by its keys, the chooser by
-// clicks and typing. A map in the user's home folder (one inside the build) loads, and the same
-// map saves under a typed name beside it.
+// Settings, MIDI, Load Map / Save Map through the X server: the menu by its keys; the chooser's
+// file-name field has the keys at once, and Return opens or saves what was typed there. A map in the user's
+// home folder (one inside the build) loads, and the same map saves under a typed name beside it.
 TEST (EditorInHost, AMidiMapLoadsAndSavesThroughTheChooserInTheHomeFolder)
 {
     const auto places = findChooserPlaces();
@@ -384,11 +389,9 @@ TEST (EditorInHost, AMidiMapLoadsAndSavesThroughTheChooserInTheHomeFolder)
     const auto out = folder.folder.getChildFile ("out");
     const auto run = drive (folder.folder.getChildFile ("UserData"), out, "Default/1180",
                             { point ("click", places.settings), "menu-key:Down Right", "key:Return", area ("await-change", places.chooser),
-                              "shot:load-chooser", point ("click", places.fileName), "type:Studio.kvccmap",
-                              point ("click", places.action), "await-state:CC=\"21\"",
+                              "shot:load-chooser", "type:Studio.kvccmap", "key:Return", "await-state:CC=\"21\"",
                               point ("click", places.settings), "menu-key:Down Right Down", "key:Return", area ("await-change", places.chooser),
-                              "shot:save-chooser", point ("click", places.fileName), "type:Live Set",
-                              point ("click", places.action), "await-file:" + saved.getFullPathName() },
+                              "shot:save-chooser", "type:Live Set", "key:Return", "await-file:" + saved.getFullPathName() },
                             "2600x1600", home);
     keepShots (out);
     const auto written = saved.loadFileAsString();
@@ -411,27 +414,24 @@ struct DropPlaces
 DropPlaces findDropPlaces()
 {
     DropPlaces places;
-    useFactoryContentAsAppData();
-    PluginAudioProcessor processor;
-    auto* editor = dynamic_cast<BasePluginEditor*> (processor.getPlugin().getEditor());
-    if (editor == nullptr)
-        return places;
-    editor->readyForDisplay();
-    auto* display = editor->getPresetNameDisplay();
-    if (display == nullptr)
-        return places;
-
-    const auto in = [editor] (juce::Component& c) { return editor->getLocalArea (&c, c.getLocalBounds()); };
-    places.presetName = in (*display).getCentre();
-    editor->presetNameDisplayAction (display, PresetNameDisplay::clickAction);
-    pumpPendingMessages();
-    if (auto* browser = editor->getPresetBrowser())
+    lookAtEditor ([&places] (BasePluginEditor& editor)
     {
-        // Right of the last column, where no row lies.
-        const auto list = in (browser->getResultsList());
-        places.list = { list.getRight() - 30, list.getCentreY() };
-        browser->close (true);
-    }
+        auto* display = editor.getPresetNameDisplay();
+        if (display == nullptr)
+            return;
+
+        const auto in = [&editor] (juce::Component& c) { return editor.getLocalArea (&c, c.getLocalBounds()); };
+        places.presetName = in (*display).getCentre();
+        editor.presetNameDisplayAction (display, PresetNameDisplay::clickAction);
+        pumpPendingMessages();
+        if (auto* browser = editor.getPresetBrowser())
+        {
+            // Right of the last column, where no row lies.
+            const auto list = in (browser->getResultsList());
+            places.list = { list.getRight() - 30, list.getCentreY() };
+            browser->close (true);
+        }
+    });
     return places;
 }
 } // namespace

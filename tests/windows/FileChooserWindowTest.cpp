@@ -99,7 +99,7 @@ TEST (FileChooserWindow, SavesUnderATypedNameInTheHomeFolderItOpensIn)
 
     chooser.window.clickOn (*dialog.getActionButton());
     EXPECT_EQ (chooser.opener.answers, std::vector<int> { AlertWindow::okButton });
-    EXPECT_EQ (chooser.chosen, own.home.folder.getChildFile ("Live Set"));
+    EXPECT_EQ (chooser.chosen, own.home.folder.getChildFile ("Live Set.kvccmap"));
 }
 
 TEST (FileChooserWindow, AsksBeforeSavingOverAFileAndCancelKeepsTheChooser)
@@ -120,6 +120,8 @@ TEST (FileChooserWindow, AsksBeforeSavingOverAFileAndCancelKeepsTheChooser)
     EXPECT_EQ (dialog.getOverwriteQuestion(), nullptr);
     EXPECT_TRUE (chooser.opener.answers.empty()) << "Cancel on the question closed the chooser";
 
+    // The name typed without its extension names the same file.
+    chooser.fileNameField()->setText ("Set", true);
     chooser.window.clickOn (*dialog.getActionButton());
     ASSERT_NE (dialog.getOverwriteQuestion(), nullptr);
     chooser.window.clickOn (*dialog.getOverwriteQuestion()->getDefaultButton());
