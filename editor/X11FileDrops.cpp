@@ -355,16 +355,20 @@ X11FileDrops::X11FileDrops (juce::Component& editorToServe)
 {
 }
 
-X11FileDrops::~X11FileDrops() = default;
+X11FileDrops::~X11FileDrops()
+{
+    cancelPendingUpdate();
+}
 
 bool X11FileDrops::isActive() const noexcept
 {
     return connection != nullptr && connection->proxyIsSet;
 }
 
-void X11FileDrops::componentPeerChanged() { update(); }
-void X11FileDrops::componentMovedOrResized (bool, bool) { update(); }
-void X11FileDrops::componentVisibilityChanged() { update(); }
+void X11FileDrops::componentPeerChanged() { triggerAsyncUpdate(); }
+void X11FileDrops::componentMovedOrResized (bool, bool) { triggerAsyncUpdate(); }
+void X11FileDrops::componentVisibilityChanged() { triggerAsyncUpdate(); }
+void X11FileDrops::handleAsyncUpdate() { update(); }
 
 void X11FileDrops::update()
 {

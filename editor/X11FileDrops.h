@@ -17,7 +17,8 @@
     A host window that shows more than the editor is left alone.
 
     Message thread only; does nothing where there is no X display. */
-class X11FileDrops : private juce::ComponentMovementWatcher
+class X11FileDrops : private juce::ComponentMovementWatcher,
+                     private juce::AsyncUpdater
 {
 public:
     explicit X11FileDrops (juce::Component& editor);
@@ -36,6 +37,8 @@ private:
     void componentPeerChanged() override;
     void componentMovedOrResized (bool, bool) override;
     void componentVisibilityChanged() override;
+    /** The connection is made after the editor has shown, never on its way to the screen. */
+    void handleAsyncUpdate() override;
     void update();
 
     juce::Component& editor;

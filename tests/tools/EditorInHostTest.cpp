@@ -437,8 +437,8 @@ DropPlaces findDropPlaces()
 } // namespace
 
 // A preset file dragged from a desktop application (a GTK window, as a file manager's) onto the
-// results list imports, as a drop of the editor's own does; its name needs the URI's escapes
-// undone.
+// results list imports, as a drop of the editor's own does, and the imported preset loads; its
+// name needs the URI's escapes undone.
 TEST (EditorInHost, AFileDraggedFromADesktopApplicationImportsIntoTheResultsList)
 {
     const auto places = findDropPlaces();
@@ -454,7 +454,7 @@ TEST (EditorInHost, AFileDraggedFromADesktopApplicationImportsIntoTheResultsList
     const auto run = drive (userData, out, "Default/1180",
                             { point ("click", places.presetName), "await-log:editor resized",
                               point ("gtk-drag", places.list) + ":" + dragged.getFullPathName(),
-                              "await-file:" + imported.getFullPathName(), "shot:dropped" });
+                              "await-state:<Preset name=\"Dragged Hall 100%\"", "shot:dropped" });
     keepShots (out);
     ASSERT_EQ (run.exitCode, 0) << run.output;
     const auto preset = juce::parseXML (imported);
