@@ -7,6 +7,32 @@ namespace
 {
 constexpr long xdndVersion = 5;
 
+int ignoreError (Display*, XErrorEvent*) { return 0; }
+
+/** Errors about other clients' windows (the host's, closed while the editor goes; a drag source
+    that went away) are expected: while one of these lives, the requests made on the connection
+    report theirs to nobody instead of ending the process. Xlib's handler is the process's, so it
+    is put back at once, once every request made meanwhile has been answered. */
+class TrappedErrors
+{
+public:
+    explicit TrappedErrors (Display* d) : display (d)
+    {
+        XSync (display, False);
+        previous = XSetErrorHandler (&ignoreError);
+    }
+
+    ~TrappedErrors()
+    {
+        XSync (display, False);
+        XSetErrorHandler (previous);
+    }
+
+private:
+    Display* display;
+    XErrorHandler previous = nullptr;
+};
+
 Window windowOf (juce::ComponentPeer* peer)
 {
     return peer != nullptr ? (Window) reinterpret_cast<juce::pointer_sized_uint> (peer->getNativeHandle()) : None;
@@ -23,6 +49,7 @@ struct X11FileDrops::Connection
         if (display == nullptr)
             return;
 
+        const TrappedErrors trapped (display);
         const auto atom = [this] (const char* name) { return XInternAtom (display, name, False); };
         xdndAware = atom ("XdndAware");
         xdndProxy = atom ("XdndProxy");
@@ -57,8 +84,11 @@ struct X11FileDrops::Connection
             return;
 
         juce::LinuxEventLoop::unregisterFdCallback (ConnectionNumber (display));
-        setProxyOnHost (false);
-        XDestroyWindow (display, proxy);
+        {
+            const TrappedErrors trapped (display);
+            setProxyOnHost (false);
+            XDestroyWindow (display, proxy);
+        }
         XCloseDisplay (display);
     }
 
@@ -136,12 +166,20 @@ struct X11FileDrops::Connection
         XFlush (display);
     }
 
-    void refresh() { setProxyOnHost (editorFillsHostWindow()); }
+    void refresh()
+    {
+        const TrappedErrors trapped (display);
+        setProxyOnHost (editorFillsHostWindow());
+    }
 
     //==============================================================================================
     void readEvents()
     {
-        while (display != nullptr && XPending (display) > 0)
+        if (display == nullptr)
+            return;
+
+        const TrappedErrors trapped (display);
+        while (XPending (display) > 0)
         {
             XEvent event {};
             XNextEvent (display, &event);
