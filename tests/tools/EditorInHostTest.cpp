@@ -379,8 +379,7 @@ TEST (EditorInHost, AMidiMapLoadsAndSavesThroughTheChooserInTheHomeFolder)
     ASSERT_FALSE (places.chooser.isEmpty()) << "no chooser in this process";
 
     TemporaryFolder folder;
-    const auto home = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                          .getSiblingFile ("test-homes").getNonexistentChildFile ("home", {}, false);
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("map-home", {}, false);
     ASSERT_TRUE (home.createDirectory());
     const auto studio = home.getChildFile ("Studio.kvccmap");
     ASSERT_TRUE (studio.replaceWithText ("<MidiControlMap name=\"Korvalin\"><assign CC=\"21\" param=\"Early Volume\"/></MidiControlMap>"));

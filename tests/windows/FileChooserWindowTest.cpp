@@ -17,8 +17,8 @@ namespace
 constexpr int saveFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                           | juce::FileBrowserComponent::warnAboutOverwriting;
 
-/** A home folder of the test's own inside the build for the life of the object; never the
-    user's real one. */
+/** A home folder of the test's own for the life of the object, inside the test program's home
+    in the build; never the user's real one. */
 struct OwnHome
 {
     OwnHome() : previous (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
@@ -36,9 +36,9 @@ struct OwnHome
     juce::String previous;
     struct
     {
-        juce::File folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                                .getSiblingFile ("test-homes")
-                                .getNonexistentChildFile ("home", {}, false);
+        // The test program's own home (inside the build) holds it.
+        juce::File folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                                .getNonexistentChildFile ("chooser-home", {}, false);
     } home;
 };
 
