@@ -216,8 +216,9 @@ public:
                                                            : colours.getColour (themeItemName).withMultipliedAlpha (enabled ? 1.0f : 0.5f);
         g.setColour (colour);
         g.setFont (EmbeddedFonts::defaultFont().withHeight (0.665f * (float) getHeight()));
+        // A name longer than its column ends in an ellipsis, so a cut name is not taken for a whole one.
         g.drawText (displayName, 5, 0, juce::jmax (0, getMarksLeft() - 5), getHeight(),
-                    juce::Justification::centredLeft, false);
+                    juce::Justification::centredLeft, true);
     }
 
     void mouseEnter (const juce::MouseEvent&) override { update(); }

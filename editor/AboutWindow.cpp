@@ -45,6 +45,7 @@ AboutWindow::AboutWindow (BasePluginEditor& owner)
     }
 
     infoPane.closeButton.addListener (this);
+    setWantsKeyboardFocus (true);
 
     if (plugin->showCredits())
         addAndMakeVisible (credits);
@@ -84,6 +85,14 @@ void AboutWindow::buttonClicked (juce::Button* button)
 {
     if (button == &infoPane.closeButton)
         setVisible (false);
+}
+
+bool AboutWindow::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::escapeKey))
+        return false;
+    setVisible (false);
+    return true;
 }
 
 void AboutWindow::visibilityChanged()

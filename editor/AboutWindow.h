@@ -22,6 +22,8 @@ public:
     ~AboutWindow() override;
 
     void buttonClicked (juce::Button* button) override;
+    /** Escape closes it as the close button does. */
+    bool keyPressed (const juce::KeyPress& key) override;
     void visibilityChanged() override;
     void paint (juce::Graphics& g) override;
     void resized() override;

@@ -407,6 +407,8 @@ void BasePluginEditor::alertWindowClosed (Zunt::AlertWindow* alert, int buttonId
         skinErrorAlert.reset();
     else if (alert != nullptr && alert == messageAlert.get())
         messageAlert.reset();
+    else if (alert != nullptr && alert == fileChooser.get())
+        fileChooserClosed (buttonId);
 }
 
 void BasePluginEditor::setEditorSize (int width, int height)

@@ -17,6 +17,7 @@
 #include "editor/HoverTooltips.h"
 #include "editor/ParameterInfo.h"
 #include "editor/ParameterTooltip.h"
+#include "editor/X11FileDrops.h"
 #include "skin/DefaultLookAndFeel.h"
 #include "skin/GlobalGuiTheme.h"
 #include "skin/ParameterController.h"
@@ -24,6 +25,7 @@
 #include "skin/SkinWarmUp.h"
 #include "widgets/PresetNameDisplay.h"
 #include "windows/AlertWindow.h"
+#include "windows/FileChooserWindow.h"
 #include "windows/FrontWindow.h"
 
 class BasePlugin;
@@ -147,6 +149,8 @@ public:
     Zunt::AlertWindow* getSkinErrorAlert() const noexcept { return skinErrorAlert.get(); }
     /** The "GUI was changed" confirmation while it is open. */
     Zunt::AlertWindow* getGuiChangedAlert() const noexcept;
+    /** The open file chooser of the MIDI map or snapshot items; null when none is open. */
+    Zunt::FileChooserWindow* getFileChooser() const noexcept { return fileChooser.get(); }
 
     /** Message thread: tells the host to re-read latency, parameter information and program. */
     void refreshHost();
@@ -417,12 +421,14 @@ protected:
     virtual void skinInitialized (Skin&, const juce::String& /*sizeName*/, const juce::String& /*theme*/) {}
     virtual void skinChanged() {}
 
-    /** The file chooser of the MIDI map and snapshot items, shown without blocking; the
-        callback gets the chosen file, or nothing when the user cancelled. Tests replace it. */
+    /** The file chooser of the MIDI map and snapshot items, shown inside the editor without
+        blocking; the callback gets the chosen file and is not called when the user cancels.
+        Tests replace it. */
     virtual void launchFileChooser (const juce::String& title, const juce::File& initialFile, const juce::String& patterns,
                                     int chooserFlags, std::function<void (const juce::File&)> onChosen);
     /** What the MIDI map items do with the chosen file. */
     void midiMapFileChosen (bool save, const juce::File& file);
+    void fileChooserClosed (int buttonId);
 
     void startSkinChange (bool async);
     void showGuiChangedAlert();
@@ -487,7 +493,8 @@ private:
     std::unique_ptr<Zunt::TimeLimitedAlert> systemScaleAlert;
     std::unique_ptr<Zunt::AlertWindow> restoreDefaultQuestion, saveDefaultQuestion;
     juce::StringArray themeNames, sizeNames;
-    std::unique_ptr<juce::FileChooser> fileChooser;
+    std::unique_ptr<Zunt::FileChooserWindow> fileChooser;
+    std::function<void (const juce::File&)> fileChosen;
     std::unique_ptr<Zunt::AlertWindow> messageAlert;
     std::unique_ptr<ScaledGUI::PopupMenuTargetComponent> menuTarget;
     bool initialized = false;
@@ -546,6 +553,8 @@ private:
     /** A click into any text field of the editor (search, rename, tags, dialogs) keeps it the
         keys' target, whatever the host's window does with the X input focus. */
     ClickFocusKeeper clickFocusKeeper { *this };
+    /** Files dragged from desktop applications reach the editor's drop targets. */
+    X11FileDrops fileDrops { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BasePluginEditor)
 };

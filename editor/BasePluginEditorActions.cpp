@@ -289,13 +289,21 @@ void BasePluginEditor::selectSkin (const SkinDesc& desc)
 void BasePluginEditor::launchFileChooser (const juce::String& title, const juce::File& initialFile, const juce::String& patterns,
                                           int chooserFlags, std::function<void (const juce::File&)> onChosen)
 {
-    fileChooser = std::make_unique<juce::FileChooser> (title, initialFile, patterns);
-    fileChooser->launchAsync (chooserFlags, [onChosen] (const juce::FileChooser& finished)
-    {
-        const auto file = finished.getResult();
-        if (file != juce::File() && onChosen)
-            onChosen (file);
-    });
+    if (fileChooser != nullptr)
+        retire (std::move (fileChooser));
+    fileChosen = std::move (onChosen);
+    fileChooser = Zunt::FileChooserWindow::show (this, title, initialFile, patterns, chooserFlags, nullptr);
+}
+
+void BasePluginEditor::fileChooserClosed (int buttonId)
+{
+    const auto file = buttonId == Zunt::AlertWindow::okButton ? fileChooser->getResult() : juce::File();
+    const auto onChosen = std::move (fileChosen);
+    fileChosen = nullptr;
+    // It is still inside its own callback: deleted once that has returned.
+    retire (std::move (fileChooser));
+    if (file != juce::File() && onChosen)
+        onChosen (file);
 }
 
 void BasePluginEditor::midiMapFileChosen (bool save, const juce::File& file)

@@ -179,6 +179,9 @@ void BasePluginEditor::showAboutWindow()
     addChildComponent (aboutWindow.get());
     ScaledGUI::setBoundsScaled (*aboutWindow, getAboutWindowBounds(), getGuiScale());
     showItem (this, aboutWindow.get(), modalCoveredMode);
+    // The keys go to it, so that Escape closes it.
+    if (aboutWindow->isShowing())
+        aboutWindow->grabKeyboardFocus();
 }
 
 //==================================================================================================

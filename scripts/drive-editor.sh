@@ -11,12 +11,16 @@
 #   cc:C=V                 MIDI controller C set to V through the host's MIDI input; waits until
 #                          the plug-in has had it
 #   type:TEXT              types TEXT;  key:KEYS  presses keys (xdotool names, e.g. ctrl+a Return)
+#   menu-key:KEYS          presses the keys one by one, each once the screen showed the last one's
+#                          answer (a popup menu's highlight moving, a submenu opening)
 #   await-change:X,Y,W,H   waits until the area looks different from before the last click or
 #                          controller
 #   await-log:TEXT         waits until the host has printed a line holding TEXT (its log also
 #                          reports each new size of the editor: "editor resized W x H at X Y")
 #   await-state:TEXT       waits until the plug-in's state, as the host would store it, holds TEXT
 #   await-file:PATH        waits until the file exists
+#   gtk-drag:X,Y:FILE      drags FILE from a GTK application's window beside the editor (as from
+#                          a file manager) and drops it at X,Y once the editor took it
 #   state:NAME             writes that state to <out-folder>/NAME.xml
 #   shot:NAME              saves a capture of the editor to <out-folder>/NAME.png
 # The host's log is printed at the end. Without a display it runs its own Xvfb (KORVALIN_SCREEN
@@ -33,6 +37,7 @@ open_editor "$host" "$bundle" "$skin" 300
 
 fail() {
     cat "$work/host.log" >&2
+    [ -f "$work/source.log" ] && cat "$work/source.log" >&2
     echo "$1" >&2
     exit 1
 }
@@ -74,6 +79,22 @@ area_changed() {
     differing=$(compare -metric AE "$work/before.png[${w}x${h}+${x}+${y}]" "$work/now.png[${w}x${h}+${x}+${y}]" null: 2>&1 || true)
     # A button under the pointer changing its frame is not enough: 2 % of the area must change.
     [ "${differing%%.*}" -gt $((w * h / 50)) ] 2>/dev/null
+}
+
+screen_changed() {
+    import -window root "$work/screen-now.png"
+    local differing
+    differing=$(compare -metric AE "$work/screen-before.png" "$work/screen-now.png" null: 2>&1 || true)
+    [ "${differing%%.*}" -gt 200 ] 2>/dev/null
+}
+
+# The drag source's log says "drag action copy" once the target under the pointer takes the
+# files; until then the pointer moves a pixel to and fro, so the target hears new positions.
+drop_accepted() {
+    grep -q "drag action copy" "$work/source.log" && return 0
+    nudge=$((-${nudge:-1}))
+    xdotool mousemove_relative --sync -- "$nudge" 0
+    return 1
 }
 
 # Asks the host for the plug-in's state, as a DAW saving its project does, and looks into it.
@@ -137,6 +158,12 @@ for step in "$@"; do
             xdotool type --delay 40 -- "${step#type:}" ;;
         key:*)
             xdotool key --delay 40 ${step#key:} ;;
+        menu-key:*)
+            for key in ${step#menu-key:}; do
+                import -window root "$work/screen-before.png"
+                xdotool key "$key"
+                await "the screen to answer the key $key" screen_changed
+            done ;;
         await-change:*)
             await "a change at ${step#await-change:}" area_changed "${step#await-change:}" ;;
         await-log:*)
@@ -144,7 +171,22 @@ for step in "$@"; do
         await-state:*)
             await "the state to hold '${step#await-state:}'" state_holds "${step#await-state:}" ;;
         await-file:*)
-            await "the file ${step#await-file:}" test -e "${step#await-file:}" ;;
+            await "the file ${step#await-file:}" test -s "${step#await-file:}" ;;
+        gtk-drag:*)
+            spec=${step#gtk-drag:}
+            point=${spec%%:*} file=${spec#*:}
+            /usr/bin/python3 "$(dirname "$0")/lib/gtk-drag-source.py" $((x0 + width + 20)) $((y0 + 40)) "$file" \
+                >"$work/source.log" 2>&1 & started+=($!)
+            await "the drag source to show" grep -q "source ready" "$work/source.log"
+            read -r _ _ sx sy < <(grep "source ready" "$work/source.log")
+            tx=$((x0 + ${point%,*})) ty=$((y0 + ${point#*,}))
+            xdotool mousemove --sync "$sx" "$sy" mousedown 1
+            for i in $(seq 1 16); do
+                xdotool mousemove --sync $((sx + (tx - sx) * i / 16)) $((sy + (ty - sy) * i / 16))
+            done
+            await "the editor to take the dragged file" drop_accepted
+            xdotool mouseup 1
+            await "the drag to end" grep -q "drag end" "$work/source.log" ;;
         state:*)
             echo "state $out/${step#state:}.xml" >&7
             await "the state ${step#state:}" grep -qF "state written $out/${step#state:}.xml" "$work/host.log" ;;

@@ -222,9 +222,10 @@ juce::Button* DefaultLookAndFeel::createFileBrowserGoUpButton()
 void DefaultLookAndFeel::layoutFileBrowserComponent (juce::FileBrowserComponent& browser,
                                                      juce::DirectoryContentsDisplayComponent* fileList,
                                                      juce::FilePreviewComponent* preview, juce::ComboBox* pathBox,
-                                                     juce::TextEditor*, juce::Button* goUpButton)
+                                                     juce::TextEditor* fileNameBox, juce::Button* goUpButton)
 {
     int w = browser.getWidth();
+    constexpr int rowHeight = 22, gap = 4, fileLabelWidth = 40;
 
     if (preview != nullptr)
     {
@@ -233,13 +234,20 @@ void DefaultLookAndFeel::layoutFileBrowserComponent (juce::FileBrowserComponent&
     }
 
     if (pathBox != nullptr)
-        pathBox->setBounds (0, 0, w - 56, 22);
+        pathBox->setBounds (0, 0, w - 56, rowHeight);
 
     if (goUpButton != nullptr)
-        goUpButton->setBounds (w - 50, 0, 50, 22);
+        goUpButton->setBounds (w - 50, 0, 50, rowHeight);
+
+    // The file-name field is where a name to save under is typed; without it nothing can be
+    // saved. It takes the bottom row, its "file:" label to its left.
+    const int fileRow = fileNameBox != nullptr ? rowHeight + gap : 0;
 
     if (auto* listComponent = dynamic_cast<juce::Component*> (fileList))
-        listComponent->setBounds (0, 26, w, browser.getHeight() - 26);
+        listComponent->setBounds (0, rowHeight + gap, w, juce::jmax (0, browser.getHeight() - (rowHeight + gap) - fileRow));
+
+    if (fileNameBox != nullptr)
+        fileNameBox->setBounds (fileLabelWidth, juce::jmax (0, browser.getHeight() - rowHeight), juce::jmax (0, w - fileLabelWidth), rowHeight);
 }
 
 void DefaultLookAndFeel::drawFileBrowserRow (juce::Graphics& g, int width, int height, const juce::File&,
@@ -261,7 +269,17 @@ void DefaultLookAndFeel::drawFileBrowserRow (juce::Graphics& g, int width, int h
         g.drawImageWithin (*icon, iconArea.getX(), iconArea.getY(), iconArea.getWidth(), iconArea.getHeight(),
                            placement, false);
     else if (auto* d = isDirectory ? getDefaultFolderImage() : getDefaultDocumentFileImage())
-        d->drawWithin (g, iconArea.toFloat(), placement, 1.0f);
+    {
+        // The black icons take the text's colour, so they stay visible on a dark list.
+        const auto textColour = colourOf (juce::DirectoryContentsDisplayComponent::textColourId);
+        if (textColour == juce::Colours::black)
+            d->drawWithin (g, iconArea.toFloat(), placement, 1.0f);
+        else if (auto recoloured = d->createCopy())
+        {
+            recoloured->replaceColour (juce::Colours::black, textColour);
+            recoloured->drawWithin (g, iconArea.toFloat(), placement, 1.0f);
+        }
+    }
 
     auto font = EmbeddedFonts::defaultFont().withHeight ((float) height * 0.7f);
     g.setColour (colourOf (juce::DirectoryContentsDisplayComponent::textColourId));
@@ -278,7 +296,8 @@ void DefaultLookAndFeel::drawFileBrowserRow (juce::Graphics& g, int width, int h
     g.drawFittedText (filename, 32, 0, sizeX - 32, height, juce::Justification::centredLeft, 1);
 
     g.setFont (font.withHeight ((float) height * 0.5f));
-    g.setColour (juce::Colour (0xff555555));
+    // Dimmer than the name: on the light list the grey of 0xff555555, on a dark one still legible.
+    g.setColour (colourOf (juce::DirectoryContentsDisplayComponent::textColourId).withMultipliedAlpha (0.67f));
     g.drawFittedText (fileSizeDescription, sizeX, 0, timeX - sizeX - 8, height, juce::Justification::centredRight, 1);
     g.drawFittedText (fileTimeDescription, timeX, 0, width - timeX - 8, height, juce::Justification::centredRight, 1);
 }

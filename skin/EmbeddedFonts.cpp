@@ -11,6 +11,7 @@ struct Faces
     Faces()
         : regular (MemoryTypeface::create (KorvalinFonts::DejaVuSans_ttf, (size_t) KorvalinFonts::DejaVuSans_ttfSize)),
           bold (MemoryTypeface::create (KorvalinFonts::DejaVuSansBold_ttf, (size_t) KorvalinFonts::DejaVuSansBold_ttfSize)),
+          mono (MemoryTypeface::create (KorvalinFonts::DejaVuSansMono_ttf, (size_t) KorvalinFonts::DejaVuSansMono_ttfSize)),
           defaultFont (regular),
           boldFont (bold),
           labelFont (defaultFont),
@@ -18,7 +19,7 @@ struct Faces
     {
     }
 
-    juce::Typeface::Ptr regular, bold;
+    juce::Typeface::Ptr regular, bold, mono;
     juce::Font defaultFont, boldFont, labelFont, buttonFont;
 };
 
@@ -31,6 +32,7 @@ const Faces& faces()
 
 juce::Typeface::Ptr EmbeddedFonts::getDefaultTypeface() { return faces().regular; }
 juce::Typeface::Ptr EmbeddedFonts::getBoldTypeface()    { return faces().bold; }
+juce::Typeface::Ptr EmbeddedFonts::getMonospacedTypeface() { return faces().mono; }
 const juce::Font& EmbeddedFonts::defaultFont()          { return faces().defaultFont; }
 const juce::Font& EmbeddedFonts::boldFont()             { return faces().boldFont; }
 const juce::Font& EmbeddedFonts::labelFont()            { return faces().labelFont; }
@@ -39,7 +41,10 @@ const juce::Font& EmbeddedFonts::buttonFont()           { return faces().buttonF
 juce::Typeface::Ptr EmbeddedFonts::typefaceFor (const juce::Font& font)
 {
     // Every name, the toolkit's placeholders and families the system may or may not have alike:
-    // asking the system which it has would read all of its fonts first.
+    // asking the system which it has would read all of its fonts first. The toolkit's monospaced
+    // placeholder keeps its fixed widths (digit columns line up).
+    if (font.getTypefaceName() == juce::Font::getDefaultMonospacedFontName())
+        return getMonospacedTypeface();
     return font.isBold() ? getBoldTypeface() : getDefaultTypeface();
 }
 

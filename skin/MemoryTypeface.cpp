@@ -1,5 +1,7 @@
 #include "skin/MemoryTypeface.h"
 
+#include "skin/SystemFontFallback.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -134,18 +136,17 @@ int MemoryTypeface::getNumFacesCreated() noexcept
     return facesCreated.load();
 }
 
-bool MemoryTypeface::loadGlyphIfPossible (juce::juce_wchar character)
+namespace
 {
-    const juce::ScopedLock lock (glyphLock);
-    auto* ft = face->face;
-
-    // A character the font lacks takes glyph 0, the font's own missing-glyph box.
-    const auto glyphIndex = FT_Get_Char_Index (ft, (FT_ULong) character);
+/** The glyph's outline in units of the font height (y down) and its advance; false when FreeType
+    cannot give an outline. */
+bool loadOutline (FT_Face ft, FT_UInt glyphIndex, float scale, juce::Path& path, float& advance)
+{
     if (FT_Load_Glyph (ft, glyphIndex, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_TRANSFORM | FT_LOAD_NO_HINTING) != 0
         || ft->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
         return false;
 
-    OutlineToPath outline { face->scale, {} };
+    OutlineToPath outline { scale, {} };
     FT_Outline_Funcs funcs {};
     funcs.move_to = &OutlineToPath::moveTo;
     funcs.line_to = &OutlineToPath::lineTo;
@@ -156,7 +157,46 @@ bool MemoryTypeface::loadGlyphIfPossible (juce::juce_wchar character)
     if (! outline.path.isEmpty())
         outline.path.closeSubPath();
 
-    addGlyph (character, outline.path, (float) ft->glyph->metrics.horiAdvance * face->scale);
+    path = std::move (outline.path);
+    advance = (float) ft->glyph->metrics.horiAdvance * scale;
+    return true;
+}
+} // namespace
+
+bool MemoryTypeface::loadGlyphIfPossible (juce::juce_wchar character)
+{
+    const juce::ScopedLock lock (glyphLock);
+    auto* ft = face->face;
+    const auto glyphIndex = FT_Get_Char_Index (ft, (FT_ULong) character);
+
+    // A character this face lacks (a name typed in another script) is drawn from a face of the
+    // system that has it, at the same size relative to the font height. Control characters
+    // draw as the box.
+    const bool isControl = character <= 0x20 || (character >= 0x7f && character < 0xa0);
+    if (glyphIndex == 0 && ! isControl)
+    {
+        const bool bold = (ft->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+        const bool fromSystem = SystemFontFallback::withGlyph (character, bold, [this, character] (FT_Face other, FT_UInt otherIndex)
+        {
+            juce::Path path;
+            float advance = 0.0f;
+            if (! loadOutline (other, otherIndex, 1.0f / (float) (other->ascender - other->descender), path, advance))
+                return false;
+            addGlyph (character, path, advance);
+            return true;
+        });
+
+        if (fromSystem)
+            return true;
+    }
+
+    // Otherwise glyph 0, the font's own missing-glyph box, stands for it.
+    juce::Path path;
+    float advance = 0.0f;
+    if (! loadOutline (ft, glyphIndex, face->scale, path, advance))
+        return false;
+
+    addGlyph (character, path, advance);
 
     if (FT_HAS_KERNING (ft) && (FT_ULong) character <= lastKernedCharacter)
     {

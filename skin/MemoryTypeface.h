@@ -7,8 +7,8 @@
 
     The toolkit's own way to make a face from bytes first learns every font installed on the
     system, which costs a first editor tens to hundreds of milliseconds; this one reads only the
-    bytes it is given. A character the font lacks is drawn with the font's own missing-glyph
-    shape, so drawing never reaches for a system face either.
+    bytes it is given. A character the font lacks is drawn from a face of the system that has
+    it (SystemFontFallback, asked only then), else with the font's own missing-glyph shape.
 
     Any thread: glyphs load under the face's own lock. */
 class MemoryTypeface : public juce::CustomTypeface

@@ -160,8 +160,10 @@ void TextDisplay::paint (juce::Graphics& g)
         g.drawText (shadow, area, justification, false);
     }
 
+    // A text that shows its whole self in a tooltip when cut (the preset names) ends in an
+    // ellipsis where it is cut, so that the cut is seen.
     g.setColour (findColour (textColourId));
-    g.drawText (text.isEmpty() ? placeholder : text, area, justification, false);
+    g.drawText (text.isEmpty() ? placeholder : text, area, justification, tooltipOnOverflow);
 }
 
 void TextDisplay::colourChanged()

@@ -4,6 +4,7 @@
 #include "effect/Korvalin.h"
 #include "skin/DefaultLookAndFeel.h"
 #include "skin/EmbeddedFonts.h"
+#include "skin/SystemFontFallback.h"
 #include "tests/support/KorvalinInstance.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestDataFolders.h"
@@ -64,4 +65,62 @@ TEST (EditorFonts, OpeningAndDrawingBothThemesAtBothSizesReadsNoSystemFont)
     plugin->deleteEditor();
     plugin.reset();
     pumpPendingMessages();
+}
+
+namespace
+{
+juce::Path outlineOf (const juce::Font& font, const juce::String& text)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    juce::Path path;
+    glyphs.createPath (path);
+    return path;
+}
+} // namespace
+
+// A preset named "大厅": the embedded faces have no such characters, so they come from a face of
+// the system that has them (the tests install one), in the regular and the bold face alike. The
+// system is asked only for a character that is missing, and once for a name's characters that
+// one face has.
+TEST (EditorFonts, ACharacterTheEmbeddedFacesLackComesFromASystemFaceAskedOnlyThen)
+{
+    DefaultLookAndFeel lookAndFeel;
+    const auto lookupsBefore = SystemFontFallback::getNumSystemLookups();
+
+    for (const auto& font : { EmbeddedFonts::labelFont().withHeight (20.0f), EmbeddedFonts::boldFont().withHeight (20.0f) })
+        outlineOf (font, juce::String::fromUTF8 ("Room Damping Grüße Щит"));
+    EXPECT_EQ (SystemFontFallback::getNumSystemLookups(), lookupsBefore) << "Latin, German and Cyrillic are the embedded faces'";
+    EXPECT_EQ (fontFilesOpened.load(), 0);
+
+    for (const auto& font : { EmbeddedFonts::labelFont().withHeight (20.0f), EmbeddedFonts::boldFont().withHeight (20.0f) })
+    {
+        SCOPED_TRACE (font.isBold() ? "bold" : "regular");
+        const auto box = outlineOf (font, juce::String::charToString (0xe000)); // private use: no face draws it
+        const auto big = outlineOf (font, juce::String::fromUTF8 ("大"));
+        const auto hall = outlineOf (font, juce::String::fromUTF8 ("厅"));
+        ASSERT_FALSE (big.isEmpty());
+        EXPECT_NE (big.toString(), box.toString()) << "drawn as the missing-glyph box: is a CJK font installed "
+                                                      "(fonts-wqy-microhei)?";
+        EXPECT_NE (big.toString(), hall.toString());
+        // At the size of the text around it: a square character about the font's height.
+        EXPECT_NEAR (big.getBounds().getHeight(), 20.0f * 0.8f, 20.0f * 0.25f);
+    }
+
+    EXPECT_GT (fontFilesOpened.load(), 0);
+    EXPECT_LE (SystemFontFallback::getNumSystemLookups() - lookupsBefore, 4) << "the second character came from the face of the first";
+
+    const auto lookupsAfter = SystemFontFallback::getNumSystemLookups();
+    outlineOf (EmbeddedFonts::labelFont().withHeight (31.0f), juce::String::fromUTF8 ("大厅 大厅"));
+    EXPECT_EQ (SystemFontFallback::getNumSystemLookups(), lookupsAfter) << "a character is looked up once";
+}
+
+TEST (EditorFonts, TheDefaultMonospacedFontIsMonospaced)
+{
+    DefaultLookAndFeel lookAndFeel;
+    const juce::Font font (juce::Font::getDefaultMonospacedFontName(), 15.0f, juce::Font::plain);
+    EXPECT_EQ (font.getTypefacePtr()->getName(), "DejaVu Sans Mono");
+    EXPECT_FLOAT_EQ (font.getStringWidthFloat ("1"), font.getStringWidthFloat ("W"));
+    EXPECT_FLOAT_EQ (font.getStringWidthFloat ("1.00"), font.getStringWidthFloat ("8888"));
+    EXPECT_EQ (fontFilesOpened.load(), 0);
 }

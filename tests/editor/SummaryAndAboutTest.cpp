@@ -5,6 +5,7 @@
 #include "editor/HostAutomationWindow.h"
 #include "skin/ScaledGUI.h"
 #include "tests/core/state/TestPlugin.h"
+#include "tests/support/HeadlessDesktop.h"
 #include "tests/support/MessagePump.h"
 #include "tests/windows/LooksFixtures.h"
 
@@ -164,6 +165,20 @@ TEST (AboutWindow, ShowsTheIdentityBesideTheLogoAndTheBranchOnlyOutsideMaster)
         EXPECT_EQ (shell.editor->getAboutWindow(), nullptr);
         EXPECT_EQ (shell.editor->getNumItems(), 0);
     }
+}
+
+TEST (AboutWindow, EscapeClosesIt)
+{
+    ShellFixture shell;
+    HeadlessDesktopWindow window (*shell.editor);
+    shell.editor->showAboutWindow();
+    juce::Component::SafePointer<AboutWindow> about (shell.editor->getAboutWindow());
+    ASSERT_NE (about.getComponent(), nullptr);
+
+    EXPECT_TRUE (window.pressKey (juce::KeyPress (juce::KeyPress::escapeKey)));
+    pumpPendingMessages();
+    EXPECT_EQ (about.getComponent(), nullptr);
+    EXPECT_EQ (shell.editor->getNumItems(), 0);
 }
 
 TEST (AboutWindow, CreditsScrollUpAndStartAgainBelowOnceTheLastLineHasGone)

@@ -28,9 +28,10 @@ inline juce::String area (const char* step, juce::Rectangle<int> r)
 }
 
 /** Runs the steps on this skin, with the build's factory content and this user folder; what the
-    steps write (states, captures) goes to out. */
+    steps write (states, captures) goes to out. The host's home folder is home, or the user folder
+    when none is given, so nothing reaches a real one. */
 inline Run drive (const juce::File& userData, const juce::File& out, const juce::String& skin, const juce::StringArray& steps,
-                  const juce::String& screen = "2600x1600")
+                  const juce::String& screen = "2600x1600", const juce::File& home = {})
 {
     const auto host = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("korvalin-host");
     const auto script = juce::File (KORVALIN_CONTENT_SOURCE_DIR).getSiblingFile ("scripts").getChildFile ("drive-editor.sh");
@@ -39,6 +40,7 @@ inline Run drive (const juce::File& userData, const juce::File& out, const juce:
     juce::StringArray command { "env", "DISPLAY=", "KORVALIN_SCREEN=" + screen,
                                 "KORVALIN_APPDATA_DIR=" + appData.getFullPathName(),
                                 "KORVALIN_USERDATA_DIR=" + userData.getFullPathName(),
+                                "HOME=" + (home != juce::File() ? home : userData).getFullPathName(),
                                 "bash", script.getFullPathName(), host.getFullPathName(), KORVALIN_VST3_BUNDLE_PATH,
                                 skin, out.getFullPathName() };
     command.addArray (steps);

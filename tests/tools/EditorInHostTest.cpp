@@ -492,3 +492,139 @@ TEST (EditorInHost, RenamingFromTheListsMenuTypesIntoTheFieldAndTheLoadedPresetK
     EXPECT_EQ (now, held) << "the renamed file does not hold the sound it held";
     EXPECT_FALSE (presets.getChildFile ("Zeta Mine.kvprs").exists());
 }
+
+namespace
+{
+/** Where the MIDI map chooser's parts lie: opened in this process on the same skin. */
+struct ChooserPlaces
+{
+    juce::Point<int> settings;
+    juce::Rectangle<int> chooser;
+};
+
+/** Runs look on an editor made in this process and ready to show, on the skin the host shows. */
+template <typename Look>
+void lookAtEditor (Look&& look)
+{
+    useFactoryContentAsAppData();
+    PluginAudioProcessor processor;
+    if (auto* editor = dynamic_cast<BasePluginEditor*> (processor.getPlugin().getEditor()))
+    {
+        editor->readyForDisplay();
+        look (*editor);
+    }
+}
+
+ChooserPlaces findChooserPlaces()
+{
+    ChooserPlaces places;
+    lookAtEditor ([&places] (BasePluginEditor& editor)
+    {
+        auto* panel = editor.getSkinPanel();
+        auto* settings = panel != nullptr ? findById (*panel, "Settings") : nullptr;
+        if (settings == nullptr)
+            return;
+
+        const auto in = [&editor] (juce::Component& c) { return editor.getLocalArea (&c, c.getLocalBounds()); };
+        places.settings = in (*settings).getCentre();
+        editor.handleSettingsMenuResult (101);
+        pumpPendingMessages();
+        if (auto* chooser = editor.getFileChooser())
+            places.chooser = in (*chooser);
+        editor.closeAll();
+    });
+    return places;
+}
+} // namespace
+
+// Settings, MIDI, Load Map / Save Map through the X server: the menu by its keys; the chooser's
+// file-name field has the keys at once, and Return opens or saves what was typed there. A map in the user's
+// home folder (one inside the build) loads, and the same map saves under a typed name beside it.
+TEST (EditorInHost, AMidiMapLoadsAndSavesThroughTheChooserInTheHomeFolder)
+{
+    const auto places = findChooserPlaces();
+    ASSERT_FALSE (places.chooser.isEmpty()) << "no chooser in this process";
+
+    TemporaryFolder folder;
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("map-home", {}, false);
+    ASSERT_TRUE (home.createDirectory());
+    const auto studio = home.getChildFile ("Studio.kvccmap");
+    ASSERT_TRUE (studio.replaceWithText ("<MidiControlMap name=\"Korvalin\"><assign CC=\"21\" param=\"Early Volume\"/></MidiControlMap>"));
+    const auto saved = home.getChildFile ("Live Set.kvccmap");
+
+    const auto out = folder.folder.getChildFile ("out");
+    const auto run = drive (folder.folder.getChildFile ("UserData"), out, "Default/1180",
+                            { point ("click", places.settings), "menu-key:Down Right", "key:Return", area ("await-change", places.chooser),
+                              "shot:load-chooser", "type:Studio.kvccmap", "key:Return", "await-state:CC=\"21\"",
+                              point ("click", places.settings), "menu-key:Down Right Down", "key:Return", area ("await-change", places.chooser),
+                              "shot:save-chooser", "type:Live Set", "key:Return", "await-file:" + saved.getFullPathName() },
+                            "2600x1600", home);
+    keepShots (out);
+    const auto written = saved.loadFileAsString();
+    home.deleteRecursively();
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    EXPECT_TRUE (written.contains ("CC=\"21\"") && written.contains ("param=\"Early Volume\"")) << written;
+    EXPECT_TRUE (written.contains ("<MidiControlMap name=\"Korvalin\"")) << written;
+}
+
+namespace
+{
+/** Where a dropped file lands: the docked preset browser's results list, opened in this process
+    as the name display's click opens it. */
+struct DropPlaces
+{
+    juce::Point<int> presetName, list;
+};
+
+DropPlaces findDropPlaces()
+{
+    DropPlaces places;
+    lookAtEditor ([&places] (BasePluginEditor& editor)
+    {
+        auto* display = editor.getPresetNameDisplay();
+        if (display == nullptr)
+            return;
+
+        const auto in = [&editor] (juce::Component& c) { return editor.getLocalArea (&c, c.getLocalBounds()); };
+        places.presetName = in (*display).getCentre();
+        editor.presetNameDisplayAction (display, PresetNameDisplay::clickAction);
+        pumpPendingMessages();
+        if (auto* browser = editor.getPresetBrowser())
+        {
+            // Right of the last column, where no row lies.
+            const auto list = in (browser->getResultsList());
+            places.list = { list.getRight() - 30, list.getCentreY() };
+            browser->close (true);
+        }
+    });
+    return places;
+}
+} // namespace
+
+// A preset file dragged from a desktop application (a GTK window, as a file manager's) onto the
+// results list imports, as a drop of the editor's own does, and the imported preset loads; its
+// name needs the URI's escapes undone.
+TEST (EditorInHost, AFileDraggedFromADesktopApplicationImportsIntoTheResultsList)
+{
+    const auto places = findDropPlaces();
+    ASSERT_NE (places.list, juce::Point<int>()) << "no docked browser in this process";
+
+    TemporaryFolder folder;
+    const auto dragged = folder.folder.getChildFile ("Dragged Hall 100%.kvprs");
+    ASSERT_TRUE (juce::File (KORVALIN_CONTENT_SOURCE_DIR).getChildFile ("Presets/Cathedral Pad.kvprs").copyFileTo (dragged));
+    const auto userData = folder.folder.getChildFile ("UserData");
+    const auto imported = userData.getChildFile ("UserStore/Presets/Dragged Hall 100%.kvprs");
+
+    const auto out = folder.folder.getChildFile ("out");
+    const auto run = drive (userData, out, "Default/1180",
+                            { point ("click", places.presetName), "await-log:editor resized",
+                              point ("gtk-drag", places.list) + ":" + dragged.getFullPathName(),
+                              "await-state:<Preset name=\"Dragged Hall 100%\"", "shot:dropped" });
+    keepShots (out);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto preset = juce::parseXML (imported);
+    ASSERT_NE (preset, nullptr);
+    EXPECT_TRUE (preset->hasTagName ("Preset"));
+    EXPECT_TRUE (imported.loadFileAsString().contains ("value=\"Cathedral - S1 M2 L-R\"")) << "not the dragged preset";
+}

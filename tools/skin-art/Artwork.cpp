@@ -383,8 +383,20 @@ juce::Image background (const Palette& p, int scale)
         g.drawRect (l.roomView.toFloat().expanded (1.0f), 1.0f);
         wellOf (l.modelImage.expanded (1), 3.0f);
         wellOf (l.modelName, 4.0f);
+
+        // The room texts are read-outs, not buttons: no body around them, a hairline under each.
+        g.setColour (p.hairline);
         for (const auto& field : l.roomFields)
-            wellOf (field.bounds, 4.0f);
+            g.fillRect ((float) field.bounds.getX() + 3.0f, (float) field.bounds.getBottom() - 1.0f,
+                        (float) field.bounds.getWidth() - 6.0f, 1.0f);
+
+        // The room plan zooms with the wheel: its card says so.
+        g.setFont (captionFont());
+        g.setColour (p.caption);
+        for (const auto& card : l.cards)
+            if (card.title == "ROOM")
+                drawTracked (g, "SCROLL TO ZOOM", card.bounds.toFloat().withTrimmedRight (12.0f).withTrimmedTop (8.0f).withHeight (16.0f),
+                             juce::Justification::centredRight);
 
         // Meter scale.
         g.setFont (uiFont (9.5f));

@@ -123,9 +123,12 @@ juce::String makeDocument (const Palette& palette, const Size& size, const juce:
     auto* pictures = picture->createNewChildElement ("pictures");
     for (const auto& model : modelNames)
         pictures->createNewChildElement ("picture")->setAttribute ("file", modelPictureFile (model));
-    auto* modelName = w.addText (modelControls, "PresetNameDisplay", "ReverbModelName", inPanel (l.modelName), boldFont, 12.0f);
+    // Inside the well's hairline, on the well's own colour: the hover arrows take it as their
+    // ground (without one they would be black boxes).
+    auto* modelName = w.addText (modelControls, "PresetNameDisplay", "ReverbModelName", inPanel (l.modelName.reduced (1)), boldFont, 12.0f);
     modelName->setAttribute ("param", "Reverb Model");
     modelName->setAttribute ("showPrevNext", "1");
+    modelName->setAttribute ("bkgCol", colourText (palette.well));
 
     // The room's description texts.
     for (const auto& field : l.roomFields)
