@@ -235,6 +235,20 @@ void PluginAudioProcessor::setIHostApplication (Steinberg::FUnknown* host)
         inputWiring.hostNamed (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<juce::CharPointer_UTF16::CharType*> (name))));
 }
 
+void PluginAudioProcessor::addListener (juce::AudioProcessorListener* listener)
+{
+    juce::AudioProcessor::addListener (listener);
+    if (controllerTeller.controllerListens (listener))
+        plugin->setHostValueTeller (&controllerTeller);
+}
+
+void PluginAudioProcessor::removeListener (juce::AudioProcessorListener* listener)
+{
+    if (controllerTeller.controllerLeaves (listener))
+        plugin->setHostValueTeller (nullptr);
+    juce::AudioProcessor::removeListener (listener);
+}
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new PluginAudioProcessor();

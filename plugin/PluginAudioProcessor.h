@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "plugin/HostInputWiring.h"
+#include "plugin/Vst3ControllerTeller.h"
 
 class BasePlugin;
 
@@ -72,12 +73,17 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
     /** Host thread: the VST3 host's own description of itself, which tells how it wires inputs. */
     void setIHostApplication (Steinberg::FUnknown* host) override;
+    /** The toolkit's VST3 edit controller among the listeners is the way a value the plug-in
+        holds in place of the host's reaches the host on the host's own thread. */
+    void addListener (juce::AudioProcessorListener* listener) override;
+    void removeListener (juce::AudioProcessorListener* listener) override;
 
     BasePlugin& getPlugin() const noexcept { return *plugin; }
 
 private:
     void createHostParameters();
 
+    Vst3ControllerTeller controllerTeller; // outlives the plug-in object, which may point to it
     std::unique_ptr<BasePlugin> plugin;
     HostInputWiring inputWiring;
 

@@ -15,6 +15,7 @@
 #include "core/content/PresetSlot.h"
 #include "core/parameters/Parameter.h"
 #include "core/state/HostSlotTable.h"
+#include "core/state/HostValueTeller.h"
 #include "core/state/InstanceTemporaryFolder.h"
 #include "core/state/MidiControlMap.h"
 #include "core/state/ProcessContext.h"
@@ -292,9 +293,13 @@ public:
     bool isHostSlotBoolean (int slot) const;
     /** Host automation: applies the value with the slot's echo guard held. Any host thread. */
     void setHostSlotValue (int slot, float value);
-    /** Message thread: tells the host the value each parameter holds where the host wrote one
-        between its steps. */
+    /** Tells the host the value each parameter holds where the host wrote one between its steps:
+        on the message thread, or through the installed teller on the host's own thread. Anywhere
+        else it tells nothing and the values wait. */
     void tellHostTheValuesItCouldNotSet();
+    /** The host bridge's way to tell the host those values; null for the message thread's way.
+        The teller must outlive its installation; any thread may install or remove it. */
+    void setHostValueTeller (HostValueTeller* teller) noexcept { hostValueTeller.store (teller); }
 
     //==============================================================================================
     // State (any host thread).
@@ -419,6 +424,8 @@ private:
     juce::CriticalSection hostLatencyLock;
     AsyncNotification tailLengthNotice;
     AsyncNotification hostReadBackNotice; // host values between a parameter's steps; see setHostSlotValue
+    std::atomic<HostValueTeller*> hostValueTeller { nullptr };
+    void tellHostOnItsThread (bool marked);
     std::unique_ptr<ContentSource> userPresets;    // "User": the "UserPresets" folder of slot 0
     std::unique_ptr<ContentSource> factoryPresets; // "Factory": the factory package of slot 0; may be null
 

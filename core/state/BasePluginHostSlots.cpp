@@ -263,6 +263,7 @@ void BasePlugin::setHostSlotValue (int slot, float value)
 
     hostSlots.setHostValue (slot, value);
 
+    bool heldAnother = false;
     if (auto* parameter = getHostSlotParameter (slot))
     {
         hostSlots.setBeingSetByHost (slot, true);
@@ -270,29 +271,47 @@ void BasePlugin::setHostSlotValue (int slot, float value)
         hostSlots.setBeingSetByHost (slot, false);
 
         // A stepped parameter moves to its nearest step; the host keeps the value it wrote until
-        // it is told otherwise. It cannot be told from inside its own call (its wrapper drops
-        // that echo), so the message thread tells it next. Continuous parameters hold what the
-        // host wrote up to their own resolution and are left alone.
-        if (parameter->getNormalisedValue() != value && getHostSlotNumSteps (slot) > 0)
-        {
+        // it is told otherwise. Continuous parameters hold what the host wrote up to their own
+        // resolution and are left alone.
+        heldAnother = parameter->getNormalisedValue() != value && getHostSlotNumSteps (slot) > 0;
+        if (heldAnother)
             hostSlots.markForReadBack (slot);
-            hostReadBackNotice.post();
-        }
     }
+    tellHostOnItsThread (heldAnother);
+}
+
+void BasePlugin::tellHostOnItsThread (bool marked)
+{
+    // A host call on the host's own thread tells it now, also what waited from other threads.
+    // Otherwise the message thread tells it next (the host's toolkit layer drops a value told from
+    // inside its own call), or, where the host wants edits only on its thread, its next call there.
+    auto* teller = hostValueTeller.load();
+    if (teller != nullptr && teller->isHostThread())
+        tellHostTheValuesItCouldNotSet();
+    else if (marked)
+        hostReadBackNotice.post();
 }
 
 void BasePlugin::tellHostTheValuesItCouldNotSet()
 {
-    if (hostProcessor == nullptr)
+    auto* teller = hostValueTeller.load();
+    if (teller != nullptr ? ! teller->isHostThread() : hostProcessor == nullptr)
+        return;
+    if (! hostSlots.takeAnyReadBackMark())
         return;
 
     const juce::ScopedValueSetter<const BasePlugin*> telling (pluginTellingItsHost, this);
-    const auto& hostParameters = hostProcessor->getParameters();
-    for (int slot = 0; slot < hostSlots.getCount() && slot < hostParameters.size(); ++slot)
+    for (int slot = 0; slot < hostSlots.getCount(); ++slot)
     {
         if (! hostSlots.takeReadBackMark (slot))
             continue;
-        if (auto* parameter = getHostSlotParameter (slot))
-            hostParameters.getUnchecked (slot)->sendValueChangedMessageToListeners (parameter->getNormalisedValue());
+        auto* parameter = getHostSlotParameter (slot);
+        if (parameter == nullptr)
+            continue;
+        const float value = parameter->getNormalisedValue();
+        if (teller != nullptr)
+            teller->tellHost (slot, value);
+        else if (slot < hostProcessor->getParameters().size())
+            hostProcessor->getParameters().getUnchecked (slot)->sendValueChangedMessageToListeners (value);
     }
 }

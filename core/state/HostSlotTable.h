@@ -60,9 +60,16 @@ public:
 
     /** Marks a slot whose host value the parameter could not hold (a value between its steps), so
         the host is told the value it holds. */
-    void markForReadBack (int slot) noexcept { readBack[(size_t) slot].store (1); }
+    void markForReadBack (int slot) noexcept
+    {
+        readBack[(size_t) slot].store (1);
+        anyReadBack.store (1);
+    }
     /** True once per mark: the mark is cleared by reading it. */
     bool takeReadBackMark (int slot) noexcept { return readBack[(size_t) slot].exchange (0) != 0; }
+    /** True when a slot may have been marked since the last call; cleared by reading it. Take it
+        before the slots' own marks, so that a mark made meanwhile is found the next time. */
+    bool takeAnyReadBackMark() noexcept { return anyReadBack.exchange (0) != 0; }
 
 private:
     juce::CriticalSection slotsLock;
@@ -72,6 +79,7 @@ private:
     std::array<std::atomic<float>, capacity> hostValues {};
     std::array<std::atomic<int>, capacity> setByHost {};
     std::array<std::atomic<int>, capacity> readBack {};
+    std::atomic<int> anyReadBack { 0 };
     int count = 0;
 
     JUCE_DECLARE_NON_COPYABLE (HostSlotTable)

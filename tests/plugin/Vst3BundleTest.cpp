@@ -277,7 +277,24 @@ TEST_F (Vst3BundleTest, OnOffParametersAreSteppedForTheHostAndTheOthersContinuou
 TEST_F (Vst3BundleTest, AHostThatWritesBetweenTheStepsReadsBackTheStepThePluginHolds)
 {
     // A host may write any value to a stepped parameter; it must then read the step in force,
-    // also where the write leaves the step unchanged and after a state restore.
+    // also where the write leaves the step unchanged and after a state restore. It hears every
+    // step on its own thread, where VST3 wants edits, whether or not an editor is open.
+    struct HostThreadWatch : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { hear(); }
+        void parameterGestureChanged (int, bool) override { hear(); }
+        void hear()
+        {
+            heard.fetch_add (1);
+            if (std::this_thread::get_id() != hostThread)
+                elsewhere.fetch_add (1);
+        }
+        const std::thread::id hostThread = std::this_thread::get_id();
+        std::atomic<int> heard { 0 }, elsewhere { 0 };
+    } watch;
+    for (const int index : { 8, 11, 12 })
+        hostParameter (index)->addListener (&watch);
+
     struct Write { int index; float value; float step; };
     const Write writes[] = {
         { 8, 0.6071f, 1.0f }, { 8, 0.6071f, 1.0f }, { 8, 0.4999f, 0.0f }, { 8, 0.0001f, 0.0f },
@@ -289,9 +306,7 @@ TEST_F (Vst3BundleTest, AHostThatWritesBetweenTheStepsReadsBackTheStepThePluginH
         EXPECT_TRUE (pumpMessagesUntil ([&] { return hostParameter (write.index)->getValue() == write.step; }))
             << expectedHostParameterNames[write.index] << " written " << write.value << " reads "
             << hostParameter (write.index)->getValue();
-        // This host hands a value it is told from outside its message thread back to the plug-in
-        // on its next parameter flush (60 times a second). Before that flush it would overwrite
-        // the next write with its own older value, so it writes again only once the step holds.
+        // The step still holds after the host's next parameter flushes (60 times a second).
         pumpMessageLoop (50);
         EXPECT_EQ (hostParameter (write.index)->getValue(), write.step) << expectedHostParameterNames[write.index];
     }
@@ -306,6 +321,11 @@ TEST_F (Vst3BundleTest, AHostThatWritesBetweenTheStepsReadsBackTheStepThePluginH
     EXPECT_EQ (hostParameter (8)->getValue(), 0.0f);
     EXPECT_EQ (hostParameter (11)->getValue(), 1.0f);
     EXPECT_EQ (hostParameter (12)->getValue(), 1.0f);
+
+    for (const int index : { 8, 11, 12 })
+        hostParameter (index)->removeListener (&watch);
+    EXPECT_GT (watch.heard.load(), 0);
+    EXPECT_EQ (watch.elsewhere.load(), 0) << "the host heard a value on a thread of the plug-in's own";
 }
 
 TEST_F (Vst3BundleTest, AStateRestoresEveryHostParameterWhereItWasSavedWhateverCameBetween)

@@ -1,7 +1,11 @@
 #include "core/parameters/ParameterManager.h"
 #include "tests/core/state/TestPlugin.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -169,4 +173,42 @@ TEST (HostSlots, templatesRoundTripAndAnEmptyMapIsWrittenWithoutSlots)
     EXPECT_FALSE (plugin->loadHostAutomationTemplate (file));
     EXPECT_EQ (plugin->getHostSlotOfId (1), 8);
     file.deleteFile();
+}
+
+TEST (HostSlots, aHostThatWantsEditsOnItsOwnThreadIsToldAStepOnlyThere)
+{
+    // Told at once on the host's thread; a step written on another thread (the audio thread) is
+    // told by the message thread where that is the host's, or else at the host's next call.
+    struct HostThreadTeller : HostValueTeller
+    {
+        bool isHostThread() const override { return std::this_thread::get_id() == hostThread; }
+        void tellHost (int slot, float value) override
+        {
+            told.push_back ({ slot, value });
+            elsewhere += isHostThread() ? 0 : 1;
+        }
+        const std::thread::id hostThread = std::this_thread::get_id();
+        std::vector<std::pair<int, float>> told;
+        int elsewhere = 0;
+    };
+    using Told = std::vector<std::pair<int, float>>;
+
+    auto plugin = startedPlugin (false);
+    ASSERT_EQ (plugin->getHostSlotNumSteps (1), 2);
+    HostThreadTeller host;
+    plugin->setHostValueTeller (&host);
+
+    plugin->setHostSlotValue (1, 0.7f);
+    EXPECT_EQ (host.told, (Told { { 1, 1.0f } }));
+
+    std::thread ([&] { plugin->setHostSlotValue (1, 0.2f); }).join();
+    EXPECT_EQ (host.told.size(), 1u);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return host.told.size() == 2; }));
+
+    std::thread ([&] { plugin->setHostSlotValue (1, 0.9f); }).join();
+    plugin->setHostSlotValue (0, 0.25f);
+    EXPECT_EQ (host.told, (Told { { 1, 1.0f }, { 1, 0.0f }, { 1, 1.0f } }));
+    EXPECT_EQ (host.elsewhere, 0);
+
+    plugin->setHostValueTeller (nullptr);
 }
