@@ -18,12 +18,13 @@ InstanceTemporaryFolder::InstanceTemporaryFolder (const juce::File& parent, cons
     if (parent == juce::File())
         return;
 
-    // A closing instance removes the shared parent once it is empty, which may happen between
-    // making it here and putting the lock in it: the parent is then made again.
-    for (int attempt = 0; attempt < 3 && folder == juce::File(); ++attempt)
+    // A closing instance removes the shared folders once they are empty, which may happen while
+    // they are being made (between the outer one and the inner one) or between making them and
+    // putting the lock in: they are then made again.
+    for (int attempt = 0; attempt < 5 && folder == juce::File(); ++attempt)
     {
         if (! parent.createDirectory())
-            return;
+            continue;
 
         removeStaleFolders (parent);
 
