@@ -280,6 +280,12 @@ void ContentBrowser::wireParts()
     resultsList.onDeleteRequested = [this] { operations.deleteItems (resultsList.getSelectedItems()); };
     resultsList.isInterestedInFiles = [this] (const juce::StringArray& paths) { return isInterestedInFiles (paths); };
     resultsList.onFilesDropped = [this] (const juce::StringArray& paths) { dropFiles (paths); };
+    resultsList.onRenameFailed = [this] (const juce::String& oldName, const juce::String& newName)
+    {
+        operations.showMessage ("Rename failed", "\"" + oldName + "\" could not be renamed to \"" + newName
+                                                     + "\": the name is taken, is not a valid file name, or the file could not be renamed. "
+                                                       "It keeps its old name.");
+    };
     resultsList.onItemRenamed = [this] (const ResultsList::ItemKey& renamed, const juce::String& oldName)
     {
         itemInfo.renameItem (renamed.source, oldName, renamed.name);

@@ -1288,6 +1288,10 @@ void ResultsList::alertWindowClosed (Zunt::AlertWindow* window, int result)
                 if (onItemRenamed)
                     onItemRenamed (renamed, oldName);
             }
+            else if (newName != oldName && onRenameFailed)
+            {
+                onRenameFailed (oldName, newName);
+            }
         }
     }
 

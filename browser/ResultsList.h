@@ -80,6 +80,9 @@ public:
     std::function<void()> onItemActivated;
     /** After a successful rename; the key holds the new name. */
     std::function<void (const ItemKey& renamed, const juce::String& oldName)> onItemRenamed;
+    /** Message thread: a rename the user confirmed could not be made (the name is taken or not a
+        file name, or the file could not be renamed); the item keeps its old name. */
+    std::function<void (const juce::String& oldName, const juce::String& newName)> onRenameFailed;
     /** After the delete confirmation: the browser runs the delete operation, which calls
         deleteSelected on its worker. */
     std::function<void()> onDeleteRequested;

@@ -456,6 +456,16 @@ TEST_F (ContentBrowserTest, RenamingAnItemRenamesThePluginsPresetOnlyWhenItIsThe
     EXPECT_EQ (plugin->getPresetSlotName (0), "*Edited") << "an edited preset stays marked as edited";
     EXPECT_NEAR (volume->getNormalisedValue(), 0.123f, 1.0e-6);
     EXPECT_EQ (bytes ("Edited"), held);
+
+    // A rename the folder refuses (something else holds the new file name) tells the user; the
+    // item keeps its name, its file and the loaded preset its name.
+    ASSERT_TRUE (plugin->getContentFolder (0).getChildFile ("Taken.kvprs").getChildFile ("inside").createDirectory());
+    EXPECT_FALSE (rename ("Edited", "Taken"));
+    auto* message = browser().getOperations().getOpenDialog();
+    ASSERT_NE (message, nullptr) << "a failed rename said nothing";
+    EXPECT_TRUE (message->getMessage().contains ("\"Edited\" could not be renamed to \"Taken\"")) << message->getMessage();
+    EXPECT_EQ (bytes ("Edited"), held);
+    EXPECT_EQ (plugin->getPresetSlotName (0), "*Edited");
 }
 
 // A source that goes away while the browser lists it (the plug-in replaces or deletes its
