@@ -131,7 +131,10 @@ bool PackageBuilder::writePackage (const juce::File& target, const juce::RSAKey&
 
     auto package = createOuterArchive (signature, content);
 
-    if (! target.getParentDirectory().createDirectory())
+    // Another packer run of the same build may make the folder at the same moment, which fails
+    // this one's making of it although the folder is there.
+    const auto folder = target.getParentDirectory();
+    if (! folder.createDirectory() && ! folder.isDirectory())
         return fail ("Cannot create the folder of " + target.getFullPathName());
 
     if (! replaceFileContent (target, package.getData(), package.getSize()))
