@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <utility>
+
 namespace
 {
 constexpr long xdndVersion = 5;
@@ -68,6 +70,9 @@ struct X11FileDrops::Connection
         selectionProperty = atom ("KorvalinDroppedFiles");
 
         hostWindow = findHostWindow();
+        XSelectInput (display, editorWindow, StructureNotifyMask);
+        if (hostWindow != None)
+            XSelectInput (display, hostWindow, StructureNotifyMask);
 
         proxy = XCreateWindow (display, DefaultRootWindow (display), -10, -10, 1, 1, 0, 0, InputOnly, nullptr, 0, nullptr);
         const long version = xdndVersion;
@@ -166,39 +171,53 @@ struct X11FileDrops::Connection
         XFlush (display);
     }
 
-    void refresh()
-    {
-        const TrappedErrors trapped (display);
-        setProxyOnHost (editorFillsHostWindow());
-    }
+    /** Checks again whether the editor fills the host window, and serves what has come. */
+    void refresh() { serve (true); }
+
+    void readEvents() { serve (false); }
 
     //==============================================================================================
-    void readEvents()
+    void serve (bool checkSizes)
     {
         if (display == nullptr)
             return;
 
-        const TrappedErrors trapped (display);
-        while (XPending (display) > 0)
+        // A call that waits for a reply (a property read, the error trap's sync) reads whatever
+        // events have come meanwhile into Xlib's queue, and the socket then stays quiet: a drop
+        // read that way would wait for the next event, which may never come. So the queue is
+        // emptied until neither it nor the socket holds anything.
+        do
         {
-            XEvent event {};
-            XNextEvent (display, &event);
-
-            if (event.type == SelectionNotify)
-                dataArrived (event.xselection);
-            else if (event.type == ClientMessage)
+            const TrappedErrors trapped (display);
+            while (XPending (display) > 0)
             {
-                const auto& message = event.xclient;
-                if (message.message_type == xdndEnter)
-                    enter (message);
-                else if (message.message_type == xdndPosition)
-                    position (message);
-                else if (message.message_type == xdndLeave)
-                    leave();
-                else if (message.message_type == xdndDrop)
-                    drop (message);
+                XEvent event {};
+                XNextEvent (display, &event);
+
+                if (event.type == ConfigureNotify)
+                    checkSizes = true;
+                else if (event.type == SelectionNotify)
+                    dataArrived (event.xselection);
+                else if (event.type == ClientMessage)
+                {
+                    const auto& message = event.xclient;
+                    if (message.message_type == xdndEnter)
+                        enter (message);
+                    else if (message.message_type == xdndPosition)
+                        position (message);
+                    else if (message.message_type == xdndLeave)
+                        leave();
+                    else if (message.message_type == xdndDrop)
+                        drop (message);
+                }
             }
-        }
+
+            // The host and the plug-in resize their windows on connections of their own, in
+            // either order and at any time after the editor's own size changed: the sizes are
+            // compared again each time either window has changed.
+            if (std::exchange (checkSizes, false))
+                setProxyOnHost (editorFillsHostWindow());
+        } while (XEventsQueued (display, QueuedAlready) > 0);
     }
 
     void enter (const XClientMessageEvent& message)

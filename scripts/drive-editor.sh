@@ -36,6 +36,8 @@ mkdir -p "$out"
 open_editor "$host" "$bundle" "$skin" 300
 
 fail() {
+    # What the screen showed when it went wrong, kept with the run's other captures.
+    capture "$out/failed.png" 2>/dev/null || true
     cat "$work/host.log" >&2
     [ -f "$work/source.log" ] && cat "$work/source.log" >&2
     echo "$1" >&2

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "editor/X11FileDrops.h"
+#include "tests/support/MessagePump.h"
+
+// Last: its macros would rename what the headers above declare.
+#include <X11/Xlib.h>
 
 TEST (X11FileDrops, FilePathsFromTheUriListsOfDesktopApplications)
 {
@@ -26,4 +30,39 @@ TEST (X11FileDrops, FilePathsFromTheUriListsOfDesktopApplications)
 
     for (const auto& c : cases)
         EXPECT_EQ (X11FileDrops::pathsFromUriList (juce::String::fromUTF8 (c.text)), c.paths) << c.what;
+}
+
+// The editor answers desktop drag sources only while its window covers the host's: a host window
+// that shows more keeps its own drops. The host and the plug-in resize their windows on their own
+// connections, in either order and at any time after the editor's size changed, so a change of
+// either window counts, even one the editor's component never hears of.
+TEST (X11FileDrops, AreTakenOnlyWhileTheEditorCoversItsHostWindowWhicheverWindowChangesLast)
+{
+    // The test's X server runs no window manager, and the toolkit sets the manager's properties on
+    // its windows whether or not their names exist there: those errors are let pass here.
+    const auto previousHandler = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+    struct RestoreHandler
+    {
+        XErrorHandler handler;
+        ~RestoreHandler() { XSetErrorHandler (handler); }
+    } restore { previousHandler };
+
+    juce::Component host, editor;
+    X11FileDrops drops (editor);
+    host.setBounds (40, 40, 400, 300);
+    host.addToDesktop (0);
+    host.setVisible (true);
+    editor.setBounds (0, 0, 400, 300);
+    editor.setVisible (true);
+    editor.addToDesktop (0, host.getWindowHandle());
+
+    // Generous bounds: the X server may share a busy machine.
+    constexpr int waitMs = 20000;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return drops.isActive(); }, waitMs)) << "an editor covering its host";
+
+    host.setSize (400, 500);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! drops.isActive(); }, waitMs)) << "the host window grew around the editor";
+
+    editor.setSize (400, 500);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return drops.isActive(); }, waitMs)) << "the editor grew to cover it again";
 }
