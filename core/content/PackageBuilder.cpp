@@ -55,6 +55,11 @@ bool PackageBuilder::addEntry (const juce::String& name, const juce::MemoryBlock
     if (! isSafeFileName (name) && ! isPackageOwnEntry (name))
         return fail ("Unsafe entry name: \"" + name + "\"");
 
+    // Past the count the format holds, an archive would list only the remainder of the entries
+    // beyond a multiple of 65,536 and lose the rest without a word.
+    if ((int) entries.size() >= maxEntries)
+        return fail ("Too many entries: a package holds at most " + juce::String (maxEntries) + " files (\"" + name + "\" is one more)");
+
     if (! foldedNames.insert (name.toUpperCase()).second)
         return fail ("Duplicate entry name: \"" + name + "\"");
 

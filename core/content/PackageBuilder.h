@@ -12,8 +12,13 @@
 class PackageBuilder
 {
 public:
+    /** The most entries a package holds: the archive format (without its 64-bit extension, which
+        the readers here do not know) counts them in 16 bits. */
+    static constexpr int maxEntries = 65535;
+
     /** Adds one payload entry at the archive's root. Fails for a name that could not be extracted
-        safely (except the package's own ".filter" and "__desc__") or that is already present. */
+        safely (except the package's own ".filter" and "__desc__"), that is already present, or
+        past maxEntries. */
     bool addEntry (const juce::String& name, const juce::MemoryBlock& data,
                    juce::Time time = juce::Time::getCurrentTime());
 

@@ -104,3 +104,22 @@ TEST (PackageBuilderTest, FileDatesOutsideWhatAZipEntryHoldsAreClampedToItsRange
             << "for a file modified " << c.modified.toString (true, true).toStdString();
     }
 }
+
+// The archive counts its entries in 16 bits: one past that is refused, so no file is dropped from
+// a package without a word, and a full package reads back whole.
+TEST (PackageBuilderTest, APackageTakesAsManyEntriesAsItsArchiveCountsAndRefusesOneMore)
+{
+    PackageBuilder builder;
+    const juce::MemoryBlock data ("x", 1);
+    for (int i = 0; i < PackageBuilder::maxEntries; ++i)
+        ASSERT_TRUE (builder.addEntry ("Item " + juce::String (i) + ".kvprs", data)) << builder.getLastError();
+
+    EXPECT_FALSE (builder.addEntry ("One more.kvprs", data));
+    EXPECT_TRUE (builder.getLastError().contains ("Too many entries")) << builder.getLastError();
+
+    const auto bytes = builder.createContentArchive();
+    juce::MemoryInputStream archive (bytes, false);
+    juce::ZipFile zip (archive);
+    EXPECT_EQ (zip.getNumEntries(), PackageBuilder::maxEntries);
+    ASSERT_NE (zip.getEntry ("Item 65534.kvprs"), nullptr);
+}
