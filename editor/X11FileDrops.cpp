@@ -70,9 +70,6 @@ struct X11FileDrops::Connection
         selectionProperty = atom ("KorvalinDroppedFiles");
 
         hostWindow = findHostWindow();
-        XSelectInput (display, editorWindow, StructureNotifyMask);
-        if (hostWindow != None)
-            XSelectInput (display, hostWindow, StructureNotifyMask);
 
         proxy = XCreateWindow (display, DefaultRootWindow (display), -10, -10, 1, 1, 0, 0, InputOnly, nullptr, 0, nullptr);
         const long version = xdndVersion;
@@ -98,13 +95,17 @@ struct X11FileDrops::Connection
     }
 
     /** The nearest window around the editor's that the window manager manages (the one drag
-        sources look at), else the top-level one below the root. */
+        sources look at), else the top-level one below the root. Each window on the way is
+        watched: the manager may take the host window in (putting a frame around it and marking
+        it as managed) only after the editor has shown, and either window may change its size. */
     Window findHostWindow()
     {
         Window window = editorWindow, found = None;
 
         while (window != None)
         {
+            XSelectInput (display, window, StructureNotifyMask | PropertyChangeMask);
+
             Window root = None, parent = None;
             Window* children = nullptr;
             unsigned int count = 0;
@@ -186,6 +187,7 @@ struct X11FileDrops::Connection
         // events have come meanwhile into Xlib's queue, and the socket then stays quiet: a drop
         // read that way would wait for the next event, which may never come. So the queue is
         // emptied until neither it nor the socket holds anything.
+        bool findHostAgain = false;
         do
         {
             const TrappedErrors trapped (display);
@@ -196,6 +198,8 @@ struct X11FileDrops::Connection
 
                 if (event.type == ConfigureNotify)
                     checkSizes = true;
+                else if (event.type == ReparentNotify || (event.type == PropertyNotify && event.xproperty.atom == wmState))
+                    findHostAgain = true;
                 else if (event.type == SelectionNotify)
                     dataArrived (event.xselection);
                 else if (event.type == ClientMessage)
@@ -210,6 +214,16 @@ struct X11FileDrops::Connection
                     else if (message.message_type == xdndDrop)
                         drop (message);
                 }
+            }
+
+            if (std::exchange (findHostAgain, false))
+            {
+                if (const auto found = findHostWindow(); found != hostWindow)
+                {
+                    setProxyOnHost (false);
+                    hostWindow = found;
+                }
+                checkSizes = true;
             }
 
             // The host and the plug-in resize their windows on connections of their own, in

@@ -32,32 +32,43 @@ TEST (X11FileDrops, FilePathsFromTheUriListsOfDesktopApplications)
         EXPECT_EQ (X11FileDrops::pathsFromUriList (juce::String::fromUTF8 (c.text)), c.paths) << c.what;
 }
 
+namespace
+{
+/** The test's X server runs no window manager, and the toolkit sets the manager's properties on
+    its windows whether or not their names exist there: those errors are let pass meanwhile. */
+class ErrorsOfABareServerPass
+{
+public:
+    ErrorsOfABareServerPass() : previous (XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; })) {}
+    ~ErrorsOfABareServerPass() { XSetErrorHandler (previous); }
+
+private:
+    XErrorHandler previous;
+};
+
+/** A window of the test, shown on the screen or inside another's window, as a host's are. */
+void show (juce::Component& window, juce::Rectangle<int> bounds, juce::Component* inside = nullptr)
+{
+    window.setBounds (bounds);
+    window.setVisible (true);
+    window.addToDesktop (0, inside != nullptr ? inside->getWindowHandle() : nullptr);
+}
+
+// Generous bounds: the X server may share a busy machine.
+constexpr int waitMs = 20000;
+} // namespace
+
 // The editor answers desktop drag sources only while its window covers the host's: a host window
 // that shows more keeps its own drops. The host and the plug-in resize their windows on their own
 // connections, in either order and at any time after the editor's size changed, so a change of
 // either window counts, even one the editor's component never hears of.
 TEST (X11FileDrops, AreTakenOnlyWhileTheEditorCoversItsHostWindowWhicheverWindowChangesLast)
 {
-    // The test's X server runs no window manager, and the toolkit sets the manager's properties on
-    // its windows whether or not their names exist there: those errors are let pass here.
-    const auto previousHandler = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
-    struct RestoreHandler
-    {
-        XErrorHandler handler;
-        ~RestoreHandler() { XSetErrorHandler (handler); }
-    } restore { previousHandler };
-
+    const ErrorsOfABareServerPass bareServer;
     juce::Component host, editor;
     X11FileDrops drops (editor);
-    host.setBounds (40, 40, 400, 300);
-    host.addToDesktop (0);
-    host.setVisible (true);
-    editor.setBounds (0, 0, 400, 300);
-    editor.setVisible (true);
-    editor.addToDesktop (0, host.getWindowHandle());
-
-    // Generous bounds: the X server may share a busy machine.
-    constexpr int waitMs = 20000;
+    show (host, { 40, 40, 400, 300 });
+    show (editor, { 0, 0, 400, 300 }, &host);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return drops.isActive(); }, waitMs)) << "an editor covering its host";
 
     host.setSize (400, 500);
@@ -65,4 +76,31 @@ TEST (X11FileDrops, AreTakenOnlyWhileTheEditorCoversItsHostWindowWhicheverWindow
 
     editor.setSize (400, 500);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return drops.isActive(); }, waitMs)) << "the editor grew to cover it again";
+}
+
+// A window manager takes a host's window in (a frame around it, then the mark that it manages it)
+// in its own time, which on a busy machine is after the editor has shown: until then the frame,
+// larger than the editor, looks like the host's window. The drops follow once the mark is there.
+TEST (X11FileDrops, AreTakenOnceTheWindowManagerHasTakenTheHostWindowInAfterTheEditorShowed)
+{
+    const ErrorsOfABareServerPass bareServer;
+    juce::Component frame, host, editor;
+    X11FileDrops drops (editor);
+    show (frame, { 40, 40, 400, 300 });
+    show (host, { 0, 0, 400, 300 }, &frame);
+    show (editor, { 0, 0, 400, 300 }, &host);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return drops.isActive(); }, waitMs)) << "an unmanaged top-level window covered";
+
+    frame.setSize (402, 321);
+    host.setTopLeftPosition (1, 20);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! drops.isActive(); }, waitMs)) << "a frame larger than the editor";
+
+    auto* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+    const auto wmState = XInternAtom (display, "WM_STATE", False);
+    const long normalState[] { 1, 0 };
+    XChangeProperty (display, (Window) reinterpret_cast<juce::pointer_sized_uint> (host.getWindowHandle()), wmState, wmState,
+                     32, PropModeReplace, reinterpret_cast<const unsigned char*> (normalState), 2);
+    XCloseDisplay (display);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return drops.isActive(); }, waitMs)) << "the managed host window covered by the editor";
 }
