@@ -77,7 +77,7 @@ struct X11FileDrops::Connection
         XChangeProperty (display, proxy, xdndProxy, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*> (&proxy), 1);
         XFlush (display);
 
-        juce::LinuxEventLoop::registerFdCallback (ConnectionNumber (display), [this] (int) { readEvents(); });
+        juce::LinuxEventLoop::registerFdCallback (ConnectionNumber (display), [this] (int) { serve (false); });
     }
 
     ~Connection()
@@ -172,10 +172,9 @@ struct X11FileDrops::Connection
         XFlush (display);
     }
 
-    /** Checks again whether the editor fills the host window, and serves what has come. */
+    /** Checks again whether the editor fills the host window, and serves what has come (the
+        connection's own events are served the same way, without the check, as they arrive). */
     void refresh() { serve (true); }
-
-    void readEvents() { serve (false); }
 
     //==============================================================================================
     void serve (bool checkSizes)
