@@ -35,6 +35,17 @@ BasePluginEditor::BasePluginEditor (BasePlugin& pluginToEdit)
     setLookAndFeel (&lookAndFeel);
     parameterManager.addAsyncListenerToAll (this);
     setEditorSize (emptyWidth, emptyHeight);
+
+    // A desktop drop that nothing was taken from is explained by the browser it landed on.
+    fileDrops.onRefused = [this] (juce::Point<int> position, const juce::String& why)
+    {
+        auto* under = getTopLevelComponent()->getComponentAt (position);
+        auto* browser = dynamic_cast<ContentBrowser*> (under);
+        if (browser == nullptr && under != nullptr)
+            browser = under->findParentComponentOfClass<ContentBrowser>();
+        if (browser != nullptr)
+            browser->getOperations().showMessage ("Import", why);
+    };
 }
 
 BasePluginEditor::~BasePluginEditor()

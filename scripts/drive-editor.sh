@@ -21,6 +21,12 @@
 #   await-file:PATH        waits until the file exists
 #   gtk-drag:X,Y:FILE      drags FILE from a GTK application's window beside the editor (as from
 #                          a file manager) and drops it at X,Y once the editor took it
+#   xdnd-drop:X,Y:TYPE:FILE[:OPTIONS]
+#                          drops FILE's bytes, offered as TYPE, at X,Y through a drag source at the
+#                          protocol's level (korvalin-xdnd-source beside the host; OPTIONS are its
+#                          options, joined by commas), whether or not the editor takes them; waits
+#                          for the drop to end and prints the source's report ("xdnd: finished
+#                          accepted A in T ms")
 #   state:NAME             writes that state to <out-folder>/NAME.xml
 #   shot:NAME              saves a capture of the editor to <out-folder>/NAME.png
 # The host's log is printed at the end. Without a display it runs its own Xvfb (KORVALIN_SCREEN
@@ -189,6 +195,13 @@ for step in "$@"; do
             await "the editor to take the dragged file" drop_accepted
             xdotool mouseup 1
             await "the drag to end" grep -q "drag end" "$work/source.log" ;;
+        xdnd-drop:*)
+            IFS=: read -r point type file options <<<"${step#xdnd-drop:}"
+            place
+            IFS=, read -r -a extra <<<"${options:-}"
+            "$(dirname "$host")/korvalin-xdnd-source" $((x0 + ${point%,*})) $((y0 + ${point#*,})) "$type" "$file" "${extra[@]}" \
+                >"$work/xdnd.log" 2>&1 || fail "the drop was not finished: $(cat "$work/xdnd.log")"
+            sed 's/^/xdnd: /' "$work/xdnd.log" ;;
         state:*)
             echo "state $out/${step#state:}.xml" >&7
             await "the state ${step#state:}" grep -qF "state written $out/${step#state:}.xml" "$work/host.log" ;;

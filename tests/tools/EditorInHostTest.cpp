@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include "browser/ContentBrowser.h"
 #include "core/content/Preset.h"
 #include "core/parameters/ParameterManager.h"
@@ -627,4 +629,77 @@ TEST (EditorInHost, AFileDraggedFromADesktopApplicationImportsIntoTheResultsList
     ASSERT_NE (preset, nullptr);
     EXPECT_TRUE (preset->hasTagName ("Preset"));
     EXPECT_TRUE (imported.loadFileAsString().contains ("value=\"Cathedral - S1 M2 L-R\"")) << "not the dragged preset";
+}
+
+// Drops of what no file manager sends, from a source at the drag protocol's level, on the bundle's
+// results list: each is answered (the source hears XdndFinished; the step fails when it does not),
+// taken only when it brings a preset, however its list came. A late reply to an earlier request
+// comes first in the taken one, and must not stand in for its data. (What the browser says about
+// each refusal is checked on the same editor in-process, tests/editor/X11FileDropsTest.)
+TEST (EditorInHost, EveryDesktopDropIsAnsweredTakenOnlyWhenItBringsAPreset)
+{
+    const auto places = findDropPlaces();
+    ASSERT_NE (places.list, juce::Point<int>()) << "no docked browser in this process";
+
+    TemporaryFolder folder;
+    const auto write = [&folder] (const char* name, const juce::String& text)
+    {
+        const auto file = folder.folder.getChildFile (name);
+        file.replaceWithText (text);
+        return file.getFullPathName();
+    };
+    const auto uri = [] (const juce::File& file) { return juce::URL (file).toString (false) + "\r\n"; };
+    const auto preset = folder.folder.getChildFile ("Dropped Room.kvprs");
+    ASSERT_TRUE (juce::File (KORVALIN_CONTENT_SOURCE_DIR).getChildFile ("Presets/Cathedral Pad.kvprs").copyFileTo (preset));
+    const auto subfolder = folder.folder.getChildFile ("Folder.kvprs");
+    ASSERT_TRUE (subfolder.createDirectory());
+    juce::String thousand;
+    for (int i = 0; i < 1000; ++i)
+        thousand << uri (folder.folder.getChildFile ("Missing " + juce::String (i) + ".kvprs"));
+
+    struct Case
+    {
+        const char* what;
+        juce::String step;
+        int taken; // 1 taken, 0 refused, -1 either (the browser refuses it when it imports)
+    };
+    const auto list = juce::String (places.list.x) + "," + juce::String (places.list.y);
+    const auto drop = [&list] (const char* type, const juce::String& file, const juce::String& options = {})
+    { return "xdnd-drop:" + list + ":" + type + ":" + file + ":" + options; };
+    const Case cases[] = {
+        { "a preset, after a late reply to an earlier request",
+          drop ("text/uri-list", write ("preset", uri (preset)), "--stale-reply," + write ("stale", "https://example.org/a.kvprs\r\n")), 1 },
+        { "an empty list", drop ("text/uri-list", write ("empty", "")), 0 },
+        { "no file URIs", drop ("text/uri-list", write ("web", "https://example.org/a.kvprs\r\n")), 0 },
+        { "no list of files offered", drop ("text/plain", write ("plain", uri (preset))), 0 },
+        { "a NUL in the path", drop ("text/uri-list", write ("nul", uri (preset).trimEnd() + "%00.txt\r\n")), 0 },
+        { "32-bit items", drop ("text/uri-list", write ("wide", uri (preset)), "--format,32"), 0 },
+        { "in parts", drop ("text/uri-list", write ("parts", uri (preset)), "--incr"), 0 },
+        { "a folder", drop ("text/uri-list", write ("folder", uri (subfolder))), -1 },
+        { "1,000 files", drop ("text/uri-list", write ("thousand", thousand)), -1 },
+    };
+
+    juce::StringArray steps { point ("click", places.presetName), "await-log:editor resized" };
+    for (const auto& c : cases)
+        steps.add (c.step);
+    const auto userData = folder.folder.getChildFile ("UserData");
+    const auto run = drive (userData, folder.folder.getChildFile ("out"), "Default/1180", steps);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    // The source's reports, one a drop, in the order of the steps.
+    juce::StringArray answers;
+    for (const auto& line : juce::StringArray::fromLines (run.output))
+        if (line.startsWith ("xdnd: finished accepted "))
+            answers.add (line);
+    ASSERT_EQ (answers.size(), (int) std::size (cases)) << run.output;
+    for (int i = 0; i < answers.size(); ++i)
+    {
+        const auto& c = cases[i];
+        if (c.taken >= 0)
+        {
+            EXPECT_TRUE (answers[i].startsWith ("xdnd: finished accepted " + juce::String (c.taken))) << c.what << ": " << answers[i];
+        }
+        std::cout << c.what << ": " << answers[i] << "\n";
+    }
+    EXPECT_TRUE (userData.getChildFile ("UserStore/Presets/Dropped Room.kvprs").existsAsFile()) << "the preset was not imported";
 }

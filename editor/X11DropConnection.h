@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The X connection through which the editor answers desktop drag sources (see X11FileDrops):
+    a display of its own, a proxy window that the sources talk to, and the drag protocol.
+
+    Its life is safe on every thread the toolkit may run it from. Inside a host that gives the
+    plug-in no run loop, the toolkit serves the connection's socket on a message thread of its
+    own, while the host may close the editor on its thread; and the toolkit's event loop takes the
+    callbacks of every ready socket before running any, so the socket's callback can still run
+    after the connection was closed in the same pass (by another callback of that pass, or by
+    another thread). So the callback holds the connection only weakly, serving and closing take
+    the same lock, and a closed connection serves nothing. A connection closed from inside its own
+    serving (a drop target that closes the editor) is closed once that serving has ended.
+
+    Made and refreshed on the message thread; close() and the destructor on any thread. */
+class X11DropConnection : public std::enable_shared_from_this<X11DropConnection>
+{
+public:
+    /** A drop that nothing was imported from: where it was (in the editor window's coordinates)
+        and why, in words for the user. Called on the message thread, during the drop. */
+    using RefusalHandler = std::function<void (juce::Point<int> position, const juce::String& why)>;
+
+    /** Opens a connection for the editor's window; null where there is no X display. Message thread. */
+    static std::shared_ptr<X11DropConnection> open (juce::Component& editor, juce::pointer_sized_uint editorWindow,
+                                                    RefusalHandler onRefused);
+
+    /** Closes the connection. Any thread. */
+    ~X11DropConnection();
+
+    /** Checks again whether the editor fills the host window, and serves what has come. Message thread. */
+    void refresh();
+
+    /** Stops serving, gives the host window its drops back and closes the display: at once, or
+        when called from inside the connection's own serving, once that has ended. Any thread;
+        later calls do nothing. */
+    void close();
+
+    /** Whether drops on the host window come to the editor now. Any thread. */
+    bool isTakingDrops() const;
+
+    /** The editor window this connection serves. Any thread. */
+    juce::pointer_sized_uint getEditorWindow() const noexcept { return editorWindow; }
+
+private:
+    struct Protocol;
+
+    X11DropConnection (juce::pointer_sized_uint editorWindow);
+    void serve (bool checkSizes);
+    void closeLocked();
+
+    const juce::pointer_sized_uint editorWindow;
+    mutable std::recursive_mutex lock;
+    std::unique_ptr<Protocol> protocol;
+    int socket = -1;
+    bool serving = false, closeWhenServed = false;
+
+    JUCE_DECLARE_NON_COPYABLE (X11DropConnection)
+};
