@@ -1,10 +1,11 @@
 #include "core/xml/SafeFile.h"
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,21 +32,76 @@ bool writeAll (int fd, const char* data, size_t numBytes)
     return true;
 }
 
-bool writeTemporary (const juce::File& temporary, const void* data, size_t numBytes)
+// The longest file name the file systems we write to take (NAME_MAX).
+constexpr size_t fileNameLimit = 255;
+
+// A temporary name taken by someone else (a planted link, a file of a writer that died) is
+// skipped; this many names are tried before the write gives up.
+constexpr int temporaryNameAttempts = 16;
+
+std::function<uint64_t()>& tokenSource()
 {
-    const auto fd = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    static std::function<uint64_t()> source;
+    return source;
+}
 
-    if (fd < 0)
-        return false;
+uint64_t systemRandomToken()
+{
+    uint64_t token = 0;
 
+    for (;;)
+    {
+        const auto got = ::getrandom (&token, sizeof (token), 0);
+
+        if (got == (ssize_t) sizeof (token))
+            return token;
+
+        if (got < 0 && errno != EINTR)
+            break;
+    }
+
+    // Without the kernel's source (a very old kernel): the library's, seeded from the clock.
+    return (uint64_t) juce::Random::getSystemRandom().nextInt64();
+}
+
+uint64_t nextToken()
+{
+    const auto& source = tokenSource();
+    return source ? source() : systemRandomToken();
+}
+
+/** The temporary file, opened for writing: created here, exclusively and never through a link;
+    -1 when no name could be had or the folder cannot be written. */
+int createTemporary (const juce::File& file, juce::File& temporary)
+{
+    for (int attempt = 0; attempt < temporaryNameAttempts; ++attempt)
+    {
+        temporary = file.getSiblingFile (temporaryFileNameFor (file.getFileName(), nextToken()));
+        const auto fd = ::open (temporary.getFullPathName().toRawUTF8(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+
+    return -1;
+}
+
+bool writeTemporary (int fd, const juce::File& file, const void* data, size_t numBytes)
+{
     // Short writes, a full disk and a file-size limit all show up as a failed write; fsync makes
     // sure the bytes are on the disk before the rename makes them the file.
     auto ok = writeAll (fd, static_cast<const char*> (data), numBytes) && ::fsync (fd) == 0;
-    ok = (::close (fd) == 0) && ok;
+
+    // A file saved over keeps its permissions (a map the user made read-only stays so); the
+    // set-id bits are never carried over.
+    struct stat previous {};
+    if (ok && ::lstat (file.getFullPathName().toRawUTF8(), &previous) == 0 && S_ISREG (previous.st_mode))
+        ok = ::fchmod (fd, previous.st_mode & 0777) == 0;
 
     struct stat status {};
-    return ok && ::stat (temporary.getFullPathName().toRawUTF8(), &status) == 0
-           && (size_t) status.st_size == numBytes;
+    ok = ok && ::fstat (fd, &status) == 0 && (size_t) status.st_size == numBytes;
+    return (::close (fd) == 0) && ok;
 }
 
 bool isRunningProcess (int processId)
@@ -77,17 +133,39 @@ bool replaceFileContent (const juce::File& file, const void* data, size_t numByt
     if (file == juce::File() || file.isDirectory() || (data == nullptr && numBytes > 0))
         return false;
 
-    // One name per process and write, so two writers of one file never share a temporary file.
-    static std::atomic<int> counter { 0 };
-    const auto temporary = file.getSiblingFile ("." + file.getFileName() + "." + juce::String ((int) ::getpid())
-                                                + "-" + juce::String (++counter) + temporarySuffix);
+    juce::File temporary;
+    const auto fd = createTemporary (file, temporary);
 
-    if (writeTemporary (temporary, data, numBytes)
+    if (fd < 0)
+        return false;
+
+    if (writeTemporary (fd, file, data, numBytes)
         && ::rename (temporary.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0)
         return true;
 
     ::unlink (temporary.getFullPathName().toRawUTF8());
     return false;
+}
+
+juce::String temporaryFileNameFor (const juce::String& fileName, uint64_t token)
+{
+    const auto tail = "." + juce::String ((int) ::getpid()) + "-" + juce::String::toHexString ((juce::int64) token).paddedLeft ('0', 16)
+                      + temporarySuffix;
+
+    // The target's name, cut at a character's start where the whole would pass the limit: a name
+    // as long as the file system allows still gets a temporary file beside it.
+    const std::string_view name (fileName.toRawUTF8(), fileName.getNumBytesAsUTF8());
+    auto length = std::min (name.size(), fileNameLimit - 1 - (size_t) tail.getNumBytesAsUTF8());
+
+    while (length > 0 && length < name.size() && (static_cast<unsigned char> (name[length]) & 0xc0) == 0x80)
+        --length;
+
+    return "." + juce::String::fromUTF8 (name.data(), (int) length) + tail;
+}
+
+void setTemporaryNameTokenSource (std::function<uint64_t()> source)
+{
+    tokenSource() = std::move (source);
 }
 
 bool replaceFileContent (const juce::File& file, const juce::String& text)
@@ -104,6 +182,9 @@ juce::String describeWriteFailure (const juce::File& file)
 
     if (! folder.hasWriteAccess())
         return "This folder cannot be written:\n" + folder.getFullPathName();
+
+    if ((size_t) file.getFileName().getNumBytesAsUTF8() > fileNameLimit)
+        return "The name is too long for a file (at most 255 bytes):\n" + file.getFullPathName();
 
     return "Writing the file failed; the disk may be full:\n" + file.getFullPathName();
 }
@@ -163,7 +244,7 @@ bool isStaleTemporaryFile (const juce::File& file, juce::Time modified)
 
     if (name.endsWith (temporarySuffix))
     {
-        // ".<name>.<process id>-<count>.kvtmp"
+        // ".<name>.<process id>-<random>.kvtmp"
         const auto processId = name.dropLastCharacters ((int) std::strlen (temporarySuffix))
                                    .fromLastOccurrenceOf (".", false, false)
                                    .upToFirstOccurrenceOf ("-", false, false);

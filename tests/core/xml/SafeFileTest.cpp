@@ -5,6 +5,7 @@
 #include "core/state/MidiControlMap.h"
 #include "core/xml/SafeFile.h"
 #include "tests/core/state/StateTestPlugin.h"
+#include "tests/support/DoublingCost.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -14,6 +15,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -220,4 +222,143 @@ TEST (SafeFile, aWriteLeavesEveryOtherFileOfItsFolderAlone)
 
     // Line ends: every LF gets its CR once; a lone CR stays.
     EXPECT_EQ (documents.getChildFile ("Notes.txt").loadFileAsString(), "a\r\nb\r\nc\rd");
+}
+
+namespace
+{
+/** While it lives, the writer's temporary names take their tokens from this list, in turn. */
+struct PlannedTokens
+{
+    explicit PlannedTokens (std::vector<uint64_t> list) : tokens (std::move (list))
+    {
+        setTemporaryNameTokenSource ([this] { return tokens[next++ % tokens.size()]; });
+    }
+
+    ~PlannedTokens() { setTemporaryNameTokenSource (nullptr); }
+
+    std::vector<uint64_t> tokens;
+    size_t next = 0;
+};
+
+bool isLink (const juce::File& file)
+{
+    struct stat status {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &status) == 0 && S_ISLNK (status.st_mode);
+}
+} // namespace
+
+// In a folder others can write to, someone may plant links at the names the writer's temporary
+// file may take, aiming at a file of the user's (or at a file they want created). The writer
+// never writes through them: the save either takes a name nobody planted or fails and says so,
+// and the saved map is a file of its own, not a link.
+TEST (SafeFile, aLinkPlantedAtATemporaryNameIsNeverWrittenThrough)
+{
+    TemporaryFolder temp;
+    const auto shared = temp.folder.getChildFile ("shared");
+    const auto private_ = temp.folder.getChildFile ("private");
+    ASSERT_TRUE (shared.createDirectory() && private_.createDirectory());
+    const auto victim = private_.getChildFile ("victim.txt");
+    ASSERT_TRUE (victim.replaceWithText ("the user's own"));
+    const auto notThere = private_.getChildFile ("created-by-a-link");
+    const auto map = shared.getChildFile ("Mine.kvccmap");
+    ASSERT_TRUE (map.replaceWithText (previousContent));
+
+    const auto plantAt = [&] (uint64_t token) {
+        const auto name = shared.getChildFile (temporaryFileNameFor (map.getFileName(), token));
+        // Every other link aims at nothing yet: a write through it would create the file.
+        ASSERT_TRUE ((token % 2 == 0 ? victim : notThere).createSymbolicLink (name, true));
+    };
+
+    statetest::LockableManager manager;
+    MidiControlMap midiMap (&manager);
+    midiMap.setName ("StateTestPlugin");
+
+    std::vector<uint64_t> planted;
+    for (uint64_t token = 1; token <= 64; ++token)
+    {
+        plantAt (token);
+        planted.push_back (token);
+    }
+
+    {
+        SCOPED_TRACE ("a link at every name the writer tries");
+        PlannedTokens tokens (planted);
+        EXPECT_FALSE (midiMap.saveFile (map));
+        EXPECT_TRUE (midiMap.getLastError().isNotEmpty()) << "the failure is told";
+        EXPECT_EQ (map.loadFileAsString(), previousContent);
+    }
+    {
+        SCOPED_TRACE ("links at the first names, a free one after them");
+        auto tokens = planted;
+        tokens.resize (5);
+        tokens.push_back (1000);
+        PlannedTokens planned (tokens);
+        EXPECT_TRUE (midiMap.saveFile (map)) << midiMap.getLastError();
+        EXPECT_TRUE (map.loadFileAsString().contains ("name=\"StateTestPlugin\"")) << map.loadFileAsString();
+        EXPECT_FALSE (isLink (map)) << "the saved map became a link";
+    }
+    {
+        SCOPED_TRACE ("the system's random names");
+        EXPECT_TRUE (replaceFileContent (map, juce::String ("<MidiControlMap/>")));
+        EXPECT_FALSE (isLink (map));
+    }
+
+    EXPECT_EQ (victim.loadFileAsString(), "the user's own");
+    EXPECT_FALSE (notThere.exists());
+    EXPECT_EQ (shared.findChildFiles (juce::File::findFiles, false, "*.kvtmp", juce::File::FollowSymlinks::no).size(), 64)
+        << "the planted links are left, and no temporary file of ours";
+}
+
+// Every name a file may have (255 bytes, in any script) saves: the temporary name beside it is
+// cut to the limit at a character's start. A map saved over a read-only one keeps that mode.
+TEST (SafeFile, aNameAsLongAsTheFileSystemAllowsSavesAndAFileSavedOverKeepsItsMode)
+{
+    TemporaryFolder temp;
+    const auto utf8 = [] (const char* text, int times, const char* end) {
+        return juce::String::repeatedString (juce::String::fromUTF8 (text), times) + end;
+    };
+    const juce::String names[] = {
+        juce::String::repeatedString ("n", 255 - 8) + ".kvccmap",
+        utf8 ("\xc3\xa4", 123, "a.kvccmap"),          // two-byte letters
+        utf8 ("\xe2\x82\xac", 82, "a.kvccmap"),       // three bytes: the cut falls inside one
+        utf8 ("\xf0\x9f\x8e\xb9", 61, "a.kvccmap"),   // four bytes
+        "Set.kvccmap",
+    };
+
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE (name.getNumBytesAsUTF8());
+        ASSERT_LE (name.getNumBytesAsUTF8(), 255u);
+        const auto temporary = temporaryFileNameFor (name, ~uint64_t (0));
+        EXPECT_LE (temporary.getNumBytesAsUTF8(), 255u);
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (temporary.toRawUTF8(), 1000));
+        EXPECT_TRUE (temporary.startsWith ("." + name.substring (0, 8)) && temporary.endsWith (".kvtmp"));
+
+        const auto file = temp.folder.getChildFile (name);
+        EXPECT_TRUE (replaceFileContent (file, juce::String ("<MidiControlMap/>")));
+        EXPECT_EQ (file.loadFileAsString(), "<MidiControlMap/>");
+    }
+
+    const auto readOnly = temp.folder.getChildFile ("Set.kvccmap");
+    ASSERT_EQ (::chmod (readOnly.getFullPathName().toRawUTF8(), 0440), 0);
+    EXPECT_TRUE (replaceFileContent (readOnly, juce::String ("<MidiControlMap name=\"new\"/>")));
+    struct stat status {};
+    ASSERT_EQ (::stat (readOnly.getFullPathName().toRawUTF8(), &status), 0);
+    EXPECT_EQ (status.st_mode & 0777, 0440u);
+    EXPECT_EQ (temp.folder.findChildFiles (juce::File::findFiles, false, "*.kvtmp").size(), 0);
+
+    const auto tooLong = temp.folder.getChildFile (juce::String::repeatedString ("n", 256));
+    EXPECT_FALSE (replaceFileContent (tooLong, juce::String ("x")));
+    EXPECT_TRUE (describeWriteFailure (tooLong).startsWith ("The name is too long"));
+}
+
+volatile size_t lengthSeen = 0;
+
+TEST (SafeFile, theTemporaryNameCostsLinearlyInTheTargetsName)
+{
+    const auto ratio = doublingCostRatio (200000, [] (int length) {
+        const auto name = juce::String::repeatedString (juce::String::fromUTF8 ("\xe2\x82\xac"), length);
+        return [name] { lengthSeen = (size_t) temporaryFileNameFor (name, 1).length(); };
+    });
+    EXPECT_LT (ratio, linearCostLimit);
 }
