@@ -87,7 +87,8 @@ void BrowserOperations::showSaveDialog (const juce::String& defaultName)
 
     const auto initial = defaultName.startsWithChar ('*') ? defaultName.substring (1) : defaultName;
     saveDialog = Zunt::InputTextWindow::show (this, "Save " + itemTitle, "Enter name:", initial, {},
-                                              "File already exists.", false, new FileNameInputFilter(), &browser);
+                                              "File already exists.", false,
+                                              new FileNameInputFilter (sources.getWritableSource()->getFileExtensions()), &browser);
 }
 
 bool BrowserOperations::saveItem (const juce::String& name)

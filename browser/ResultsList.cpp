@@ -1210,7 +1210,7 @@ void ResultsList::showRenameDialog (const ItemKey& item)
     renameTarget = ItemKey::of (*resolved);
     renameDialog = Zunt::InputTextWindow::show (this, "Rename item", "Enter new name:", resolved->name,
                                                 item.source->getItemNames(), "Item already exists.", false,
-                                                new FileNameInputFilter(), nullptr);
+                                                new FileNameInputFilter (item.source->getFileExtensions()), nullptr);
 }
 
 void ResultsList::confirmDelete()

@@ -138,6 +138,32 @@ TEST (BrowserOperations, SavingAsksForANameAsksBeforeReplacingAndTheItemSurvives
     user->removeItem ("My Room");
 }
 
+// Every name the save dialog lets the user type can be saved: the dialog takes as many bytes as a
+// file name holds with the extension on top, and the writer's temporary file beside such a name
+// stays within the limit too (names of about 234 letters failed).
+TEST (BrowserOperations, TheLongestNameTheDialogTakesSavesInAnyScript)
+{
+    Browser browser;
+    auto& operations = browser.operations;
+
+    for (const auto* letter : { "n", "\xc3\xa4", "\xe2\x82\xac", "\xf0\x9f\x8e\xb9" })
+    {
+        SCOPED_TRACE (letter);
+        operations.showSaveDialog ({});
+        auto* dialog = dynamic_cast<Zunt::InputTextWindow*> (operations.getOpenDialog());
+        ASSERT_NE (dialog, nullptr);
+        dialog->getEditor().insertTextAtCaret (juce::String::repeatedString (juce::String::fromUTF8 (letter), 300));
+        const auto name = typedName (dialog);
+        EXPECT_LE (name.getNumBytesAsUTF8() + 6, 255u);
+        EXPECT_GT (name.getNumBytesAsUTF8() + 6, 251u) << "the dialog stopped early";
+
+        answer (dialog, AlertWindow::okButton);
+        EXPECT_EQ (operations.getOpenDialog(), nullptr) << "not saved: " << (operations.getOpenDialog() != nullptr ? operations.getOpenDialog()->getMessage() : juce::String());
+        EXPECT_TRUE (browser.folder().getChildFile (name + ".kvprs").existsAsFile());
+        EXPECT_NE (browser.user->findItem (name), nullptr);
+    }
+}
+
 TEST (BrowserOperations, AFailedSaveIsToldInTheEditorAndKeepsThePreviousFile)
 {
     Browser browser;
