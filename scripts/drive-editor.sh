@@ -15,6 +15,8 @@
 #                          answer (a popup menu's highlight moving, a submenu opening)
 #   await-change:X,Y,W,H   waits until the area looks different from before the last click or
 #                          controller
+#   await-back:X,Y,W,H     waits until the area looks as it did before the last click again (a
+#                          dialog that the click opened has closed)
 #   await-log:TEXT         waits until the host has printed a line holding TEXT (its log also
 #                          reports each new size of the editor: "editor resized W x H at X Y")
 #   await-state:TEXT       waits until the plug-in's state, as the host would store it, holds TEXT
@@ -89,6 +91,10 @@ area_changed() {
     [ "${differing%%.*}" -gt $((w * h / 50)) ] 2>/dev/null
 }
 
+area_back() {
+    ! area_changed "$1"
+}
+
 screen_changed() {
     import -window root "$work/screen-now.png"
     local differing
@@ -121,7 +127,7 @@ pointer_at() {
 # Only a run that waits for a change needs the picture from before each click.
 compares=false
 for step in "$@"; do
-    case "$step" in await-change:*) compares=true ;; esac
+    case "$step" in await-change:* | await-back:*) compares=true ;; esac
 done
 
 # The pointer goes to a point of the view; with a button, it clicks there as soon as it has
@@ -174,6 +180,8 @@ for step in "$@"; do
             done ;;
         await-change:*)
             await "a change at ${step#await-change:}" area_changed "${step#await-change:}" ;;
+        await-back:*)
+            await "the area ${step#await-back:} to look as before" area_back "${step#await-back:}" ;;
         await-log:*)
             await "the host to print '${step#await-log:}'" grep -qF -- "${step#await-log:}" "$work/host.log" ;;
         await-state:*)

@@ -1,12 +1,14 @@
 #include "windows/FileChooserWindow.h"
 
+#include "windows/CharactersInputFilter.h"
+
 namespace Zunt
 {
 FileChooserWindow::FileChooserWindow (AlertWindow::Caller* alertCaller, const juce::String& title, const juce::File& initialFile,
                                       const juce::String& patterns, int chooserFlags)
     : AlertWindow (alertCaller, title, {}),
       filter ((chooserFlags & juce::FileBrowserComponent::canSelectFiles) != 0 ? patterns : juce::String(), "*", {}),
-      browser (chooserFlags, startingPlace (initialFile), &filter, nullptr),
+      browser (chooserFlags, startingPlace (initialFile), &filter),
       warnAboutOverwriting ((chooserFlags & juce::FileBrowserComponent::warnAboutOverwriting) != 0),
       savedExtension (patterns.startsWith ("*.") && ! patterns.containsAnyOf (";, ") ? patterns.substring (1) : juce::String())
 {
@@ -15,7 +17,27 @@ FileChooserWindow::FileChooserWindow (AlertWindow::Caller* alertCaller, const ju
     addButton (cancelButton, true, false);
     actionButton = addButton (okButton, false, true, browser.getActionVerb());
 
-    browser.addListener (this);
+    browser.onSelectionChanged = [this] { selectionChanged(); };
+    browser.onFileChosen = [this] (const juce::File&)
+    {
+        selectionChanged();
+        choose();
+    };
+    browser.onEscape = [this]
+    {
+        if (auto* escape = getEscapeButton())
+            buttonClicked (escape);
+    };
+
+    // A name typed to save under gets the extension on top, and the whole must still be a file's
+    // name: the field takes no more.
+    if (browser.isSaveMode())
+    {
+        nameLimit = std::make_unique<CharactersInputFilter> (
+            juce::String(), CharactersInputFilter::fileNameBytes - (int) savedExtension.getNumBytesAsUTF8());
+        browser.getFileNameField().setInputFilter (nameLimit.get(), false);
+    }
+
     addAndMakeVisible (browser);
     applyBrowserColours();
     selectionChanged();
@@ -23,7 +45,7 @@ FileChooserWindow::FileChooserWindow (AlertWindow::Caller* alertCaller, const ju
 
 FileChooserWindow::~FileChooserWindow()
 {
-    browser.removeListener (this);
+    browser.getFileNameField().setInputFilter (nullptr, false);
 }
 
 std::unique_ptr<FileChooserWindow> FileChooserWindow::show (AlertWindow::Caller* alertCaller, const juce::String& title,
@@ -72,14 +94,17 @@ void FileChooserWindow::choose()
     if (! browser.currentFileIsValid())
         return;
 
-    auto file = browser.getSelectedFile (0);
+    auto file = browser.getSelectedFile();
 
-    // A name typed without the one extension the chooser is for gets it here, so that the file
-    // asked about below is the file that will be written.
-    if (browser.isSaveMode() && savedExtension.isNotEmpty() && ! file.hasFileExtension (savedExtension))
-        file = file.getSiblingFile (file.getFileName() + savedExtension);
+    // A name typed without the one extension the chooser is for gets it here, and one typed with
+    // it in other letters gets it as it is written ("Map.KVCCMAP" is saved as "Map.kvccmap"), so
+    // that the file asked about below is the file that will be written.
+    if (browser.isSaveMode() && savedExtension.isNotEmpty() && ! file.getFileName().endsWith (savedExtension))
+        file = file.hasFileExtension (savedExtension) ? file.withFileExtension (savedExtension)
+                                                      : file.getSiblingFile (file.getFileName() + savedExtension);
 
-    if (warnAboutOverwriting && browser.isSaveMode() && file.exists())
+    // A link counts as a file that exists even when it leads nowhere: saving replaces it.
+    if (warnAboutOverwriting && browser.isSaveMode() && (file.exists() || file.isSymbolicLink()))
     {
         // The question takes the dialogs' own form; the chooser stays behind it until it is answered.
         pendingFile = file;
@@ -114,12 +139,6 @@ void FileChooserWindow::selectionChanged()
         actionButton->setEnabled (browser.currentFileIsValid());
 }
 
-void FileChooserWindow::fileDoubleClicked (const juce::File&)
-{
-    selectionChanged();
-    choose();
-}
-
 void FileChooserWindow::lookAndFeelChanged()
 {
     AlertWindow::lookAndFeelChanged();
@@ -138,29 +157,20 @@ void FileChooserWindow::applyBrowserColours()
     browser.setColour (juce::FileBrowserComponent::filenameBoxBackgroundColourId, field);
     browser.setColour (juce::FileBrowserComponent::filenameBoxTextColourId, text);
 
-    for (auto* child : browser.getChildren())
-        if (dynamic_cast<juce::DirectoryContentsDisplayComponent*> (child) != nullptr)
-        {
-            child->setColour (juce::ListBox::backgroundColourId, field);
-            child->setColour (juce::ListBox::outlineColourId, scheme.getColour (themeFieldOutline));
-            child->setColour (juce::DirectoryContentsDisplayComponent::textColourId, text);
-            child->setColour (juce::DirectoryContentsDisplayComponent::highlightedTextColourId, text);
-            child->setColour (juce::DirectoryContentsDisplayComponent::highlightColourId, scheme.getColour (themeHighlight));
-        }
+    auto& list = browser.getList();
+    list.setColour (juce::ListBox::backgroundColourId, field);
+    list.setColour (juce::ListBox::outlineColourId, scheme.getColour (themeFieldOutline));
+    list.setColour (juce::DirectoryContentsDisplayComponent::textColourId, text);
+    list.setColour (juce::DirectoryContentsDisplayComponent::highlightedTextColourId, text);
+    list.setColour (juce::DirectoryContentsDisplayComponent::highlightColourId, scheme.getColour (themeHighlight));
 
     browser.sendLookAndFeelChange();
 }
 
-void FileChooserWindow::handleAsyncUpdate()
+juce::Component* FileChooserWindow::getKeyTarget()
 {
     // The keys go to the file-name field: a name typed there, and Return, choose the file.
-    for (auto* child : browser.getChildren())
-        if (auto* field = dynamic_cast<juce::TextEditor*> (child); field != nullptr && field->isShowing() && ! field->isReadOnly())
-        {
-            field->grabKeyboardFocus();
-            return;
-        }
-
-    AlertWindow::handleAsyncUpdate();
+    auto& field = browser.getFileNameField();
+    return field.isShowing() && ! field.isReadOnly() ? static_cast<juce::Component*> (&field) : AlertWindow::getKeyTarget();
 }
 } // namespace Zunt

@@ -1,20 +1,22 @@
 #pragma once
 
 #include "windows/AlertWindow.h"
+#include "windows/FolderBrowser.h"
 
 namespace Zunt
 {
-/** Picks a file to load or a file name to save under, inside the editor: the toolkit's file
-    browser (folder box, list, file-name field) in the editor's dialog frame with "Cancel" and the
+/** Picks a file to load or a file name to save under, inside the editor: a file browser (folder
+    box, list, file-name field; see FolderBrowser) in the editor's dialog frame with "Cancel" and the
     action button ("Save" or "Open"). It is shown modally in the front window layer at the editor's
     GUI scale and in the current colour scheme, like the other dialogs; a plug-in window may open
-    no desktop window of its own. Saving over a file that exists asks first, when warnAboutOverwriting
-    is among the flags; with a single "*.ext" pattern a name typed without the extension is saved
-    with it. The caller reads getResult() in alertWindowClosed (button id 3 = chosen).
-    Message thread only. */
+    no desktop window of its own. The file-name field has the keys; Escape there cancels. Saving
+    over a file that exists asks first, when warnAboutOverwriting is among the flags; with a single
+    "*.ext" pattern a name typed without the extension, or with it in other letter case, is saved
+    under exactly that extension (so the file asked about is the file written), and the field
+    takes no more than such a file's name may hold (255 bytes). The caller reads getResult() in
+    alertWindowClosed (button id 3 = chosen). Message thread only. */
 class FileChooserWindow : public AlertWindow,
-                          public AlertWindow::Caller,
-                          private juce::FileBrowserListener
+                          public AlertWindow::Caller
 {
 public:
     static constexpr int browserWidth = 560;
@@ -34,7 +36,7 @@ public:
     /** The chosen file; meaningful once the window closed with okButton. */
     juce::File getResult() const { return result; }
 
-    juce::FileBrowserComponent& getBrowser() noexcept { return browser; }
+    FolderBrowser& getBrowser() noexcept { return browser; }
     juce::TextButton* getActionButton() const noexcept { return actionButton; }
     /** The question asked before a file is saved over; null when none is open. */
     AlertWindow* getOverwriteQuestion() const noexcept { return overwriteQuestion.get(); }
@@ -45,14 +47,11 @@ public:
     void lookAndFeelChanged() override;
     void alertWindowClosed (AlertWindow* alert, int buttonId) override;
 
-protected:
-    void handleAsyncUpdate() override;
+    /** The file-name field: typing goes into the name. */
+    juce::Component* getKeyTarget() override;
 
 private:
-    void selectionChanged() override;
-    void fileClicked (const juce::File&, const juce::MouseEvent&) override {}
-    void fileDoubleClicked (const juce::File&) override;
-    void browserRootChanged (const juce::File&) override {}
+    void selectionChanged();
 
     void applyBrowserColours();
     void choose();
@@ -60,7 +59,8 @@ private:
     static juce::File startingPlace (const juce::File& initialFile);
 
     juce::WildcardFileFilter filter;
-    juce::FileBrowserComponent browser;
+    FolderBrowser browser;
+    std::unique_ptr<juce::TextEditor::InputFilter> nameLimit;
     juce::TextButton* actionButton = nullptr;
     std::unique_ptr<AlertWindow> overwriteQuestion;
     const bool warnAboutOverwriting;

@@ -572,6 +572,84 @@ TEST (EditorInHost, AMidiMapLoadsAndSavesThroughTheChooserInTheHomeFolder)
 
 namespace
 {
+/** The preset-name display, the settings button and the Save Map chooser, with the docked preset
+    browser open (the editor is wider then, and the chooser sits in its middle). */
+struct ChooserOverBrowserPlaces
+{
+    juce::Point<int> presetName, settings;
+    juce::Rectangle<int> searchBox, chooser;
+};
+
+ChooserOverBrowserPlaces findChooserOverBrowserPlaces()
+{
+    ChooserOverBrowserPlaces places;
+    lookAtEditor ([&places] (BasePluginEditor& editor)
+    {
+        auto* panel = editor.getSkinPanel();
+        auto* settings = panel != nullptr ? findById (*panel, "Settings") : nullptr;
+        auto* display = editor.getPresetNameDisplay();
+        if (settings == nullptr || display == nullptr)
+            return;
+
+        const auto in = [&editor] (juce::Component& c) { return editor.getLocalArea (&c, c.getLocalBounds()); };
+        places.presetName = in (*display).getCentre();
+        places.settings = in (*settings).getCentre();
+        editor.presetNameDisplayAction (display, PresetNameDisplay::clickAction);
+        pumpPendingMessages();
+        auto* browser = editor.getPresetBrowser();
+        if (browser == nullptr)
+            return;
+        places.searchBox = in (browser->getSearchInput());
+        editor.handleSettingsMenuResult (101);
+        pumpPendingMessages();
+        if (auto* chooser = editor.getFileChooser())
+            places.chooser = in (*chooser);
+        editor.closeAll();
+        browser->close (true);
+    });
+    return places;
+}
+} // namespace
+
+// With the docked preset browser open, Save Map's file-name field takes the typed name (the keys
+// went nowhere, in every skin), and Escape there closes the chooser: a second Save Map, reached
+// through the settings button again, saves under the name typed then, and the first name is not
+// saved. At both sizes, in both themes.
+TEST (EditorInHost, SaveMapsFieldTakesTheKeysAndEscapeWhileThePresetBrowserIsOpen)
+{
+    const auto places = findChooserOverBrowserPlaces();
+    ASSERT_FALSE (places.chooser.isEmpty()) << "no chooser over the browser in this process";
+
+    struct SkinAndScale { const char* name; int scale; };
+    for (const auto& skin : { SkinAndScale { "Default/1180", 1 }, SkinAndScale { "Dark/2360", 2 } })
+    {
+        SCOPED_TRACE (skin.name);
+        TemporaryFolder folder;
+        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("map-home", {}, false);
+        ASSERT_TRUE (home.createDirectory());
+        const auto escaped = home.getChildFile ("Escaped.kvccmap"), saved = home.getChildFile ("Over Browser.kvccmap");
+        const auto chooser = places.chooser * skin.scale;
+
+        const auto out = folder.folder.getChildFile ("out");
+        const auto run = drive (folder.folder.getChildFile ("UserData"), out, skin.name,
+                                { point ("click", places.presetName * skin.scale), "await-log:editor resized",
+                                  area ("await-change", places.searchBox * skin.scale),
+                                  point ("click", places.settings * skin.scale), "menu-key:Down Right Down", "key:Return",
+                                  area ("await-change", chooser), "type:Escaped", "key:Escape", area ("await-back", chooser),
+                                  point ("click", places.settings * skin.scale), "menu-key:Down Right Down", "key:Return",
+                                  area ("await-change", chooser), "type:Over Browser", "shot:typed-over-browser", "key:Return",
+                                  "await-file:" + saved.getFullPathName() },
+                                skin.scale == 1 ? "2600x1600" : "3840x2160", home);
+        keepShots (out);
+        const auto escapedWritten = escaped.exists();
+        home.deleteRecursively();
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_FALSE (escapedWritten) << "Escape saved the map";
+    }
+}
+
+namespace
+{
 /** Where a dropped file lands: the docked preset browser's results list, opened in this process
     as the name display's click opens it. */
 struct DropPlaces

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 #include "tests/windows/DialogTestFixtures.h"
 #include "tests/windows/LooksFixtures.h"
+#include "core/xml/SafeFile.h"
+#include "tests/support/DoublingCost.h"
 #include "windows/FileChooserWindow.h"
 
 using Zunt::AlertWindow;
@@ -53,13 +56,7 @@ struct Chooser
 
     FileChooserWindow& dialog() { return dynamic_cast<FileChooserWindow&> (*opener.dialog); }
 
-    juce::TextEditor* fileNameField()
-    {
-        for (auto* child : dialog().getBrowser().getChildren())
-            if (auto* field = dynamic_cast<juce::TextEditor*> (child))
-                return field;
-        return nullptr;
-    }
+    juce::TextEditor* fileNameField() { return &dialog().getBrowser().getFileNameField(); }
 
     void typeName (const juce::String& name)
     {
@@ -158,4 +155,169 @@ TEST (FileChooserWindow, TakesTheColourSchemeAndTheGuiScale)
                 }
             }
         }
+}
+
+// The question comes whenever the file that will be written exists: a name typed with the
+// extension in other letters is saved under the extension as written, so it is that file that is
+// asked about; a link that leads nowhere counts too. A read-only map saved over stays read-only.
+TEST (FileChooserWindow, AsksWhenTheFileToBeWrittenExistsWhateverTheLettersOfItsExtension)
+{
+    OwnHome own;
+    const auto folder = own.home.folder.getChildFile ("Maps");
+    const auto map = folder.getChildFile ("Map.kvccmap");
+    ASSERT_TRUE (map.replaceWithText ("<MidiControlMap name=\"old\"/>"));
+    ASSERT_EQ (::chmod (map.getFullPathName().toRawUTF8(), 0444), 0);
+    ASSERT_TRUE (folder.getChildFile ("nowhere").createSymbolicLink (folder.getChildFile ("Link.kvccmap"), true));
+
+    struct Case { const char* typed; const char* written; bool asks; };
+    for (const auto& c : { Case { "Map.KVCCMAP", "Map.kvccmap", true }, Case { "Map.KvCcMaP", "Map.kvccmap", true },
+                           Case { "Map", "Map.kvccmap", true }, Case { "Link", "Link.kvccmap", true },
+                           Case { "map", "map.kvccmap", false } })
+    {
+        SCOPED_TRACE (c.typed);
+        Chooser chooser (folder);
+        chooser.typeName (c.typed);
+        chooser.window.clickOn (*chooser.dialog().getActionButton());
+        // Without a question the chooser closed at once.
+        auto* question = chooser.opener.dialog != nullptr ? chooser.dialog().getOverwriteQuestion() : nullptr;
+        ASSERT_EQ (question != nullptr, c.asks);
+        if (question != nullptr)
+            chooser.window.clickOn (*question->getDefaultButton());
+        EXPECT_EQ (chooser.opener.answers, std::vector<int> { AlertWindow::okButton });
+        EXPECT_EQ (chooser.chosen, folder.getChildFile (c.written));
+    }
+
+    // What the editor's Save Map does with the answer.
+    EXPECT_TRUE (replaceFileContent (map, juce::String ("<MidiControlMap name=\"new\"/>")));
+    struct stat status {};
+    ASSERT_EQ (::stat (map.getFullPathName().toRawUTF8(), &status), 0);
+    EXPECT_EQ (status.st_mode & 0777, 0444u);
+    ::chmod (map.getFullPathName().toRawUTF8(), 0644);
+}
+
+// Escape closes the chooser while the file-name field has the keys, as it does from elsewhere;
+// the field takes no more than a name that can still be saved with the extension on top.
+TEST (FileChooserWindow, EscapeInTheFieldCancelsAndTheFieldTakesNoLongerNameThanASaveCanWrite)
+{
+    OwnHome own;
+    {
+        Chooser chooser (own.home.folder);
+        chooser.typeName ("Set");
+        EXPECT_TRUE (chooser.window.pressKey (juce::KeyPress (juce::KeyPress::escapeKey)));
+        pumpPendingMessages();
+        EXPECT_EQ (chooser.opener.answers, std::vector<int> { AlertWindow::cancelButton });
+    }
+
+    for (const auto* letter : { "n", "\xc3\xa4", "\xe2\x82\xac", "\xf0\x9f\x8e\xb9" })
+    {
+        SCOPED_TRACE (letter);
+        Chooser chooser (own.home.folder);
+        auto* field = chooser.fileNameField();
+        // Typed a key at a time, then pasted over the whole: each stops at the limit.
+        chooser.typeName (juce::String::repeatedString (juce::String::fromUTF8 (letter), 300));
+        EXPECT_LE (field->getText().getNumBytesAsUTF8() + 8, 255u);
+        EXPECT_GT (field->getText().getNumBytesAsUTF8() + 8, 251u) << "the field stopped early";
+        field->selectAll();
+        field->insertTextAtCaret (juce::String::repeatedString (juce::String::fromUTF8 (letter), 300));
+        EXPECT_LE (field->getText().getNumBytesAsUTF8() + 8, 255u);
+
+        chooser.window.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+        pumpPendingMessages();
+        ASSERT_EQ (chooser.opener.answers, std::vector<int> { AlertWindow::okButton });
+        EXPECT_TRUE (replaceFileContent (chooser.chosen, juce::String ("<MidiControlMap/>")));
+        EXPECT_TRUE (chooser.chosen.deleteFile());
+    }
+}
+
+namespace
+{
+juce::File folderOfFolders (const juce::File& parent, int count)
+{
+    const auto folder = parent.getChildFile ("many-" + juce::String (count));
+    for (int i = 0; i < count; ++i)
+        folder.getChildFile ("Folder " + juce::String (i)).createDirectory();
+    return folder;
+}
+} // namespace
+
+// A folder of thousands of entries lists in time linear in its entries (the toolkit's list
+// sorted them all again for each one it added), in batches while the editor goes on answering,
+// and ends sorted by name.
+TEST (FileChooserWindow, AFolderOfThousandsOfEntriesListsLinearlyWhileTheEditorAnswers)
+{
+    OwnHome own;
+    const auto small = folderOfFolders (own.home.folder, 4000);
+    const auto large = folderOfFolders (own.home.folder, 8000);
+    const juce::WildcardFileFilter filter ("*.kvccmap", "*", {});
+
+    const auto ratio = doublingCostRatio (4000, [&] (int count) {
+        return [&, count] {
+            std::vector<Zunt::FolderListing::Entry> shown;
+            const auto sorted = Zunt::FolderListing::read (count == 4000 ? small : large, &filter, nullptr,
+                                                           [&shown] (auto&& batch) { shown.insert (shown.end(), batch.begin(), batch.end()); });
+            EXPECT_EQ ((int) sorted.size(), count);
+        };
+    }, 3);
+    EXPECT_LT (ratio, linearCostLimit);
+
+    ASSERT_TRUE (large.getChildFile ("Live.kvccmap").replaceWithText ("<MidiControlMap/>"));
+    ASSERT_TRUE (large.getChildFile ("Notes.txt").replaceWithText ("x"));
+    Chooser chooser (large, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles);
+    auto& listing = chooser.dialog().getBrowser().getListing();
+
+    // The message loop runs its timers while the folder is read.
+    struct Ticks : juce::Timer { int count = 0; void timerCallback() override { ++count; } } ticks;
+    ticks.startTimer (5);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! listing.isListing(); }, 60000));
+    EXPECT_GT (ticks.count, 0);
+
+    const auto& entries = listing.getEntries();
+    ASSERT_EQ (entries.size(), 8001u) << "the folders and the one map, not the text file";
+    EXPECT_EQ (entries[0].name, "Folder 0");
+    EXPECT_EQ (entries[2].name, "Folder 2") << "natural order";
+    EXPECT_EQ (entries.back().name, "Live.kvccmap");
+    EXPECT_EQ (chooser.dialog().getBrowser().getList().getModel()->getNumRows(), 8001);
+}
+
+// Inside a host the editor's window loses the X input focus while the settings menu is open and
+// gets it back after the chooser showed: the toolkit then hands the keys to what held them before
+// (the docked preset browser's list), and the layer passes them on to the chooser, whose file-name
+// field must take them (they went to its Save button, which takes no keys while it is disabled).
+TEST (FileChooserWindow, TheFieldTakesTheKeysWhenTheWindowsFocusReturnsToTheBrowserBehind)
+{
+    OwnHome own;
+    struct List : juce::Component
+    {
+        List() { setWantsKeyboardFocus (true); }
+        bool keyPressed (const juce::KeyPress&) override { ++keys; return true; }
+        int keys = 0;
+    };
+
+    DialogEditor editor;
+    List list;
+    editor.addAndMakeVisible (list);
+    list.setBounds (500, 50, 200, 300);
+    DialogOpener opener { editor };
+    HeadlessDesktopWindow window { editor };
+    list.grabKeyboardFocus();
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    peer->handleFocusLoss();
+    opener.dialog = FileChooserWindow::show (&opener, "Save MIDI CC Map", own.home.folder, "*.kvccmap", saveFlags, nullptr);
+    pumpPendingMessages();
+    peer->handleFocusGain();
+    pumpPendingMessages();
+
+    auto& dialog = dynamic_cast<FileChooserWindow&> (*opener.dialog);
+    auto& field = dialog.getBrowser().getFileNameField();
+    EXPECT_TRUE (field.hasKeyboardFocus (false));
+    for (auto c : juce::String ("Set"))
+        window.pressKey (juce::KeyPress (0, 0, c));
+    EXPECT_EQ (field.getText(), "Set");
+    EXPECT_EQ (list.keys, 0) << "the browser behind took keys typed for the chooser";
+
+    window.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    pumpPendingMessages();
+    EXPECT_EQ (opener.answers, std::vector<int> { AlertWindow::cancelButton });
 }
