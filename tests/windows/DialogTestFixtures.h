@@ -52,3 +52,11 @@ struct DialogOpener : juce::Component, Zunt::AlertWindow::Caller
     bool wasKept = false;
     std::function<void (Zunt::AlertWindow*)> onAnswer;
 };
+
+/** A component behind a dialog (a list) that takes the keys and counts those it gets. */
+struct KeyCounter : juce::Component
+{
+    KeyCounter() { setWantsKeyboardFocus (true); }
+    bool keyPressed (const juce::KeyPress&) override { ++keys; return true; }
+    int keys = 0;
+};

@@ -286,15 +286,8 @@ TEST (FileChooserWindow, AFolderOfThousandsOfEntriesListsLinearlyWhileTheEditorA
 TEST (FileChooserWindow, TheFieldTakesTheKeysWhenTheWindowsFocusReturnsToTheBrowserBehind)
 {
     OwnHome own;
-    struct List : juce::Component
-    {
-        List() { setWantsKeyboardFocus (true); }
-        bool keyPressed (const juce::KeyPress&) override { ++keys; return true; }
-        int keys = 0;
-    };
-
     DialogEditor editor;
-    List list;
+    KeyCounter list;
     editor.addAndMakeVisible (list);
     list.setBounds (500, 50, 200, 300);
     DialogOpener opener { editor };

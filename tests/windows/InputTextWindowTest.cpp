@@ -106,15 +106,8 @@ TEST (InputTextWindow, OpensWithItsOwnNameAcceptedAndReturnsTheTypedName)
 // list takes keys again.
 TEST (InputTextWindow, OwnsTheKeysWhileOpenEvenWhenTheWindowHandsThemToTheComponentBehind)
 {
-    struct Behind : juce::Component
-    {
-        Behind() { setWantsKeyboardFocus (true); }
-        bool keyPressed (const juce::KeyPress&) override { ++keys; return true; }
-        int keys = 0;
-    };
-
     DialogEditor editor;
-    Behind list;
+    KeyCounter list;
     editor.addAndMakeVisible (list);
     list.setBounds (100, 100, 200, 200);
     DialogOpener opener { editor };
