@@ -41,11 +41,13 @@ std::unique_ptr<korvalin::RoomEngine> makeDefaultEngine (double hostRate)
     return engine;
 }
 
-/** One second of host-rate audio in blocks of 512; args: host rate, 1 for noise or 0 for silence. */
+/** One second of host-rate audio in blocks of 512; args: host rate, 1 for noise or 0 for silence,
+    1 when bypassed (the room still hears the input, so a fade back joins a running room). */
 void engineOneSecond (benchmark::State& state)
 {
     const auto rate = (double) state.range (0);
     const bool loud = state.range (1) != 0;
+    const bool bypassed = state.range (2) != 0;
     auto engine = makeDefaultEngine (rate);
     const int length = (int) rate;
     const auto input = loud ? makeNoise (length) : std::vector<float> ((size_t) length, 0.0f);
@@ -61,7 +63,7 @@ void engineOneSecond (benchmark::State& state)
         for (int start = 0; start < length; start += 512)
         {
             const int n = std::min (512, length - start);
-            engine->process (left.data() + start, right.data() + start, left.data() + start, right.data() + start, n, false);
+            engine->process (left.data() + start, right.data() + start, left.data() + start, right.data() + start, n, bypassed);
         }
         benchmark::DoNotOptimize (left.data());
         benchmark::DoNotOptimize (right.data());
@@ -69,7 +71,10 @@ void engineOneSecond (benchmark::State& state)
 
     state.counters["realtime x"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK (engineOneSecond)->Args ({ 44100, 1 })->Args ({ 48000, 1 })->Args ({ 44100, 0 })->Args ({ 48000, 0 })->Unit (benchmark::kMillisecond);
+BENCHMARK (engineOneSecond)
+    ->Args ({ 44100, 1, 0 })->Args ({ 48000, 1, 0 })->Args ({ 44100, 0, 0 })->Args ({ 48000, 0, 0 })
+    ->Args ({ 44100, 1, 1 })->Args ({ 48000, 1, 1 })->Args ({ 48000, 0, 1 })
+    ->Unit (benchmark::kMillisecond);
 
 void engineRebuildDefaultRoom (benchmark::State& state)
 {

@@ -394,7 +394,8 @@ void KorvalinCore::processStereo (float* inL, float* inR, float* outL, float* ou
     // A bypass change fades; a load's dry output starts and ends at once (the room is not ours then).
     const bool rendered = engine.process (inL, inR, outL, outR, numSamples, bypass, loadOpen || isSuspended());
     roomMemoryUsed = roomMemoryUsed || rendered;
-    updateMeters (outL, outR, numSamples, rendered);
+    // Bypassed, the meters fall as they do for silence, though the room still renders.
+    updateMeters (outL, outR, numSamples, rendered && ! engine.isBypassed());
 }
 
 namespace

@@ -303,21 +303,27 @@ bool RoomEngine::process (const float* inL, const float* inR, float* outL, float
 
         keepForPassThrough (keptLeft, keptRight, chunk);
 
-        if (roomHeld || (bypass && bypassShare == 1.0f))
+        if (roomHeld)
+        {
             readPassThrough (outL + start, outR + start, chunk);
-        else if (! bypass && bypassShare == 0.0f)
-        {
-            processAwakeOrAsleep (keptLeft, keptRight, outL + start, outR + start, chunk);
-            rendered = true;
+            start += chunk;
+            continue;
         }
-        else
+
+        // The room hears the input bypassed or not: its rate conversion and its memory stay
+        // filled, so a fade back from bypass starts from a room that has played all along, never
+        // from one that first fills its delays and then jumps in.
+        processAwakeOrAsleep (keptLeft, keptRight, outL + start, outR + start, chunk);
+        rendered = true;
+
+        if (bypass && bypassShare == 1.0f)
+            readPassThrough (outL + start, outR + start, chunk);
+        else if (bypass || bypassShare != 0.0f)
         {
-            // A fade between the room and the delayed input: both, mixed sample by sample.
+            // A fade between the room and the delayed input, sample by sample.
             float dryLeft[maxRunLength], dryRight[maxRunLength];
             readPassThrough (dryLeft, dryRight, chunk);
-            processAwakeOrAsleep (keptLeft, keptRight, outL + start, outR + start, chunk);
             crossfadeToBypass (dryLeft, dryRight, outL + start, outR + start, chunk, bypass);
-            rendered = true;
         }
 
         start += chunk;

@@ -67,15 +67,20 @@ public:
     double getTailSeconds() const noexcept;
 
     /** Renders numSamples host-rate samples. Input and output may be the same buffers. With
-        bypass set the output is the input delayed by the latency and the room is left alone; a
-        change of bypass crossfades over bypassFadeSeconds, rendering the room until the fade is
-        over. With roomHeld (another thread changes the room) the output is the delayed input at
-        once and the room is not touched. Returns whether the room was rendered. Audio thread. */
+        bypass set the output is the input delayed by the latency, while the room goes on hearing
+        the input (at the room's own cost), so that a change of bypass either way crossfades over
+        bypassFadeSeconds between two signals that both play on. With roomHeld (another thread
+        changes the room) the output is the delayed input at once and the room is not touched.
+        Returns whether the room was rendered. Audio thread. */
     bool process (const float* inL, const float* inR, float* outL, float* outR, int numSamples, bool bypass,
                   bool roomHeld = false) noexcept;
 
     /** How long a change of bypass takes to fade between the room and the delayed input. */
     static constexpr double bypassFadeSeconds = 0.005;
+
+    /** True once a change to bypass has faded all the way: only the delayed input is heard. Audio
+        thread. */
+    bool isBypassed() const noexcept { return bypassShare == 1.0f; }
 
     /** True while the room renders; false once input and output have stayed below the threshold
         for as long as the room can still read a sound back. */
@@ -110,7 +115,8 @@ public:
 
     /** Clears everything the room remembers of past sound (histories, filters, delay lines, rate
         conversion) and puts it to sleep, so the next sound renders as in a new instance. Not
-        while audio runs (clears megabytes). */
+        in real time (clears megabytes): outside processing, or at the start of a render that is
+        not in real time. */
     void startFromSilence() noexcept;
 
     /** Clears the output FIFOs (used when a preset starts loading). */

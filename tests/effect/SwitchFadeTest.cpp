@@ -156,7 +156,8 @@ TEST_F (SwitchFadeTest, AroundAChangeTheOutputIsWhatTheSwitchAloneGivesBitForBit
 {
     // Each case starts in one state and changes once; the other render holds the end state
     // throughout. Every case is one whose end state does not depend on the history of the switch
-    // (the low cut always runs; the tilt's shelves and the room rest while unused).
+    // (the low cut always runs, and so does the room, bypassed or not; the tilt's shelves rest
+    // while unused). Back from bypass, the room is thus exactly the room that never was bypassed.
     struct Case
     {
         int index;
@@ -166,6 +167,7 @@ TEST_F (SwitchFadeTest, AroundAChangeTheOutputIsWhatTheSwitchAloneGivesBitForBit
         { KorvalinCore::lowCutMid, false },  { KorvalinCore::lowCutMid, true },
         { KorvalinCore::lowCutSide, false }, { KorvalinCore::lowCutSide, true },
         { KorvalinCore::tiltActive, true },  { bypassSwitch, false },
+        { bypassSwitch, true },
     };
     constexpr int changeBlock = 40, numBlocks = 60;
     const int fadeEnd = changeBlock * blockSize + (int) std::ceil (0.005 * rate);
@@ -191,7 +193,7 @@ TEST_F (SwitchFadeTest, AroundAChangeTheOutputIsWhatTheSwitchAloneGivesBitForBit
             ASSERT_EQ (changed.left[i], reference.left[i]) << c.index << " from " << c.startOn << " at " << i;
             ASSERT_EQ (changed.right[i], reference.right[i]) << c.index << " from " << c.startOn << " at " << i;
         }
-        if (c.index == bypassSwitch)
+        if (c.index == bypassSwitch && ! c.startOn)
         {
             for (size_t i = (size_t) fadeEnd; i < changed.left.size(); ++i)
                 ASSERT_EQ (changed.left[i], sine ((int) i)) << "bypassed at " << i;

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <iostream>
+#include <utility>
 #include <vector>
 
 namespace
@@ -132,6 +136,64 @@ TEST_F (Vst3AudioTest, BypassGivesTheInputDelayedByTheReportedLatency)
             ASSERT_EQ (i >= latency ? right[(size_t) (i - latency)] : 0.0f, outRight[(size_t) i]) << i;
         }
         bypass->setValue (0.0f);
+        instance->releaseResources();
+    }
+}
+
+TEST_F (Vst3AudioTest, TurningBypassOffAndOnOverASineStepsNoMoreThanTheSignalItselfAtEveryRate)
+{
+    // A new instance's own session (its default preset and reverb model), a sine going on
+    // throughout; after a second the host turns Bypass on and off three times, a fifth of a
+    // second apart. Every fade must be as smooth as the signals it joins: the input, and the
+    // room's output held unbypassed.
+    juce::String error;
+    instance = loadBuiltBundleWithFactoryContent (44100.0, 256, error);
+    ASSERT_NE (instance, nullptr) << error;
+    auto* bypass = instance->getBypassParameter();
+    ASSERT_NE (nullptr, bypass);
+    const auto largestStep = [] (const std::vector<float>& x, size_t from)
+    {
+        float largest = 0.0f;
+        for (size_t i = from + 1; i < x.size(); ++i)
+            largest = std::max (largest, std::abs (x[i] - x[i - 1]));
+        return largest;
+    };
+
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        instance->prepareToPlay (rate, 256);
+        const int second = (int) rate, apart = second / 5, length = second + 7 * apart;
+        std::vector<float> sine ((size_t) length);
+        for (size_t i = 0; i < sine.size(); ++i)
+            sine[i] = 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * (double) i / rate);
+
+        const auto render = [&] (bool switching)
+        {
+            std::vector<float> left = sine, right = sine;
+            juce::MidiBuffer midi;
+            bool bypassed = false;
+            for (int start = 0; start < length; start += 256)
+            {
+                const int n = std::min (256, length - start);
+                if (switching && start >= second && (start - second) / apart < 6 && (start - second) % apart < 256)
+                    bypass->setValue ((bypassed = ! bypassed) ? 1.0f : 0.0f);
+                juce::AudioBuffer<float> buffer (std::array<float*, 2> { left.data() + start, right.data() + start }.data(), 2, n);
+                instance->processBlock (buffer, midi);
+            }
+            bypass->setValue (0.0f);
+            return std::pair { left, right };
+        };
+
+        const auto held = render (false);
+        const auto switched = render (true);
+        const auto from = (size_t) second - 1;
+        const auto roomStep = std::max (largestStep (held.first, from), largestStep (held.second, from));
+        const auto own = std::max (largestStep (sine, 0), roomStep);
+        const auto ratio = std::max (largestStep (switched.first, from), largestStep (switched.second, from)) / own;
+        std::cout << rate << " Hz: largest step " << ratio << " x the signals' own (the input's "
+                  << largestStep (sine, 0) << ", the room's " << roomStep << ")\n";
+        EXPECT_LE (ratio, 1.2f);
         instance->releaseResources();
     }
 }
