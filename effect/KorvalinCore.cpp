@@ -40,9 +40,10 @@ void KorvalinCore::prepare (bool rateChanged, bool)
                 engine.prepare (getPlugin().getHostSampleRate(), rateChanged);
                 // A render that is not in real time starts from silence every time: the room's
                 // memory still holds the end of the previous render, which its late taps would
-                // read back seconds into the next one.
-                auto* host = getPlugin().getHostProcessor();
-                if (host != nullptr && host->isNonRealtime())
+                // read back seconds into the next one. A host that prepares in real time and
+                // marks only its process calls offline gets the same at its first offline stretch.
+                renderingOffline = hostRendersOffline();
+                if (renderingOffline)
                 {
                     engine.startFromSilence();
                     roomMemoryUsed = false;
@@ -143,9 +144,32 @@ void KorvalinCore::waitUntilRoomTakenIn()
     }
 }
 
+bool KorvalinCore::hostRendersOffline() const noexcept
+{
+    // The host's own flag, which a host may change with each process call, bypassed ones too.
+    auto* host = getPlugin().getHostProcessor();
+    return host != nullptr && host->isNonRealtime();
+}
+
+bool KorvalinCore::startOfflineRender() noexcept
+{
+    // Not while another thread changes the room without the core lock (a load is open) or clears
+    // its memory: the output is the dry input then anyway, and the next stretch tries again.
+    if (isLoadOpen() || clearingMemory)
+        return false;
+
+    // As a prepare for an offline render does, at the same rate: glides and fades at their
+    // targets (the stretch's own changes included), rate conversion, delays and room memory
+    // cleared, so that the render owes nothing to what played before it.
+    engine.prepare (engine.getHostRate(), false);
+    engine.startFromSilence();
+    roomMemoryUsed = false;
+    return true;
+}
+
 void KorvalinCore::settleBeforeStretch()
 {
-    if (! getPlugin().isOffline())
+    if (! hostRendersOffline())
         return;
 
     for (;;)
@@ -390,6 +414,12 @@ void KorvalinCore::processStereo (float* inL, float* inR, float* outL, float* ou
     const bool loadOpen = isLoadOpen();
     if (! loadOpen && engine.installPublishedRoom())
         roomTakenIn();
+
+    // The first stretch of a render that is not in real time starts it afresh, with the room
+    // just taken in: its state is then the same whenever that room went in.
+    const bool offline = hostRendersOffline();
+    if (offline != renderingOffline && (! offline || startOfflineRender()))
+        renderingOffline = offline;
 
     // A bypass change fades; a load's dry output starts and ends at once (the room is not ours then).
     const bool rendered = engine.process (inL, inR, outL, outR, numSamples, bypass, loadOpen || isSuspended());

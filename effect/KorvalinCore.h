@@ -70,16 +70,20 @@ public:
         44.1 kHz; with longer blocks a wait for the lock is short beside the block. */
     static constexpr double audioIdleSeconds = 0.02;
 
-    /** Audio thread, before a stretch, without the core lock. In non-realtime processing a room
-        asked for before the stretch is in place for it: a build another thread runs is waited
-        for, and one nobody has started is built here. Realtime: nothing (the room goes in when
-        it is ready, and the audio thread never waits). */
+    /** Audio thread, before a stretch, without the core lock. In non-realtime processing (the
+        host's flag for this call, bypassed or not) a room asked for before the stretch is in
+        place for it: a build another thread runs is waited for, and one nobody has started is
+        built here. Realtime: nothing (the room goes in when it is ready, and the audio thread
+        never waits). */
     void settleBeforeStretch() override;
 
     /** End of the start-up push of every value: the room is built once, from all of them. */
     void reset() override;
 
-    /** Renders numSamples host-rate samples; input and output may be the same buffers. Audio
+    /** Renders numSamples host-rate samples; input and output may be the same buffers. The first
+        stretch the host marks offline after stretches in real time (a host that prepares in real
+        time and then freewheels to export) restarts the engine from silence first, as a prepare
+        for an offline render does, so every export of a session comes out the same. Audio
         thread, under the core lock. */
     void processStereo (float* inL, float* inR, float* outL, float* outR, int numSamples, bool bypass) override;
 
@@ -114,6 +118,11 @@ private:
     /** Under the core lock, after a room was swapped in. */
     void roomTakenIn() noexcept { tailSeconds.store (engine.getTailSeconds()); }
     void updateMeters (const float* outL, const float* outR, int numSamples, bool rendered) noexcept;
+    /** The host's non-realtime flag as it stands for this call. Any thread. */
+    bool hostRendersOffline() const noexcept;
+    /** Audio thread, under the core lock: restarts the engine for an offline render; false when a
+        load keeps the room from this thread now. */
+    bool startOfflineRender() noexcept;
 
     korvalin::RoomEngine engine;
     std::atomic<int> latency { 0 };
@@ -132,6 +141,7 @@ private:
     bool modelLoading = false;
     bool roomMemoryUsed = false; // rendered into since the room's memory was last cleared
     bool clearingMemory = false; // the builder clears it without the locks; predelays wait (both locks)
+    bool renderingOffline = false; // the last stretch was offline, or prepare started an offline render
     float earlyPredelaySamples = 0.0f, latePredelaySamples = 0.0f;
 
     // Between the threads that change parameters or load content and the one that builds; the

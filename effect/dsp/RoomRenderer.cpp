@@ -204,6 +204,7 @@ void RoomRenderer::prepare (bool rateChanged)
     volumes.snap();
     balances.snap();
     snapSwitchShares();
+    snapTiltSlope();
 
     for (auto* predelay : { &earlyPredelayLeft, &earlyPredelayRight, &latePredelayLeft, &latePredelayRight })
         predelay->prepare();

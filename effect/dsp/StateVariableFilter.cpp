@@ -105,6 +105,9 @@ void StateVariableFilter::prepare()
 
 void StateVariableFilter::reset()
 {
+    // As new: the first sample after a reset declicks as a new filter's first sample does, so a
+    // reset filter sounds the same whether or not it had run before.
+    previousMode = unset;
     for (int c = 0; c < 2; ++c)
     {
         s1[c] = s2[c] = 0.0f;

@@ -60,7 +60,8 @@ public:
     /** Takes T from the context, clears every state and sets the declick decay for a fresh start. */
     void prepare();
 
-    /** Clears the integrator states, the previous outputs and the declick offsets. */
+    /** Clears the integrator states, the previous outputs and the declick offsets, and forgets
+        the mode the filter last ran in: it then runs as a new filter would. */
     void reset();
 
 private:

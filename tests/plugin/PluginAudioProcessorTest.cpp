@@ -229,8 +229,11 @@ TEST_F (PluginAudioProcessorTest, processingAnyBlockSizeAllocatesNothing)
     juce::MidiBuffer midi;
     midi.ensureSize (256);
 
+    bool offline = false;
     for (int size : { 1, 4096, 17, 256, 2, 4000 })
     {
+        // Calls marked offline and in real time by turns: each offline one starts a render afresh.
+        processor->setNonRealtime (offline = ! offline);
         buffer.setSize (2, size, false, false, true);
         buffer.clear();
         buffer.setSample (0, 0, 1.0f);

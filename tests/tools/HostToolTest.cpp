@@ -1,10 +1,13 @@
 // korvalin-host driving the built bundle with a factory preset file, as the setup script does.
+#include "tests/support/SignalMeasures.h"
 #include "tests/support/StateDocument.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestDataFolders.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+
+#include <vector>
 
 namespace
 {
@@ -203,4 +206,44 @@ TEST (HostToolTest, ARenderLinesUpWithItsInputUnlessAskedToKeepTheLatency)
     ASSERT_EQ (rawRun.exitCode, 0) << rawRun.output;
     EXPECT_TRUE (rawRun.output.contains ("not compensated")) << rawRun.output;
     EXPECT_EQ (peakOf (raw), 67);
+}
+
+TEST (HostToolTest, TenExportsOfAnAutomatedSessionFromAHostThatPreparesInRealTimeAreTheSameToTheBit)
+{
+    // As a DAW exports one session again and again: prepared in real time, the session played
+    // before each export, a preset with another room loaded from the host's message thread
+    // meanwhile, only the export's calls marked offline, and FX and a switch automated during it.
+    TemporaryFolder temp;
+    const auto stateIn = temp.folder.getChildFile ("state.xml");
+    ASSERT_TRUE (stateIn.replaceWithText ("<PluginState application=\"Korvalin\"><MidiControlMap name=\"Korvalin\">"
+                                          "<assign CC=\"7\" param=\"FX\"/><assign CC=\"8\" param=\"Low Cut Mid\"/>"
+                                          "</MidiControlMap></PluginState>"));
+    const auto out = temp.folder.getChildFile ("export.wav");
+    const auto run = runHost ({ "render", KORVALIN_VST3_BUNDLE_PATH, "--noise", "--seconds", "1", "--rate", "48000",
+                                "--state-in", stateIn.getFullPathName(), "--preset",
+                                factoryPresetFile ("Clean Stage").getFullPathName(), "--set", "FX=50", "--cc",
+                                "7=100@12000", "--cc", "8=127@20000", "--exports", "10", "--preset-before-export",
+                                factoryPresetFile ("Bathroom Snare").getFullPathName(), "--out", out.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("10 of 10 exports identical to the first")) << run.output;
+    EXPECT_TRUE (out.getSiblingFile ("export-10.wav").existsAsFile());
+
+    // Fully dry, an impulse comes out of every export where it went in: the delay the plug-in
+    // reported, which the host took off, is the delay it had.
+    const auto dry = temp.folder.getChildFile ("dry.wav");
+    const auto dryRun = runHost ({ "render", KORVALIN_VST3_BUNDLE_PATH, "--impulse", "--seconds", "0.05", "--rate", "48000",
+                                   "--set", "FX=0", "--exports", "3", "--no-latency-compensation", "--out", dry.getFullPathName() });
+    ASSERT_EQ (dryRun.exitCode, 0) << dryRun.output;
+    EXPECT_TRUE (dryRun.output.contains ("latency 67 samples")) << dryRun.output;
+    for (const auto* name : { "dry.wav", "dry-2.wav", "dry-3.wav" })
+    {
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            format.createReaderFor (temp.folder.getChildFile (name).createInputStream().release(), true));
+        ASSERT_NE (reader, nullptr) << name;
+        juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
+        reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+        std::vector<float> left (audio.getReadPointer (0), audio.getReadPointer (0) + audio.getNumSamples());
+        EXPECT_EQ (peakPosition (left), 67) << name;
+    }
 }

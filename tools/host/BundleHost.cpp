@@ -5,7 +5,9 @@
 #include "core/xml/SafeFile.h"
 #include "core/xml/UntrustedXml.h"
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 
@@ -293,21 +295,11 @@ void BundleHost::deliverPendingMessages()
             juce::Thread::sleep (2);
 }
 
-juce::AudioBuffer<float> BundleHost::render (const juce::AudioBuffer<float>& input, double sampleRate, int blockSize,
-                                             const std::vector<ControllerEvent>& controllers, bool ringOut,
-                                             bool compensateLatency)
+int BundleHost::measureRender (const juce::AudioBuffer<float>& input, double sampleRate, bool ringOut,
+                               bool compensateLatency)
 {
-    auto& processor = *instance;
-    const int channels = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
-
-    processor.setNonRealtime (true);
-    processor.setPlayConfigDetails (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels(),
-                                    sampleRate, blockSize);
-    processor.prepareToPlay (sampleRate, blockSize);
-    deliverPendingMessages();
-
     // The plug-in knows its tail for the rate it was prepared at.
-    tailSeconds = processor.getTailLengthSeconds();
+    tailSeconds = instance->getTailLengthSeconds();
     const auto tailSamples = ringOut && std::isfinite (tailSeconds) ? (int) std::ceil (tailSeconds * sampleRate) : 0;
     const int length = input.getNumSamples() + juce::jlimit (0, 3600 * (int) sampleRate, tailSamples);
 
@@ -315,7 +307,98 @@ juce::AudioBuffer<float> BundleHost::render (const juce::AudioBuffer<float>& inp
     // samples from the front, so the output lines up with the input.
     reportedLatency = juce::jlimit (0, 3600 * (int) sampleRate, askLatency());
     latency = compensateLatency ? reportedLatency : 0;
-    const int processed = length + latency;
+    return length;
+}
+
+void BundleHost::prepare (double sampleRate, int blockSize, bool offline)
+{
+    auto& processor = *instance;
+    processor.setNonRealtime (offline);
+    processor.setPlayConfigDetails (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels(),
+                                    sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+    deliverPendingMessages();
+}
+
+juce::AudioBuffer<float> BundleHost::render (const juce::AudioBuffer<float>& input, double sampleRate, int blockSize,
+                                             const std::vector<ControllerEvent>& controllers, bool ringOut,
+                                             bool compensateLatency)
+{
+    auto& processor = *instance;
+    prepare (sampleRate, blockSize, true);
+
+    const int length = measureRender (input, sampleRate, ringOut, compensateLatency);
+    auto output = processBlocks (input, length, length + latency, blockSize, controllers);
+    processor.releaseResources();
+    return output;
+}
+
+std::vector<juce::AudioBuffer<float>> BundleHost::renderExports (const juce::AudioBuffer<float>& input, double sampleRate,
+                                                                 int blockSize, const std::vector<ControllerEvent>& controllers,
+                                                                 bool ringOut, bool compensateLatency, int exports,
+                                                                 const std::function<juce::String()>& restoreSession,
+                                                                 const std::function<juce::String()>& changeWhilePlaying,
+                                                                 juce::String& error)
+{
+    auto& processor = *instance;
+    prepare (sampleRate, blockSize, false);
+
+    std::vector<juce::AudioBuffer<float>> results;
+    for (int run = 0; run < exports && error.isEmpty(); ++run)
+    {
+        if (restoreSession != nullptr)
+            error = restoreSession();
+        if (error.isNotEmpty())
+            break;
+        deliverPendingMessages();
+
+        std::atomic<bool> playing { false }, changed { false }, done { false };
+        juce::AudioBuffer<float> output;
+        std::thread audio ([&]
+        {
+            // The session plays through in real time, the change comes while it plays, and it
+            // plays through once more after it, as a user listens before exporting; nothing of
+            // that may reach the export. The pass after the change also lets the plug-in's late
+            // reports of values its automation set reach the host, whose echo of them would
+            // otherwise land on the change at a moment no one chose.
+            processor.setNonRealtime (false);
+            for (bool afterChange = false; ! afterChange;)
+            {
+                afterChange = changed.load();
+                processBlocks (input, input.getNumSamples(), input.getNumSamples(), blockSize, controllers);
+                playing = true;
+            }
+
+            const int length = measureRender (input, sampleRate, ringOut, compensateLatency);
+            processor.setNonRealtime (true);
+            output = processBlocks (input, length, length + latency, blockSize, controllers);
+            done = true;
+        });
+
+        while (! playing.load())
+            std::this_thread::yield();
+        if (changeWhilePlaying != nullptr)
+            error = changeWhilePlaying();
+        changed = true;
+        while (! done.load())
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+        audio.join();
+        results.push_back (std::move (output));
+    }
+
+    processor.releaseResources();
+    if (error.isNotEmpty())
+        return {};
+    return results;
+}
+
+juce::AudioBuffer<float> BundleHost::processBlocks (const juce::AudioBuffer<float>& input, int length, int processed,
+                                                    int blockSize, const std::vector<ControllerEvent>& controllers)
+{
+    auto& processor = *instance;
+    const int channels = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
+    const int dropped = processed - length; // the compensated latency
 
     juce::AudioBuffer<float> output (processor.getTotalNumOutputChannels(), length);
     juce::AudioBuffer<float> block (channels, blockSize);
@@ -341,15 +424,13 @@ juce::AudioBuffer<float> BundleHost::render (const juce::AudioBuffer<float>& inp
         // hosting applies to the MIDI it is given here.
         processor.processBlock (block, midi);
 
-        // Block sample i is output sample start + i - latency.
-        const int skip = juce::jlimit (0, count, latency - start);
-        const int to = start + skip - latency;
+        // Block sample i is output sample start + i - dropped.
+        const int skip = juce::jlimit (0, count, dropped - start);
+        const int to = start + skip - dropped;
         const int kept = juce::jmin (count - skip, length - to);
         if (kept > 0)
             for (int ch = 0; ch < output.getNumChannels(); ++ch)
                 output.copyFrom (ch, to, block, ch, skip, kept);
     }
-
-    processor.releaseResources();
     return output;
 }

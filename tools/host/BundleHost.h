@@ -2,6 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+#include <vector>
+
 // Loads one VST3 bundle through JUCE's VST3 hosting and drives it offline: parameters, state,
 // MIDI controllers and rendering. Message thread only.
 class BundleHost
@@ -58,6 +61,21 @@ public:
                                      const std::vector<ControllerEvent>& controllers, bool ringOut = false,
                                      bool compensateLatency = true);
 
+    // Exports the input `exports` times from one instance, as a DAW exports a session again and
+    // again: the plug-in is prepared once in real time; before each export `restoreSession` puts
+    // the session back as saved, and then, on a thread of its own, the input plays in real time
+    // (its output dropped) and the export processes it with every call marked offline. While the
+    // session plays, this thread makes `changeWhilePlaying` (a user's change, a preset load
+    // say), and the export starts once it is made; meanwhile and during the export this thread
+    // serves the host's messages. Both return an error text, or an empty one; either may be
+    // null. Returns the exports, lined up as render does; empty when a change failed (`error`).
+    std::vector<juce::AudioBuffer<float>> renderExports (const juce::AudioBuffer<float>& input, double sampleRate,
+                                                         int blockSize, const std::vector<ControllerEvent>& controllers,
+                                                         bool ringOut, bool compensateLatency, int exports,
+                                                         const std::function<juce::String()>& restoreSession,
+                                                         const std::function<juce::String()>& changeWhilePlaying,
+                                                         juce::String& error);
+
     // The tail the plug-in reported at the last render's rate, in seconds.
     double lastTailSeconds() const { return tailSeconds; }
     // The latency the plug-in reported for the last render, and the part of it that render
@@ -67,6 +85,15 @@ public:
 
 private:
     static void deliverPendingMessages();
+    // Prepares the plug-in for this rate and block size, marked offline or in real time, and
+    // delivers what it tells the host meanwhile (its latency).
+    void prepare (double sampleRate, int blockSize, bool offline);
+    // Reads the tail and latency the prepared plug-in reports and returns the samples to process.
+    int measureRender (const juce::AudioBuffer<float>& input, double sampleRate, bool ringOut, bool compensateLatency);
+    // Processes `processed` samples of the input (silence past its end) in blocks, with the
+    // controllers, and keeps `length` output samples after the compensated latency.
+    juce::AudioBuffer<float> processBlocks (const juce::AudioBuffer<float>& input, int length, int processed,
+                                            int blockSize, const std::vector<ControllerEvent>& controllers);
     int askLatency() const;
     static juce::StringArray stepTexts (juce::AudioProcessorParameter& parameter);
     static juce::String exampleSetting (juce::AudioProcessorParameter& parameter, const juce::String& name);

@@ -8,6 +8,8 @@
 #include "core/xml/SafeFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 
 namespace
@@ -38,14 +40,23 @@ const char* usage =
     "  --cc C=V@S           MIDI controller C set to V at sample S\n"
     "  --state-in FILE      restore this state before anything else\n"
     "  --preset FILE        apply this preset document (.kvprs) after the state, before --set\n"
-    "  --state-out FILE     save the state after rendering, or after the editor closed\n";
+    "  --state-out FILE     save the state after rendering, or after the editor closed\n"
+    "  --exports N          render as a DAW exports a session N times from one instance: prepared\n"
+    "                       in real time; before each export the session is put back as given\n"
+    "                       (--state-in, --preset, --set) and played in real time, and only the\n"
+    "                       export's process calls are marked offline; writes out.wav, out-2.wav,\n"
+    "                       ... and says which exports differ from the first\n"
+    "  --preset-before-export FILE\n"
+    "                       with --exports: the host's message thread applies this preset document\n"
+    "                       while the session plays, just before each export (a user's change)\n";
 
 struct Options
 {
     juce::String command, bundle, out, in, stateIn, stateOut, preset, skin, thenSkin;
     bool impulse = false, noise = false, ringOut = false, live = false, compensateLatency = true, emptyWindow = false;
     double seconds = 2.0, rate = 0.0, openAfter = 0.0;
-    int block = 512, again = 0;
+    int block = 512, again = 0, exports = 0;
+    juce::String presetBeforeExport;
     juce::StringArray settings;
     std::vector<BundleHost::ControllerEvent> controllers;
 };
@@ -75,6 +86,8 @@ bool parse (int argc, char** argv, Options& options)
         else if (arg == "--rate") options.rate = next().getDoubleValue();
         else if (arg == "--block") options.block = next().getIntValue();
         else if (arg == "--again") options.again = next().getIntValue();
+        else if (arg == "--exports") options.exports = next().getIntValue();
+        else if (arg == "--preset-before-export") options.presetBeforeExport = next();
         else if (arg == "--set") options.settings.add (next());
         else if (arg == "--state-in") options.stateIn = next();
         else if (arg == "--state-out") options.stateOut = next();
@@ -98,7 +111,9 @@ bool parse (int argc, char** argv, Options& options)
     }
 
     const bool validRate = options.rate == 0.0 || (options.rate >= 8000.0 && options.rate <= 768000.0);
-    return validRate && options.again >= 0 && options.again <= 100 && options.block >= 1 && options.block <= 65536 && options.seconds > 0.0 && options.seconds <= 3600.0;
+    const bool validExports = options.exports >= 0 && options.exports <= 1000
+                              && (options.exports > 0 || options.presetBeforeExport.isEmpty());
+    return validRate && validExports && options.again >= 0 && options.again <= 100 && options.block >= 1 && options.block <= 65536 && options.seconds > 0.0 && options.seconds <= 3600.0;
 }
 
 bool readInput (const Options& options, juce::AudioBuffer<float>& input, double& rate)
@@ -175,6 +190,82 @@ void printRender (const juce::AudioBuffer<float>& audio, double rate, double tai
     // reverb model sounds shorter).
     for (const auto& message : pluginMessages)
         std::cout << "the plug-in reported: " << message << "\n";
+}
+
+// The n-th export's file: out.wav, then out-2.wav, out-3.wav, ...
+juce::File exportFile (const juce::String& out, int number)
+{
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (out);
+    if (number == 1)
+        return file;
+    return file.getSiblingFile (file.getFileNameWithoutExtension() + "-" + juce::String (number) + file.getFileExtension());
+}
+
+int exportAgainAndAgain (BundleHost& host, const Options& options, const juce::AudioBuffer<float>& input, double rate)
+{
+    const auto folder = juce::File::getCurrentWorkingDirectory();
+    const auto presetError = [&host, &folder] (const juce::String& path)
+    {
+        juce::String error;
+        if (path.isNotEmpty())
+            host.applyPresetFile (folder.getChildFile (path), error);
+        return error;
+    };
+    // Each export starts from the session as given, as a DAW's saved session does.
+    const auto restore = [&]
+    {
+        juce::String error;
+        if (options.stateIn.isNotEmpty() && ! host.readStateFile (juce::File (options.stateIn), error))
+            return error;
+        if (error = presetError (options.preset); error.isNotEmpty())
+            return error;
+        for (const auto& setting : options.settings)
+            if (error = host.applySetting (setting); error.isNotEmpty())
+                return error;
+        return error;
+    };
+    const auto change = [&] { return presetError (options.presetBeforeExport); };
+
+    juce::String error;
+    const auto exports = host.renderExports (input, rate, options.block, options.controllers, options.ringOut,
+                                             options.compensateLatency, options.exports, restore, change, error);
+    if (exports.empty())
+    {
+        std::cerr << error << "\n";
+        return 1;
+    }
+
+    printRender (exports.front(), rate, host.lastTailSeconds(), host.lastReportedLatency(), host.lastCompensatedLatency(),
+                 host.startUpMessages());
+    int identical = 0;
+    for (size_t k = 0; k < exports.size(); ++k)
+    {
+        const auto& first = exports.front();
+        const auto& other = exports[k];
+        int differing = 0;
+        float largest = 0.0f;
+        for (int ch = 0; ch < first.getNumChannels(); ++ch)
+            for (int i = 0; i < first.getNumSamples(); ++i)
+                if (const auto difference = std::abs (first.getSample (ch, i) - other.getSample (ch, i));
+                    first.getSample (ch, i) != other.getSample (ch, i))
+                {
+                    ++differing;
+                    largest = std::max (largest, difference);
+                }
+        if (differing == 0)
+            ++identical;
+        else
+            std::cout << "export " << k + 1 << " differs from the first in " << differing << " samples, by up to "
+                      << largest << "\n";
+
+        if (options.out.isNotEmpty() && ! writeWav (exportFile (options.out, (int) k + 1), other, rate))
+        {
+            std::cerr << "cannot write " << exportFile (options.out, (int) k + 1).getFullPathName() << "\n";
+            return 1;
+        }
+    }
+    std::cout << identical << " of " << exports.size() << " exports identical to the first\n";
+    return 0;
 }
 
 int run (const Options& options)
@@ -298,6 +389,8 @@ int run (const Options& options)
             std::cerr << "cannot read input " << options.in << "\n";
             return 1;
         }
+        if (options.exports > 0)
+            return exportAgainAndAgain (host, options, input, rate);
         const auto output = host.render (input, rate, options.block, options.controllers, options.ringOut,
                                          options.compensateLatency);
         printRender (output, rate, host.lastTailSeconds(), host.lastReportedLatency(), host.lastCompensatedLatency(),
