@@ -49,26 +49,32 @@ done
 # what a process at rest mostly pays for. Threads not counted: the host's audio thread
 # ("LiveAudio"), and, in the empty window, the plug-in's own message thread (the toolkit runs one
 # while no editor is attached and stops it when one is).
+# A thread that ends while it is being read (the plug-in's own threads come and go) is left out.
 snapshot() {
     local pid=$1
     for task in /proc/$pid/task/*; do
-        local tid comm
+        local tid comm time switches
         tid=$(basename "$task")
-        comm=$(tr ' ' _ <"$task/comm")
+        comm=$(tr ' ' _ 2>/dev/null <"$task/comm") || continue
         if [ "$comm" = LiveAudio ] || { [ "$tid" != "$pid" ] && [ "$comm" = "$(tr ' ' _ </proc/$pid/comm)" ]; }; then
             continue
         fi
-        echo "$tid $(awk '{ print $14 + $15 }' "$task/stat") $(awk '/^(non)?voluntary_ctxt_switches/ { s += $2 } END { print s }' "$task/status")"
+        time=$(awk '{ print $14 + $15 }' "$task/stat" 2>/dev/null) || continue
+        switches=$(awk '/^(non)?voluntary_ctxt_switches/ { s += $2 } END { print s }' "$task/status" 2>/dev/null) || continue
+        echo "$tid $time $switches"
     done | sort
 }
 measure() {
     local skin=$1 label=$2; shift 2
-    "$host" editor "$bundle" --skin "$skin" --seconds $((seconds + 6)) "$@" >"$work/rest.log" 2>&1 &
+    # The host is told to end once both snapshots are taken (it closes the editor as usual on
+    # SIGTERM): on a busy machine the snapshots themselves take seconds.
+    "$host" editor "$bundle" --skin "$skin" --seconds $((seconds + 120)) "$@" >"$work/rest.log" 2>&1 &
     local pid=$!
     sleep 5 # the skin is built, the window is mapped, the meters have fallen
     snapshot $pid >"$work/before"; local x0; x0=$(awk '{ print $14 + $15 }' /proc/${started[0]}/stat)
     sleep "$seconds"
     snapshot $pid >"$work/after"; local x1; x1=$(awk '{ print $14 + $15 }' /proc/${started[0]}/stat)
+    kill -TERM $pid 2>/dev/null || true
     wait $pid || true
     join "$work/before" "$work/after" | awk -v hz="$(getconf CLK_TCK)" -v s="$seconds" -v x=$((x1 - x0)) -v skin="$skin" -v label="$label" '
         { cpu += $4 - $2; switches += $5 - $3 }
