@@ -3,7 +3,6 @@
 #include "browser/BrowserColours.h"
 #include "browser/BrowserIcons.h"
 #include "core/content/PackageContent.h"
-#include "core/content/PresetChangeDetector.h"
 #include "core/state/BasePlugin.h"
 #include "editor/BasePluginEditor.h"
 #include "skin/ColourIds.h"
@@ -504,24 +503,19 @@ void ContentBrowser::close (bool accepted)
 
 juce::String ContentBrowser::getLoadedItemName()
 {
-    // An edited preset's name carries the modified mark in front; it is still the item it was
-    // loaded from (item names cannot start with the mark: the name filter refuses it).
-    const auto loadedName = plugin->getPresetSlotName (contentIndex);
-    if (loadedName.startsWith (PresetChangeDetector::modifiedMarker) && plugin->findContentItem (loadedName, contentIndex) == nullptr)
-        return loadedName.substring (juce::String (PresetChangeDetector::modifiedMarker).length());
-    return loadedName;
+    return plugin->getLoadedItemName (contentIndex);
 }
 
 void ContentBrowser::followRenamedItem (const ResultsList::ItemKey& renamed, const juce::String& oldName)
 {
     // Only the loaded preset's own item takes the plug-in's name along: the name must stay on the
     // sound it names, or the next save writes another sound under it.
+    if (! plugin->isLoadedItem (renamed.source->getName(), oldName, contentIndex))
+        return;
+
     const auto loaded = getLoadedItemName();
     auto info = plugin->getPresetSlotInfo (contentIndex);
     const auto prefix = renamed.source->getName() + "/";
-
-    if (! loaded.equalsIgnoreCase (oldName) || (info.path.isNotEmpty() && ! info.path.equalsIgnoreCase (prefix + oldName)))
-        return;
 
     // An edited preset stays marked as edited: its sound is not the file's.
     const auto name = plugin->getPresetSlotName (contentIndex);

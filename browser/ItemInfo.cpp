@@ -242,10 +242,10 @@ ItemInfo::ItemInfo()
     };
     tagsHeader.onTitleClicked = [this] { showTagsTitleMenu(); };
 
-    wireTextSection (authorHeader, authorEditor, authorBeforeEdit, authorMode, maxAuthorLength,
+    wireTextSection (authorHeader, authorEditor, authorEdit, authorMode, maxAuthorLength,
                      [] (const ContentItem& item) { return item.author; },
                      [] (ContentItem& item, const juce::String& text) { return item.setAuthor (text); });
-    wireTextSection (descriptionHeader, descriptionEditor, descriptionBeforeEdit, descriptionMode, maxDescriptionLength,
+    wireTextSection (descriptionHeader, descriptionEditor, descriptionEdit, descriptionMode, maxDescriptionLength,
                      [] (const ContentItem& item) { return item.getDescription(); },
                      [] (ContentItem& item, const juce::String& text) { return item.setDescription (text); });
 
@@ -493,16 +493,19 @@ void ItemInfo::updateData()
     {
         title.setText (selection.current.name, juce::dontSendNotification);
         moreLabel.setText ("+ " + juce::String (selection.items.size() - 1) + " more", juce::dontSendNotification);
-        // A field being edited shows the part an edit keeps, without the ellipsis.
-        auto shown = [this] (const juce::String& text, int maxLength, int mode)
+        // A field being edited keeps what the user typed there (a rebuild of the browser may come
+        // in the middle of an edit); the others show the stored text.
+        auto show = [] (Header& header, TextEditorEx& editor, const juce::String& text, int maxLength)
         {
-            return editMode == mode ? text.substring (0, maxLength) : textToShow (text, maxLength);
+            if (header.isEditing())
+                return;
+
+            editor.setText (textToShow (text, maxLength), false);
+            editor.setCaretPosition (0);
         };
 
-        authorEditor.setText (shown (selection.current.author, maxAuthorLength, authorMode), false);
-        descriptionEditor.setText (shown (selection.current.getDescription(), maxDescriptionLength, descriptionMode), false);
-        authorEditor.setCaretPosition (0);
-        descriptionEditor.setCaretPosition (0);
+        show (authorHeader, authorEditor, selection.current.author, maxAuthorLength);
+        show (descriptionHeader, descriptionEditor, selection.current.getDescription(), maxDescriptionLength);
     }
 
     resized();
@@ -669,27 +672,28 @@ void ItemInfo::commitTags()
     updateData();
 }
 
-void ItemInfo::wireTextSection (Header& header, TextEditorEx& editor, juce::String& beforeEdit, int mode, int maxLength,
+void ItemInfo::wireTextSection (Header& header, TextEditorEx& editor, TextEdit& edit, int mode, int maxLength,
                                 std::function<juce::String (const ContentItem&)> read,
                                 std::function<bool (ContentItem&, const juce::String&)> write)
 {
-    header.onEditClicked = [this, &header, &editor, &beforeEdit, mode, maxLength, read]
+    header.onEditClicked = [this, &header, &editor, &edit, mode, maxLength, read]
     {
         startEdit (header, mode);
 
-        // A text longer than the field's limit is edited from the part that an edit keeps (the
-        // first keystroke would cut it there anyway). Confirmed unchanged, it is not written, so
-        // the stored text stays whole: blanks at the cut do not count as a change.
+        // The field takes the text's first maxLength characters; a longer text keeps its rest
+        // aside, so the field never lays out more than a user may write there.
         const auto whole = read (selection.current);
         editor.setText (whole.substring (0, maxLength), false);
-        beforeEdit = whole.length() > maxLength ? editor.getText().trim() : editor.getText();
+        editor.setCaretPosition (0);
+        edit.unseenRest = whole.substring (maxLength);
+        edit.before = editor.getText() + edit.unseenRest;
     };
     header.onCancelClicked = [this]
     {
         updateData();
         setEditMode (viewMode);
     };
-    header.onOkClicked = [this, &editor, &beforeEdit, write] { commitText (editor, beforeEdit, write); };
+    header.onOkClicked = [this, &editor, &edit, write] { commitText (editor, edit, write); };
     header.onExpandChanged = [this, &editor] (bool expanded)
     {
         editor.setVisible (expanded);
@@ -698,31 +702,40 @@ void ItemInfo::wireTextSection (Header& header, TextEditorEx& editor, juce::Stri
 
     editor.setFontHeight (17.0f * 0.8f);
     editor.setInputFilter (new InsertionLimit (maxLength), true);
-    editor.onTextChange = [this, &editor, maxLength] { limitLength (editor, maxLength); };
+    editor.onTextChange = [this, &editor, &edit, maxLength] { limitLength (editor, edit, maxLength); };
     editor.onReturnKey = [&header] { header.getOkButton().triggerClick(); };
     editor.onEscapeKey = [&header] { header.getCancelButton().triggerClick(); };
     editor.onFocusLost = [&header] { header.getCancelButton().triggerClick(); };
 }
 
-void ItemInfo::commitText (TextEditorEx& editor, const juce::String& beforeEdit,
+void ItemInfo::commitText (TextEditorEx& editor, const TextEdit& edit,
                            const std::function<bool (ContentItem&, const juce::String&)>& write)
 {
-    // Blanks at the ends are no change: only a text that differs once trimmed is written.
-    const auto text = editor.getText().trim();
+    // Blanks at the ends are no change: the texts before and after are compared trimmed, so a
+    // padded text confirmed as it was, or given other blanks at its ends, is not written (and not
+    // trimmed in its file). A changed text is written trimmed.
+    const auto text = (editor.getText() + edit.unseenRest).trim();
 
-    if (text != beforeEdit)
+    if (text != edit.before.trim())
         writeToSelection ([&] (ContentItem& found, int) { return write (found, text); });
 
     setEditMode (viewMode);
     updateData();
 }
 
-void ItemInfo::limitLength (TextEditorEx& editor, int maxLength)
+void ItemInfo::limitLength (TextEditorEx& editor, TextEdit& edit, int maxLength)
 {
     const auto text = editor.getText();
 
-    if (text.length() > maxLength)
-        editor.setText (text.substring (0, maxLength), true);
+    if (text.length() <= maxLength)
+        return;
+
+    // A text within the limit is cut there, as the user types. A longer stored text was never
+    // the user's to cut: what the typing pushes past the field joins the unseen rest instead.
+    if (edit.unseenRest.isNotEmpty())
+        edit.unseenRest = text.substring (maxLength) + edit.unseenRest;
+
+    editor.setText (text.substring (0, maxLength), true);
 }
 
 //==================================================================================================

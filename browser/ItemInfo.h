@@ -170,18 +170,29 @@ private:
     void scrollSectionIntoView (juce::Component& header, juce::Component& editor);
     void startEdit (Header& header, int mode);
     void commitTags();
+    /** A text section's edit in progress. A stored text longer than the field's limit (only a
+        file from elsewhere has one) is edited in its first maxLength characters, which is all the
+        field lays out cheaply; the rest waits here unseen and is written back after the field's
+        text, so an edit never loses what the user did not delete. */
+    struct TextEdit
+    {
+        /** The field's text and the unseen rest when the edit started. */
+        juce::String before;
+        juce::String unseenRest;
+    };
+
     /** Wires a text section: its header's edit, OK, cancel and expand actions and its field's keys,
         focus loss and length limit; read gives an item's text, write stores a committed text in
         one item. */
-    void wireTextSection (Header& header, TextEditorEx& editor, juce::String& beforeEdit, int mode, int maxLength,
+    void wireTextSection (Header& header, TextEditorEx& editor, TextEdit& edit, int mode, int maxLength,
                           std::function<juce::String (const ContentItem&)> read,
                           std::function<bool (ContentItem&, const juce::String&)> write);
-    void commitText (TextEditorEx& editor, const juce::String& beforeEdit,
+    void commitText (TextEditorEx& editor, const TextEdit& edit,
                      const std::function<bool (ContentItem&, const juce::String&)>& write);
     /** Writes to every selected item that its source still has, then takes fresh copies; items
         whose write failed go to onWriteFailed. */
     void writeToSelection (const std::function<bool (ContentItem& found, int index)>& write);
-    void limitLength (TextEditorEx& editor, int maxLength);
+    void limitLength (TextEditorEx& editor, TextEdit& edit, int maxLength);
     void showTagsTitleMenu();
 
     Selection selection;
@@ -199,9 +210,9 @@ private:
     IconButton deleteButton;
     FilterComp tagEditor;
     TextEditorEx authorEditor;
-    juce::String authorBeforeEdit;
+    TextEdit authorEdit;
     TextEditorEx descriptionEditor;
-    juce::String descriptionBeforeEdit;
+    TextEdit descriptionEdit;
     Header extraHeader { "Extra", false };
     Header tagsHeader { "Tags", true };
     Header authorHeader { "Author", true };

@@ -33,8 +33,12 @@ public:
         loaded, storing the result as the slot's init preset. Restores a slot from its saved text. */
     virtual void restorePreset (const Preset& preset, int slot) = 0;
 
-    /** The slot's item information becomes info (an item's metadata was edited). */
+    /** The slot's item information becomes info (the loaded item's metadata was edited). */
     virtual void setPresetSlotInfo (const PresetInfo& info, int slot) = 0;
+
+    /** Whether the named item of the named source is the one loaded in the slot, so that an edit of
+        its metadata belongs to the slot too; the same test a rename makes. */
+    virtual bool isLoadedItem (const juce::String& sourceName, const juce::String& itemName, int slot) = 0;
 
     /** The preset-format version written into presets of the slot; may be empty. */
     virtual juce::String getPresetSlotVersion (int slot) const = 0;

@@ -146,7 +146,9 @@ private:
     }
 
     /** Edits the preset in its file. A file that cannot be read as a whole preset is never
-        written: the edit would replace the user's sound with a preset without values. */
+        written: the edit would replace the user's sound with a preset without values. When the
+        edited item is the one loaded, the slot takes its new metadata (the next save of the slot
+        writes it); any other item's metadata stays off the slot, which holds another sound. */
     template <typename Edit>
     bool editFile (const juce::File& file, Edit&& edit)
     {
@@ -158,9 +160,16 @@ private:
 
         edit (*preset);
 
-        auto info = preset->info;
-        info.path = {};
-        host.setPresetSlotInfo (info, contentType);
-        return preset->save (file, manager());
+        if (! preset->save (file, manager()))
+            return false;
+
+        if (host.isLoadedItem (name, preset->name, contentType))
+        {
+            auto info = preset->info;
+            info.path = name + "/" + preset->name;
+            host.setPresetSlotInfo (info, contentType);
+        }
+
+        return true;
     }
 };

@@ -118,6 +118,12 @@ public:
         points into the source's list and dies with its next change (a worker's delete among
         them); other threads use findContentSource and the source's copies. */
     virtual ContentItem* findContentItem (const juce::String& name, int slot);
+    /** The name of the item loaded in the slot: the slot's name without the modified mark that an
+        edit of its sound puts in front. Message thread, or a content source's writer. */
+    juce::String getLoadedItemName (int slot);
+    /** Whether the item of that name in the named source is the one loaded in the slot: its name
+        is the loaded item's (ignoring case) and the slot's path, when set, is the item's. */
+    bool isLoadedItem (const juce::String& sourceName, const juce::String& itemName, int slot) override;
     /** Loads the named item of the slot's content sources; a name no source holds changes nothing.
         Message thread, or a host thread restoring the state. */
     virtual void loadPresetByName (const juce::String& name, int slot);

@@ -2,6 +2,7 @@
 // item name that the state and the product use, and the plug-in's side of the sources' ContentHost.
 #include "core/state/BasePlugin.h"
 
+#include "core/content/PresetChangeDetector.h"
 #include "core/content/PresetsDirectoryContent.h"
 #include "core/content/PresetsPackageContent.h"
 
@@ -63,6 +64,24 @@ ContentItem* BasePlugin::findContentItem (const juce::String& name, int slot)
 {
     auto* source = findContentSource (name, slot);
     return source != nullptr ? source->findItem (name) : nullptr;
+}
+
+juce::String BasePlugin::getLoadedItemName (int slot)
+{
+    // Item names cannot start with the mark (the name filter refuses it), so a marked name that
+    // no source holds is an edited item.
+    const auto loadedName = getPresetSlotName (slot);
+    if (loadedName.startsWith (PresetChangeDetector::modifiedMarker) && findContentItem (loadedName, slot) == nullptr)
+        return loadedName.substring (juce::String (PresetChangeDetector::modifiedMarker).length());
+    return loadedName;
+}
+
+bool BasePlugin::isLoadedItem (const juce::String& sourceName, const juce::String& itemName, int slot)
+{
+    // A slot restored by name alone has no path; its name is then all there is to compare.
+    const auto path = getPresetSlotInfo (slot).path;
+    return itemName.isNotEmpty() && getLoadedItemName (slot).equalsIgnoreCase (itemName)
+           && (path.isEmpty() || path.equalsIgnoreCase (sourceName + "/" + itemName));
 }
 
 void BasePlugin::loadPresetByName (const juce::String& name, int slot)

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 // What the user made stays theirs through the preset browser: a filter design of any sensible
 // size, and one the browser refuses, a preset it cannot read and favourites it cannot save. Each
 // refusal or failure is told in the editor and leaves the user's file as it was.
@@ -131,6 +134,143 @@ TEST (UserFilesInBrowser, theUsersFilterGroupsStayWholeAndARefusedFileIsNeverWri
             EXPECT_TRUE (session.shownMessage().contains (session.userFilter().getFullPathName())) << session.shownMessage();
             EXPECT_TRUE (session.shownMessage().contains (c.why)) << session.shownMessage();
         }
+    }
+}
+
+// The item pane writes what the user changed and nothing else, as a user edits there: items
+// picked with the list's keys, the pencil (which gives the field the keys), keys typed, Return or
+// the check mark. A description longer
+// than the field shows keeps its unseen rest (typing one character at its start once wrote the
+// first 1,024 of 25,600 characters); a text confirmed as it was is not written, blanks at its ends
+// and all; and the plug-in's preset takes the metadata of its own item only, so that saving it
+// afterwards keeps the loaded sound's author, description and tags.
+TEST (UserFilesInBrowser, itemPaneEditsWriteOnlyWhatTheUserChangedAndOnlyToTheirOwnItems)
+{
+    const auto longText = juce::String::repeatedString ("word ", 5120).trimEnd() + "!";
+    const juce::String padded ("  a padded text, thirty letters.   ");
+    ASSERT_EQ (longText.length(), 25600);
+    ASSERT_EQ (padded.length(), 35);
+
+    enum Section { author, description };
+    enum Typing { nothing, atStart, blanksAtEnds, replaced };
+    struct Case
+    {
+        const char* what;
+        const char* click;
+        bool extendUpwards;         // shift+Up: the item above is selected too, and loaded
+        Section section;
+        Typing typing;
+        const char* typed;
+        std::map<juce::String, juce::String> written;   // item name -> its new author or description
+    };
+    const std::vector<Case> cases = {
+        { "long description, one character typed at its start", "Long", false, description, atStart, "X", { { "Long", "X" + longText } } },
+        { "long description confirmed as it was", "Long", false, description, nothing, "", {} },
+        { "padded description confirmed as it was", "Padded", false, description, nothing, "", {} },
+        { "padded author confirmed as it was", "Zz Alpha", false, author, nothing, "", {} },
+        { "padded author given other blanks at its ends", "Zz Alpha", false, author, blanksAtEnds, " ", {} },
+        { "padded author changed inside: written trimmed", "Zz Alpha", false, author, atStart, "I", { { "Zz Alpha", "I  Me" } } },
+        { "two presets, the loaded one first: both authors", "Zz Beta", true, author, replaced, "Ann",
+          { { "Zz Alpha", "Ann" }, { "Zz Beta", "Ann" } } },
+    };
+
+    Session session;
+    auto* user = session.plugin->getUserContent (0);
+    auto make = [user] (const char* name, const juce::String& authorText, const juce::String& descriptionText, const char* tag)
+    {
+        ASSERT_TRUE (user->saveItem (name));
+        user->rescan (true);
+        ASSERT_TRUE (user->setItemAuthor (name, authorText));
+        ASSERT_TRUE (user->setItemDescription (name, descriptionText));
+        ASSERT_TRUE (user->setItemTags (name, { tag }));
+    };
+    make ("Long", "Lou", longText, "Long Tag");
+    make ("Padded", "Pat", padded, "Padded Tag");
+    make ("Zz Alpha", "  Me  ", "Alpha's own", "Alpha Tag");
+    make ("Zz Beta", "Bo", "Beta's own", "Beta Tag");
+    const juce::StringArray names { "Long", "Padded", "Zz Alpha", "Zz Beta" };
+
+    auto& browser = session.openBrowser();
+    auto& list = browser.getResultsList();
+    auto& info = browser.getItemInfo();
+    auto& window = *session.window;
+    auto fileOf = [&session] (const juce::String& name) { return session.presets.getChildFile (name + ".kvprs"); };
+    auto attribute = [&] (const juce::String& name, const char* which)
+    {
+        auto xml = juce::parseXML (fileOf (name));
+        return xml != nullptr ? xml->getStringAttribute (which) : juce::String ("(unreadable)");
+    };
+    auto key = [&window] (juce::juce_wchar c) { window.pressKey (juce::KeyPress (c, {}, c)); };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        // The list's keys: the pointer stays out of the way (a headless window cannot change the
+        // cursor that a field or a disabled list would give it).
+        list.grabKeyboardFocus();
+        list.select ({ user, c.click }, true, true);
+        if (c.extendUpwards)
+            window.pressKey (juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier, 0));
+        pumpPendingMessages();
+        const auto loaded = session.plugin->getPresetSlotName (0);
+        ASSERT_EQ (loaded, c.extendUpwards ? "Zz Alpha" : c.click);
+
+        std::map<juce::String, juce::MemoryBlock> before;
+        for (auto& name : names)
+            before[name] = bytesOf (fileOf (name));
+
+        auto& header = c.section == author ? info.getAuthorHeader() : info.getDescriptionHeader();
+        auto& field = c.section == author ? info.getAuthorEditor() : info.getDescriptionEditor();
+        header.getEditButton().triggerClick();
+        pumpPendingMessages();
+        ASSERT_NE (info.getEditMode(), (int) ItemInfo::viewMode);
+        ASSERT_TRUE (field.hasKeyboardFocus (false)) << "the edited field takes the keys";
+
+        if (c.typing == atStart)
+            window.pressKey (juce::KeyPress (juce::KeyPress::homeKey, juce::ModifierKeys::ctrlModifier, 0));
+        else if (c.typing == replaced)
+            window.pressKey (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 0));
+        else if (c.typing == blanksAtEnds)
+        {
+            window.pressKey (juce::KeyPress (juce::KeyPress::endKey, juce::ModifierKeys::ctrlModifier, 0));
+            key (' ');
+            window.pressKey (juce::KeyPress (juce::KeyPress::homeKey, juce::ModifierKeys::ctrlModifier, 0));
+            window.pressKey (juce::KeyPress (juce::KeyPress::deleteKey));
+        }
+
+        const juce::String typed (c.typed);
+        for (auto p = typed.getCharPointer(); c.typing != blanksAtEnds && ! p.isEmpty(); ++p)
+            key (*p);
+        pumpPendingMessages();
+
+        if (c.section == author)
+            window.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+        else
+            header.getOkButton().triggerClick();
+        pumpPendingMessages();
+        ASSERT_EQ (info.getEditMode(), (int) ItemInfo::viewMode);
+
+        for (auto& name : names)
+        {
+            const auto found = c.written.find (name);
+            if (found == c.written.end())
+                EXPECT_TRUE (bytesOf (fileOf (name)) == before[name]) << name << " was written";
+            else
+            {
+                const auto stored = attribute (name, c.section == author ? "author" : "desc");
+                EXPECT_TRUE (stored == found->second) << name << " holds " << stored.length() << " characters: "
+                                                      << stored.substring (0, 40) << "...";
+            }
+        }
+
+        // Saved now, the plug-in's preset carries the loaded item's metadata as its file holds it.
+        ASSERT_TRUE (browser.saveItem ("Saved"));
+        pumpPendingMessages();
+        for (auto* which : { "author", "desc", "tags" })
+            EXPECT_TRUE (attribute ("Saved", which) == attribute (loaded, which))
+                << which << ": " << attribute ("Saved", which).substring (0, 40) << "...";
+        ASSERT_TRUE (user->removeItem ("Saved"));
+        pumpPendingMessages();
     }
 }
 

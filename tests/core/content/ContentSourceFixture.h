@@ -39,6 +39,10 @@ namespace content_test
 
         void restorePreset (const Preset& preset, int slot) override { loadPreset (preset, slot); }
         void setPresetSlotInfo (const PresetInfo& info, int) override { slotInfo = info; }
+        bool isLoadedItem (const juce::String& sourceName, const juce::String& itemName, int) override
+        {
+            return slotInfo.path.equalsIgnoreCase (sourceName + "/" + itemName);
+        }
         juce::String getPresetSlotVersion (int) const override { return "2"; }
 
         std::unique_ptr<ParameterManager> manager = makeProductParameters();
