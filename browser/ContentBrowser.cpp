@@ -28,13 +28,23 @@ std::unique_ptr<juce::Drawable> iconFromSvg (const char* text)
     return drawable != nullptr ? std::move (drawable) : std::make_unique<juce::DrawablePath>();
 }
 
-/** The tags of tags that the design does not hold, each once, in order. */
-void addMissingTags (FilterDesign& design, const juce::StringArray& tags, const juce::String& groupName)
+/** Adds the tags of tags that the design does not hold, each once and in order, to its unnamed
+    group (made last when there is none). That group is capped on its own, not with the rest of the
+    design: it is what the browser joins onto the user's design, which may be at the caps itself. */
+void addMissingTags (FilterDesign& design, const juce::StringArray& tags)
 {
     const auto missing = subtractTags (tags, designTags (design));
 
-    if (! missing.isEmpty())
-        addTagsToGroup (design, missing, groupName);
+    if (missing.isEmpty())
+        return;
+
+    if (design.groups.isEmpty() || design.groups.getLast().name.isNotEmpty())
+        design.groups.add (TagGroup());
+
+    auto& unnamed = design.groups.getReference (design.groups.size() - 1);
+
+    for (int i = 0; i < missing.size() && unnamed.tags.size() < maxDesignTags; ++i)
+        unnamed.tags.add (missing[i]);
 }
 
 /** The design shipped in the package's ".filter" entry; empty when there is none. Entry streams
@@ -384,7 +394,7 @@ void ContentBrowser::tagMoved (const FilterComp& panel, const juce::String&, con
     if (group.isEmpty())
     {
         // A tag taken out of the design that items still carry goes back to the unnamed group.
-        addMissingTags (design, sourcesManager.collectTags(), {});
+        addMissingTags (design, sourcesManager.collectTags());
     }
 
     removeTagGroup (design, {});
@@ -561,7 +571,7 @@ void ContentBrowser::rebuild()
     if (known != itemTags.size() || designTags (user).size() > itemTags.size())
     {
         auto design = merged;
-        addMissingTags (design, itemTags, {});
+        addMissingTags (design, itemTags);
         postFilterDesign (design);
     }
 
@@ -603,8 +613,12 @@ void ContentBrowser::postFilterDesign (const FilterDesign& design)
 
 void ContentBrowser::deliverFilterDesign()
 {
-    filtersEditor.setUserDesign (designUpdate.pending, true);
-    itemInfo.setFilterDesign (designUpdate.pending);
+    // A refused design leaves the user design as it was; the item pane's tag editor, which may have
+    // made the edit in its own copy, shows the kept one again.
+    if (filtersEditor.setUserDesign (designUpdate.pending, true))
+        itemInfo.setFilterDesign (designUpdate.pending);
+    else
+        itemInfo.showFilterDesignAgain();
 }
 
 //==================================================================================================

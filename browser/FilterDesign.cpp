@@ -236,7 +236,7 @@ bool moveTagToGroup (FilterDesign& design, const juce::String& tag, TagGroup* ta
 
 FilterDesign joinDesigns (const FilterDesign& base, const FilterDesign& additions)
 {
-    FilterDesignBuilder builder (base);
+    FilterDesignBuilder builder (base, false);
 
     for (auto& group : additions.groups)
         builder.merge (group);
@@ -244,8 +244,13 @@ FilterDesign joinDesigns (const FilterDesign& base, const FilterDesign& addition
     return builder.take();
 }
 
+bool designFitsCaps (const FilterDesign& design)
+{
+    return design.groups.size() <= maxDesignGroups && countTags (design) <= maxDesignTags;
+}
+
 //==================================================================================================
-FilterDesignBuilder::FilterDesignBuilder (FilterDesign start) : design (std::move (start))
+FilterDesignBuilder::FilterDesignBuilder (FilterDesign start, bool isCapped) : design (std::move (start)), capped (isCapped)
 {
     if (! design.groups.isEmpty() && design.groups.getLast().name.isEmpty())
     {
@@ -280,7 +285,7 @@ bool FilterDesignBuilder::merge (const TagGroup& group)
 
     const auto numGroups = design.groups.size() + (trailingUnnamed.has_value() ? 1 : 0);
 
-    if (! fitsCaps (numGroups, numTags, group))
+    if (capped && ! fitsCaps (numGroups, numTags, group))
         return false;
 
     groupKeys.insert (key);

@@ -31,11 +31,11 @@ constexpr int maxDesignTags = 50000;
 
 /** Builds a design group by group under the merge rule (see mergeTagGroup) in time linear in the
     tags merged: names and tags are looked up through hashes, and a trailing unnamed group waits
-    aside until take(). Groups past the caps are refused. */
+    aside until take(). When capped, groups past the caps are refused. */
 class FilterDesignBuilder
 {
 public:
-    explicit FilterDesignBuilder (FilterDesign start = {});
+    explicit FilterDesignBuilder (FilterDesign start = {}, bool capped = true);
 
     /** False when the merge rule or a cap refused the group. */
     bool merge (const TagGroup& group);
@@ -47,10 +47,16 @@ private:
     std::optional<TagGroup> trailingUnnamed;
     std::unordered_set<juce::String> groupKeys, tags;
     int numTags = 0;
+    bool capped = true;
 };
 
-/** A copy of base (its name included) with every group of additions merged in order. */
+/** A copy of base (its name included) with every group of additions merged in order. The caps
+    bound each design as it is read, not the join: the package's design and the user's, each
+    within them, are joined whole (cutting the join would cut the user's groups, which are last). */
 FilterDesign joinDesigns (const FilterDesign& base, const FilterDesign& additions);
+
+/** Whether a design stays within maxDesignGroups and maxDesignTags (tags counted over all groups). */
+bool designFitsCaps (const FilterDesign& design);
 
 //==================================================================================================
 // Queries

@@ -12,6 +12,34 @@ namespace
     const juce::Identifier nameAttribute ("name");
     const juce::Identifier tagsAttribute ("tags");
     const juce::Identifier allAttribute ("all");
+
+    /** Same groups, names and tags in the same order. The All flags do not count: an edit never
+        sets them in the user's groups (the active filter keeps its own), so a file that has them
+        from elsewhere keeps them until the user changes a group. */
+    bool sameGroupsAndTags (const FilterDesign& a, const FilterDesign& b)
+    {
+        if (a.groups.size() != b.groups.size())
+            return false;
+
+        for (int i = 0; i < a.groups.size(); ++i)
+            if (a.groups.getReference (i).name != b.groups.getReference (i).name
+                || a.groups.getReference (i).tags != b.groups.getReference (i).tags)
+                return false;
+
+        return true;
+    }
+
+    /** An upper bound of the bytes the file takes: the text in UTF-8, every line end as CR LF. */
+    size_t fileBytesOf (const juce::String& text)
+    {
+        size_t lineEnds = 0;
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+            if (*p == '\n')
+                ++lineEnds;
+
+        return text.getNumBytesAsUTF8() + lineEnds;
+    }
 }
 
 FiltersEditor::FiltersEditor (const juce::File& file) : userFilterFile (file)
@@ -58,6 +86,7 @@ void FiltersEditor::reloadUserDesign()
     for (auto& group : userAdditions.groups)
         group.tags = subtractTags (group.tags, packageTags);
 
+    savedUserGroups = userGroupsOf (userAdditions);
     setUserDesign (joinDesigns (packageDesign, userAdditions), false);
 
     if (onDesignChanged)
@@ -66,40 +95,73 @@ void FiltersEditor::reloadUserDesign()
     refreshFilterComp();
 }
 
-void FiltersEditor::setUserDesign (const FilterDesign& design, bool writeFile)
+bool FiltersEditor::setUserDesign (const FilterDesign& design, bool writeFile)
 {
     if (designsEqual (design, userDesign))
-        return;
+        return true;
+
+    if (writeFile && ! writeUserFile (design))
+    {
+        // The panel that made the edit shows its own copy of the design: it shows the kept one again.
+        refreshFilterComp();
+        return false;
+    }
 
     userDesign = design;
-
-    if (writeFile)
-        writeUserFile();
-
     refreshStateDesign();
     refreshFilterComp();
+    return true;
 }
 
-void FiltersEditor::writeUserFile()
+FilterDesign FiltersEditor::userGroupsOf (const FilterDesign& design) const
+{
+    auto groups = design;
+    const auto packageTags = designTags (packageDesign);
+
+    for (auto& group : groups.groups)
+        group.tags = subtractTags (group.tags, packageTags);
+
+    removeGroupsNamed (groups, designGroupNames (packageDesign));
+    removeGroupsNamed (groups, juce::StringArray (juce::String()));
+    return groups;
+}
+
+bool FiltersEditor::writeUserFile (const FilterDesign& design)
 {
     // A file that was refused still holds the user's groups: it is never written over. The
     // design in memory works for this session; the refusal says why it was not saved.
     if (userFileRefusal.isNotEmpty())
-        return;
+        return true;
 
-    userAdditions = userDesign;
-    const auto packageTags = designTags (packageDesign);
+    auto groups = userGroupsOf (design);
 
-    for (auto& group : userAdditions.groups)
-        group.tags = subtractTags (group.tags, packageTags);
+    // The file must stay readable: a design the reader would refuse next time is not taken.
+    if (! designFitsCaps (groups) || fileBytesOf (writeDesignFile (groups)) > UntrustedXml::defaultMaxBytes)
+    {
+        if (onSaveFailed)
+            onSaveFailed ("The filter groups were not changed: your own groups would hold more than "
+                          + juce::String (maxDesignGroups) + " groups, " + juce::String (maxDesignTags)
+                          + " tags or " + juce::String ((int) (UntrustedXml::defaultMaxBytes / (1024 * 1024)))
+                          + " MB, and could not be read again from:\n" + userFilterFile.getFullPathName()
+                          + "\nThe file keeps its previous content.");
+        return false;
+    }
 
-    removeGroupsNamed (userAdditions, designGroupNames (packageDesign));
-    removeGroupsNamed (userAdditions, juce::StringArray (juce::String()));
+    userAdditions = groups;
+
+    // Opening the browser joins the package's groups and the items' tags onto the user's; when
+    // the user's own groups are what the file holds, it is left as it is, byte for byte.
+    if (sameGroupsAndTags (groups, savedUserGroups))
+        return true;
 
     // A failed write keeps the previous file and the design in memory; the next edit tries again.
-    if (! saveDesignFile (userAdditions, userFilterFile) && userFilterFile != juce::File() && onSaveFailed)
+    if (saveDesignFile (groups, userFilterFile))
+        savedUserGroups = groups;
+    else if (userFilterFile != juce::File() && onSaveFailed)
         onSaveFailed ("The filter groups could not be saved to:\n" + userFilterFile.getFullPathName()
                       + "\nThe file keeps its previous content. Check that the folder can be written and has space left.");
+
+    return true;
 }
 
 juce::String FiltersEditor::describeRefusedUserFile() const

@@ -29,7 +29,11 @@ public:
 
     void setDefaultDesign (const FilterDesign& design);
     void reloadUserDesign();
-    void setUserDesign (const FilterDesign& design, bool writeFile);
+    /** With writeFile, the user's own groups are saved to the user's file when they changed. A
+        design whose own groups would pass the caps (maxDesignGroups, maxDesignTags) or the
+        reader's size, so that the file could not be read again, is refused: onSaveFailed says
+        so, nothing is written and the user design stays as it was (false). */
+    bool setUserDesign (const FilterDesign& design, bool writeFile);
     void setStateDesign (const FilterDesign& design);
     void setActive (bool shouldBeActive);
     bool isActive() const noexcept { return active; }
@@ -86,7 +90,11 @@ public:
     static bool saveDesignFile (const FilterDesign& design, const juce::File& file);
 
 private:
-    void writeUserFile();
+    /** False when the design's own groups were refused (see setUserDesign). */
+    bool writeUserFile (const FilterDesign& design);
+    /** The design's own groups, as the user's file keeps them: without the package's groups and
+        tags and without the unnamed group (the tags of items in no group, found anew each time). */
+    FilterDesign userGroupsOf (const FilterDesign& design) const;
     void refreshFilterComp();
     void refreshTagStates();
     void updateLayout();
@@ -94,6 +102,9 @@ private:
 
     FilterComp filterComp;
     FilterDesign packageDesign, userAdditions, userDesign, stateDesign;
+    /** The user's groups as the user's file holds them (read or last written): a design whose own
+        groups equal them leaves the file as it is. */
+    FilterDesign savedUserGroups;
     juce::File userFilterFile;
     juce::String userFileRefusal;
     int width = 0;

@@ -387,6 +387,11 @@ void ItemInfo::setFilterDesign (const FilterDesign& newDesign)
     updateTagEditorDesign();
 }
 
+void ItemInfo::showFilterDesignAgain()
+{
+    updateTagEditorDesign();
+}
+
 //==================================================================================================
 void ItemInfo::updateTagStates()
 {

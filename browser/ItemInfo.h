@@ -120,6 +120,9 @@ public:
     void setDefaultFilterDesign (const FilterDesign& design);
     /** The user design (package and user groups merged): what the tag editor offers. */
     void setFilterDesign (const FilterDesign& design);
+    /** The tag editor shows the user design again, after an edit it made in its own copy of the
+        design was refused; the tag states of an edit in progress stay. */
+    void showFilterDesignAgain();
 
     /** Shows the selection again: tag states, Extra section, visibility, texts, layout. */
     void updateData();

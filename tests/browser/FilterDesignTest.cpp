@@ -285,7 +285,15 @@ TEST (FilterDesign, editsStopAtTheCaps)
     EXPECT_TRUE (addTagsToGroup (d, many, ""));
     EXPECT_EQ (designTags (d).size(), maxDesignTags) << "the unnamed group fills up to the cap";
 
-    // Joining designs keeps the merge rule and the caps, in linear time.
+    // The caps bound each design as it is read, not a join: a package's group joined in front of
+    // a user's design at the caps keeps every group of it (the last ones were once cut).
+    const auto whole = joinDesigns (design ({ group ("Package", "package") }), d);
+    EXPECT_EQ (whole.groups.size(), d.groups.size() + 1);
+    EXPECT_EQ (whole.groups.getLast().tags.size(), d.groups.getLast().tags.size());
+    EXPECT_TRUE (designFitsCaps (d));
+    EXPECT_FALSE (designFitsCaps (whole));
+
+    // Joining designs keeps the merge rule, in linear time.
     const auto joined = joinDesigns (design ({ group ("A", "a"), group ("", "u") }, "Pkg"),
                                      design ({ group ("a", "x"), group ("B", "u|b"), group ("C", "c") }));
     EXPECT_EQ (describe (joined), "A=a; C=c; =u");

@@ -70,13 +70,20 @@ struct Session
     std::unique_ptr<HeadlessDesktopWindow> window;
 };
 
-juce::String filterText (int numGroups)
+/** A user's design as a person's editor may have written it (line feeds, one tab), so that a
+    rewrite by the plug-in shows in the file's bytes even when it holds the same groups. */
+juce::String filterText (int numGroups, int tagsPerGroup = 2, int extraTags = 0)
 {
     juce::MemoryOutputStream text;
-    text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Filter>\r\n";
+    text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Filter>\n";
     for (int i = 0; i < numGroups; ++i)
-        text << "  <group name=\"Mine " << i << "\" tags=\"mine" << i << "a|mine" << i << "b\"/>\r\n";
-    text << "</Filter>\r\n";
+    {
+        juce::StringArray tags;
+        for (int t = 0; t < tagsPerGroup + (i == 0 ? extraTags : 0); ++t)
+            tags.add ("mine" + juce::String (i) + "-" + juce::String (t));
+        text << "\t<group name=\"Mine " << i << "\" tags=\"" << tags.joinIntoString ("|") << "\"/>\n";
+    }
+    text << "</Filter>\n";
     return text.toUTF8();
 }
 
@@ -89,15 +96,20 @@ juce::MemoryBlock bytesOf (const juce::File& file)
 } // namespace
 
 // A user with thousands of groups keeps them through loading, opening the browser (which adds a
-// preset's tag the design lacks) and saving a preset. A file the browser refuses was once rewritten
-// as an empty design at that moment; now it stays as it is and the browser says why when it opens.
+// preset's tag the design lacks) and saving a preset, byte for byte: the package's groups joined
+// in front once pushed a design at the tag cap past it, and the cut design was written back
+// (5,000 groups of 10 tags became 4,997). A file the browser refuses was once rewritten as an
+// empty design at that moment; now it stays as it is and the browser says why when it opens.
 TEST (UserFilesInBrowser, theUsersFilterGroupsStayWholeAndARefusedFileIsNeverWrittenOver)
 {
     struct Case { const char* name; juce::String text; int groupsKept; const char* why; };
     const Case cases[] = {
         { "600 groups", filterText (600), 600, nullptr },
         { "6,000 groups", filterText (6000), 6000, nullptr },
-        { "beyond the cap", filterText (maxDesignGroups + 1), 0, "groups" },
+        { "5,000 groups of 10 tags: at the tag cap", filterText (5000, 10), 5000, nullptr },
+        { "one tag short of the tag cap", filterText (5000, 10, -1), 5000, nullptr },
+        { "one tag beyond the tag cap", filterText (5000, 10, 1), 0, "tags" },
+        { "beyond the group cap", filterText (maxDesignGroups + 1), 0, "groups" },
         { "damaged", filterText (20).dropLastCharacters (20), 0, "not well-formed" },
     };
 
@@ -124,8 +136,7 @@ TEST (UserFilesInBrowser, theUsersFilterGroupsStayWholeAndARefusedFileIsNeverWri
             for (auto& name : designGroupNames (design))
                 mine += name.startsWith ("Mine ") ? 1 : 0;
             EXPECT_EQ (mine, c.groupsKept);
-            const auto kept = FiltersEditor::readDesignFile (session.userFilter());
-            EXPECT_EQ (kept.groups.size(), c.groupsKept);
+            EXPECT_TRUE (bytesOf (session.userFilter()) == before) << "an accepted file was rewritten";
             EXPECT_EQ (session.shownMessage(), "");
         }
         else
@@ -135,6 +146,41 @@ TEST (UserFilesInBrowser, theUsersFilterGroupsStayWholeAndARefusedFileIsNeverWri
             EXPECT_TRUE (session.shownMessage().contains (c.why)) << session.shownMessage();
         }
     }
+}
+
+// The user's groups at the tag cap: moving a preset's tag into one of them would make a file the
+// browser refuses to read next time. The move is refused with a message before anything is
+// written; the file keeps its bytes and the panel shows the tag where it was.
+TEST (UserFilesInBrowser, aGroupEditThatWouldMakeTheFileUnreadableIsRefusedBeforeAnythingIsWritten)
+{
+    Session session;
+    auto* user = session.plugin->getUserContent (0);
+    ASSERT_TRUE (session.userFilter().replaceWithText (filterText (5000, 10)));
+    ASSERT_TRUE (user->saveItem ("Tagged"));
+    user->rescan (true);
+    ASSERT_TRUE (user->setItemTags ("Tagged", { "Not In Any Design" }));
+    const auto before = bytesOf (session.userFilter());
+
+    auto& browser = session.openBrowser();
+    auto& panel = browser.getFiltersEditor().getFilterComp();
+    auto* holder = panel.findGroupComp ("Not In Any Design");
+    ASSERT_NE (holder, nullptr);
+    ASSERT_EQ (holder->getGroup().name, "") << "the preset's tag is in the unnamed group";
+
+    // "Move to" › "Mine 0", as the tag's menu offers it.
+    const auto target = designGroupNames (panel.getDesign()).indexOf ("Mine 0");
+    ASSERT_GE (target, 0);
+    panel.buildTagMenu (*holder->findChip ("Not In Any Design"));
+    panel.tagMenuChosen (100 + target);
+    pumpPendingMessages();
+
+    EXPECT_TRUE (bytesOf (session.userFilter()) == before) << "the file was written";
+    EXPECT_TRUE (session.shownMessage().contains ("were not changed")) << session.shownMessage();
+    EXPECT_TRUE (session.shownMessage().contains (session.userFilter().getFullPathName())) << session.shownMessage();
+    holder = panel.findGroupComp ("Not In Any Design");
+    ASSERT_NE (holder, nullptr);
+    EXPECT_EQ (holder->getGroup().name, "") << "the panel shows the design as it is kept";
+    EXPECT_EQ (browser.getFiltersEditor().getUserAdditions().groups.getFirst().tags.size(), 10);
 }
 
 // The item pane writes what the user changed and nothing else, as a user edits there: items

@@ -170,7 +170,8 @@ void userTables (const uint8_t* data, size_t size)
 
 // What every design read from outside must be, whatever the input: within the caps, group names
 // unique ignoring case, no tag in two groups, at most one unnamed group and that one last.
-void checkDesign (const FilterDesign& design)
+/** extraGroups and extraTags: what a join may hold beyond the caps (the design it joined onto). */
+void checkDesign (const FilterDesign& design, int extraGroups = 0, int extraTags = 0)
 {
     std::unordered_set<juce::String> names, tags;
     int numTags = 0;
@@ -190,7 +191,7 @@ void checkDesign (const FilterDesign& design)
         numTags += group.tags.size();
     }
 
-    if (design.groups.size() > maxDesignGroups || numTags > maxDesignTags)
+    if (design.groups.size() > maxDesignGroups + extraGroups || numTags > maxDesignTags + extraTags)
         std::abort();
 }
 
@@ -211,12 +212,14 @@ void filterDesign (const uint8_t* data, size_t size)
     FilterDesign package;
     addTagGroup (package, "Size", { "Small", "Large" }, false);
     addTagGroup (package, "", { "Loose" }, false);
-    checkDesign (joinDesigns (package, read));
+    // The caps bound what is read; a join holds both designs whole.
+    const auto packageTags = designTags (package).size();
+    checkDesign (joinDesigns (package, read), package.groups.size(), packageTags);
 
     FiltersEditor editor (userFile);
     editor.setDefaultDesign (package);
     editor.setWidth (300);
-    checkDesign (editor.getUserDesign());
+    checkDesign (editor.getUserDesign(), package.groups.size(), packageTags);
 
     auto state = editor.saveState();
     auto active = read;
