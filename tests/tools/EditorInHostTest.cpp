@@ -609,43 +609,48 @@ ChooserOverBrowserPlaces findChooserOverBrowserPlaces()
     });
     return places;
 }
-} // namespace
 
-// With the docked preset browser open, Save Map's file-name field takes the typed name (the keys
-// went nowhere, in every skin), and Escape there closes the chooser: a second Save Map, reached
-// through the settings button again, saves under the name typed then, and the first name is not
-// saved. At both sizes, in both themes.
-TEST (EditorInHost, SaveMapsFieldTakesTheKeysAndEscapeWhileThePresetBrowserIsOpen)
+/** With the docked preset browser open, Save Map's file-name field takes the typed name (the keys
+    went nowhere, in every skin), and Escape there closes the chooser: a second Save Map, reached
+    through the settings button again, saves under the name typed then, and the first name is not
+    saved. One host run per skin, so that each fits its time on a busy machine. */
+void saveMapOverThePresetBrowser (const char* skin, int scale)
 {
     const auto places = findChooserOverBrowserPlaces();
     ASSERT_FALSE (places.chooser.isEmpty()) << "no chooser over the browser in this process";
 
-    struct SkinAndScale { const char* name; int scale; };
-    for (const auto& skin : { SkinAndScale { "Default/1180", 1 }, SkinAndScale { "Dark/2360", 2 } })
-    {
-        SCOPED_TRACE (skin.name);
-        TemporaryFolder folder;
-        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("map-home", {}, false);
-        ASSERT_TRUE (home.createDirectory());
-        const auto escaped = home.getChildFile ("Escaped.kvccmap"), saved = home.getChildFile ("Over Browser.kvccmap");
-        const auto chooser = places.chooser * skin.scale;
+    TemporaryFolder folder;
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("map-home", {}, false);
+    ASSERT_TRUE (home.createDirectory());
+    const auto escaped = home.getChildFile ("Escaped.kvccmap"), saved = home.getChildFile ("Over Browser.kvccmap");
+    const auto chooser = places.chooser * scale;
 
-        const auto out = folder.folder.getChildFile ("out");
-        const auto run = drive (folder.folder.getChildFile ("UserData"), out, skin.name,
-                                { point ("click", places.presetName * skin.scale), "await-log:editor resized",
-                                  area ("await-change", places.searchBox * skin.scale),
-                                  point ("click", places.settings * skin.scale), "menu-key:Down Right Down", "key:Return",
-                                  area ("await-change", chooser), "type:Escaped", "key:Escape", area ("await-back", chooser),
-                                  point ("click", places.settings * skin.scale), "menu-key:Down Right Down", "key:Return",
-                                  area ("await-change", chooser), "type:Over Browser", "shot:typed-over-browser", "key:Return",
-                                  "await-file:" + saved.getFullPathName() },
-                                skin.scale == 1 ? "2600x1600" : "3840x2160", home);
-        keepShots (out);
-        const auto escapedWritten = escaped.exists();
-        home.deleteRecursively();
-        ASSERT_EQ (run.exitCode, 0) << run.output;
-        EXPECT_FALSE (escapedWritten) << "Escape saved the map";
-    }
+    const auto out = folder.folder.getChildFile ("out");
+    const auto run = drive (folder.folder.getChildFile ("UserData"), out, skin,
+                            { point ("click", places.presetName * scale), "await-log:editor resized",
+                              area ("await-change", places.searchBox * scale),
+                              point ("click", places.settings * scale), "menu-key:Down Right Down", "key:Return",
+                              area ("await-change", chooser), "type:Escaped", "key:Escape", area ("await-back", chooser),
+                              point ("click", places.settings * scale), "menu-key:Down Right Down", "key:Return",
+                              area ("await-change", chooser), "type:Over Browser", "shot:typed-over-browser", "key:Return",
+                              "await-file:" + saved.getFullPathName() },
+                            scale == 1 ? "2600x1600" : "3840x2160", home);
+    keepShots (out);
+    const auto escapedWritten = escaped.exists();
+    home.deleteRecursively();
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_FALSE (escapedWritten) << "Escape saved the map";
+}
+} // namespace
+
+TEST (EditorInHost, SaveMapsFieldTakesTheKeysAndEscapeOverThePresetBrowserInTheDefaultSkin)
+{
+    saveMapOverThePresetBrowser ("Default/1180", 1);
+}
+
+TEST (EditorInHost, SaveMapsFieldTakesTheKeysAndEscapeOverThePresetBrowserInTheDarkSkinAt200Percent)
+{
+    saveMapOverThePresetBrowser ("Dark/2360", 2);
 }
 
 namespace
