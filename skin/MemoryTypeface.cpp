@@ -6,8 +6,12 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -76,6 +80,25 @@ struct OutlineToPath
 };
 } // namespace
 
+/** A character's outline and advance in units of the font height, and the kerning after it
+    towards the characters that may follow it, ordered by character. Never changed once stored. */
+struct MemoryTypeface::Glyph
+{
+    juce::Path path;
+    float advance = 0.0f;
+    std::vector<std::pair<juce::juce_wchar, float>> kerning;
+
+    /** The advance before the next character (0 at the end of the text). */
+    float spacingBefore (juce::juce_wchar next) const noexcept
+    {
+        if (next == 0 || kerning.empty())
+            return advance;
+        const auto pair = std::lower_bound (kerning.begin(), kerning.end(), next,
+                                            [] (const auto& entry, juce::juce_wchar c) { return entry.first < c; });
+        return pair != kerning.end() && pair->first == next ? advance + pair->second : advance;
+    }
+};
+
 struct MemoryTypeface::Face
 {
     ~Face()
@@ -90,6 +113,11 @@ struct MemoryTypeface::Face
     juce::MemoryBlock bytes; // FreeType reads the face from here for its whole life
     FT_Face face = nullptr;
     float scale = 1.0f;      // font units to units of the font height
+    float ascent = 1.0f;     // in units of the font height
+
+    // The glyphs loaded so far. Elements keep their address while the table grows, so a glyph
+    // found under the lock can be read after it.
+    std::unordered_map<juce::juce_wchar, Glyph> glyphs;
 };
 
 juce::Typeface::Ptr MemoryTypeface::create (const void* data, size_t size)
@@ -117,16 +145,16 @@ juce::Typeface::Ptr MemoryTypeface::create (const void* data, size_t size)
         return nullptr;
 
     face->scale = 1.0f / height;
+    face->ascent = (float) ft->ascender * face->scale;
     ++facesCreated;
     return new MemoryTypeface (std::move (face));
 }
 
-MemoryTypeface::MemoryTypeface (std::unique_ptr<Face> f) : face (std::move (f))
+MemoryTypeface::MemoryTypeface (std::unique_ptr<Face> f)
+    : juce::Typeface (juce::String::fromUTF8 (f->face->family_name != nullptr ? f->face->family_name : ""),
+                      juce::String::fromUTF8 (f->face->style_name != nullptr ? f->face->style_name : "Regular")),
+      face (std::move (f))
 {
-    auto* ft = face->face;
-    setCharacteristics (juce::String::fromUTF8 (ft->family_name != nullptr ? ft->family_name : ""),
-                        juce::String::fromUTF8 (ft->style_name != nullptr ? ft->style_name : "Regular"),
-                        (float) ft->ascender * face->scale, L' ');
 }
 
 MemoryTypeface::~MemoryTypeface() = default;
@@ -134,6 +162,64 @@ MemoryTypeface::~MemoryTypeface() = default;
 int MemoryTypeface::getNumFacesCreated() noexcept
 {
     return facesCreated.load();
+}
+
+float MemoryTypeface::getAscent() const { return face->ascent; }
+float MemoryTypeface::getDescent() const { return 1.0f - face->ascent; }
+float MemoryTypeface::getHeightToPointsFactor() const { return face->ascent; }
+
+float MemoryTypeface::getStringWidth (const juce::String& text)
+{
+    const juce::ScopedLock lock (glyphLock);
+    float width = 0.0f;
+    for (auto t = text.getCharPointer(); ! t.isEmpty();)
+    {
+        const auto character = t.getAndAdvance();
+        width += glyphFor (character).spacingBefore (*t);
+    }
+    return width;
+}
+
+void MemoryTypeface::getGlyphPositions (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets)
+{
+    const juce::ScopedLock lock (glyphLock);
+    float x = 0.0f;
+    xOffsets.add (x);
+    for (auto t = text.getCharPointer(); ! t.isEmpty();)
+    {
+        const auto character = t.getAndAdvance();
+        x += glyphFor (character).spacingBefore (*t);
+        glyphs.add ((int) character);
+        xOffsets.add (x);
+    }
+}
+
+bool MemoryTypeface::getOutlineForGlyph (int glyphNumber, juce::Path& path)
+{
+    const juce::ScopedLock lock (glyphLock);
+    path = glyphFor ((juce::juce_wchar) glyphNumber).path;
+    return true;
+}
+
+juce::EdgeTable* MemoryTypeface::getEdgeTableForGlyph (int glyphNumber, const juce::AffineTransform& transform, float)
+{
+    const Glyph* glyph = nullptr;
+    {
+        const juce::ScopedLock lock (glyphLock);
+        glyph = &glyphFor ((juce::juce_wchar) glyphNumber);
+    }
+
+    if (glyph->path.isEmpty())
+        return nullptr;
+    return new juce::EdgeTable (glyph->path.getBoundsTransformed (transform).getSmallestIntegerContainer().expanded (1, 0),
+                                glyph->path, transform);
+}
+
+const MemoryTypeface::Glyph& MemoryTypeface::glyphFor (juce::juce_wchar character)
+{
+    if (const auto known = face->glyphs.find (character); known != face->glyphs.end())
+        return known->second;
+    return face->glyphs.emplace (character, loadGlyph (character)).first->second;
 }
 
 namespace
@@ -163,9 +249,9 @@ bool loadOutline (FT_Face ft, FT_UInt glyphIndex, float scale, juce::Path& path,
 }
 } // namespace
 
-bool MemoryTypeface::loadGlyphIfPossible (juce::juce_wchar character)
+MemoryTypeface::Glyph MemoryTypeface::loadGlyph (juce::juce_wchar character)
 {
-    const juce::ScopedLock lock (glyphLock);
+    Glyph glyph;
     auto* ft = face->face;
     const auto glyphIndex = FT_Get_Char_Index (ft, (FT_ULong) character);
 
@@ -176,27 +262,19 @@ bool MemoryTypeface::loadGlyphIfPossible (juce::juce_wchar character)
     if (glyphIndex == 0 && ! isControl)
     {
         const bool bold = (ft->style_flags & FT_STYLE_FLAG_BOLD) != 0;
-        const bool fromSystem = SystemFontFallback::withGlyph (character, bold, [this, character] (FT_Face other, FT_UInt otherIndex)
+        const bool fromSystem = SystemFontFallback::withGlyph (character, bold, [&glyph] (FT_Face other, FT_UInt otherIndex)
         {
-            juce::Path path;
-            float advance = 0.0f;
-            if (! loadOutline (other, otherIndex, 1.0f / (float) (other->ascender - other->descender), path, advance))
-                return false;
-            addGlyph (character, path, advance);
-            return true;
+            return loadOutline (other, otherIndex, 1.0f / (float) (other->ascender - other->descender), glyph.path, glyph.advance);
         });
 
         if (fromSystem)
-            return true;
+            return glyph;
     }
 
-    // Otherwise glyph 0, the font's own missing-glyph box, stands for it.
-    juce::Path path;
-    float advance = 0.0f;
-    if (! loadOutline (ft, glyphIndex, face->scale, path, advance))
-        return false;
-
-    addGlyph (character, path, advance);
+    // Otherwise glyph 0, the font's own missing-glyph box, stands for it. A glyph FreeType cannot
+    // outline (a damaged font a skin carries) draws nothing and takes no room.
+    if (! loadOutline (ft, glyphIndex, face->scale, glyph.path, glyph.advance))
+        return {};
 
     if (FT_HAS_KERNING (ft) && (FT_ULong) character <= lastKernedCharacter)
     {
@@ -206,9 +284,10 @@ bool MemoryTypeface::loadGlyphIfPossible (juce::juce_wchar character)
         {
             FT_Vector kerning {};
             if (FT_Get_Kerning (ft, glyphIndex, otherIndex, FT_KERNING_UNSCALED, &kerning) == 0 && kerning.x != 0)
-                addKerningPair (character, (juce::juce_wchar) other, (float) kerning.x * face->scale);
+                glyph.kerning.emplace_back ((juce::juce_wchar) other, (float) kerning.x * face->scale);
         }
+        std::sort (glyph.kerning.begin(), glyph.kerning.end()); // the order spacingBefore searches
     }
 
-    return true;
+    return glyph;
 }

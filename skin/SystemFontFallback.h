@@ -8,10 +8,11 @@
 #include <juce_core/juce_core.h>
 
 /** The system's fonts, for the characters the program's own faces lack (a preset named in
-    Chinese, say): a face that has the character is found through fontconfig and read with
-    FreeType. Only a missing character ever asks: the editor's text is otherwise drawn from the
-    faces in memory, and the system's font list is never read at start-up. Each character is
-    looked up once; the faces already opened are tried before fontconfig is asked again.
+    Chinese, say): a face that has the character is found in the font list fontconfig gives and
+    read with FreeType. Only a missing character ever asks: the editor's text is otherwise drawn
+    from the faces in memory, and the system's font list is never read at start-up. The list is
+    read once, on the first missing character; each character is then looked up once, in time
+    that does not grow with the characters looked up before.
 
     Any thread: lookups and glyph loads run under one lock of their own. */
 namespace SystemFontFallback
@@ -21,6 +22,6 @@ namespace SystemFontFallback
     calling it when no face of the system has the character. */
 bool withGlyph (juce::juce_wchar character, bool bold, const std::function<bool (FT_Face, FT_UInt)>& use);
 
-/** How many times fontconfig was asked (tests compare counts). */
+/** How many characters were looked up in the system's fonts (tests compare counts). */
 int getNumSystemLookups() noexcept;
 } // namespace SystemFontFallback

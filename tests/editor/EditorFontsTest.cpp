@@ -4,7 +4,9 @@
 #include "effect/Korvalin.h"
 #include "skin/DefaultLookAndFeel.h"
 #include "skin/EmbeddedFonts.h"
+#include "skin/MemoryTypeface.h"
 #include "skin/SystemFontFallback.h"
+#include "tests/support/DoublingCost.h"
 #include "tests/support/KorvalinInstance.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestDataFolders.h"
@@ -12,10 +14,13 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <KorvalinFonts.h>
+
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <vector>
 
 namespace
 {
@@ -77,12 +82,20 @@ juce::Path outlineOf (const juce::Font& font, const juce::String& text)
     glyphs.createPath (path);
     return path;
 }
+
+bool fontconfigIsLoaded()
+{
+    auto* handle = dlopen ("libfontconfig.so.1", RTLD_NOW | RTLD_NOLOAD);
+    if (handle != nullptr)
+        dlclose (handle);
+    return handle != nullptr;
+}
 } // namespace
 
 // A preset named "大厅": the embedded faces have no such characters, so they come from a face of
 // the system that has them (the tests install one), in the regular and the bold face alike. The
-// system is asked only for a character that is missing, and once for a name's characters that
-// one face has.
+// system is asked only for a character that is missing (fontconfig is not even loaded before),
+// once per character, and a name's characters come from the one face that has them all.
 TEST (EditorFonts, ACharacterTheEmbeddedFacesLackComesFromASystemFaceAskedOnlyThen)
 {
     DefaultLookAndFeel lookAndFeel;
@@ -92,6 +105,7 @@ TEST (EditorFonts, ACharacterTheEmbeddedFacesLackComesFromASystemFaceAskedOnlyTh
         outlineOf (font, juce::String::fromUTF8 ("Room Damping Grüße Щит"));
     EXPECT_EQ (SystemFontFallback::getNumSystemLookups(), lookupsBefore) << "Latin, German and Cyrillic are the embedded faces'";
     EXPECT_EQ (fontFilesOpened.load(), 0);
+    EXPECT_FALSE (fontconfigIsLoaded()) << "fontconfig is opened only when a character asks for it";
 
     for (const auto& font : { EmbeddedFonts::labelFont().withHeight (20.0f), EmbeddedFonts::boldFont().withHeight (20.0f) })
     {
@@ -107,8 +121,10 @@ TEST (EditorFonts, ACharacterTheEmbeddedFacesLackComesFromASystemFaceAskedOnlyTh
         EXPECT_NEAR (big.getBounds().getHeight(), 20.0f * 0.8f, 20.0f * 0.25f);
     }
 
+    EXPECT_TRUE (fontconfigIsLoaded());
     EXPECT_GT (fontFilesOpened.load(), 0);
-    EXPECT_LE (SystemFontFallback::getNumSystemLookups() - lookupsBefore, 4) << "the second character came from the face of the first";
+    EXPECT_LE (fontFilesOpened.load(), 2) << "the second character came from the face of the first";
+    EXPECT_EQ (SystemFontFallback::getNumSystemLookups() - lookupsBefore, 6) << "three characters in two weights";
 
     const auto lookupsAfter = SystemFontFallback::getNumSystemLookups();
     outlineOf (EmbeddedFonts::labelFont().withHeight (31.0f), juce::String::fromUTF8 ("大厅 大厅"));
@@ -123,4 +139,99 @@ TEST (EditorFonts, TheDefaultMonospacedFontIsMonospaced)
     EXPECT_FLOAT_EQ (font.getStringWidthFloat ("1"), font.getStringWidthFloat ("W"));
     EXPECT_FLOAT_EQ (font.getStringWidthFloat ("1.00"), font.getStringWidthFloat ("8888"));
     EXPECT_EQ (fontFilesOpened.load(), 0);
+}
+
+namespace
+{
+/** A face of its own over the embedded regular font's bytes: nothing of it is loaded yet. */
+juce::Font freshEmbeddedFont()
+{
+    return juce::Font (MemoryTypeface::create (KorvalinFonts::DejaVuSans_ttf, (size_t) KorvalinFonts::DejaVuSans_ttfSize))
+        .withHeight (14.0f);
+}
+
+/** Every printable character the embedded regular font has, in its own order. */
+std::vector<juce::juce_wchar> charactersOfTheEmbeddedFont()
+{
+    std::vector<juce::juce_wchar> characters;
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType (&library) != 0)
+        return characters;
+    if (FT_New_Memory_Face (library, reinterpret_cast<const FT_Byte*> (KorvalinFonts::DejaVuSans_ttf),
+                            (FT_Long) KorvalinFonts::DejaVuSans_ttfSize, 0, &face) == 0)
+    {
+        FT_UInt index = 0;
+        for (auto c = FT_Get_First_Char (face, &index); index != 0; c = FT_Get_Next_Char (face, c, &index))
+            if (c > 0xa0)
+                characters.push_back ((juce::juce_wchar) c);
+        FT_Done_Face (face);
+    }
+    FT_Done_FreeType (library);
+    return characters;
+}
+
+juce::String textOf (const std::vector<juce::juce_wchar>& characters, size_t first, size_t count)
+{
+    juce::String text;
+    text.preallocateBytes (count * 4);
+    for (size_t i = first; i < first + count; ++i)
+        text += juce::String::charToString (characters[i]);
+    return text;
+}
+
+/** The name as the editor shows it on every repaint: laid out whole and drawn, cut to its field. */
+void drawNameRepeatedly (const juce::Font& font, const juce::String& name)
+{
+    juce::Image image (juce::Image::ARGB, 240, 24, true);
+    juce::Graphics g (image);
+    g.setFont (font);
+    for (int i = 0; i < 10; ++i)
+        g.drawText (name, image.getBounds(), juce::Justification::centredLeft, true);
+}
+} // namespace
+
+// A preset name of thousands of different characters: each character's glyph is found again in
+// constant time when the name is laid out, and a character no embedded face has is looked up in
+// the system's fonts in time that does not grow with the characters looked up before. Drawing
+// the name costs linearly in its length, for characters of the embedded face, of a system face
+// and of no face at all.
+TEST (EditorFonts, DrawingANameOfManyDifferentCharactersCostsLinearlyInItsLength)
+{
+    const auto own = charactersOfTheEmbeddedFont();
+    ASSERT_GT (own.size(), 4000u);
+
+    {
+        SCOPED_TRACE ("characters of the embedded face, each drawn from a face loaded anew");
+        const auto ratio = doublingCostRatio (2000, [&own] (int size)
+        {
+            return [font = freshEmbeddedFont(), name = textOf (own, 0, (size_t) size)] { drawNameRepeatedly (font, name); };
+        });
+        EXPECT_LT (ratio, linearCostLimit);
+    }
+
+    // Characters never asked for before each time: half CJK ideographs a face of the system has
+    // (the tests install one), half private-use characters no face has. The system's font list
+    // is read before the timing starts, as the first missing character of the process reads it.
+    std::vector<juce::juce_wchar> missing;
+    for (juce::juce_wchar i = 0; i < 0x5200; ++i)
+    {
+        missing.push_back (0x4e00 + i);
+        missing.push_back (0x100000 + i);
+    }
+    drawNameRepeatedly (freshEmbeddedFont(), juce::String::charToString (0x3400));
+    size_t used = 0;
+
+    {
+        SCOPED_TRACE ("characters no embedded face has, each looked up once");
+        const auto lookupsBefore = SystemFontFallback::getNumSystemLookups();
+        const auto ratio = doublingCostRatio (2000, [&missing, &used] (int size)
+        {
+            auto name = textOf (missing, used, (size_t) size);
+            used += (size_t) size;
+            return [font = freshEmbeddedFont(), name] { drawNameRepeatedly (font, name); };
+        }, 1);
+        EXPECT_LT (ratio, linearCostLimit);
+        EXPECT_EQ (SystemFontFallback::getNumSystemLookups() - lookupsBefore, (int) used) << "each character once";
+    }
 }

@@ -77,13 +77,15 @@ TEST (Vst3EditorLife, EditorsOfSeveralInstancesOpenAndCloseInTheProjectsHost)
 }
 
 // A render server has no display stack: the module opens libX11 only when the toolkit shows
-// something, so it must not need it to load, and renders with no display at all.
-TEST (Vst3EditorLife, TheModuleNeedsNoXlibToLoadAndRendersWithoutADisplay)
+// something, and fontconfig only when a character the editor's own faces lack is drawn, so it
+// must need neither to load, and renders with no display at all.
+TEST (Vst3EditorLife, TheModuleNeedsNoXlibNorFontconfigToLoadAndRendersWithoutADisplay)
 {
     const auto dynamic = runTool ({ "readelf", "-d", pluginModule().getFullPathName() });
     ASSERT_EQ (dynamic.exitCode, 0) << dynamic.output;
     EXPECT_TRUE (dynamic.output.contains ("(NEEDED)")) << dynamic.output;
     EXPECT_FALSE (dynamic.output.contains ("libX11")) << dynamic.output;
+    EXPECT_FALSE (dynamic.output.contains ("libfontconfig")) << dynamic.output;
 
     TemporaryFolder folder;
     const auto out = folder.folder.getChildFile ("out.wav");
