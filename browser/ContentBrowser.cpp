@@ -276,7 +276,7 @@ void ContentBrowser::wireParts()
         if (auto* next = nextFocus (&searchInput))
             next->grabKeyboardFocus();
     };
-    searchInput.onFocusLost = [this] { notifyStateChanged(); };
+    searchInput.onSearchFocusLost = [this] { notifyStateChanged(); };
 
     resultsList.setExportFolder (plugin->getTempFolder());
     resultsList.onSelectionChanged = [this]
@@ -607,7 +607,7 @@ void ContentBrowser::filterDesignEdited (const FilterComp& panel)
 
 void ContentBrowser::postFilterDesign (const FilterDesign& design)
 {
-    designUpdate.pending = design;
+    designUpdate.design = design;
     designUpdate.post();
 }
 
@@ -615,8 +615,8 @@ void ContentBrowser::deliverFilterDesign()
 {
     // A refused design leaves the user design as it was; the item pane's tag editor, which may have
     // made the edit in its own copy, shows the kept one again.
-    if (filtersEditor.setUserDesign (designUpdate.pending, true))
-        itemInfo.setFilterDesign (designUpdate.pending);
+    if (filtersEditor.setUserDesign (designUpdate.design, true))
+        itemInfo.setFilterDesign (designUpdate.design);
     else
         itemInfo.showFilterDesignAgain();
 }

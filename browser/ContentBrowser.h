@@ -190,7 +190,7 @@ public:
     /** A design posted from any edit, delivered once on the message thread. */
     struct AsyncUpdateFilterDesign : public AsyncNotification
     {
-        FilterDesign pending;
+        FilterDesign design;
     };
 
     //==============================================================================================

@@ -22,8 +22,8 @@ SearchInput::SearchInput (const juce::String& placeholder)
     {
         setCaretPosition (0);
 
-        if (onFocusLost)
-            onFocusLost();
+        if (onSearchFocusLost)
+            onSearchFocusLost();
     };
 
     if (auto cross = createBuiltInIcon (0))

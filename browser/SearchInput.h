@@ -19,7 +19,9 @@ public:
     std::function<void()> onTextChanged;
     /** Return, Down, Escape or the clear button: the user is done searching. */
     std::function<void()> onDone;
-    std::function<void()> onFocusLost;
+    /** The field lost the keyboard focus (the field's own handler has put the caret back at the
+        start). Named apart from the toolkit's own onFocusLost, which the field uses itself. */
+    std::function<void()> onSearchFocusLost;
 
     juce::DrawableButton& getClearButton() noexcept { return clearButton; }
     /** The grey text shown while the field is empty. */

@@ -20,8 +20,7 @@ const juce::Colour infoPaneColour (0xff202020);
 } // namespace
 
 AboutWindow::AboutWindow (BasePluginEditor& owner)
-    : editor (owner),
-      plugin (&owner.getPlugin()),
+    : plugin (&owner.getPlugin()),
       logo (createDrawableFromSvgText (EditorIconText::aboutLogo)),
       infoPane (*this, owner),
       credits (plugin->getCreditsText())
@@ -136,9 +135,9 @@ void AboutWindow::resized()
 }
 
 //==================================================================================================
-AboutWindow::InfoPane::InfoPane (AboutWindow&, BasePluginEditor& editor)
-    : productLogo (editor.createAboutLogo()),
-      extraInfo (editor.getPlugin())
+AboutWindow::InfoPane::InfoPane (AboutWindow&, BasePluginEditor& owner)
+    : productLogo (owner.createAboutLogo()),
+      extraInfo (owner.getPlugin())
 {
     const auto normal = WindowComponent::createCloseIcon (juce::Colour (0xffe6e6e6));
     const auto over = WindowComponent::createCloseIcon (juce::Colour (0xffff6c00));
@@ -188,9 +187,9 @@ void AboutWindow::InfoPane::resized()
 }
 
 //==================================================================================================
-AboutWindow::InfoPane::ExtraInfo::ExtraInfo (BasePlugin& plugin)
+AboutWindow::InfoPane::ExtraInfo::ExtraInfo (BasePlugin& product)
 {
-    const auto url = plugin.getWebAddress();
+    const auto url = product.getWebAddress();
     link.setButtonText (url);
     link.setURL (juce::URL (url));
     link.setTooltip ({});
@@ -198,12 +197,12 @@ AboutWindow::InfoPane::ExtraInfo::ExtraInfo (BasePlugin& plugin)
     link.setColour (juce::HyperlinkButton::textColourId, juce::Colours::white);
     link.setFont (EmbeddedFonts::makeFont (16.0f, juce::Font::bold), false, juce::Justification::centred);
 
-    versionLabel.setText (AboutWindow::makeVersionText (plugin), juce::dontSendNotification);
+    versionLabel.setText (AboutWindow::makeVersionText (product), juce::dontSendNotification);
     versionLabel.setJustificationType (juce::Justification::centred);
     versionLabel.setColour (juce::Label::textColourId, juce::Colours::white);
     versionLabel.setFont (EmbeddedFonts::makeFont (16.0f));
 
-    noticeLabel.setText (AboutWindow::makeNoticeText (plugin), juce::dontSendNotification);
+    noticeLabel.setText (AboutWindow::makeNoticeText (product), juce::dontSendNotification);
     noticeLabel.setJustificationType (juce::Justification::centred);
     noticeLabel.setColour (juce::Label::textColourId, juce::Colour (0xffb0b0b0));
     noticeLabel.setFont (EmbeddedFonts::makeFont (13.0f));

@@ -32,7 +32,7 @@ public:
     class InfoPane : public juce::Component
     {
     public:
-        InfoPane (AboutWindow& window, BasePluginEditor& editor);
+        InfoPane (AboutWindow& window, BasePluginEditor& owner);
 
         void paint (juce::Graphics& g) override;
         void resized() override;
@@ -41,7 +41,7 @@ public:
         class ExtraInfo : public juce::Component
         {
         public:
-            ExtraInfo (BasePlugin& plugin);
+            ExtraInfo (BasePlugin& product);
             void resized() override;
 
             juce::HyperlinkButton link;
@@ -66,7 +66,6 @@ public:
     static juce::String makeNoticeText (BasePlugin& plugin);
 
 private:
-    BasePluginEditor& editor;
     BasePlugin* plugin;
     std::unique_ptr<juce::Drawable> logo;
     juce::Label branchLabel;

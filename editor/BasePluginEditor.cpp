@@ -681,10 +681,10 @@ void BasePluginEditor::SkinLoader::stopPreviousRun()
     builtPanel.reset();
 }
 
-void BasePluginEditor::SkinLoader::start (const SkinDesc& skinDesc, bool async, bool restoring)
+void BasePluginEditor::SkinLoader::start (const SkinDesc& skinDesc, bool async, bool isRestoring)
 {
     stopPreviousRun();
-    text = restoring ? "RESTORING SKIN" : "LOADING SKIN";
+    text = isRestoring ? "RESTORING SKIN" : "LOADING SKIN";
     busy.store (0);
     painted = false;
     ticksWaiting = 0;

@@ -363,7 +363,7 @@ public:
         explicit SkinLoader (BasePluginEditor& owner);
         ~SkinLoader() override;
 
-        void start (const SkinDesc& desc, bool async, bool restoring);
+        void start (const SkinDesc& desc, bool async, bool isRestoring);
         /** Builds the skin; on the loader thread under the message manager's lock, or directly on
             the message thread for the first skin. */
         void buildSkin();

@@ -33,7 +33,7 @@ bool isWithin (const juce::Component* component, const juce::Component* ancestor
 
 KorvalinEditor::KorvalinEditor (Korvalin& pluginToEdit)
     : VorrandEffectEditor (pluginToEdit),
-      plugin (pluginToEdit),
+      korvalin (pluginToEdit),
       reverbModelBrowser (pluginToEdit.getContentTypeName (Korvalin::reverbModelSlot), [this] { return makeReverbModelBrowser(); })
 {
     reverbModelBrowser.onMade = [this] (ContentBrowser& browser) { reverbModelBrowserMade (browser); };
@@ -56,12 +56,12 @@ std::unique_ptr<ContentBrowser> KorvalinEditor::makeReverbModelBrowser()
     browser->onOpen = [this] (ContentBrowser&)
     {
         modelSnapshot = Preset();
-        plugin.capturePreset (&modelSnapshot, Korvalin::reverbModelSlot);
+        korvalin.capturePreset (&modelSnapshot, Korvalin::reverbModelSlot);
     };
     browser->onClose = [this] (ContentBrowser&, bool accepted)
     {
         if (! accepted)
-            plugin.loadPreset (&modelSnapshot, Korvalin::reverbModelSlot, true, false);
+            korvalin.loadPreset (&modelSnapshot, Korvalin::reverbModelSlot, true, false);
     };
     // Its layout travels in the editor's state beside the preset browser's.
     browser->onStateChanged = [this] (ContentBrowser&) { browsersStateChanged(); };
@@ -82,8 +82,8 @@ void KorvalinEditor::reverbModelBrowserMade (ContentBrowser& browser)
 {
     if (reverbModelPanel != nullptr)
         ScaledGUI::setBoundsScaled (browser, getReverbModelBrowserArea(), getGuiScale());
-    if (auto* model = plugin.getParameterManager().getParameter (Index::reverbModel))
-        browser.selectItem (plugin.findContentItem (model->getText(), Korvalin::reverbModelSlot));
+    if (auto* model = korvalin.getParameterManager().getParameter (Index::reverbModel))
+        browser.selectItem (korvalin.findContentItem (model->getText(), Korvalin::reverbModelSlot));
 }
 
 std::unique_ptr<juce::Drawable> KorvalinEditor::createAboutLogo()
@@ -117,7 +117,7 @@ void KorvalinEditor::skinInitialized (Skin& skin, const juce::String& sizeName, 
     if (fxPadlockButton != nullptr)
     {
         static_cast<juce::Button*> (fxPadlockButton)->addListener (this);
-        fxPadlockButton->setToggleState (plugin.getProductParameterManager().getFxPadlock().getLockedState() == 1,
+        fxPadlockButton->setToggleState (korvalin.getProductParameterManager().getFxPadlock().getLockedState() == 1,
                                          juce::dontSendNotification);
     }
 
@@ -168,13 +168,13 @@ void KorvalinEditor::editorParameterChanged (Parameter& parameter)
 
 void KorvalinEditor::updateModelDisplays (Parameter& parameter)
 {
-    auto& manager = plugin.getProductParameterManager();
+    auto& manager = korvalin.getProductParameterManager();
     const auto index = parameter.index;
 
     if (index == Index::reverbModel)
     {
         if (auto* browser = reverbModelBrowser.getIfMade())
-            browser->selectItem (plugin.findContentItem (parameter.getText(), Korvalin::reverbModelSlot));
+            browser->selectItem (korvalin.findContentItem (parameter.getText(), Korvalin::reverbModelSlot));
         if (reverbModelImage != nullptr)
             reverbModelImage->showPicture (parameter.getText());
     }
@@ -198,7 +198,7 @@ void KorvalinEditor::updateModelDisplays (Parameter& parameter)
 void KorvalinEditor::buttonClicked (juce::Button* button)
 {
     if (button != nullptr && button == fxPadlockButton)
-        plugin.getProductParameterManager().getFxPadlock().setLocked (button->getToggleState() ? 1 : 0);
+        korvalin.getProductParameterManager().getFxPadlock().setLocked (button->getToggleState() ? 1 : 0);
 }
 
 void KorvalinEditor::mouseDown (const juce::MouseEvent& event)

@@ -60,7 +60,7 @@ private:
     /** Brings the texts and the picture that derive from the parameter up to date. */
     void updateModelDisplays (Parameter& parameter);
 
-    Korvalin& plugin;
+    Korvalin& korvalin; // the product behind the base editor's plug-in
     /** Only the results with their search row: the models come from one read-only package. */
     DeferredBrowser reverbModelBrowser;
     /** The reverb model when its browser opened, loaded back when the browser is cancelled. */

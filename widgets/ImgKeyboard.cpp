@@ -5,7 +5,7 @@
 #include "skin/Skin.h"
 #include "skin/SkinAttributes.h"
 
-bool ImgKeyboard::Key::updateFrame (int changedNote, const std::array<Key, 128>& keys)
+bool ImgKeyboard::Key::updateFrame (int changedNote, const std::array<Key, 128>& allKeys)
 {
     if (! strip.hasImage())
         return false;
@@ -13,7 +13,7 @@ bool ImgKeyboard::Key::updateFrame (int changedNote, const std::array<Key, 128>&
     if (changedNote < note - left || changedNote > note + right)
         return false;
 
-    auto isPressed = [&keys] (int n) { return n >= 0 && n < 128 && keys[(size_t) n].pressed; };
+    auto isPressed = [&allKeys] (int n) { return n >= 0 && n < 128 && allKeys[(size_t) n].pressed; };
 
     // The farthest key below is bit 0, the farthest key above the highest bit.
     int bits = 0;

@@ -23,7 +23,7 @@ public:
     public:
         /** Chooses the frame from the pressed keys around this one; true when a change of that
             note concerns this key (which then needs repainting). */
-        bool updateFrame (int changedNote, const std::array<Key, 128>& keys);
+        bool updateFrame (int changedNote, const std::array<Key, 128>& allKeys);
 
         int note = 0;
         bool pressed = false;

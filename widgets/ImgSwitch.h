@@ -29,11 +29,7 @@ public:
     class LF : public DefaultSliderLAF
     {
     public:
-        explicit LF (ImgSwitch& s) : owner (s) {}
         int getSliderThumbRadius (juce::Slider&) override { return 0; }
-
-    private:
-        ImgSwitch& owner;
     };
 
     /** Element "ImgSwitch": "name", "x", "y", "img", "style", "noDrag", "imgHasExtraFrame",
@@ -76,7 +72,7 @@ private:
     /** Where the value lies in the range, 0 to 1; 0 for a range without length. */
     double proportionOfRange (double value) const;
 
-    LF lookAndFeel { *this };
+    LF lookAndFeel;
     int style = rotary;
     juce::BorderSize<int> trackBorders;
     int thumbSize = 0;

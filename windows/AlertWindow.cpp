@@ -244,23 +244,23 @@ std::unique_ptr<juce::ComponentTraverser> AlertWindow::createKeyboardFocusTraver
 
 juce::Component* AlertWindow::FocusTraverser::getNextComponent (juce::Component* current)
 {
-    auto& buttons = alert.buttons;
+    auto& alertButtons = alert.buttons;
 
-    if (buttons.isEmpty())
+    if (alertButtons.isEmpty())
         return nullptr;
 
-    const auto index = buttons.indexOf (dynamic_cast<juce::TextButton*> (current));
-    return index < 0 ? buttons.getFirst() : buttons[(index + 1) % buttons.size()];
+    const auto index = alertButtons.indexOf (dynamic_cast<juce::TextButton*> (current));
+    return index < 0 ? alertButtons.getFirst() : alertButtons[(index + 1) % alertButtons.size()];
 }
 
 juce::Component* AlertWindow::FocusTraverser::getPreviousComponent (juce::Component* current)
 {
-    auto& buttons = alert.buttons;
+    auto& alertButtons = alert.buttons;
 
-    if (buttons.isEmpty())
+    if (alertButtons.isEmpty())
         return nullptr;
 
-    const auto index = buttons.indexOf (dynamic_cast<juce::TextButton*> (current));
-    return index < 0 ? buttons.getLast() : buttons[(index + buttons.size() - 1) % buttons.size()];
+    const auto index = alertButtons.indexOf (dynamic_cast<juce::TextButton*> (current));
+    return index < 0 ? alertButtons.getLast() : alertButtons[(index + alertButtons.size() - 1) % alertButtons.size()];
 }
 } // namespace Zunt

@@ -41,9 +41,9 @@ void FrontWindow::Hider::mouseDown (const juce::MouseEvent& event)
 void FrontWindow::Hider::handleAsyncUpdate()
 {
     // Deferred, so that the press which opened a popup is not seen as a press outside it.
-    if (auto* owner = frontWindow.getOwner(); owner != nullptr && ! watchingMouse)
+    if (auto* ownerComponent = frontWindow.getOwner(); ownerComponent != nullptr && ! watchingMouse)
     {
-        owner->addMouseListener (this, true);
+        ownerComponent->addMouseListener (this, true);
         watchingMouse = true;
     }
 }
@@ -54,8 +54,8 @@ void FrontWindow::Hider::stopMouseWatching()
 
     if (watchingMouse)
     {
-        if (auto* owner = frontWindow.getOwner())
-            owner->removeMouseListener (this);
+        if (auto* ownerComponent = frontWindow.getOwner())
+            ownerComponent->removeMouseListener (this);
 
         watchingMouse = false;
     }

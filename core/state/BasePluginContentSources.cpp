@@ -36,11 +36,9 @@ juce::File BasePlugin::findFactoryPresetsPackage()
         return named;
 
     // An installer may ship the package under a name of its own; the first match is taken.
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*Factory*.zuntpkg",
-                                                             juce::File::findFiles, juce::File::FollowSymlinks::yes))
-        return entry.getFile();
-
-    return {};
+    const juce::RangedDirectoryIterator match (folder, false, "*Factory*.zuntpkg", juce::File::findFiles,
+                                               juce::File::FollowSymlinks::yes);
+    return match != juce::RangedDirectoryIterator() ? match->getFile() : juce::File();
 }
 
 ContentSource* BasePlugin::getFactoryContent (int slot)

@@ -156,7 +156,10 @@ namespace
         constexpr int taps = InterpolatedDelay::taps;
         static_assert (taps == 16, "four sums of four taps");
         float* second = ring + capacity;
-        const auto load = [] (const float* from) { Eight v; std::memcpy (&v, from, sizeof (v)); return v; };
+        // Vectors go in and out of the helpers by reference: an eight-float vector passed or
+        // returned by value is passed differently with and without AVX, so each such call in the
+        // baseline copy would be an ABI change clang warns of (the helpers are inlined either way).
+        const auto load = [] (const float* from, Eight& v) { std::memcpy (&v, from, sizeof (v)); };
         const auto store = [] (float* to, const Eight& v) { std::memcpy (to, &v, sizeof (v)); };
 
         // Whole vectors only, written out: the compiler's own vector loops would test the buffers
@@ -195,26 +198,29 @@ namespace
         const int last = n - 8;
         if (! allpass)
         {
+            Eight v;
             for (int i = 0; i < last; i += 8)
             {
-                const auto v = load (x + i);
+                load (x + i, v);
                 store (ring + i, v);
                 store (second + i, v);
             }
-            const auto v = load (x + last);
+            load (x + last, v);
             store (ring + last, v);
             store (second + last, v);
         }
 
-        const auto read = [c, h, &load] (int i)
+        const auto read = [c, h, &load] (int i, Eight& result)
         {
             Eight sums[4];
             for (int k = 0; k < taps; ++k)
             {
                 const Eight tap = { c[k], c[k], c[k], c[k], c[k], c[k], c[k], c[k] };
-                sums[k % 4] = k < 4 ? tap * load (h + i + k) : sums[k % 4] + tap * load (h + i + k);
+                Eight history;
+                load (h + i + k, history);
+                sums[k % 4] = k < 4 ? tap * history : sums[k % 4] + tap * history;
             }
-            return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+            result = (sums[0] + sums[1]) + (sums[2] + sums[3]);
         };
 
         if (allpass)
@@ -224,12 +230,16 @@ namespace
                 y = -(gain * in + r);
                 w = in + gain * y;
             };
-            Eight lastY, lastW;
-            allpassStep (load (x + last), read (last), lastY, lastW);
+            Eight in, r, lastY, lastW;
+            load (x + last, in);
+            read (last, r);
+            allpassStep (in, r, lastY, lastW);
             for (int i = 0; i < last; i += 8)
             {
                 Eight y, w;
-                allpassStep (load (x + i), read (i), y, w);
+                load (x + i, in);
+                read (i, r);
+                allpassStep (in, r, y, w);
                 store (ring + i, w);
                 store (second + i, w);
                 store (x + i, y);
@@ -240,9 +250,14 @@ namespace
         }
         else
         {
+            Eight r;
             for (int i = 0; i < last; i += 8)
-                store (x + i, read (i));
-            store (x + last, read (last));
+            {
+                read (i, r);
+                store (x + i, r);
+            }
+            read (last, r);
+            store (x + last, r);
         }
     }
 } // namespace

@@ -37,32 +37,6 @@ namespace
 
 #define KORVALIN_INLINE __attribute__ ((always_inline)) inline
 
-    /** A true 8 x 8 transpose: rows[k] holds lane k's samples; afterwards rows[m] holds sample m
-        of lanes 0..7. Interleave pairs, then pairs of pairs, then the 128-bit halves. */
-    KORVALIN_INLINE void transpose (Eight (&rows)[8]) noexcept
-    {
-        Eight t[8], u[8];
-        for (int i = 0; i < 4; ++i)
-        {
-            t[2 * i] = __builtin_shufflevector (rows[2 * i], rows[2 * i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
-            t[2 * i + 1] = __builtin_shufflevector (rows[2 * i], rows[2 * i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
-        }
-        for (int h = 0; h < 2; ++h)
-        {
-            const int b = 4 * h;
-            u[b + 0] = __builtin_shufflevector (t[b + 0], t[b + 2], 0, 1, 8, 9, 4, 5, 12, 13);
-            u[b + 1] = __builtin_shufflevector (t[b + 0], t[b + 2], 2, 3, 10, 11, 6, 7, 14, 15);
-            u[b + 2] = __builtin_shufflevector (t[b + 1], t[b + 3], 0, 1, 8, 9, 4, 5, 12, 13);
-            u[b + 3] = __builtin_shufflevector (t[b + 1], t[b + 3], 2, 3, 10, 11, 6, 7, 14, 15);
-        }
-        // u[i] holds samples i and i + 4 of lanes 0..3, u[i + 4] the same of lanes 4..7.
-        for (int i = 0; i < 4; ++i)
-        {
-            rows[i] = __builtin_shufflevector (u[i], u[i + 4], 0, 1, 2, 3, 8, 9, 10, 11);
-            rows[i + 4] = __builtin_shufflevector (u[i], u[i + 4], 4, 5, 6, 7, 12, 13, 14, 15);
-        }
-    }
-
     /** Eight lanes per group, true transposes: AVX2, and the baseline (two SSE registers each). */
     struct EightLanes
     {

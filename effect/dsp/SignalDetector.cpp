@@ -4,7 +4,7 @@ namespace korvalin
 {
 
 SignalDetector::SignalDetector (const SampleRateContext* ctx)
-    : hostContext (ctx), decayFactor (1.0 - 0.0004 * ctx->k)
+    : decayFactor (1.0 - 0.0004 * ctx->k)
 {
 }
 

@@ -18,7 +18,7 @@ class SignalDetector
 public:
     static constexpr double threshold = 1.5258699932019226e-5;
 
-    /** context is not owned; it is only read here. */
+    /** The context is read here only, for its decay factor, and not kept. */
     explicit SignalDetector (const SampleRateContext* hostContext);
 
     /** Wakes channel c when |x| exceeds the threshold. */
@@ -42,7 +42,6 @@ public:
     double getDecayFactor() const { return decayFactor; }
 
 private:
-    const SampleRateContext* hostContext;
     bool awake[2] = { false, false };
     double envelope[2] = { 0.0, 0.0 };
     double decayFactor;

@@ -12,7 +12,7 @@ namespace
         {
             input.onTextChanged = [this] { calls.add ("changed"); };
             input.onDone = [this] { calls.add ("done"); };
-            input.onFocusLost = [this] { calls.add ("focus lost"); };
+            input.onSearchFocusLost = [this] { calls.add ("focus lost"); };
         }
 
         juce::StringArray calls;
