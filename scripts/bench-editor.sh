@@ -10,11 +10,14 @@
 #     have fallen, over S seconds, at 1180 and 2360 in both themes, and at 1180 with noise playing
 #     on the host's audio thread (whose own time is taken out); each beside the same host showing
 #     an empty window of that size instead (--empty-window): the difference is the editor's cost.
-# Run after a build: scripts/bench-editor.sh [build dir, default build] [seconds, default 20]
+# Brings the build's programs up to date first (scripts/lib/bench-build.sh).
+# Run: scripts/bench-editor.sh [build dir, default build] [seconds, default 20]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 seconds=${2:-20}
+source scripts/lib/bench-build.sh
+require_build "$build" korvalin_product_bench korvalin-host Korvalin_VST3
 source scripts/lib/display.sh
 trap cleanup EXIT
 start_display

@@ -3,10 +3,13 @@
 # description of 1 MB without a space selected and dropped, 20,000 favourites at the browser's
 # first opening and at a save, a factory package of 65,535 tagged presets when the plug-in is made
 # and at one step (benchmarks/product/LargeInputBench.cpp), under Xvfb + openbox.
-# Run after a build: scripts/bench-large-input.sh [build dir, default build]
+# Brings the build's programs up to date first (scripts/lib/bench-build.sh).
+# Run: scripts/bench-large-input.sh [build dir, default build]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
+source scripts/lib/bench-build.sh
+require_build "$build" korvalin_product_bench
 source scripts/lib/display.sh
 trap cleanup EXIT
 start_display

@@ -213,7 +213,8 @@ public:
     juce::File getFolder (const juce::String& name) const;
     /** The named file or folder in a folder; empty when the folder is empty, never one at the root. */
     static juce::File getChildInFolder (const juce::File& base, const juce::String& name);
-    /** Writes a line to the developer log when it is open, else to the standard error. */
+    /** Writes a line to the developer log when it is open, else to the toolkit's log: the
+        standard error, where a line already written by this process is not written again. */
     void reportProblem (const juce::String& text) const;
     /** Reports a factory source made over this package file that offers nothing because the
         package was refused, with the reason; nothing for a usable one. */

@@ -8,6 +8,9 @@
 #include "core/xml/RegularFileRead.h"
 #include "core/xml/SafeFile.h"
 
+#include <mutex>
+#include <set>
+
 namespace
 {
 const char* const makerFolderName = "Zunt Group";
@@ -73,9 +76,25 @@ juce::File BasePlugin::getChildInFolder (const juce::File& base, const juce::Str
 void BasePlugin::reportProblem (const juce::String& text) const
 {
     if (logger != nullptr)
+    {
         logger->logMessage (text);
-    else
-        juce::Logger::writeToLog (getName() + ": " + text);
+        return;
+    }
+
+    const auto line = getName() + ": " + text;
+    if (juce::Logger::getCurrentLogger() == nullptr)
+    {
+        // The standard error is the process's, shared by its instances, and every instance meets
+        // the same problems of the shared folders: a host makes one to scan the plug-in and
+        // another to use it, so a refused package would be told twice as it happens. A line is
+        // written there once.
+        static std::mutex lock;
+        static std::set<juce::String> written;
+        const std::lock_guard<std::mutex> guard (lock);
+        if (! written.insert (line).second)
+            return;
+    }
+    juce::Logger::writeToLog (line);
 }
 
 juce::File BasePlugin::getFolder (const juce::String& name) const

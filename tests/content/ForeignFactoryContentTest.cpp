@@ -120,6 +120,16 @@ TEST (ForeignFactoryContent, TheHostToolsRenderSummarySaysWhichPackageThePluginR
             EXPECT_TRUE (summary.contains ("the plug-in reported: Korvalin: the factory package")) << run.output;
             EXPECT_TRUE (summary.contains ("ReverbModel.zuntpkg")) << run.output;
             EXPECT_TRUE (summary.contains (reason)) << run.output;
+
+            // Told once as it happens, though the host makes one instance to scan the bundle and
+            // another to use it.
+            for (const auto* package : { "Presets.zuntpkg", "ReverbModel.zuntpkg" })
+            {
+                int told = 0;
+                for (const auto& line : juce::StringArray::fromLines (run.output))
+                    told += line.startsWith ("Korvalin: the factory package") && line.contains (package) ? 1 : 0;
+                EXPECT_EQ (told, 1) << package << "\n" << run.output;
+            }
         }
         else
         {
