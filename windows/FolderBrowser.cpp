@@ -86,7 +86,7 @@ private:
 
 //==================================================================================================
 FolderBrowser::FolderBrowser (int browserFlags, const juce::File& initialFile, const juce::FileFilter* fileFilter)
-    : flags (browserFlags), filter (fileFilter), listing (fileFilter)
+    : flags (browserFlags), listing (fileFilter)
 {
     list = std::make_unique<List> (*this);
     addAndMakeVisible (*list);

@@ -63,7 +63,6 @@ private:
     void applyColours();
 
     const int flags;
-    const juce::FileFilter* filter;
     juce::File root;
     FolderListing listing;
     juce::ComboBox folderBox;
