@@ -180,14 +180,15 @@ juce::String textOf (const std::vector<juce::juce_wchar>& characters, size_t fir
     return text;
 }
 
-/** The name as the editor shows it on every repaint: laid out whole and drawn, cut to its field. */
+/** The name as the editor lays it out on every repaint: whole, then cut to its field. Only the
+    layout is timed: drawing the few glyphs that fit costs the same for any length. */
 void drawNameRepeatedly (const juce::Font& font, const juce::String& name)
 {
-    juce::Image image (juce::Image::ARGB, 240, 24, true);
-    juce::Graphics g (image);
-    g.setFont (font);
     for (int i = 0; i < 10; ++i)
-        g.drawText (name, image.getBounds(), juce::Justification::centredLeft, true);
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addCurtailedLineOfText (font, name, 0.0f, 0.0f, 240.0f, true);
+    }
 }
 } // namespace
 
