@@ -759,6 +759,7 @@ TEST (EditorInHost, EveryDesktopDropIsAnsweredTakenOnlyWhenItBringsAPreset)
         { "32-bit items", drop ("text/uri-list", write ("wide", uri (preset)), "--format,32"), 0 },
         { "in parts", drop ("text/uri-list", write ("parts", uri (preset)), "--incr"), 0 },
         { "a folder", drop ("text/uri-list", write ("folder", uri (subfolder))), -1 },
+        { "no extension", drop ("text/uri-list", write ("bare", uri (folder.folder.getChildFile ("preset")))), -1 },
         { "1,000 files", drop ("text/uri-list", write ("thousand", thousand)), -1 },
     };
 
