@@ -1,6 +1,7 @@
 #include "editor/KorvalinEditor.h"
 
 #include "BinaryData.h"
+#include "core/content/PresetChangeDetector.h"
 #include "core/parameters/ParameterManager.h"
 #include "effect/Korvalin.h"
 #include "effect/KorvalinParameterManager.h"
@@ -29,6 +30,12 @@ bool isWithin (const juce::Component* component, const juce::Component* ancestor
 {
     return component != nullptr && ancestor != nullptr && (component == ancestor || ancestor->isParentOf (component));
 }
+
+/** The model the name parameter names: an edited room shows the modified marker in front. */
+juce::String modelName (const Parameter& name)
+{
+    return PresetChangeDetector::withoutMarker (name.getText());
+}
 } // namespace
 
 KorvalinEditor::KorvalinEditor (Korvalin& pluginToEdit)
@@ -53,15 +60,11 @@ std::unique_ptr<ContentBrowser> KorvalinEditor::makeReverbModelBrowser()
 {
     auto browser = std::make_unique<ContentBrowser> (*this, Korvalin::reverbModelSlot,
                                                      ContentBrowser::Resources { "reverb", "model", "models" });
-    browser->onOpen = [this] (ContentBrowser&)
-    {
-        modelSnapshot = Preset();
-        korvalin.capturePreset (&modelSnapshot, Korvalin::reverbModelSlot);
-    };
+    browser->onOpen = [this] (ContentBrowser&) { modelSnapshot = korvalin.captureReverbModel(); };
     browser->onClose = [this] (ContentBrowser&, bool accepted)
     {
         if (! accepted)
-            korvalin.loadPreset (&modelSnapshot, Korvalin::reverbModelSlot, true, false);
+            korvalin.restoreReverbModel (modelSnapshot);
     };
     // Its layout travels in the editor's state beside the preset browser's.
     browser->onStateChanged = [this] (ContentBrowser&) { browsersStateChanged(); };
@@ -83,7 +86,7 @@ void KorvalinEditor::reverbModelBrowserMade (ContentBrowser& browser)
     if (reverbModelPanel != nullptr)
         ScaledGUI::setBoundsScaled (browser, getReverbModelBrowserArea(), getGuiScale());
     if (auto* model = korvalin.getParameterManager().getParameter (Index::reverbModel))
-        browser.selectItem (korvalin.findContentItem (model->getText(), Korvalin::reverbModelSlot));
+        browser.selectItem (korvalin.findContentItem (modelName (*model), Korvalin::reverbModelSlot));
 }
 
 std::unique_ptr<juce::Drawable> KorvalinEditor::createAboutLogo()
@@ -174,9 +177,9 @@ void KorvalinEditor::updateModelDisplays (Parameter& parameter)
     if (index == Index::reverbModel)
     {
         if (auto* browser = reverbModelBrowser.getIfMade())
-            browser->selectItem (korvalin.findContentItem (parameter.getText(), Korvalin::reverbModelSlot));
+            browser->selectItem (korvalin.findContentItem (modelName (parameter), Korvalin::reverbModelSlot));
         if (reverbModelImage != nullptr)
-            reverbModelImage->showPicture (parameter.getText());
+            reverbModelImage->showPicture (modelName (parameter));
     }
     else if (index >= Index::frontWallDamp && index <= Index::rightWallDamp)
     {

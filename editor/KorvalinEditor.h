@@ -1,12 +1,11 @@
 #pragma once
 
 #include "browser/ContentBrowser.h"
-#include "core/content/Preset.h"
 #include "editor/VorrandEffectEditor.h"
+#include "effect/Korvalin.h"
 
 class ImgButton;
 class ImgPictureDisplay;
-class Korvalin;
 class Panel;
 class TextDisplay;
 
@@ -63,8 +62,9 @@ private:
     Korvalin& korvalin; // the product behind the base editor's plug-in
     /** Only the results with their search row: the models come from one read-only package. */
     DeferredBrowser reverbModelBrowser;
-    /** The reverb model when its browser opened, loaded back when the browser is cancelled. */
-    Preset modelSnapshot;
+    /** The reverb model and the room when its browser opened, put back when the browser is
+        cancelled. */
+    Korvalin::ReverbModelSnapshot modelSnapshot;
 
     // The named widgets of the installed skin; null when it lacks them.
     Panel* reverbModelPanel = nullptr;

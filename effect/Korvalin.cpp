@@ -1,6 +1,7 @@
 #include "effect/Korvalin.h"
 
 #include "BinaryData.h"
+#include "core/content/ComparingChangeDetector.h"
 #include "core/content/ContentSource.h"
 #include "effect/KorvalinCore.h"
 #include "effect/KorvalinParameterManager.h"

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/content/Preset.h"
 #include "effect/KorvalinParameterIndex.h"
 #include "effect/VorrandEffect.h"
 
+class ComparingChangeDetector;
 class KorvalinParameterManager;
 
 /** The product: a stereo room reverb. It hands the embedded parameter table to its own parameter
@@ -27,14 +29,22 @@ public:
     juce::File getContentFolder (int type) override;
     juce::String getContentFileExtension (int type) override;
     juce::String getInitPresetName() override { return "- Init -"; }
-    /** A preset applied to slot 0 also loads the reverb model it names into slot 1. */
+    /** A preset applied to slot 0 also loads the reverb model it names into slot 1, then lays the
+        room the user left over it (Preset::nestedEdit) when the preset keeps one for that model. */
     void applyPreset (Preset* preset, int slot, bool storeInit) override;
+    /** Slot 0 names the reverb model without the modified marker (so that any build finds it) and
+        keeps the room's values in Preset::nestedEdit while they differ from the model's. */
+    void capturePreset (Preset* preset, int slot) override;
+    using VorrandEffect::capturePreset;
+    /** A model load (slot 1, with the init flag) remembers the model as loaded: edits of the room
+        are told by it. */
+    void endContentChange (Preset* preset, int slot, bool storeInit) override;
     const void* getDefaultStateData() override;
     int getDefaultStateSize() override;
     /** Creates the core, then the reverb-model folder and the factory reverb-model source. */
     void initialize() override;
-    /** Slot 1: the factory reverb models (null without "ReverbModel.zuntpkg"); no user source and
-        no change detector, so edits of the room never mark a model as modified. */
+    /** Slot 1: the factory reverb models (null without "ReverbModel.zuntpkg"), no user source, and
+        a detector that marks the model's name while the room differs from the model as loaded. */
     ContentSource* getFactoryContent (int slot) override;
     ContentSource* getUserContent (int slot) override;
     PresetChangeDetector* getPresetChangeDetector (int slot) override;
@@ -58,6 +68,22 @@ public:
     /** Message thread. The product's editor (defined beside it in the editor layer). */
     EditorShell* createEditor() override;
 
+    //==============================================================================================
+    // The room the user shaped over the loaded reverb model.
+    /** True while the room's values differ from the reverb model as it was loaded. Any thread. */
+    bool isReverbModelEdited();
+
+    /** The model as it was loaded and the room as the user left it. */
+    struct ReverbModelSnapshot
+    {
+        Preset loaded, current;
+    };
+    /** Message thread. */
+    ReverbModelSnapshot captureReverbModel();
+    /** Loads the snapshot's model as it was loaded, then lays the room it kept over it. Message
+        thread. */
+    void restoreReverbModel (const ReverbModelSnapshot& snapshot);
+
     /** The product's manager (owned by the framework). */
     KorvalinParameterManager& getProductParameterManager() const noexcept { return *productParameterManager; }
 
@@ -68,11 +94,19 @@ public:
 
 private:
     void defineReverbModelSlot();
+    void createReverbModelChangeDetector();
     void registerReverbModelFolder();
     void createFactoryReverbModels();
+    /** Applies the room's values over the loaded model as a content change of its slot, then
+        shows whether they differ from it. */
+    void applyReverbModelEdit (const Preset& edit);
 
     Korvalin (KorvalinParameterManager* manager);
 
     KorvalinParameterManager* productParameterManager;
     std::unique_ptr<ContentSource> factoryReverbModels; // over "ReverbModel.zuntpkg"; may be null
+    std::unique_ptr<ComparingChangeDetector> reverbModelChangeDetector;
+    // A host may restore its state on its own thread while the message thread compares.
+    juce::CriticalSection loadedReverbModelLock;
+    Preset loadedReverbModel; // no values before the first model load
 };

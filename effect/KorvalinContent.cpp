@@ -3,6 +3,7 @@
 #include "effect/Korvalin.h"
 
 #include "BinaryData.h"
+#include "core/content/ComparingChangeDetector.h"
 #include "core/content/PresetsPackageContent.h"
 
 namespace
@@ -16,6 +17,7 @@ void Korvalin::defineReverbModelSlot()
     juce::SparseSet<int> roomParameters;
     roomParameters.addRange ({ KorvalinParameterIndex::firstModelParameter, KorvalinParameterIndex::lastModelParameter + 1 });
     definePresetSlot (roomParameters, reverbModelNameId, reverbModelSlot, "1.0");
+    createReverbModelChangeDetector();
 }
 
 void Korvalin::initialize()
@@ -53,7 +55,7 @@ ContentSource* Korvalin::getUserContent (int slot)
 
 PresetChangeDetector* Korvalin::getPresetChangeDetector (int slot)
 {
-    return slot == reverbModelSlot ? nullptr : VorrandEffect::getPresetChangeDetector (slot);
+    return slot == reverbModelSlot ? reverbModelChangeDetector.get() : VorrandEffect::getPresetChangeDetector (slot);
 }
 
 juce::String Korvalin::getContentTypeName (int type)
@@ -87,13 +89,6 @@ juce::String Korvalin::getContentFileExtension (int type)
     return type == reverbModelSlot ? ".kvrvrb" : ".kvprs";
 }
 
-void Korvalin::applyPreset (Preset* preset, int slot, bool storeInit)
-{
-    BasePlugin::applyPreset (preset, slot, storeInit);
-
-    if (preset != nullptr && slot == 0)
-        loadPresetByName (preset->findValueByIndex (reverbModelNameId).text, reverbModelSlot);
-}
 
 const void* Korvalin::getDefaultStateData()
 {

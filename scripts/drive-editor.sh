@@ -32,7 +32,9 @@
 #   state:NAME             writes that state to <out-folder>/NAME.xml
 #   shot:NAME              saves a capture of the editor to <out-folder>/NAME.png
 # The host's log is printed at the end. Without a display it runs its own Xvfb (KORVALIN_SCREEN
-# sets its size), so it never shares a pointer or the keyboard with other tests.
+# sets its size), so it never shares a pointer or the keyboard with other tests. KORVALIN_STATE_IN
+# names a state (as the state step writes it) that the host restores before the editor opens, as
+# a DAW opening a project does.
 set -euo pipefail
 host=$1 bundle=$2 skin=$3 out=$4
 shift 4
@@ -41,7 +43,9 @@ trap 'exec 7>&- 2>/dev/null || true; cleanup' EXIT
 start_display
 mkdir -p "$out"
 
-open_editor "$host" "$bundle" "$skin" 300
+hostOptions=()
+[ -n "${KORVALIN_STATE_IN:-}" ] && hostOptions=(--state-in "$KORVALIN_STATE_IN")
+open_editor "$host" "$bundle" "$skin" 300 "${hostOptions[@]}"
 
 fail() {
     # What the screen showed when it went wrong, kept with the run's other captures.

@@ -79,14 +79,35 @@ bool Preset::save (const juce::File& file, ParameterManager& manager)
     return replaceFileContent (file, toXmlString (manager));
 }
 
-void Preset::readExtraData (juce::XmlElement&, ParameterManager&) {}
-void Preset::writeExtraData (juce::XmlElement&, ParameterManager&) {}
+void Preset::readExtraData (juce::XmlElement& extraData, ParameterManager& manager)
+{
+    // Only names and values: a nested edit carries no edit of its own, however deep a document
+    // nests them.
+    if (const auto* nested = extraData.getChildByName (presetTag))
+    {
+        auto edit = std::make_shared<Preset>();
+        edit->readAttributes (*nested);
+        edit->readValues (*nested, manager);
+        nestedEdit = std::move (edit);
+    }
+}
+
+void Preset::writeExtraData (juce::XmlElement& extraData, ParameterManager& manager)
+{
+    if (nestedEdit == nullptr)
+        return;
+
+    Preset edit (*nestedEdit);
+    edit.nestedEdit = nullptr;
+    extraData.addChildElement (edit.createXml (manager, true).release());
+}
 void Preset::afterRead (ParameterManager&) {}
 
 //==================================================================================================
 void Preset::readXml (const juce::XmlElement* element, ParameterManager& manager, bool headerOnly)
 {
     clear();
+    nestedEdit = nullptr;
 
     if (element == nullptr || ! element->hasTagName (presetTag))
         return;
@@ -96,10 +117,7 @@ void Preset::readXml (const juce::XmlElement* element, ParameterManager& manager
     if (headerOnly)
         return;
 
-    if (const auto* parameters = element->getChildByName (parametersTag))
-        readParameters (*parameters, manager);
-    else
-        readLegacyParameters (*element, manager);
+    readValues (*element, manager);
 
     if (auto* extraData = element->getChildByName (extraDataTag))
         readExtraData (*extraData, manager);
@@ -129,6 +147,14 @@ void Preset::readAttributes (const juce::XmlElement& root)
 
     if (root.hasAttribute ("tags"))
         parseTags (info.tags, root.getStringAttribute ("tags"));
+}
+
+void Preset::readValues (const juce::XmlElement& root, ParameterManager& manager)
+{
+    if (const auto* parameters = root.getChildByName (parametersTag))
+        readParameters (*parameters, manager);
+    else
+        readLegacyParameters (root, manager);
 }
 
 void Preset::readParameters (const juce::XmlElement& parameters, ParameterManager& manager)

@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+
 class ParameterManager;
 
 /**
@@ -55,7 +57,8 @@ public:
         Returns false when the file could not be written. */
     virtual bool save (const juce::File& file, ParameterManager& manager);
 
-    /** Extension hooks around the "ExtraData" element; empty here. */
+    /** Extension hooks around the "ExtraData" element. Here they read and write nestedEdit as a
+        "Preset" element with its name; a class that overrides them calls these first. */
     virtual void readExtraData (juce::XmlElement& extraData, ParameterManager& manager);
     virtual void writeExtraData (juce::XmlElement& extraData, ParameterManager& manager);
     virtual void afterRead (ParameterManager& manager);
@@ -108,11 +111,18 @@ public:
     /** Preset-format version of the slot that captured it. */
     juce::String version;
 
+    /** The values of the item that this preset loads with it (a preset's reverb model) as the user
+        left them, named after that item; null when the item's own values apply. Its own nested
+        edit is never read or written. Shared between copies: it is replaced, never changed. */
+    std::shared_ptr<const Preset> nestedEdit;
+
 private:
     void readAttributes (const juce::XmlElement& root);
     void readParameters (const juce::XmlElement& parameters, ParameterManager& manager);
     void readLegacyParameters (const juce::XmlElement& root, ParameterManager& manager);
     void readParameterElement (const juce::XmlElement& element, ParameterManager& manager);
+    /** The "Parameters" element, or the legacy "param" children of the root. */
+    void readValues (const juce::XmlElement& root, ParameterManager& manager);
 
     juce::Array<ParameterValue> values;
 };

@@ -50,3 +50,8 @@ void PresetChangeDetector::handleAsyncUpdate()
     if (shouldMark())
         nameParameter->setValueFromText (modifiedMarker + name, true);
 }
+
+juce::String PresetChangeDetector::withoutMarker (const juce::String& name)
+{
+    return name.startsWith (modifiedMarker) ? name.substring (juce::String (modifiedMarker).length()) : name;
+}

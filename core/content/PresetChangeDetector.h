@@ -19,7 +19,7 @@ class StringParameter;
     name itself is changed on the message thread.
 */
 class PresetChangeDetector : public Parameter::Listener,
-                             private juce::AsyncUpdater
+                             protected juce::AsyncUpdater
 {
 public:
     static constexpr const char* modifiedMarker = "*";
@@ -46,7 +46,10 @@ public:
     /** Any thread: counts the change unless the parameter is padlocked or a load is running. */
     void parameterChanged (Parameter& parameter) override;
 
-private:
+    /** Any thread. The name without the marker in front (a name without one as it is). */
+    static juce::String withoutMarker (const juce::String& name);
+
+protected:
     /** Message thread: puts the marker in front of the name. */
     void handleAsyncUpdate() override;
 

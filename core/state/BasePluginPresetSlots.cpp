@@ -64,6 +64,7 @@ void BasePlugin::capturePreset (Preset* preset, int slot)
 
     const auto& record = presetSlots[(size_t) slot];
     preset->setValues (parameterManager->collectParameters (toIndexRanges (record.parameters)));
+    preset->nestedEdit = nullptr; // a product that keeps one adds it to the new values
     preset->name = getPresetSlotName (slot);
     if (record.presetVersion.isNotEmpty())
         preset->version = record.presetVersion;

@@ -12,6 +12,7 @@
 #include "widgets/ImgButton.h"
 #include "widgets/ImgPictureDisplay.h"
 #include "widgets/PresetNameDisplay.h"
+#include "widgets/RoomVisualizer.h"
 #include "skin/GlobalGuiTheme.h"
 #include "skin/WidgetFactory.h"
 #include "tests/support/HeadlessDesktop.h"
@@ -211,9 +212,9 @@ TEST_F (KorvalinEditorTest, RoomTextsPictureAndPresetNameAreRightAsSoonAsASkinIs
         EXPECT_EQ (text ("ReverbConfigR"), "S");
         EXPECT_EQ (text ("RoomScattering"), "High");
         EXPECT_EQ (text ("RoomDamping"), "Medium");
-        const auto model = manager.getParameter (Index::reverbModel)->getText();
-        EXPECT_EQ (model, defaultModel);
-        const auto [expected, shown] = modelPicture (model);
+        // The room changed above is no longer the model's: its name is marked, its picture stays.
+        EXPECT_EQ (manager.getParameter (Index::reverbModel)->getText(), juce::String ("*") + defaultModel);
+        const auto [expected, shown] = modelPicture (defaultModel);
         EXPECT_GE (expected, 1) << "the default model should not be the first picture, or this proves nothing";
         EXPECT_EQ (shown, expected);
         const auto presetName = manager.getParameter (ParameterManager::presetNameIndex)->getText();
@@ -740,4 +741,54 @@ TEST_F (KorvalinEditorTest, TheDarkSkinTurnsTheBrowsersDarkAndTheDefaultSkinTurn
     EXPECT_GT (light, 0.6);
     changeSkin ("Default", "1180");
     EXPECT_GT (theme->getColour (themeWindowBackground).getBrightness(), 0.7f);
+}
+
+// M1 dragged in the room view: the model's name on screen carries the mark while its picture and
+// its place in the model browser stay; auditioning another model and cancelling brings back the
+// dragged room, not the model's; M1 put back where the model has it takes the mark away.
+TEST_F (KorvalinEditorTest, AMicrophoneDraggedInTheRoomViewMarksTheModelsNameAndCancelKeepsTheDraggedRoom)
+{
+    show();
+    auto* view = widget<RoomVisualizer> ("RoomView");
+    auto* name = widget<PresetNameDisplay> ("ReverbModelName");
+    ASSERT_NE (view, nullptr);
+    ASSERT_NE (name, nullptr);
+    // Straight to the room's handlers: a headless window has no X window to set the cursor on.
+    auto& room = view->getRoom();
+    const auto at = [&room] (juce::Point<float> position) {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys::leftButtonModifier,
+                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &room, &room, now, position, now, 1, false);
+    };
+    const auto from = room.getObject (0).getPosition();
+    const auto to = from + juce::Point<float> (-20.0f, 15.0f);
+    room.mouseMove (at (from));
+    room.mouseDown (at (from));
+    room.mouseDrag (at (to));
+    room.mouseUp (at (to));
+    pumpPendingMessages();
+
+    auto& manager = plugin->getParameterManager();
+    const auto loaded = plugin->captureReverbModel().loaded;
+    const auto dragged = manager.getParameterText (Index::mic1X);
+    ASSERT_NE (dragged, loaded.findValueByIndex (Index::mic1X).text);
+    EXPECT_EQ (name->getText(), juce::String ("*") + defaultModel);
+    EXPECT_EQ (modelPicture (defaultModel).second, modelPicture (defaultModel).first) << "the marked model keeps its picture";
+
+    auto& browser = editor->getReverbModelBrowser();
+    window->clickOn (*widget<ImgPictureDisplay> ("ReverbModelImage"));
+    ASSERT_TRUE (browser.isVisible());
+    EXPECT_EQ (browser.getResultsList().getCurrent().name, defaultModel) << "the browser shows the marked model as the loaded one";
+    browser.getResultsList().moveSelection (false, -1000, false);
+    pumpPendingMessages();
+    EXPECT_EQ (modelName(), otherModel);
+    window->clickOn (browser.getCancelButton());
+    pumpPendingMessages();
+    EXPECT_EQ (manager.getParameterText (Index::mic1X), dragged);
+    EXPECT_EQ (name->getText(), juce::String ("*") + defaultModel);
+
+    for (const auto index : { Index::mic1X, Index::mic1Y })
+        manager.setParameterText (index, loaded.findValueByIndex (index).text);
+    pumpPendingMessages();
+    EXPECT_EQ (name->getText(), defaultModel);
 }

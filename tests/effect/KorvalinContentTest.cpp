@@ -71,7 +71,8 @@ TEST_F (KorvalinContentTest, PresetsAndReverbModelsAreTheTwoContentTypes)
     const auto roomSlot = plugin->getPresetSlotParameters (1);
     EXPECT_EQ (roomSlot.getNumRanges(), 1);
     EXPECT_EQ (roomSlot.getRange (0), juce::Range<int> (17, 47));
-    EXPECT_EQ (plugin->getPresetChangeDetector (1), nullptr);
+    ASSERT_NE (plugin->getPresetChangeDetector (1), nullptr);
+    EXPECT_FALSE (plugin->getPresetChangeDetector (1)->isModified());
     EXPECT_EQ (plugin->getInitPresetName(), "- Init -");
 
     Preset model;

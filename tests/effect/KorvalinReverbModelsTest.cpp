@@ -128,7 +128,7 @@ TEST_F (KorvalinReverbModelsTest, OnlyPresetsAppliedToTheMainSlotLoadAModel)
     EXPECT_EQ (plugin->getPresetSlotName (Korvalin::reverbModelSlot), "Own Room");
 }
 
-TEST_F (KorvalinReverbModelsTest, ReverbModelsComeOnlyFromTheFactoryPackageAndEditsNeverMarkThem)
+TEST_F (KorvalinReverbModelsTest, ReverbModelsComeOnlyFromTheFactoryPackageAndALoadLeavesThemUnmarked)
 {
     auto* models = plugin->getFactoryContent (Korvalin::reverbModelSlot);
     ASSERT_NE (models, nullptr);
@@ -139,7 +139,11 @@ TEST_F (KorvalinReverbModelsTest, ReverbModelsComeOnlyFromTheFactoryPackageAndEd
     EXPECT_EQ (plugin->findContentSource (otherModel, Korvalin::reverbModelSlot), models);
     EXPECT_NE (plugin->findContentItem (otherModel, Korvalin::reverbModelSlot), nullptr);
     EXPECT_EQ (plugin->findContentItem ("No Such Room", Korvalin::reverbModelSlot), nullptr);
-    EXPECT_EQ (plugin->getPresetChangeDetector (Korvalin::reverbModelSlot), nullptr);
+    ASSERT_NE (plugin->getPresetChangeDetector (Korvalin::reverbModelSlot), nullptr);
+    plugin->loadPresetByName (otherModel, Korvalin::reverbModelSlot);
+    pumpPendingMessages();
+    EXPECT_FALSE (plugin->getPresetChangeDetector (Korvalin::reverbModelSlot)->isModified());
+    EXPECT_EQ (plugin->getPresetSlotName (Korvalin::reverbModelSlot), otherModel);
 }
 
 TEST_F (KorvalinReverbModelsTest, TheFactoryPresetsAreListedAndReadOnly)

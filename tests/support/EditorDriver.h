@@ -29,9 +29,10 @@ inline juce::String area (const char* step, juce::Rectangle<int> r)
 
 /** Runs the steps on this skin, with the build's factory content and this user folder; what the
     steps write (states, captures) goes to out. The host's home folder is home, or the user folder
-    when none is given, so nothing reaches a real one. */
+    when none is given, so nothing reaches a real one. A stateIn file (as a "state:" step writes
+    it) is restored before the editor opens. */
 inline Run drive (const juce::File& userData, const juce::File& out, const juce::String& skin, const juce::StringArray& steps,
-                  const juce::String& screen = "2600x1600", const juce::File& home = {})
+                  const juce::String& screen = "2600x1600", const juce::File& home = {}, const juce::File& stateIn = {})
 {
     const auto host = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("korvalin-host");
     const auto script = juce::File (KORVALIN_CONTENT_SOURCE_DIR).getSiblingFile ("scripts").getChildFile ("drive-editor.sh");
@@ -41,6 +42,7 @@ inline Run drive (const juce::File& userData, const juce::File& out, const juce:
                                 "KORVALIN_APPDATA_DIR=" + appData.getFullPathName(),
                                 "KORVALIN_USERDATA_DIR=" + userData.getFullPathName(),
                                 "HOME=" + (home != juce::File() ? home : userData).getFullPathName(),
+                                "KORVALIN_STATE_IN=" + (stateIn != juce::File() ? stateIn.getFullPathName() : juce::String()),
                                 "bash", script.getFullPathName(), host.getFullPathName(), KORVALIN_VST3_BUNDLE_PATH,
                                 skin, out.getFullPathName() };
     command.addArray (steps);

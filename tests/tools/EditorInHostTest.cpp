@@ -22,6 +22,9 @@
 #include "widgets/ImgButton.h"
 #include "widgets/ImgKnob.h"
 #include "widgets/PresetNameDisplay.h"
+#include "widgets/RoomVisualizer.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
 
 namespace
 {
@@ -786,4 +789,155 @@ TEST (EditorInHost, EveryDesktopDropIsAnsweredTakenOnlyWhenItBringsAPreset)
         std::cout << c.what << ": " << answers[i] << "\n";
     }
     EXPECT_TRUE (userData.getChildFile ("UserStore/Presets/Dropped Room.kvprs").existsAsFile()) << "the preset was not imported";
+}
+
+namespace
+{
+/** Where the user drags M1 in the room view and saves a preset, and where the model's name shows:
+    found on the same skin, built in this process. */
+struct RoomPlaces
+{
+    juce::Point<int> microphone, save, saveName;
+    juce::Rectangle<int> modelName, saveDialog;
+};
+
+RoomPlaces findRoomPlaces()
+{
+    RoomPlaces places;
+    useFactoryContentAsAppData();
+    PluginAudioProcessor processor;
+    auto* editor = dynamic_cast<BasePluginEditor*> (processor.getPlugin().getEditor());
+    if (editor == nullptr)
+        return places;
+    editor->readyForDisplay();
+    auto* panel = editor->getSkinPanel();
+    auto* view = panel != nullptr ? findChild<RoomVisualizer> (*panel) : nullptr;
+    auto* name = panel != nullptr ? findById (*panel, "ReverbModelName") : nullptr;
+    auto* saveButton = panel != nullptr ? findById (*panel, "PresetSave") : nullptr;
+    auto* browser = editor->getPresetBrowser();
+    if (view == nullptr || name == nullptr || saveButton == nullptr || browser == nullptr)
+        return places;
+
+    const auto in = [editor] (juce::Component& c) { return editor->getLocalArea (&c, c.getLocalBounds()); };
+    auto& room = view->getRoom();
+    places.microphone = editor->getLocalPoint (&room, room.getObject (0).getPosition().roundToInt());
+    places.modelName = in (*name);
+    places.save = in (*saveButton).getCentre();
+
+    browser->showSaveDialog (processor.getPlugin().getPresetSlotName (0));
+    pumpPendingMessages();
+    if (auto* dialog = browser->getOperations().getOpenDialog())
+    {
+        places.saveDialog = in (*dialog);
+        if (auto* field = findChild<juce::TextEditor> (*dialog))
+            places.saveName = in (*field).getCentre();
+    }
+    editor->closeAll();
+    return places;
+}
+
+/** Both channels of a render of the built bundle, as korvalin-host writes it. */
+juce::AudioBuffer<float> renderImpulse (const juce::File& folder, const juce::String& name, const juce::StringArray& options)
+{
+    const auto host = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("korvalin-host");
+    const auto wav = folder.getChildFile (name + ".wav");
+    juce::StringArray command { host.getFullPathName(), "render", KORVALIN_VST3_BUNDLE_PATH, "--impulse", "--seconds", "0.5",
+                                "--out", wav.getFullPathName() };
+    command.addArray (options);
+
+    useFactoryContentAsAppData();
+    juce::ChildProcess process;
+    juce::AudioBuffer<float> audio;
+    if (! process.start (command))
+        return audio;
+    const auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (60000);
+
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (wav.createInputStream().release(), true));
+    if (reader == nullptr)
+    {
+        ADD_FAILURE() << "no render " << name << ": " << output;
+        return audio;
+    }
+    audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, (int) reader->lengthInSamples, 0, true, true);
+    return audio;
+}
+
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples() || a.getNumSamples() == 0)
+        return std::numeric_limits<float>::infinity();
+    float largest = 0.0f;
+    for (int channel = 0; channel < a.getNumChannels(); ++channel)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            largest = juce::jmax (largest, std::abs (a.getSample (channel, i) - b.getSample (channel, i)));
+    return largest;
+}
+
+int differingPixels (const juce::File& first, const juce::File& second, juce::Rectangle<int> area)
+{
+    const auto a = juce::ImageFileFormat::loadFrom (first).getClippedImage (area);
+    const auto b = juce::ImageFileFormat::loadFrom (second).getClippedImage (area);
+    if (! a.isValid() || ! b.isValid())
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return differing;
+}
+} // namespace
+
+// The user drags M1 in the room view, the DAW saves its project, and a fresh instance opens it:
+// the room (and so the sound) is the one the user left, and the model's name says it was edited.
+// A preset saved after the drag brings the room back too.
+TEST (EditorInHost, AMicrophoneDraggedInTheRoomViewComesBackWithTheProjectAndWithAPresetSavedAfterIt)
+{
+    const auto places = findRoomPlaces();
+    ASSERT_FALSE (places.saveDialog.isEmpty()) << "no room view, model name or save dialog in this process";
+
+    TemporaryFolder folder;
+    const auto userData = folder.folder.getChildFile ("UserData");
+    const auto out = folder.folder.getChildFile ("out");
+    const auto preset = userData.getChildFile ("UserStore/Presets/Moved Room.kvprs");
+    const auto to = places.microphone + juce::Point<int> (-30, 25);
+    const auto drag = "drag:" + juce::String (places.microphone.x) + "," + juce::String (places.microphone.y) + ","
+                      + juce::String (to.x) + "," + juce::String (to.y);
+    const auto run = drive (userData, out, "Default/1180",
+                            { "state:before", "shot:before", drag, area ("await-change", places.modelName),
+                              "await-state:<ExtraData>", "state:dragged", "shot:dragged",
+                              point ("click", places.save), area ("await-change", places.saveDialog),
+                              point ("click", places.saveName), "key:ctrl+a", "type:Moved Room", "key:Return",
+                              "await-file:" + preset.getFullPathName() });
+    keepShots (out);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto dragged = mainPreset (out.getChildFile ("dragged.xml"));
+    EXPECT_TRUE (dragged.contains ("value=\"Session Room - S1 M2 L-R\"")) << dragged;
+    EXPECT_TRUE (preset.loadFileAsString().contains ("<ExtraData>"));
+
+    const auto reopened = folder.folder.getChildFile ("reopened");
+    const auto again = drive (folder.folder.getChildFile ("UserData2"), reopened, "Default/1180", { "shot:restored", "state:restored" },
+                              "2600x1600", {}, out.getChildFile ("dragged.xml"));
+    keepShots (reopened);
+    ASSERT_EQ (again.exitCode, 0) << again.output;
+    EXPECT_EQ (mainPreset (reopened.getChildFile ("restored.xml")), dragged);
+    EXPECT_EQ (differingPixels (out.getChildFile ("dragged.png"), reopened.getChildFile ("restored.png"), places.modelName), 0)
+        << "the model's name is not shown as the user left it";
+    EXPECT_GT (differingPixels (out.getChildFile ("before.png"), out.getChildFile ("dragged.png"), places.modelName), 0)
+        << "the drag did not mark the model's name";
+
+    const auto withState = [] (const juce::File& state) { return juce::StringArray { "--state-in", state.getFullPathName() }; };
+    const auto left = renderImpulse (folder.folder, "left", withState (out.getChildFile ("dragged.xml")));
+    const auto restored = renderImpulse (folder.folder, "restored", withState (reopened.getChildFile ("restored.xml")));
+    const auto before = renderImpulse (folder.folder, "before", withState (out.getChildFile ("before.xml")));
+    auto fromPreset = withState (out.getChildFile ("before.xml"));
+    fromPreset.addArray ({ "--preset", preset.getFullPathName() });
+    const auto presetRoom = renderImpulse (folder.folder, "preset", fromPreset);
+
+    EXPECT_EQ (largestDifference (left, restored), 0.0f) << "the reopened project does not sound as the user left it";
+    EXPECT_EQ (largestDifference (left, presetRoom), 0.0f) << "the saved preset does not bring the room back";
+    EXPECT_GT (largestDifference (left, before), 1.0e-3f) << "the drag did not change the sound";
 }

@@ -365,3 +365,39 @@ TEST_F (PresetDocument, valueLookupsAndSorting)
     EXPECT_EQ (preset.getValue (3)->index, indexOf ("FX"));
 
 }
+
+TEST_F (PresetDocument, aNestedEditTravelsAsANamedPresetInsideExtraDataAndNothingDeeper)
+{
+    auto room = std::make_shared<Preset>();
+    room->name = "Session Room";
+    room->version = "1.0";
+    room->addValue ({ indexOf ("Mic 1 X"), "12.34" });
+    auto deeper = std::make_shared<Preset>();
+    deeper->addValue ({ indexOf ("Mic 2 X"), "3" });
+    room->nestedEdit = deeper;
+
+    auto preset = makeRichPreset();
+    preset.nestedEdit = room;
+    const auto text = preset.toXmlString (*manager);
+    EXPECT_TRUE (text.contains ("<ExtraData>\r\n    <Preset name=\"Session Room\" version=\"1.0\">")) << text;
+    EXPECT_FALSE (text.contains ("Mic 2 X")) << "an edit's own edit is not written";
+
+    const auto read = fromText (text);
+    expectSameDocument (read, preset);
+    ASSERT_NE (read.nestedEdit, nullptr);
+    EXPECT_EQ (read.nestedEdit->name, "Session Room");
+    ASSERT_EQ (read.nestedEdit->getNumValues(), 1);
+    EXPECT_EQ (read.nestedEdit->getValue (0)->text, "12.34");
+
+    // A document nesting deeper is read one level deep; one without the element has no edit, and
+    // a preset read again loses the edit it had.
+    const auto deep = fromText ("<Preset><ExtraData><Preset name=\"A\"><param name=\"FX\" value=\"1\"/><ExtraData><Preset name=\"B\">"
+                                "<param name=\"FX\" value=\"2\"/></Preset></ExtraData></Preset></ExtraData></Preset>");
+    ASSERT_NE (deep.nestedEdit, nullptr);
+    EXPECT_EQ (deep.nestedEdit->getValue (0)->text, "1") << "the legacy form of values reads too";
+    EXPECT_EQ (deep.nestedEdit->nestedEdit, nullptr);
+    auto again = read;
+    again.readXml (juce::parseXML ("<Preset><Parameters/></Preset>").get(), *manager, false);
+    EXPECT_EQ (again.nestedEdit, nullptr);
+    EXPECT_EQ (fromText (text, true).nestedEdit, nullptr) << "a header read never reads it";
+}

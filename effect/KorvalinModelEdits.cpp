@@ -1,0 +1,124 @@
+// The room the user shapes over a loaded reverb model (moving a microphone or a speaker in the
+// room view): the model's name carries the modified marker while the room differs from the model
+// as it was loaded, and the main preset (a saved preset, the host's state) keeps the room's
+// values beside the model's name, to lay them over the model again when it loads.
+#include "effect/Korvalin.h"
+
+#include "core/content/ComparingChangeDetector.h"
+#include "core/parameters/ParameterManager.h"
+
+namespace
+{
+bool sameValues (const Preset& first, const Preset& second)
+{
+    const auto& a = first.getValues();
+    const auto& b = second.getValues();
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (a.getReference (i).index != b.getReference (i).index || a.getReference (i).text != b.getReference (i).text)
+            return false;
+    return true;
+}
+} // namespace
+
+void Korvalin::createReverbModelChangeDetector()
+{
+    PresetSlot slot;
+    slot.parameters = getPresetSlotParameters (reverbModelSlot);
+    slot.presetNameParameterId = reverbModelNameId;
+    reverbModelChangeDetector = std::make_unique<ComparingChangeDetector> (slot, getParameterManager(),
+                                                                           [this] { return isReverbModelEdited(); });
+}
+
+bool Korvalin::isReverbModelEdited()
+{
+    Preset room;
+    BasePlugin::capturePreset (&room, reverbModelSlot);
+
+    const juce::ScopedLock lock (loadedReverbModelLock);
+    // Before any model loaded there is nothing to differ from.
+    return loadedReverbModel.getNumValues() > 0 && ! sameValues (room, loadedReverbModel);
+}
+
+void Korvalin::capturePreset (Preset* preset, int slot)
+{
+    VorrandEffect::capturePreset (preset, slot);
+    if (preset == nullptr || slot != 0)
+        return;
+
+    auto values = preset->getValues();
+    for (auto& value : values)
+        if (value.index == reverbModelNameId)
+            value.text = PresetChangeDetector::withoutMarker (value.text);
+    preset->setValues (values);
+
+    if (! isReverbModelEdited())
+        return;
+
+    auto room = std::make_shared<Preset>();
+    BasePlugin::capturePreset (room.get(), reverbModelSlot);
+    room->name = PresetChangeDetector::withoutMarker (room->name);
+    room->setInfo ({}); // the model's tags and path are the model's, not the room's
+    preset->nestedEdit = std::move (room);
+}
+
+void Korvalin::applyPreset (Preset* preset, int slot, bool storeInit)
+{
+    BasePlugin::applyPreset (preset, slot, storeInit);
+    if (preset == nullptr || slot != 0)
+        return;
+
+    const auto model = preset->findValueByIndex (reverbModelNameId).text;
+    loadPresetByName (model, reverbModelSlot);
+
+    // Only over the model the room was shaped on: a preset edited by hand may name another.
+    if (const auto room = preset->nestedEdit; room != nullptr && model.isNotEmpty() && room->name == model)
+        applyReverbModelEdit (*room);
+}
+
+void Korvalin::endContentChange (Preset* preset, int slot, bool storeInit)
+{
+    // Taken before the detector is reset: a comparison on the message thread must never see the
+    // new model's values against the previous model.
+    if (slot == reverbModelSlot && storeInit)
+    {
+        Preset loaded;
+        BasePlugin::capturePreset (&loaded, reverbModelSlot);
+        if (preset != nullptr)
+            loaded.setInfo (preset->info);
+        const juce::ScopedLock lock (loadedReverbModelLock);
+        loadedReverbModel = loaded;
+    }
+
+    VorrandEffect::endContentChange (preset, slot, storeInit);
+}
+
+void Korvalin::applyReverbModelEdit (const Preset& edit)
+{
+    beginContentChange (reverbModelSlot);
+    getParameterManager().applyParameterValues (edit.getValues(), getPresetSlotParameters (reverbModelSlot));
+    // Neither the model's name and information nor the model as loaded change: the room is an
+    // edit of it.
+    endContentChange (nullptr, reverbModelSlot, false);
+    reverbModelChangeDetector->updateNow();
+}
+
+Korvalin::ReverbModelSnapshot Korvalin::captureReverbModel()
+{
+    ReverbModelSnapshot snapshot;
+    {
+        const juce::ScopedLock lock (loadedReverbModelLock);
+        snapshot.loaded = loadedReverbModel;
+    }
+    capturePreset (&snapshot.current, reverbModelSlot);
+    return snapshot;
+}
+
+void Korvalin::restoreReverbModel (const ReverbModelSnapshot& snapshot)
+{
+    // Without a model loaded before, the room alone is all there is to put back.
+    auto model = snapshot.loaded.getNumValues() > 0 ? snapshot.loaded : snapshot.current;
+    loadPreset (&model, reverbModelSlot, true, false);
+    applyReverbModelEdit (snapshot.current);
+}
