@@ -4,6 +4,7 @@
 #include "core/content/PresetChangeDetector.h"
 #include "core/parameters/ParameterManager.h"
 #include "effect/Korvalin.h"
+#include "tests/support/DoublingCost.h"
 #include "tests/support/KorvalinInstance.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestDataFolders.h"
@@ -243,5 +244,27 @@ TEST_F (KorvalinRoomEditsTest, TheInitPresetAndTheModelSnapshotKeepTheMovedRoom)
     plugin->loadInitPreset (0);
     pumpPendingMessages();
     EXPECT_EQ (textsOf (roomOf (*plugin)), moved);
+    EXPECT_EQ (modelName(), juce::String ("*") + defaultModel);
+}
+
+TEST_F (KorvalinRoomEditsTest, AStatesRoomCostsLinearlyInItsSize)
+{
+    const auto stateWithRoom = [] (int values) {
+        juce::MemoryOutputStream room; // a String grown by appending copies itself each time
+        for (int i = 0; i < values; ++i)
+            room << "<param name=\"Mic 1 X\" value=\"" << juce::String (i % 100) << "\"/>";
+        return juce::parseXML ("<PluginState application=\"Korvalin\"><ParametersState><Preset name=\"Big\"><Parameters>"
+                               "<param name=\"Reverb Model\" value=\"Session Room - S1 M2 L-R\"/></Parameters><ExtraData>"
+                               "<Preset name=\"Session Room - S1 M2 L-R\"><Parameters>" + room.toString()
+                               + "</Parameters></Preset></ExtraData></Preset></ParametersState></PluginState>");
+    };
+
+    const auto ratio = doublingCostRatio (20000, [&] (int values) {
+        return [this, state = std::shared_ptr<juce::XmlElement> (stateWithRoom (values))] {
+            plugin->setStateXml (*state);
+        };
+    }, 3);
+    RecordProperty ("doublingRatio", juce::String (ratio, 2).toStdString());
+    EXPECT_LT (ratio, linearCostLimit);
     EXPECT_EQ (modelName(), juce::String ("*") + defaultModel);
 }
