@@ -65,6 +65,9 @@ struct Places
 {
     juce::Point<int> save, presetName, search, saveName, modelPicture, otherModel, modelCancel, tiltSwitch, besideTiltSwitch;
     juce::Rectangle<int> saveDialog, picture, modelBrowser, searchBox;
+    /** M1 in the room view, and the reverb model's name. */
+    juce::Point<int> microphone;
+    juce::Rectangle<int> modelName;
     juce::String model, otherModelName;
     /** The tilt EQ switch's value as the state stores it: now and after one click. */
     juce::String tiltNow, tiltClicked;
@@ -93,6 +96,10 @@ Places findPlaces()
     places.presetName = in (*display).getCentre();
     places.picture = in (*picture);
     places.modelPicture = places.picture.getCentre();
+    if (auto* view = findChild<RoomVisualizer> (*panel))
+        places.microphone = editor->getLocalPoint (&view->getRoom(), view->getRoom().getObject (0).getPosition().roundToInt());
+    if (auto* name = findById (*panel, "ReverbModelName"))
+        places.modelName = in (*name);
 
     const auto isTiltSwitch = [] (ImgButton& b) { return b.getParameter (0) != nullptr && b.getParameter (0)->name == "Tilt EQ Active"; };
     if (auto* button = findChild<ImgButton> (*panel, isTiltSwitch))
@@ -218,6 +225,19 @@ juce::String mainPreset (const juce::File& stateFile)
     return values != nullptr ? values->toString() : juce::String();
 }
 
+int differingPixels (const juce::File& first, const juce::File& second, juce::Rectangle<int> area)
+{
+    const auto a = juce::ImageFileFormat::loadFrom (first).getClippedImage (area);
+    const auto b = juce::ImageFileFormat::loadFrom (second).getClippedImage (area);
+    if (! a.isValid() || ! b.isValid())
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return differing;
+}
+
 void keepShots (const juce::File& out)
 {
     if (const auto keep = juce::SystemStats::getEnvironmentVariable ("KORVALIN_DIALOG_SHOTS", {}); keep.isNotEmpty())
@@ -281,14 +301,8 @@ TEST (EditorInHost, TheModelBrowsersCancelPutsBackTheModelAndItsPicture)
     keepShots (out);
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
-    const auto before = juce::ImageFileFormat::loadFrom (out.getChildFile ("model-before.png")).getClippedImage (places.picture);
-    const auto after = juce::ImageFileFormat::loadFrom (out.getChildFile ("model-after.png")).getClippedImage (places.picture);
-    ASSERT_TRUE (before.isValid() && after.isValid());
-    int differing = 0;
-    for (int y = 0; y < before.getHeight(); ++y)
-        for (int x = 0; x < before.getWidth(); ++x)
-            differing += before.getPixelAt (x, y) != after.getPixelAt (x, y) ? 1 : 0;
-    EXPECT_EQ (differing, 0) << "the model's picture after Cancel is not the one before";
+    EXPECT_EQ (differingPixels (out.getChildFile ("model-before.png"), out.getChildFile ("model-after.png"), places.picture), 0)
+        << "the model's picture after Cancel is not the one before (-1: no capture)";
 }
 
 TEST (EditorInHost, At200PercentTheEditorWithTheDockedBrowserFitsA4kScreen)
@@ -793,49 +807,6 @@ TEST (EditorInHost, EveryDesktopDropIsAnsweredTakenOnlyWhenItBringsAPreset)
 
 namespace
 {
-/** Where the user drags M1 in the room view and saves a preset, and where the model's name shows:
-    found on the same skin, built in this process. */
-struct RoomPlaces
-{
-    juce::Point<int> microphone, save, saveName;
-    juce::Rectangle<int> modelName, saveDialog;
-};
-
-RoomPlaces findRoomPlaces()
-{
-    RoomPlaces places;
-    useFactoryContentAsAppData();
-    PluginAudioProcessor processor;
-    auto* editor = dynamic_cast<BasePluginEditor*> (processor.getPlugin().getEditor());
-    if (editor == nullptr)
-        return places;
-    editor->readyForDisplay();
-    auto* panel = editor->getSkinPanel();
-    auto* view = panel != nullptr ? findChild<RoomVisualizer> (*panel) : nullptr;
-    auto* name = panel != nullptr ? findById (*panel, "ReverbModelName") : nullptr;
-    auto* saveButton = panel != nullptr ? findById (*panel, "PresetSave") : nullptr;
-    auto* browser = editor->getPresetBrowser();
-    if (view == nullptr || name == nullptr || saveButton == nullptr || browser == nullptr)
-        return places;
-
-    const auto in = [editor] (juce::Component& c) { return editor->getLocalArea (&c, c.getLocalBounds()); };
-    auto& room = view->getRoom();
-    places.microphone = editor->getLocalPoint (&room, room.getObject (0).getPosition().roundToInt());
-    places.modelName = in (*name);
-    places.save = in (*saveButton).getCentre();
-
-    browser->showSaveDialog (processor.getPlugin().getPresetSlotName (0));
-    pumpPendingMessages();
-    if (auto* dialog = browser->getOperations().getOpenDialog())
-    {
-        places.saveDialog = in (*dialog);
-        if (auto* field = findChild<juce::TextEditor> (*dialog))
-            places.saveName = in (*field).getCentre();
-    }
-    editor->closeAll();
-    return places;
-}
-
 /** Both channels of a render of the built bundle, as korvalin-host writes it. */
 juce::AudioBuffer<float> renderImpulse (const juce::File& folder, const juce::String& name, const juce::StringArray& options)
 {
@@ -876,18 +847,6 @@ float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuf
     return largest;
 }
 
-int differingPixels (const juce::File& first, const juce::File& second, juce::Rectangle<int> area)
-{
-    const auto a = juce::ImageFileFormat::loadFrom (first).getClippedImage (area);
-    const auto b = juce::ImageFileFormat::loadFrom (second).getClippedImage (area);
-    if (! a.isValid() || ! b.isValid())
-        return -1;
-    int differing = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-    return differing;
-}
 } // namespace
 
 // The user drags M1 in the room view, the DAW saves its project, and a fresh instance opens it:
@@ -895,8 +854,9 @@ int differingPixels (const juce::File& first, const juce::File& second, juce::Re
 // A preset saved after the drag brings the room back too.
 TEST (EditorInHost, AMicrophoneDraggedInTheRoomViewComesBackWithTheProjectAndWithAPresetSavedAfterIt)
 {
-    const auto places = findRoomPlaces();
-    ASSERT_FALSE (places.saveDialog.isEmpty()) << "no room view, model name or save dialog in this process";
+    const auto places = findPlaces();
+    ASSERT_FALSE (places.modelName.isEmpty() || places.microphone.isOrigin()) << "no room view or model name in this process";
+    ASSERT_FALSE (places.saveDialog.isEmpty()) << "no save dialog in this process";
 
     TemporaryFolder folder;
     const auto userData = folder.folder.getChildFile ("UserData");
