@@ -1,5 +1,6 @@
 #include "core/content/TagHelpers.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace
@@ -69,6 +70,16 @@ void intersectTags (juce::StringArray& tags, const juce::StringArray& allowed)
 
 void appendUnseenTags (juce::StringArray& into, std::unordered_set<juce::String>& seen, const juce::StringArray& tags)
 {
+    // Room for every tag up front: a package's tags may number 100,000, and growing the set and
+    // the list step by step moves them all again at each step, scattered over memory. The set grows
+    // at least twofold, so callers that append a few tags at a time still pay linear time.
+    const auto needed = seen.size() + (size_t) tags.size();
+
+    if ((float) needed > (float) seen.bucket_count() * seen.max_load_factor())
+        seen.reserve (std::max (needed, 2 * seen.size()));
+
+    into.ensureStorageAllocated (into.size() + tags.size());
+
     for (auto& tag : tags)
         if (seen.insert (tag).second)
             into.add (tag);
