@@ -91,6 +91,19 @@ void FloatParameter::setNormalisedDirect (float n) noexcept
     }
 }
 
+bool FloatParameter::takePositionIfItHolds (float n)
+{
+    auto expected = stored.load();
+    for (;;)
+    {
+        const auto current = unpack (expected);
+        if (! positionHolds (n, current.value))
+            return false;
+        if (stored.compare_exchange_weak (expected, pack ({ current.value, n })))
+            return true;
+    }
+}
+
 float FloatParameter::clampToRange (float v) const noexcept
 {
     if (std::isnan (v))

@@ -47,6 +47,11 @@ public:
     void setNormalisedDirect (float n) noexcept;
     /** True when position n gives value v on this parameter's curve (as a host write would). */
     bool positionHolds (float n, float v) const { return clampToRange (fromNormalised (clampNormalised (n))) == v; }
+    /** Takes n as the position, keeping the value, only when n gives the value stored at that
+        moment: the check and the store are one atomic update, so a write on another thread in
+        between is never left with a position that does not give its value. No announcement.
+        Returns whether the position was taken. Any thread. */
+    bool takePositionIfItHolds (float n);
 
     float getMinimum() const noexcept { return minimum; }
     float getMaximum() const noexcept { return maximum; }

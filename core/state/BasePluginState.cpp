@@ -165,9 +165,9 @@ void BasePlugin::restoreHostPositions (const juce::XmlElement& positions)
             || ! NumberText::readExactFloat (position->getStringAttribute ("value"), saved) || ! (saved >= 0.0f && saved <= 1.0f))
             continue;
         // Only a position that holds the restored value: a state edited by hand, or one whose
-        // value a preset padlock kept, keeps the position its value gives.
-        if (parameter->positionHolds (saved, parameter->getValue()))
-            parameter->setNormalisedDirect (saved);
+        // value a preset padlock kept, keeps the position its value gives. A host may write the
+        // parameter meanwhile, so the position is checked against the value it then holds.
+        parameter->takePositionIfItHolds (saved);
     }
 }
 

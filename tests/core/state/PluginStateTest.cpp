@@ -1,12 +1,16 @@
 // The "PluginState" document: writing, reading, refusing bad input, default state files, threads.
 #include "core/content/PresetChangeDetector.h"
+#include "core/parameters/FloatParameter.h"
+#include "core/parameters/NumberText.h"
 #include "tests/core/state/StateTestPlugin.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/StateDocument.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 using statetest::Plugin;
 
@@ -278,4 +282,39 @@ TEST_F (PluginStateTest, APlugInWithAHostAutomationMapKeepsItInTheState)
     mapped.setStateXml (*state);
     EXPECT_EQ (mapped.getHostSlotParameter (0), firstMapped);
     pumpPendingMessages();
+}
+
+TEST_F (PluginStateTest, AHostWriteWhileItsPositionIsRestoredLeavesAPositionThatGivesTheValue)
+{
+    // Every position from 0.5 up gives the top of the range, so a state keeps the one the host
+    // left there. The host writes the parameter on a thread of its own just while the restore
+    // checks the saved position against the value: the position must then follow the host's
+    // write, never stay paired with the value the host wrote over.
+    struct HostWritesMidCheck : FloatParameter
+    {
+        HostWritesMidCheck() : FloatParameter (6, "Clipped", 0.0f, 10.0f, 10.0f) { isAutomatable = true; }
+        float fromNormalised (float n) const override
+        {
+            if (hostWritesNow.exchange (false))
+                std::thread ([this] { const_cast<HostWritesMidCheck*> (this)->setNormalisedValue (0.2f, false); }).join();
+            return 20.0f * n;
+        }
+        float toNormalised (float v) const override { return v / 20.0f; }
+        mutable std::atomic<bool> hostWritesNow { false };
+    };
+    auto* clipped = new HostWritesMidCheck();
+    ASSERT_TRUE (plugin->manager().addParameter (clipped));
+
+    const auto chunk = chunkOfText (R"(<PluginState application="StateTestPlugin"><HostPositions>)"
+                                    R"(<Position name="Clipped" value=")" + NumberText::exactFloat (0.95f) + R"("/>)"
+                                    R"(</HostPositions></PluginState>)");
+    plugin->setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (clipped->getNormalisedValue(), 0.95f) << "the saved position holds the value";
+
+    clipped->setNormalisedValue (0.7f, false);
+    clipped->hostWritesNow.store (true);
+    plugin->setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_FALSE (clipped->hostWritesNow.load()) << "the host's write never came";
+    EXPECT_EQ (clipped->getValue(), 4.0f);
+    EXPECT_EQ (clipped->getNormalisedValue(), 0.2f);
 }
