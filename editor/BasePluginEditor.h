@@ -113,6 +113,8 @@ public:
     std::unique_ptr<juce::XmlElement> createEditorState (bool forDefaultState) override;
     /** Any thread. */
     void restoreEditorState (const juce::XmlElement& state) override;
+    /** Message thread: a message over the editor, as for a map that could not be used. */
+    void showRefusal (const juce::String& title, const juce::String& message) override;
 
     //==============================================================================================
     // Skins.

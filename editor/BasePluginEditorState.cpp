@@ -1,4 +1,5 @@
-// The editor shell's system scale and its "Editor" element of the plug-in state.
+// The editor shell's system scale, its "Editor" element of the plug-in state, and what it says
+// of a state the plug-in refused.
 #include "editor/BasePluginEditor.h"
 
 #include <cmath>
@@ -99,4 +100,10 @@ void BasePluginEditor::browsersStateChanged()
     storeBrowsersState();
     // The browsers' layouts have no host parameter: the host is told directly, also in Live.
     plugin.updateHostDisplay();
+}
+
+void BasePluginEditor::showRefusal (const juce::String& title, const juce::String& message)
+{
+    messageAlert.reset();
+    messageAlert = Zunt::AlertWindow::showMessage (this, title, message, nullptr);
 }

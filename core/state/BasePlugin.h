@@ -444,6 +444,11 @@ private:
 
     static bool isValidSlot (int slot) noexcept { return slot >= 0 && slot < numPresetSlots; }
     void applyEditorStateOnMessageThread();
+    /** Any thread: a host state refused whole (its document is larger than the reader takes) is
+        reported in the log and shown in the editor. */
+    void reportRefusedState (size_t documentLength);
+    /** Any thread: the editor, where there is one, shows the message on the message thread. */
+    void showRefusalInEditor (const juce::String& title, const juce::String& message);
     void copyQualityFromCurrentMode();
     void openDeveloperLog();
     void notifyHostParameterInfoChanged();

@@ -18,23 +18,27 @@ const char* const hostPositionsTag = "HostPositions";
 constexpr juce::uint32 chunkMagic = 0x21324356;
 
 // The chunk form of juce::AudioProcessor::copyXmlToBinary, read here rather than by JUCE's reader:
-// a chunk comes from a host's project file, which anyone may have written.
-std::unique_ptr<juce::XmlElement> parseChunk (const void* data, int sizeInBytes)
+// a chunk comes from a host's project file, which anyone may have written. The length of the
+// document the chunk holds (as far as the chunk goes); 0 when it is no such chunk.
+size_t chunkDocumentLength (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes < 8)
-        return nullptr;
+        return 0;
 
     const auto* bytes = static_cast<const char*> (data);
     if (juce::ByteOrder::littleEndianInt (bytes) != chunkMagic)
-        return nullptr;
+        return 0;
 
     const auto declaredLength = (juce::int64) juce::ByteOrder::littleEndianInt (bytes + 4);
     const auto available = (juce::int64) sizeInBytes - 8;
-    if (declaredLength <= 0)
-        return nullptr;
+    return declaredLength > 0 ? (size_t) juce::jmin (declaredLength, available) : 0;
+}
 
-    const auto length = (size_t) juce::jmin (declaredLength, available);
-    return UntrustedXml::parse (bytes + 8, length).element;
+std::unique_ptr<juce::XmlElement> parseChunk (const void* data, size_t documentLength)
+{
+    if (documentLength == 0)
+        return nullptr;
+    return UntrustedXml::parse (static_cast<const char*> (data) + 8, documentLength).element;
 }
 
 // A missing file gives null, like a damaged one.
@@ -269,10 +273,56 @@ void BasePlugin::getStateInformation (juce::MemoryBlock& destination)
 void BasePlugin::setStateInformation (const void* data, int sizeInBytes)
 {
     if (sizeInBytes >= 2)
-        if (auto xml = parseChunk (data, sizeInBytes))
+    {
+        const auto length = chunkDocumentLength (data, sizeInBytes);
+        if (length > UntrustedXml::defaultMaxBytes)
+            reportRefusedState (length);
+        else if (auto xml = parseChunk (data, length))
             setStateXml (*xml);
+    }
 
     ++setStateCount;
+}
+
+void BasePlugin::reportRefusedState (size_t documentLength)
+{
+    // A session that comes back with its settings silently lost is worse than a refusal said out
+    // loud: the user must know that the plug-in runs on its own settings.
+    const auto size = juce::File::descriptionOfSizeInBytes ((juce::int64) documentLength);
+    const auto limit = juce::File::descriptionOfSizeInBytes ((juce::int64) UntrustedXml::defaultMaxBytes);
+    reportProblem ("the state the host gave (" + size + ") is larger than " + limit
+                   + " and is refused; the plug-in keeps its settings");
+    showRefusalInEditor ("State not restored",
+                         "The host gave a state of " + size + ", larger than the " + limit
+                             + " a state may have. It was not restored: the plug-in keeps its settings.");
+}
+
+void BasePlugin::showRefusalInEditor (const juce::String& title, const juce::String& message)
+{
+    // The editor belongs to the message thread, which alone deletes it.
+    auto show = [this, title, message]
+    {
+        EditorShell* target = nullptr;
+        {
+            const juce::ScopedLock lock (editorLock);
+            target = editor.get();
+        }
+        if (target != nullptr)
+            target->showRefusal (title, message);
+    };
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        show();
+        return;
+    }
+
+    std::weak_ptr<std::atomic<bool>> alive = aliveFlag;
+    juce::MessageManager::callAsync ([alive, show]
+    {
+        if (auto flag = alive.lock(); flag != nullptr && flag->load())
+            show();
+    });
 }
 
 //==================================================================================================

@@ -47,4 +47,11 @@ public:
 
     /** Applies a state element written by createEditorState. Any thread. */
     virtual void restoreEditorState (const juce::XmlElement& state) = 0;
+
+    /** Input the plug-in refused as a whole (a state from the host), which the user must know of:
+        the editor says so in a message. */
+    virtual void showRefusal (const juce::String& title, const juce::String& message)
+    {
+        juce::ignoreUnused (title, message);
+    }
 };

@@ -14,6 +14,7 @@
 #include "tests/support/FactoryKorvalin.h"
 #include "tests/support/HeadlessDesktop.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/StateDocument.h"
 #include "windows/TimeLimitedAlert.h"
 
 namespace
@@ -407,4 +408,35 @@ TEST (EditorState, TheListHighlightsThePresetARestoredStateHolds)
             browser->close (true);
         }
     }
+}
+
+TEST (EditorState, AStateTooLargeToReadIsRefusedOutLoudInTheLogAndInTheEditor)
+{
+    // A host hands over a state larger than the reader takes (16 MB), on a thread of its own: the
+    // plug-in keeps its settings, says so in its log, and the editor shows why.
+    struct CapturedLog : juce::Logger
+    {
+        CapturedLog() { juce::Logger::setCurrentLogger (this); }
+        ~CapturedLog() override { juce::Logger::setCurrentLogger (nullptr); }
+        void logMessage (const juce::String& message) override { lines.add (message); }
+        juce::StringArray lines;
+    } log;
+
+    TestPlugin plugin;
+    plugin.startUp();
+    auto& editor = editorOf (plugin);
+    const auto gainBefore = plugin.parameter (0).getText();
+
+    const auto padding = juce::String::repeatedString ("a", 16 * 1024 * 1024);
+    const auto chunk = chunkOfText (R"(<PluginState application="TestPlugin"><ParametersState><Preset name="Big"><Parameters>)"
+                                    R"(<param name="Gain" value="1"/></Parameters></Preset></ParametersState>)"
+                                    R"(<Notes text=")" + padding + R"("/></PluginState>)");
+    std::thread ([&] { plugin.setStateInformation (chunk.getData(), (int) chunk.getSize()); }).join();
+
+    EXPECT_EQ (plugin.parameter (0).getText(), gainBefore);
+    ASSERT_EQ (log.lines.size(), 1) << log.lines.joinIntoString ("\n");
+    EXPECT_TRUE (log.lines[0].contains ("state the host gave (16.0 MB) is larger than 16.0 MB")) << log.lines[0];
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor.getMessageAlert() != nullptr; }));
+    EXPECT_EQ (editor.getMessageAlert()->getTitleLabel().getText(), "State not restored");
+    EXPECT_TRUE (editor.getMessageAlert()->getMessage().contains ("16.0 MB")) << editor.getMessageAlert()->getMessage();
 }
