@@ -25,7 +25,7 @@ PluginAudioProcessor::PluginAudioProcessorParameter::PluginAudioProcessorParamet
                                                                                     int hostSlot,
                                                                                     bool logicHost)
     // The slot number is the stable identity hosts bind automation to.
-    : juce::AudioProcessorParameterWithID (juce::ParameterID { juce::String (hostSlot), 1 },
+    : juce::AudioProcessorParameterWithID (juce::ParameterID { hostParameterIdOfSlot (hostSlot), 1 },
                                            owner.getHostSlotName (hostSlot)),
       plugin (owner),
       slot (hostSlot),
@@ -101,6 +101,7 @@ PluginAudioProcessor::PluginAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      controllerTeller (*this),
       plugin (createPlugin())
 {
     plugin->setHostProcessor (this);

@@ -1,9 +1,32 @@
 #include "plugin/Vst3ControllerTeller.h"
 
+// The toolkit's plug-in options, which decide how it numbers the parameters for VST3.
+#include <juce_audio_plugin_client/juce_audio_plugin_client.h>
+
 #undef JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY
 #define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
 #include <juce_audio_processors/format_types/juce_VST3Headers.h>
 #undef JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY
+
+namespace
+{
+/** The VST3 identity the toolkit's wrapper gives the host parameter with this identifier, at this
+    place in the processor's list. */
+Steinberg::Vst::ParamID vst3IdentityOf (const juce::String& parameterId, int index)
+{
+   #if JUCE_FORCE_USE_LEGACY_PARAM_IDS
+    juce::ignoreUnused (parameterId);
+    return static_cast<Steinberg::Vst::ParamID> (index);
+   #else
+    juce::ignoreUnused (index);
+    auto identity = static_cast<Steinberg::Vst::ParamID> (parameterId.hashCode());
+    #if JUCE_USE_STUDIO_ONE_COMPATIBLE_PARAMETERS
+    identity &= ~(static_cast<Steinberg::Vst::ParamID> (1) << (sizeof (Steinberg::Vst::ParamID) * 8 - 1));
+    #endif
+    return identity;
+   #endif
+}
+} // namespace
 
 bool Vst3ControllerTeller::controllerListens (juce::AudioProcessorListener* listener)
 {
@@ -29,17 +52,28 @@ bool Vst3ControllerTeller::isHostThread() const
     return controller.load() != nullptr && hostThread.load() == std::this_thread::get_id();
 }
 
-void Vst3ControllerTeller::tellHost (int slot, float value)
+bool Vst3ControllerTeller::tellHost (int slot, float value)
 {
     auto* editController = controller.load();
-    if (editController == nullptr || slot < 0 || slot >= editController->getParameterCount())
-        return;
+    if (editController == nullptr)
+        return false;
 
-    // The toolkit lists the processor's parameters first and in their order, so the slot is the
-    // controller's parameter index.
+    // The toolkit lists the processor's parameters in the processor's order; the slot's host
+    // parameter is found by its identifier, and the controller's parameter at that place must
+    // carry the identity the toolkit derives from it, or the edit would reach another parameter.
+    const auto parameterId = hostParameterIdOfSlot (slot);
+    const auto& hostParameters = hostProcessor.getParameters();
+    int index = -1;
+    for (int i = 0; i < hostParameters.size() && index < 0; ++i)
+        if (auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (hostParameters.getUnchecked (i)))
+            if (withId->getParameterID() == parameterId)
+                index = i;
+
     Steinberg::Vst::ParameterInfo info {};
-    if (editController->getParameterInfo (slot, info) != Steinberg::kResultOk)
-        return;
+    if (index < 0 || index >= editController->getParameterCount()
+        || editController->getParameterInfo (index, info) != Steinberg::kResultOk
+        || info.id != vst3IdentityOf (parameterId, index))
+        return false;
 
     // The controller's value is what the host reads back, and a host may check an edit against
     // it, so it changes first.
@@ -50,4 +84,5 @@ void Vst3ControllerTeller::tellHost (int slot, float value)
         handler->performEdit (info.id, value);
         handler->endEdit (info.id);
     }
+    return true;
 }

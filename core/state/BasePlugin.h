@@ -301,8 +301,9 @@ public:
     /** Host automation: applies the value with the slot's echo guard held. Any host thread. */
     void setHostSlotValue (int slot, float value);
     /** Tells the host the value each parameter holds where the host wrote one between its steps:
-        on the message thread, or through the installed teller on the host's own thread. Anywhere
-        else it tells nothing and the values wait. */
+        through the installed teller on the host's own thread, or on the message thread through
+        the host parameters' listeners. Anywhere else it tells nothing and the values wait for the
+        message thread. */
     void tellHostTheValuesItCouldNotSet();
     /** The host bridge's way to tell the host those values; null for the message thread's way.
         The teller must outlive its installation; any thread may install or remove it. */

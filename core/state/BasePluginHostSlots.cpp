@@ -284,7 +284,7 @@ void BasePlugin::tellHostOnItsThread (bool marked)
 {
     // A host call on the host's own thread tells it now, also what waited from other threads.
     // Otherwise the message thread tells it next (the host's toolkit layer drops a value told from
-    // inside its own call), or, where the host wants edits only on its thread, its next call there.
+    // inside its own call); a host call on its own thread that comes first tells it there.
     auto* teller = hostValueTeller.load();
     if (teller != nullptr && teller->isHostThread())
         tellHostTheValuesItCouldNotSet();
@@ -294,24 +294,44 @@ void BasePlugin::tellHostOnItsThread (bool marked)
 
 void BasePlugin::tellHostTheValuesItCouldNotSet()
 {
+    // On the host's thread through the teller, anywhere else (the message thread) through the
+    // host parameters' listeners, as the toolkit tells a host: a host that writes on a thread of
+    // its own other than the teller's still hears the step.
     auto* teller = hostValueTeller.load();
-    if (teller != nullptr ? ! teller->isHostThread() : hostProcessor == nullptr)
+    if (teller != nullptr && ! teller->isHostThread())
+        teller = nullptr;
+    if (teller == nullptr && hostProcessor == nullptr)
         return;
     if (! hostSlots.takeAnyReadBackMark())
         return;
 
-    const juce::ScopedValueSetter<const BasePlugin*> telling (pluginTellingItsHost, this);
-    for (int slot = 0; slot < hostSlots.getCount(); ++slot)
+    const bool onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+    bool leftForTheMessageThread = false;
     {
-        if (! hostSlots.takeReadBackMark (slot))
-            continue;
-        auto* parameter = getHostSlotParameter (slot);
-        if (parameter == nullptr)
-            continue;
-        const float value = parameter->getNormalisedValue();
-        if (teller != nullptr)
-            teller->tellHost (slot, value);
-        else if (slot < hostProcessor->getParameters().size())
-            hostProcessor->getParameters().getUnchecked (slot)->sendValueChangedMessageToListeners (value);
+        const juce::ScopedValueSetter<const BasePlugin*> telling (pluginTellingItsHost, this);
+        for (int slot = 0; slot < hostSlots.getCount(); ++slot)
+        {
+            if (! hostSlots.takeReadBackMark (slot))
+                continue;
+            auto* parameter = getHostSlotParameter (slot);
+            if (parameter == nullptr)
+                continue;
+            const float value = parameter->getNormalisedValue();
+            if (teller != nullptr && teller->tellHost (slot, value))
+                continue;
+            // A slot the teller cannot tell goes the message thread's way.
+            if (onMessageThread)
+            {
+                if (hostProcessor != nullptr && slot < hostProcessor->getParameters().size())
+                    hostProcessor->getParameters().getUnchecked (slot)->sendValueChangedMessageToListeners (value);
+            }
+            else
+            {
+                hostSlots.markForReadBack (slot);
+                leftForTheMessageThread = true;
+            }
+        }
     }
+    if (leftForTheMessageThread)
+        hostReadBackNotice.post();
 }

@@ -182,10 +182,11 @@ TEST (HostSlots, aHostThatWantsEditsOnItsOwnThreadIsToldAStepOnlyThere)
     struct HostThreadTeller : HostValueTeller
     {
         bool isHostThread() const override { return std::this_thread::get_id() == hostThread; }
-        void tellHost (int slot, float value) override
+        bool tellHost (int slot, float value) override
         {
             told.push_back ({ slot, value });
             elsewhere += isHostThread() ? 0 : 1;
+            return true;
         }
         const std::thread::id hostThread = std::this_thread::get_id();
         std::vector<std::pair<int, float>> told;
