@@ -157,7 +157,12 @@ const juce::String PluginAudioProcessor::getName() const { return plugin->getNam
 
 void PluginAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    inputWiring.processingStarts();
+    // A start without a stop before it finds the layout of the last run still in force.
+    restoreTheHostsLayout();
+    // The toolkit's VST3 layer reads the layout again once this returns, to map the host's buffers.
+    const auto layout = inputWiring.processingStarts (getBusesLayout());
+    if (layout != getBusesLayout())
+        setBusesLayout (layout);
     plugin->prepareToPlay (maximumExpectedSamplesPerBlock, sampleRate);
 }
 
@@ -165,6 +170,13 @@ void PluginAudioProcessor::releaseResources()
 {
     plugin->setPrepared (false);
     plugin->release();
+    restoreTheHostsLayout();
+}
+
+void PluginAudioProcessor::restoreTheHostsLayout()
+{
+    if (const auto hostLayout = inputWiring.processingStops())
+        setBusesLayout (*hostLayout);
 }
 
 void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -225,7 +237,7 @@ bool PluginAudioProcessor::canApplyBusCountChange (bool isInput, bool isAdding, 
 
 bool PluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
 {
-    return plugin->isBusesLayoutSupported (layout) && ! inputWiring.declines (layout);
+    return plugin->isBusesLayoutSupported (layout);
 }
 
 void PluginAudioProcessor::setIHostApplication (Steinberg::FUnknown* host)

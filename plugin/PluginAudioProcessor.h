@@ -71,7 +71,8 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool canApplyBusCountChange (bool isInput, bool isAdding, BusProperties& properties) override;
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
-    /** Host thread: the VST3 host's own description of itself, which tells how it wires inputs. */
+    /** Host thread: the VST3 host's own description of itself, which tells how it wires inputs
+        from the next start on. */
     void setIHostApplication (Steinberg::FUnknown* host) override;
     /** The toolkit's VST3 edit controller among the listeners is the way a value the plug-in
         holds in place of the host's reaches the host on the host's own thread. */
@@ -82,6 +83,8 @@ public:
 
 private:
     void createHostParameters();
+    /** Host thread, while processing is stopped: the layout the host set is in force again. */
+    void restoreTheHostsLayout();
 
     Vst3ControllerTeller controllerTeller; // outlives the plug-in object, which may point to it
     std::unique_ptr<BasePlugin> plugin;
