@@ -450,6 +450,9 @@ private:
     void reportRefusedState (size_t documentLength);
     /** Any thread: the editor, where there is one, shows the message on the message thread. */
     void showRefusalInEditor (const juce::String& title, const juce::String& message);
+    /** Any thread: runs the work at once on the message thread (or a thread holding its lock),
+        else posts it there; it does not run once the plug-in object is gone. */
+    void onMessageThread (std::function<void()> work);
     void copyQualityFromCurrentMode();
     void openDeveloperLog();
     void notifyHostParameterInfoChanged();

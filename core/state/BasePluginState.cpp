@@ -225,17 +225,22 @@ void BasePlugin::setStateXml (const juce::XmlElement& xml)
 
     // Components belong to the message thread, and hosts call the state functions from threads
     // of their own.
+    onMessageThread ([this] { applyEditorStateOnMessageThread(); });
+}
+
+void BasePlugin::onMessageThread (std::function<void()> work)
+{
     if (isMessageThread())
     {
-        applyEditorStateOnMessageThread();
+        work();
         return;
     }
 
     std::weak_ptr<std::atomic<bool>> alive = aliveFlag;
-    juce::MessageManager::callAsync ([this, alive]
+    juce::MessageManager::callAsync ([alive, work = std::move (work)]
     {
         if (auto flag = alive.lock(); flag != nullptr && flag->load())
-            applyEditorStateOnMessageThread();
+            work();
     });
 }
 
@@ -300,7 +305,7 @@ void BasePlugin::reportRefusedState (size_t documentLength)
 void BasePlugin::showRefusalInEditor (const juce::String& title, const juce::String& message)
 {
     // The editor belongs to the message thread, which alone deletes it.
-    auto show = [this, title, message]
+    onMessageThread ([this, title, message]
     {
         EditorShell* target = nullptr;
         {
@@ -309,19 +314,6 @@ void BasePlugin::showRefusalInEditor (const juce::String& title, const juce::Str
         }
         if (target != nullptr)
             target->showRefusal (title, message);
-    };
-
-    if (juce::MessageManager::existsAndIsCurrentThread())
-    {
-        show();
-        return;
-    }
-
-    std::weak_ptr<std::atomic<bool>> alive = aliveFlag;
-    juce::MessageManager::callAsync ([alive, show]
-    {
-        if (auto flag = alive.lock(); flag != nullptr && flag->load())
-            show();
     });
 }
 
