@@ -15,12 +15,11 @@ namespace
         return name.length() <= 64 ? name : name.substring (0, 63) + "...";
     }
 
+    /** An empty extension matches nothing: otherwise every folder and every file without an
+        extension would count as an item file. */
     bool matchesExtension (const juce::File& file, const juce::String& extension)
     {
-        if (extension.isEmpty())
-            return file.getFileExtension().isEmpty();
-
-        return file.getFileName().endsWithIgnoreCase (extension);
+        return extension.isNotEmpty() && file.getFileName().endsWithIgnoreCase (extension);
     }
 
     bool matchesAnyExtension (const juce::File& file, const juce::StringArray& extensions)
@@ -36,6 +35,7 @@ namespace
     {
         juce::StringArray extensions;
         extensions.addTokens (list, ";", {});
+        extensions.removeEmptyStrings();
         return extensions;
     }
 }
@@ -170,12 +170,7 @@ void BrowserOperations::alertWindowClosed (Zunt::AlertWindow* window, int result
 juce::StringArray BrowserOperations::getDropExtensions (ContentSource& source) const
 {
     const auto own = source.getFileExtensions();
-    auto list = secondExtension;
-
-    if (secondExtension.isNotEmpty() || own.isNotEmpty())
-        list << ";" << own;
-
-    return splitExtensions (list);
+    return splitExtensions (secondExtension + ";" + own);
 }
 
 bool BrowserOperations::isInterestedInFiles (const juce::StringArray& paths) const
@@ -230,7 +225,10 @@ bool BrowserOperations::dropFiles (const juce::StringArray& paths)
 
             bool taken = false;
 
-            if (matchesAnyExtension (file, ownExtensions))
+            // A folder is no item, whatever its name; neither is a path gone since the drop.
+            if (! file.existsAsFile())
+                taken = false;
+            else if (matchesAnyExtension (file, ownExtensions))
             {
                 const auto name = source->importFile (file);
                 taken = name.isNotEmpty();

@@ -59,7 +59,8 @@ public:
         true when it was taken in. Unset, such files are reported as not imported. */
     std::function<bool (const juce::File& file)> onOtherFileDropped;
 
-    /** A further extension (with its dot) that drops accept; empty by default. */
+    /** A further extension (with its dot) that drops accept; empty by default, when no further
+        files are taken. */
     juce::String secondExtension;
 
     //==============================================================================================
@@ -73,7 +74,9 @@ public:
     bool saveItem (const juce::String& name);
 
     /** Whether a drop of these paths would be taken: at least one file from outside the
-        temporary folder with the writable source's extension (or the second extension). */
+        temporary folder with the writable source's extension (or the second extension). A name
+        without extension (a folder, as a rule) is not taken; dropped beside taken files, it is
+        reported with the files that could not be imported. */
     bool isInterestedInFiles (const juce::StringArray& paths) const;
 
     /** Starts importing the files into the writable source; false without one. */

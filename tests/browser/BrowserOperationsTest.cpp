@@ -245,6 +245,63 @@ TEST (BrowserOperations, DroppedFilesAreImportedUnderCleanNamesAndTheRefusedOnes
     ownExport.deleteFile();
 }
 
+// Names without extension used to match an empty entry of the extension list: a folder or such a
+// file made the drop count, went to the hook for other files (which the browser answers with
+// "taken") and vanished without a word.
+TEST (BrowserOperations, FoldersAndNamesWithoutExtensionAreRefusedAndReported)
+{
+    Browser browser;
+    TemporaryFolder drop;
+    juce::StringArray handedOn;
+    browser.operations.onOtherFileDropped = [&handedOn] (const juce::File& file)
+    {
+        handedOn.add (file.getFileName());
+        return true;
+    };
+
+    const auto good = drop.folder.getChildFile ("Good.kvprs");
+    ASSERT_TRUE (good.replaceWithText (browser.user->getCurrentStateText()));
+
+    struct Case { const char* name; bool folder; bool takenAlone; };
+    const Case cases[] = {
+        { "Presets", true, false },
+        { "README", false, false },
+        { "Folder.kvprs", true, true }, // its name passes; reading it as a file does not
+        { "Model.kvrvrb", true, true }, // the second extension's hook gets files only
+    };
+
+    for (const char* secondExtension : { "", ".kvrvrb" })
+    {
+        browser.operations.secondExtension = secondExtension;
+        juce::StringArray paths (good.getFullPathName());
+        juce::String expected;
+        int refused = 0;
+
+        for (auto& c : cases)
+        {
+            const auto file = drop.folder.getChildFile (c.name);
+            ASSERT_TRUE (c.folder ? file.createDirectory().wasOk() : file.replaceWithText ("not a preset"));
+            const bool secondOnly = juce::String (c.name).endsWith (".kvrvrb");
+            EXPECT_EQ (browser.operations.isInterestedInFiles ({ file.getFullPathName() }),
+                       c.takenAlone && (! secondOnly || juce::String (secondExtension).isNotEmpty()))
+                << c.name << " with '" << secondExtension << "'";
+            paths.add (file.getFullPathName());
+            expected << "\n" << c.name;
+            ++refused;
+        }
+
+        ASSERT_TRUE (browser.operations.dropFiles (paths));
+        ASSERT_TRUE (browser.finish());
+        EXPECT_EQ (browser.imported.size(), 1) << secondExtension;
+        EXPECT_TRUE (handedOn.isEmpty()) << handedOn.joinIntoString (", ");
+
+        auto* report = browser.operations.getOpenDialog();
+        ASSERT_NE (report, nullptr) << secondExtension;
+        EXPECT_EQ (report->getMessage(), juce::String (refused) + " files could not be imported:" + expected);
+        answer (report, AlertWindow::okButton);
+    }
+}
+
 TEST (BrowserOperations, DevicesAndPipesDroppedAsPresetsAreRefusedAtOnce)
 {
     Browser browser;
