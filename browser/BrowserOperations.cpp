@@ -3,6 +3,7 @@
 #include "browser/FileNameInputFilter.h"
 #include "browser/SourcesManager.h"
 #include "core/content/DirectoryContent.h"
+#include "core/content/ImportBatch.h"
 #include "core/content/SafeFileName.h"
 #include "core/xml/SafeFile.h"
 #include "windows/InputTextWindow.h"
@@ -206,6 +207,8 @@ bool BrowserOperations::dropFiles (const juce::StringArray& paths)
     {
         progress = 0.0f;
         const auto count = paths.size();
+        // Reads the names of the source's items and files once, not once per file.
+        ContentSource::ImportBatch batch (*source);
 
         for (int i = 0; i < count; ++i)
         {
@@ -230,7 +233,7 @@ bool BrowserOperations::dropFiles (const juce::StringArray& paths)
                 taken = false;
             else if (matchesAnyExtension (file, ownExtensions))
             {
-                const auto name = source->importFile (file);
+                const auto name = batch.importFile (file);
                 taken = name.isNotEmpty();
 
                 if (taken)

@@ -428,10 +428,16 @@ void ContentBrowser::selectByNames (const juce::StringArray& names)
     if (names.isEmpty() || writable == nullptr)
         return;
 
+    // The source's names are read once: a drop of thousands of files selects them all.
+    std::unordered_set<juce::String> listed;
+
+    for (const auto& name : writable->getItemNames())
+        listed.insert (name.toLowerCase());
+
     juce::Array<ResultsList::ItemKey> keys;
 
     for (const auto& name : names)
-        if (writable->containsItem (name))
+        if (listed.count (name.toLowerCase()) != 0)
             keys.add ({ writable, name });
 
     resultsList.setSelection (keys, true);

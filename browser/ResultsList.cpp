@@ -445,11 +445,7 @@ void ResultsList::sortAndShow (std::vector<Shown> entries)
     }
 
     selection.clearQuick();
-
-    for (auto& key : infoSelection)
-        if (indexOfShown (key) >= 0 && ! selection.contains (key))
-            selection.add (key);
-
+    addShownToSelection (infoSelection);
     updateSelectedFlags();
 
     if (current.isValid())
@@ -663,14 +659,30 @@ bool ResultsList::select (const ItemKey& item, bool clearOthers, bool notify)
     return false;
 }
 
+void ResultsList::addShownToSelection (const juce::Array<ItemKey>& keys)
+{
+    // Equal keys are shown in one row: the rows taken mark the keys selected, so thousands of
+    // keys (a large drop, all selected) cost no more than linearly.
+    std::vector<char> rowTaken (shown.size(), 0);
+
+    for (auto& key : selection)
+        if (const auto index = indexOfShown (key); index >= 0)
+            rowTaken[(size_t) index] = 1;
+
+    for (auto& key : keys)
+        if (const auto index = indexOfShown (key); index >= 0 && rowTaken[(size_t) index] == 0)
+        {
+            rowTaken[(size_t) index] = 1;
+            selection.add (key);
+        }
+}
+
 void ResultsList::setSelection (const juce::Array<ItemKey>& items, bool clearFirst)
 {
     if (clearFirst)
         deselectAll();
 
-    for (auto& key : items)
-        if (indexOfShown (key) >= 0)
-            selection.addIfNotAlreadyThere (key);
+    addShownToSelection (items);
 
     current = rangeAnchor = selection.isEmpty() ? ItemKey() : selection.getLast();
     selectionChanged (true);

@@ -236,6 +236,8 @@ private:
     void sortEntries (std::vector<Shown>& entries) const;
     void rebuildIndex();
     void updateSelectedFlags();
+    /** Appends to the selection the keys that are shown and not selected yet. */
+    void addShownToSelection (const juce::Array<ItemKey>& keys);
     void rebuildEdited();
     /** The entries the rows show: the shown items, or the edited items in the edit display. */
     const std::vector<Shown>& rowEntries() const noexcept { return editDisplay ? edited : shown; }

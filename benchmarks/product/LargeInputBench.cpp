@@ -9,6 +9,9 @@
 //     build's key: making the plug-in (a host makes it twice per load), and one › in the editor
 //     with the browser open. 65,535 is the most a package holds: the archive's entry count has 16
 //     bits, and the toolkit's archives have no 64-bit form.
+//   largeDrop: 1,000, 2,000 and 4,000 preset files dropped on the preset browser at once, into a
+//     user folder of as many presets: the wall time until all are imported and selected, the CPU
+//     time of the whole process and of the message thread meanwhile.
 // Needs an X display: xvfb-run -a build/korvalin_product_bench --benchmark_filter=large
 #include "browser/ContentBrowser.h"
 #include "core/content/PackageBuilder.h"
@@ -21,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 
 namespace
@@ -150,6 +154,61 @@ void largeDescription (benchmark::State& state)
 // The argument is the description's length: 25,000 characters for a figure the unbounded layout
 // also finishes, and 1 MB, under the 1 MiB cap of the files the browser imports.
 BENCHMARK (largeDescription)->Arg (25000)->Arg (1000000)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
+
+double cpuSecondsOf (clockid_t clock)
+{
+    timespec now {};
+    clock_gettime (clock, &now);
+    return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
+}
+
+void largeDrop (benchmark::State& state)
+{
+    const auto numFiles = (int) state.range (0);
+    Instance instance (buildAppData(), [numFiles] (const juce::File& userData)
+    {
+        const auto presets = userData.getChildFile ("UserStore/Presets");
+        presets.createDirectory();
+
+        for (int i = 0; i < numFiles; ++i)
+            presets.getChildFile ("Kept " + juce::String (i) + ".kvprs").replaceWithText (presetText ("tags=\"Hall\""));
+    });
+    const auto dropped = instance.userData.getChildFile ("Dropped");
+    dropped.createDirectory();
+    juce::StringArray paths;
+
+    for (int i = 0; i < numFiles; ++i)
+    {
+        const auto file = dropped.getChildFile ("Dropped " + juce::String (i) + ".kvprs");
+        file.replaceWithText (presetText ("tags=\"Room\""));
+        paths.add (file.getFullPathName());
+    }
+
+    instance.processor->getPlugin().getUserContent (0)->rescan (true);
+    instance.showEditor();
+    instance.shell().openPresetBrowser();
+    pumpPendingMessages();
+    auto& browser = instance.browser();
+
+    for (auto _ : state)
+    {
+        const auto process = cpuSecondsOf (CLOCK_PROCESS_CPUTIME_ID);
+        const auto message = cpuSecondsOf (CLOCK_THREAD_CPUTIME_ID);
+        state.counters["drop s"] = millisecondsOf ([&]
+        {
+            browser.dropFiles (paths);
+            pumpMessagesUntil ([&] { return ! browser.getOperations().isRunning(); }, 1200000);
+        }) / 1000.0;
+        state.counters["process CPU s"] = cpuSecondsOf (CLOCK_PROCESS_CPUTIME_ID) - process;
+        state.counters["message thread CPU s"] = cpuSecondsOf (CLOCK_THREAD_CPUTIME_ID) - message;
+
+        if (browser.getResultsList().getSelection().size() != numFiles)
+            state.SkipWithError ("not every dropped preset was imported and selected");
+    }
+
+    state.counters["files"] = numFiles;
+}
+BENCHMARK (largeDrop)->Arg (1000)->Arg (2000)->Arg (4000)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
 
 void largeFavourites (benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 #include "core/content/ContentSource.h"
 
 #include "core/content/ContentHost.h"
+#include "core/content/ImportBatch.h"
 #include "core/content/SafeFileName.h"
 #include "core/content/TagHelpers.h"
 
@@ -14,22 +15,6 @@ namespace
             return {};
 
         return getSafeChildFile (host.getContentSettingsFolder (contentType), fileName);
-    }
-
-    /** The name, else the name with " (1)", " (2)" and so on: the first not among names. Item
-        names are unique ignoring case, so "hall" next to "Hall" counts as taken. */
-    juce::String makeUniqueItemName (const juce::String& name, const juce::StringArray& names)
-    {
-        if (! names.contains (name, true))
-            return name;
-
-        for (int counter = 1;; ++counter)
-        {
-            auto candidate = name + " (" + juce::String (counter) + ")";
-
-            if (! names.contains (candidate, true))
-                return candidate;
-        }
     }
 }
 
@@ -280,18 +265,8 @@ bool ContentSource::saveItem (const juce::String& itemName)
 
 juce::String ContentSource::importFile (const juce::File& file)
 {
-    if (readOnly)
-        return {};
-
-    // A dropped file's name becomes an item name as a typed one would: without the characters a
-    // name may not hold.
-    auto candidate = makeUniqueItemName (sanitiseItemName (file.getFileNameWithoutExtension()), getItemNames());
-
-    if (! isSafeFileName (candidate) || ! importItemFile (file, candidate))
-        return {};
-
-    postChange();
-    return candidate;
+    ImportBatch batch (*this);
+    return batch.importFile (file);
 }
 
 juce::File ContentSource::exportItem (const juce::String& itemName, const juce::File& folder)

@@ -81,6 +81,15 @@ public:
     virtual bool createItemFile (const juce::String& /*name*/) { return false; }
     virtual bool overwriteItemFile (const juce::String& /*name*/) { return false; }
     virtual bool importItemFile (const juce::File& /*sourceFile*/, const juce::String& /*name*/) { return false; }
+    /** As importItemFile, for a name that the caller found free among the items and among the
+        names of getNamesOfItemFiles, so only what may have changed since is checked again. */
+    virtual bool importItemFileUnderFreeName (const juce::File& sourceFile, const juce::String& itemName)
+    {
+        return importItemFile (sourceFile, itemName);
+    }
+    /** The names (without extension) of the files that items of this source would be written to
+        and that exist now, read in one pass; none for a source without files. */
+    virtual juce::StringArray getNamesOfItemFiles() { return {}; }
     virtual juce::File exportItemToFolder (const juce::String& /*name*/, const juce::File& /*folder*/) { return {}; }
     virtual juce::String getItemText (const juce::String& /*name*/) { return {}; }
     /** The slot's current state as "Preset" text. */
@@ -121,8 +130,11 @@ public:
         case). A name that is not a safe file name is refused. */
     bool saveItem (const juce::String& name);
     /** Imports a file under its own name, made unique ignoring case; returns the name used, or an
-        empty string when refused. Worker thread under the message-manager lock, or message thread. */
+        empty string when refused. Worker thread under the message-manager lock, or message thread.
+        Many files go through an ImportBatch instead: each call here reads every name again. */
     juce::String importFile (const juce::File& file);
+
+    class ImportBatch;
     juce::File exportItem (const juce::String& name, const juce::File& folder);
     /** Refuses unsafe names, an existing other item's name and read-only sources. No notice. */
     bool renameItem (const juce::String& oldName, const juce::String& newName);

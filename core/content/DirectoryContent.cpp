@@ -82,6 +82,17 @@ juce::File DirectoryContent::findItemFile (const juce::String& itemName) const
     return exact;
 }
 
+juce::StringArray DirectoryContent::getNamesOfItemFiles()
+{
+    juce::StringArray names;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+        if (entry.getFile().getFileExtension().equalsIgnoreCase (extension))
+            names.add (entry.getFile().getFileNameWithoutExtension());
+
+    return names;
+}
+
 juce::String DirectoryContent::getFileExtensions()
 {
     juce::StringArray all (extension);
@@ -219,10 +230,19 @@ bool DirectoryContent::overwriteItemFile (const juce::String& itemName)
 
 bool DirectoryContent::importItemFile (const juce::File& sourceFile, const juce::String& itemName)
 {
+    if (findItemFile (itemName).exists() || findItem (itemName) != nullptr)
+        return false;
+
+    return importItemFileUnderFreeName (sourceFile, itemName);
+}
+
+bool DirectoryContent::importItemFileUnderFreeName (const juce::File& sourceFile, const juce::String& itemName)
+{
+    // The caller read the names of the folder before: only the exact file is looked at again, so a
+    // batch of imports does not walk the folder once per file.
     auto target = getItemFile (itemName);
 
-    if (target == juce::File() || ! sourceFile.existsAsFile() || findItemFile (itemName).exists()
-        || findItem (itemName) != nullptr)
+    if (target == juce::File() || ! sourceFile.existsAsFile() || target.exists())
         return false;
 
     std::unique_ptr<ContentItem> item (importPresetFile (sourceFile, target));

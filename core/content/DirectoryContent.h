@@ -43,6 +43,8 @@ public:
     bool createItemFile (const juce::String& name) override;
     bool overwriteItemFile (const juce::String& name) override;
     bool importItemFile (const juce::File& sourceFile, const juce::String& name) override;
+    bool importItemFileUnderFreeName (const juce::File& sourceFile, const juce::String& name) override;
+    juce::StringArray getNamesOfItemFiles() override;
     juce::File exportItemToFolder (const juce::String& name, const juce::File& folder) override;
     juce::String getItemText (const juce::String& name) override;
     juce::String getCurrentStateText() override { return getSlotPresetText(); }

@@ -5,6 +5,7 @@
 #include "effect/KorvalinParameterIndex.h"
 #include "skin/ColourIds.h"
 #include "skin/ScaledGUI.h"
+#include "tests/support/DoublingCost.h"
 #include "tests/support/FactoryKorvalin.h"
 #include "tests/support/HeadlessDesktop.h"
 #include "tests/support/MessagePump.h"
@@ -618,4 +619,45 @@ TEST_F (ContentBrowserTest, TheLayoutTravelsInThePluginStateToANewInstance)
     EXPECT_TRUE (restored->getItemInfo().getTagsHeader().getArrowButton().getToggleState());
     EXPECT_FALSE (restored->getSourcesManager().getRow (0)->getToggleState());
     EXPECT_TRUE (restored->getSourcesManager().getRow (1)->getToggleState());
+}
+
+// The files of a drop are imported on the operation's worker; what the message thread does for
+// them (handing the lock over per file, the rebuild, selecting every new item) used to compare
+// each name with every item and every selected key.
+TEST_F (ContentBrowserTest, ADropOfManyFilesSelectsThemAllAtALinearCostToTheMessageThread)
+{
+    editor->openPresetBrowser();
+    pumpPendingMessages();
+    auto& user = *plugin->getUserContent (0);
+    TemporaryFolder dropped;
+    const auto text = user.getCurrentStateText();
+
+    const auto ratio = doublingCostRatio (300, [&] (int n)
+    {
+        for (auto& name : user.getItemNames())
+            user.removeItem (name);
+
+        dropped.folder.deleteRecursively();
+        dropped.folder.createDirectory();
+        juce::StringArray paths;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto file = dropped.folder.getChildFile ("Dropped " + juce::String (i) + ".kvprs");
+            file.replaceWithText (text);
+            paths.add (file.getFullPathName());
+        }
+
+        return [this, paths]
+        {
+            ASSERT_TRUE (browser().dropFiles (paths));
+            ASSERT_TRUE (pumpMessagesUntil ([this] { return ! browser().getOperations().isRunning(); }, 60000));
+            EXPECT_EQ (browser().getResultsList().getSelection().size(), paths.size());
+            EXPECT_EQ (browser().getOperations().getOpenDialog(), nullptr) << "nothing refused";
+        };
+    }, 1);
+    EXPECT_LT (ratio, linearCostLimit);
+
+    for (auto& name : user.getItemNames())
+        user.removeItem (name);
 }

@@ -1,3 +1,4 @@
+#include "core/content/ImportBatch.h"
 #include "core/content/PresetsDirectoryContent.h"
 #include "tests/core/content/ContentSourceFixture.h"
 #include "tests/support/DoublingCost.h"
@@ -341,4 +342,57 @@ TEST_F (DirectoryContentTest, WritersCostLinearlyInTheLinesTheyWrite)
     const auto text = userFolder.getChildFile ("Long.kvprs").loadFileAsString();
     EXPECT_TRUE (text.contains ("value=\"Hall 0\"/>\r\n"));
     EXPECT_FALSE (text.contains ("*"));
+}
+
+// A drop of thousands of files used to walk the whole folder for every file, compare its name
+// with every item and, for files of one name, try every number from 1 again (4,000 files took
+// 78 s of CPU). A batch reads the names once.
+TEST_F (DirectoryContentTest, ABatchOfImportsCostsLinearlyInItsFilesAndTheFolder)
+{
+    TemporaryFolder dropped;
+
+    // A file that no item lists yet, whose name differs only in letter case, is not replaced.
+    {
+        auto source = makeSource();
+        writeFile (userFolder, "Hall.KVPRS", presetText ("mine"));
+        ContentSource::ImportBatch batch (*source);
+        EXPECT_EQ (batch.importFile (writeFile (dropped.folder, "hall.kvprs", presetText())), "hall (1)");
+        EXPECT_EQ (userFolder.getChildFile ("Hall.KVPRS").loadFileAsString(), presetText ("mine"));
+    }
+
+    // Half the files have names of their own, half one name (from folders of their own).
+    const auto ratio = doublingCostRatio (300, [&] (int n)
+    {
+        // A folder of n items ("Kept" and "Kept (1)" among them), and n files to import.
+        userFolder.deleteRecursively();
+        dropped.folder.deleteRecursively();
+        writeFile (userFolder, "Kept.kvprs", presetText());
+        writeFile (userFolder, "Kept (1).kvprs", presetText());
+
+        for (int i = 2; i < n; ++i)
+            writeFile (userFolder, "Other " + juce::String (i) + ".kvprs", presetText());
+
+        juce::Array<juce::File> files;
+
+        for (int i = 0; i < n; ++i)
+            files.add (i % 2 == 0 ? writeFile (dropped.folder, "Dropped " + juce::String (i) + ".kvprs", presetText())
+                                  : writeFile (dropped.folder.getChildFile (juce::String (i)), "Kept.kvprs", presetText()));
+
+        return [source = std::shared_ptr<UserPresets> (makeSource()), files]
+        {
+            ContentSource::ImportBatch batch (*source);
+            juce::StringArray names;
+
+            for (auto& file : files)
+                names.add (batch.importFile (file));
+
+            EXPECT_EQ (names[0], "Dropped 0");
+            EXPECT_EQ (names[1], "Kept (2)");
+            EXPECT_EQ (names[files.size() - 1], "Kept (" + juce::String (files.size() / 2 + 1) + ")");
+            EXPECT_EQ (source->getItemNames().size(), 2 * files.size());
+        };
+    }, 1);
+    EXPECT_LT (ratio, linearCostLimit);
+
+    userFolder.deleteRecursively();
 }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/content/ContentSource.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+/**
+    Imports files into one source, each as ContentSource::importFile describes (under its own name
+    without forbidden characters, made unique ignoring case with " (1)", " (2)" and so on), at a
+    cost that does not grow with what the source holds already: the names of its items and of its
+    item files are read once, when the batch starts, and kept in a set; the numbers tried for a
+    repeated name are remembered, so a thousand files of one name do not try a thousand numbers
+    each. The source's change notice is posted once, when the batch ends.
+
+    One thread uses a batch, as it would call importFile: a worker holding the message-manager lock
+    around each file, or the message thread. The batch is made and ended without that lock.
+*/
+class ContentSource::ImportBatch
+{
+public:
+    explicit ImportBatch (ContentSource& source);
+    /** Posts the source's change notice when anything was imported. */
+    ~ImportBatch();
+
+    /** Imports file; the item name used, or an empty string when the file was refused. */
+    juce::String importFile (const juce::File& file);
+
+private:
+    /** name, or the first of its numbered variants that is free. */
+    juce::String makeFreeName (const juce::String& name);
+    void takeItemNames();
+    void take (const juce::String& name) { taken.insert (name.toLowerCase()); }
+    bool isTaken (const juce::String& name) const { return taken.count (name.toLowerCase()) != 0; }
+
+    ContentSource& source;
+    /** Item names and names of item files, in lower case. */
+    std::unordered_set<juce::String> taken;
+    /** Per name in lower case: the number its next variant starts trying from. */
+    std::unordered_map<juce::String, int> nextNumber;
+    /** The list generation this batch's names are up to date with. */
+    juce::uint32 knownGeneration = 0;
+    bool imported = false;
+
+    JUCE_DECLARE_NON_COPYABLE (ImportBatch)
+};
