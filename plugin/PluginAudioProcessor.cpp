@@ -207,6 +207,10 @@ juce::AudioProcessorEditor* PluginAudioProcessor::createEditor()
     // The editor normally exists since start-up; a host that constructed us away from the message
     // thread may ask before the deferred creation ran.
     plugin->internalCreateBasePluginEditor();
+    // A host that sets a state on its own thread and opens the editor at once would otherwise get
+    // the skin of before that state, and the skin the state names only later, built in the
+    // background: a host that asks for the view's size meanwhile keeps the first answer.
+    plugin->applyPendingEditorState();
     if (auto* editor = plugin->getEditor())
         return new AudioProcessorEditorWrapper (*this, *editor);
     return nullptr;

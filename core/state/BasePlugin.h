@@ -195,6 +195,11 @@ public:
     /** A host is about to ask for the editor: it starts making its skin ready, or does so as soon
         as it exists. Any thread. */
     void editorExpected();
+    /** A host window is about to be built around the editor: an editor state that a host thread
+        handed over and the message thread has not applied yet is applied now, so the editor's
+        first build is of the skin that state names, and the window's first size is that skin's.
+        Message thread, or a thread holding the message-manager lock. */
+    void applyPendingEditorState() { applyEditorStateOnMessageThread(); }
     /** The persistent editor, null before finishInit created it and after deleteEditor. */
     EditorShell* getEditor() const noexcept { return editor.get(); }
 

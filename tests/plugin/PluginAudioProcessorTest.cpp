@@ -316,3 +316,37 @@ TEST_F (PluginAudioProcessorTest, hostWindowsWrapTheSameEditorAndScaleItDown)
         EXPECT_EQ (processor->getPlugin().getEditor(), shell) << "the editor outlives its windows";
     }
 }
+
+// A host that hands over its project's state on its own thread and opens the editor at once (the
+// project's host does): the editor's part of the state used to wait for the message thread, so
+// the window was built at the skin of before, and the skin the state names came later, in the
+// background, as a resize the host could miss.
+TEST_F (PluginAudioProcessorTest, theFirstWindowHasTheSizeOfTheSkinTheHostsStateNames)
+{
+    processor.reset();
+    useFactoryContentAsAppData();
+    processor = std::make_unique<PluginAudioProcessor>();
+    pumpPendingMessages();
+    ASSERT_NE (processor->getPlugin().getEditor(), nullptr);
+
+    juce::MemoryBlock chunk;
+    processor->getStateInformation (chunk);
+    auto state = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+    ASSERT_NE (state, nullptr);
+    auto* skin = state->getChildByName ("Editor")->getChildByName ("Skin");
+    ASSERT_NE (skin, nullptr);
+    ASSERT_EQ (skin->getStringAttribute ("name"), "1180") << "the large skin must be news to the editor";
+    skin->setAttribute ("name", "2360");
+    juce::AudioProcessor::copyXmlToBinary (*state, chunk);
+
+    std::thread hostThread ([&] { processor->setStateInformation (chunk.getData(), (int) chunk.getSize()); });
+    hostThread.join();
+
+    std::unique_ptr<juce::AudioProcessorEditor> window (processor->createEditor());
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getBounds(), juce::Rectangle<int> (0, 0, 2360, 1280));
+
+    pumpPendingMessages();
+    EXPECT_EQ (window->getBounds(), juce::Rectangle<int> (0, 0, 2360, 1280)) << "and stays so";
+    window.reset();
+}
