@@ -220,6 +220,8 @@ TEST (X11FileDrops, EveryDropOnTheBrowserIsAnsweredAndARefusalSaysWhy)
     TemporaryFolder folder;
     const auto preset = folder.folder.getChildFile ("Dropped Hall.kvprs");
     ASSERT_TRUE (juce::File (KORVALIN_CONTENT_SOURCE_DIR).getChildFile ("Presets/Cathedral Pad.kvprs").copyFileTo (preset));
+    const auto withoutExtension = folder.folder.getChildFile ("Hall");
+    ASSERT_TRUE (preset.copyFileTo (withoutExtension));
     const auto subfolder = folder.folder.getChildFile ("Presets.kvprs");
     ASSERT_TRUE (subfolder.createDirectory());
     juce::String thousand;
@@ -244,6 +246,7 @@ TEST (X11FileDrops, EveryDropOnTheBrowserIsAnsweredAndARefusalSaysWhy)
           "1 file could not be imported:\nHall.kvprs" },
         { "a NUL in the path", "text/uri-list", uri (preset) + "%00.txt\r\n", {}, 0, "Dropped%20Hall.kvprs%00.txt" },
         { "a folder", "text/uri-list", uri (subfolder) + "\r\n", {}, -1, "could not be imported:\nPresets.kvprs" },
+        { "no extension", "text/uri-list", uri (withoutExtension) + "\r\n", {}, -1, "could not be imported:\nHall" },
         { "32-bit items", "text/uri-list", uri (preset) + "\r\n", { "--format", "32" }, 0, "did not hand over" },
         { "in parts", "text/uri-list", uri (preset) + "\r\n", { "--incr" }, 0, "did not hand over" },
         { "a preset after a late reply to an earlier request", "text/uri-list", uri (preset) + "\r\n",
