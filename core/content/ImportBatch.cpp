@@ -9,8 +9,8 @@ ContentSource::ImportBatch::ImportBatch (ContentSource& sourceToFill)
 
     // A file that no item lists (written by hand since the last scan, or with a name that differs
     // only in letter case) must not be replaced either.
-    for (const auto& name : source.getNamesOfItemFiles())
-        take (name);
+    for (const auto& fileName : source.getNamesOfItemFiles())
+        take (fileName);
 }
 
 ContentSource::ImportBatch::~ImportBatch()
@@ -28,17 +28,17 @@ void ContentSource::ImportBatch::takeItemNames()
         take (item.name);
 }
 
-juce::String ContentSource::ImportBatch::makeFreeName (const juce::String& name)
+juce::String ContentSource::ImportBatch::makeFreeName (const juce::String& wanted)
 {
-    if (! isTaken (name))
-        return name;
+    if (! isTaken (wanted))
+        return wanted;
 
     // The number found last time is tried first: it stays free when its file was refused.
-    auto& number = nextNumber[name.toLowerCase()];
+    auto& number = nextNumber[wanted.toLowerCase()];
 
     for (number = juce::jmax (1, number);; ++number)
     {
-        auto candidate = name + " (" + juce::String (number) + ")";
+        auto candidate = wanted + " (" + juce::String (number) + ")";
 
         if (! isTaken (candidate))
             return candidate;

@@ -27,11 +27,11 @@ public:
     juce::String importFile (const juce::File& file);
 
 private:
-    /** name, or the first of its numbered variants that is free. */
-    juce::String makeFreeName (const juce::String& name);
+    /** wanted, or the first of its numbered variants that is free. */
+    juce::String makeFreeName (const juce::String& wanted);
     void takeItemNames();
-    void take (const juce::String& name) { taken.insert (name.toLowerCase()); }
-    bool isTaken (const juce::String& name) const { return taken.count (name.toLowerCase()) != 0; }
+    void take (const juce::String& itemName) { taken.insert (itemName.toLowerCase()); }
+    bool isTaken (const juce::String& itemName) const { return taken.count (itemName.toLowerCase()) != 0; }
 
     ContentSource& source;
     /** Item names and names of item files, in lower case. */
