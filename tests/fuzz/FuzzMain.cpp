@@ -3,6 +3,10 @@
 
 #include <juce_events/juce_events.h>
 
+// libFuzzer calls these by name; declared first, as every function this program exports is.
+extern "C" int LLVMFuzzerInitialize (int*, char***);
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     // Never torn down: libFuzzer leaves through exit(), where JUCE's shutdown would run after the
