@@ -6,6 +6,7 @@
 #include "skin/ScaledGUI.h"
 #include "skin/Skin.h"
 #include "skin/SkinAttributes.h"
+#include "widgets/DraggingHandCursor.h"
 
 namespace
 {
@@ -268,7 +269,11 @@ juce::MouseCursor RoomVisualizer::Room::getMouseCursor()
 {
     if (! mouseInside)
         return juce::MouseCursor::NormalCursor;
-    return activeObject != nullptr ? juce::MouseCursor::CrosshairCursor : juce::MouseCursor::DraggingHandCursor;
+    if (activeObject != nullptr)
+        return juce::MouseCursor::CrosshairCursor;
+    if (! draggingHandCursor.has_value())
+        draggingHandCursor = DraggingHandCursor::make();
+    return *draggingHandCursor;
 }
 
 void RoomVisualizer::Room::mouseDown (const juce::MouseEvent& event)

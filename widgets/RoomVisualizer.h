@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -124,6 +125,8 @@ public:
         bool mouseIsDown = false;
         Object* activeObject = nullptr;
         juce::Time lastWheelTime;
+        // Made when the mouse first asks for it: it is a cursor of the windowing system.
+        std::optional<juce::MouseCursor> draggingHandCursor;
 
         JUCE_DECLARE_NON_COPYABLE (Room)
     };

@@ -5,6 +5,7 @@
 #include "tests/support/MemorySkin.h"
 #include "skin/ScaledGUI.h"
 #include "tests/support/MessagePump.h"
+#include "widgets/DraggingHandCursor.h"
 #include "widgets/RoomVisualizer.h"
 
 namespace
@@ -303,4 +304,39 @@ TEST_F (RoomVisualizerTest, AtTheSkinsScaleDotsHitBoxesLabelsAndScrollBarsGrowWi
     EXPECT_NEAR (large.dotRadius, 2 * small.dotRadius, 2);
     EXPECT_GT (small.labelHeight, 25);
     EXPECT_NEAR (large.labelHeight, 2 * small.labelHeight, 6);
+}
+
+// Away from the dots the room shows an open hand of the program's own (the toolkit's X11 one is
+// decoded from a picture its reader overruns), over a dot the crosshair, outside it the normal one.
+TEST_F (RoomVisualizerTest, TheCursorIsTheOwnOpenHandAwayFromTheDotsAndTheCrosshairOverOne)
+{
+    setRoom (100.0f, 100.0f);
+    place ("Spk 1", 50.0f, 50.0f);
+    RoomVisualizer view (roomElement (400), skin);
+    pumpPendingMessages();
+    auto& room = view.getRoom();
+    const auto dot = room.getObject (2).getPosition();
+
+    room.mouseEnter (mouseAt (room, { 1.0f, 1.0f }));
+    room.mouseMove (mouseAt (room, { 1.0f, 1.0f }));
+    const auto hand = room.getMouseCursor();
+    EXPECT_NE (hand, juce::MouseCursor::NormalCursor);
+    EXPECT_NE (hand, juce::MouseCursor::DraggingHandCursor);
+    room.mouseMove (mouseAt (room, dot));
+    EXPECT_EQ (room.getMouseCursor(), juce::MouseCursor::CrosshairCursor);
+    room.mouseMove (mouseAt (room, { 2.0f, 1.0f }));
+    EXPECT_EQ (room.getMouseCursor(), hand) << "made once per room";
+    room.mouseExit (mouseAt (room, { 2.0f, 1.0f }));
+    EXPECT_EQ (room.getMouseCursor(), juce::MouseCursor::NormalCursor);
+
+    // A white hand in a black outline: its palm under the hot spot, clear at the corners.
+    const auto image = DraggingHandCursor::makeImage();
+    EXPECT_EQ (image.getPixelAt (8, 8), juce::Colours::white);
+    int outline = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            outline += image.getPixelAt (x, y).getAlpha() >= 128 && image.getPixelAt (x, y).getBrightness() < 0.5f ? 1 : 0;
+    EXPECT_GT (outline, 20);
+    for (const auto corner : { juce::Point<int> (0, 0), { 15, 0 }, { 0, 15 }, { 15, 15 } })
+        EXPECT_EQ (image.getPixelAt (corner.x, corner.y).getAlpha(), 0) << corner.toString();
 }
