@@ -187,11 +187,11 @@ void AboutWindow::InfoPane::resized()
 }
 
 //==================================================================================================
+// The link gets its address when it is made: the toolkit's setURL assigns the address's empty
+// post data with a copy of a null block, which undefined-behaviour checks stop on.
 AboutWindow::InfoPane::ExtraInfo::ExtraInfo (BasePlugin& product)
+    : link (product.getWebAddress(), juce::URL (product.getWebAddress()))
 {
-    const auto url = product.getWebAddress();
-    link.setButtonText (url);
-    link.setURL (juce::URL (url));
     link.setTooltip ({});
     link.setWantsKeyboardFocus (false);
     link.setColour (juce::HyperlinkButton::textColourId, juce::Colours::white);
