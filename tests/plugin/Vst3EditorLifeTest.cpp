@@ -78,13 +78,20 @@ TEST (Vst3EditorLife, EditorsOfSeveralInstancesOpenAndCloseInTheProjectsHost)
 
 // A render server has no display stack: the module opens libX11 only when the toolkit shows
 // something, and fontconfig only when a character the editor's own faces lack is drawn, so it
-// must need neither to load, and renders with no display at all.
+// must need neither to load, and renders with no display at all. An AddressSanitizer build links
+// libX11 on purpose (so that LeakSanitizer can still name what it keeps); it must still render
+// without a display.
 TEST (Vst3EditorLife, TheModuleNeedsNoXlibNorFontconfigToLoadAndRendersWithoutADisplay)
 {
+   #ifdef KORVALIN_MODULE_LINKS_XLIB
+    constexpr bool linksXlibOnPurpose = true;
+   #else
+    constexpr bool linksXlibOnPurpose = false;
+   #endif
     const auto dynamic = runTool ({ "readelf", "-d", pluginModule().getFullPathName() });
     ASSERT_EQ (dynamic.exitCode, 0) << dynamic.output;
     EXPECT_TRUE (dynamic.output.contains ("(NEEDED)")) << dynamic.output;
-    EXPECT_FALSE (dynamic.output.contains ("libX11")) << dynamic.output;
+    EXPECT_EQ (dynamic.output.contains ("libX11"), linksXlibOnPurpose) << dynamic.output;
     EXPECT_FALSE (dynamic.output.contains ("libfontconfig")) << dynamic.output;
 
     TemporaryFolder folder;
