@@ -390,3 +390,59 @@ TEST (HostToolTest, EachOutputGoesIntoWhatStandsAtItsNameAndNoDeviceOrPipeIsEver
     EXPECT_EQ (temp.folder.findChildFiles (juce::File::findFiles, false, "*.kvtmp", juce::File::FollowSymlinks::no).size(), 0);
     ::unlink (at ("disk").getFullPathName().toRawUTF8()); // the toolkit's folder removal passes over disk devices
 }
+
+// A preset naming a reverb model that is not installed renders the same to the bit whatever the
+// session held before (nothing, another model, a moved room); the plug-in says which model is
+// missing, and the state saved afterwards names it without keeping a room under its name.
+TEST (HostToolTest, APresetNamingAMissingModelRendersTheSameWhateverCameBefore)
+{
+    TemporaryFolder temp;
+    const juce::String missing ("Gone Model - S9 M9 L-R");
+    auto preset = juce::parseXML (factoryPresetFile ("Cathedral Pad"));
+    ASSERT_NE (preset, nullptr);
+    for (auto* value : preset->getChildByName ("Parameters")->getChildIterator())
+        if (value->getStringAttribute ("name") == "Reverb Model")
+            value->setAttribute ("value", missing);
+    const auto gone = temp.folder.getChildFile ("Gone.kvprs");
+    ASSERT_TRUE (gone.replaceWithText (preset->toString()));
+
+    const auto before = [&] (const char* name, const juce::String& extraData) {
+        const auto file = temp.folder.getChildFile (name);
+        file.replaceWithText ("<PluginState application=\"Korvalin\"><ParametersState><Preset name=\"Before\"><Parameters>"
+                              "<param name=\"Reverb Model\" value=\"Cathedral - S1 M2 L-R\"/></Parameters>" + extraData
+                              + "</Preset></ParametersState></PluginState>");
+        return file;
+    };
+    const auto cathedral = before ("cathedral.xml", {});
+    const auto moved = before ("moved.xml", "<ExtraData><Preset name=\"Cathedral - S1 M2 L-R\"><Parameters>"
+                                            "<param name=\"Mic 1 X\" value=\"7\"/></Parameters></Preset></ExtraData>");
+
+    const auto render = [&] (const juce::String& name, juce::StringArray options) {
+        const auto wav = temp.folder.getChildFile (name + ".wav");
+        juce::StringArray arguments { "render", KORVALIN_VST3_BUNDLE_PATH, "--noise", "--seconds", "0.5", "--out", wav.getFullPathName() };
+        arguments.addArray (options);
+        const auto run = runHost (arguments);
+        EXPECT_EQ (run.exitCode, 0) << name << "\n" << run.output;
+        juce::MemoryBlock bytes;
+        wav.loadFileAsData (bytes);
+        return std::pair (bytes, run.output);
+    };
+
+    const auto [fresh, said] = render ("fresh", { "--preset", gone.getFullPathName() });
+    EXPECT_TRUE (said.contains ("the reverb model \"" + missing + "\" is not installed")) << said;
+    const auto stateOut = temp.folder.getChildFile ("after.xml");
+    EXPECT_EQ (render ("after another model", { "--state-in", cathedral.getFullPathName(), "--preset", gone.getFullPathName() }).first,
+               fresh);
+    EXPECT_EQ (render ("after a moved room", { "--state-in", moved.getFullPathName(), "--preset", gone.getFullPathName(),
+                                                "--state-out", stateOut.getFullPathName() })
+                   .first,
+               fresh);
+    EXPECT_NE (render ("the moved room", { "--state-in", moved.getFullPathName() }).first, fresh) << "the histories differ";
+
+    const auto state = juce::parseXML (stateOut);
+    ASSERT_NE (state, nullptr);
+    ASSERT_NE (mainPreset (*state), nullptr);
+    EXPECT_EQ (valueIn (*mainPreset (*state), "Reverb Model"), missing);
+    const auto* extra = mainPreset (*state)->getChildByName ("ExtraData");
+    EXPECT_TRUE (extra == nullptr || extra->getChildByName ("Preset") == nullptr) << state->toString();
+}
