@@ -100,6 +100,10 @@ private:
     /** Applies the room's values over the loaded model as a content change of its slot, then
         shows whether they differ from it. */
     void applyReverbModelEdit (const Preset& edit);
+    /** A preset names a model no source holds: a room that does not depend on what played before
+        loads under the missing name, and the log and the editor say so. */
+    void playInPlaceOfMissingModel (const juce::String& missing);
+    juce::String getBuiltInDefaultModelName();
 
     Korvalin (KorvalinParameterManager* manager);
 
@@ -109,4 +113,5 @@ private:
     // A host may restore its state on its own thread while the message thread compares.
     juce::CriticalSection loadedReverbModelLock;
     Preset loadedReverbModel; // no values before the first model load
+    Preset tableRoom;         // the room parameters as the parameter table makes them
 };

@@ -17,6 +17,7 @@ void Korvalin::defineReverbModelSlot()
     juce::SparseSet<int> roomParameters;
     roomParameters.addRange ({ KorvalinParameterIndex::firstModelParameter, KorvalinParameterIndex::lastModelParameter + 1 });
     definePresetSlot (roomParameters, reverbModelNameId, reverbModelSlot, "1.0");
+    BasePlugin::capturePreset (&tableRoom, reverbModelSlot);
     createReverbModelChangeDetector();
 }
 

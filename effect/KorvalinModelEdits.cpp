@@ -5,6 +5,7 @@
 #include "effect/Korvalin.h"
 
 #include "core/content/ComparingChangeDetector.h"
+#include "core/content/ContentSource.h"
 #include "core/parameters/ParameterManager.h"
 
 namespace
@@ -70,11 +71,53 @@ void Korvalin::applyPreset (Preset* preset, int slot, bool storeInit)
         return;
 
     const auto model = preset->findValueByIndex (reverbModelNameId).text;
-    loadPresetByName (model, reverbModelSlot);
+    if (! loadPresetByName (model, reverbModelSlot) && model.isNotEmpty())
+        playInPlaceOfMissingModel (model);
 
     // Only over the model the room was shaped on: a preset edited by hand may name another.
     if (const auto room = preset->nestedEdit; room != nullptr && model.isNotEmpty() && room->name == model)
         applyReverbModelEdit (*room);
+}
+
+juce::String Korvalin::getBuiltInDefaultModelName()
+{
+    const auto* data = static_cast<const char*> (getDefaultStateData());
+    const auto size = getDefaultStateSize();
+    const auto state = data != nullptr && size > 0 ? juce::parseXML (juce::String::fromUTF8 (data, size)) : nullptr;
+    const auto* parameters = state != nullptr ? state->getChildByName ("ParametersState") : nullptr;
+    const auto* values = parameters != nullptr && parameters->getChildByName ("Preset") != nullptr
+                             ? parameters->getChildByName ("Preset")->getChildByName ("Parameters")
+                             : nullptr;
+    if (values != nullptr)
+        for (const auto* value : values->getChildWithTagNameIterator ("param"))
+            if (value->getStringAttribute ("name") == getParameterManager().getParameterName (reverbModelNameId))
+                return value->getStringAttribute ("value");
+    return {};
+}
+
+void Korvalin::playInPlaceOfMissingModel (const juce::String& missing)
+{
+    // What played before must not decide what this preset sounds like: the room of the model the
+    // built-in default state names (the parameter table's room when that one is missing too)
+    // plays, as loaded under the missing name. The preset keeps naming its model, so it plays
+    // once its package is back, and a save stores no room that was never the model's.
+    const auto standIn = getBuiltInDefaultModelName();
+    auto* models = getFactoryContent (reverbModelSlot);
+    const auto text = models != nullptr && standIn.isNotEmpty() && models->containsItem (standIn) ? models->getItemText (standIn)
+                                                                                                   : juce::String();
+    Preset room = text.isNotEmpty() ? Preset (text, getParameterManager(), false, missing) : Preset();
+    const bool standInFound = room.getNumValues() > 0;
+    if (! standInFound)
+        room = tableRoom;
+    room.name = missing;
+    room.setInfo ({});
+    loadPreset (&room, reverbModelSlot, true, false);
+
+    const auto heard = standInFound ? "the room of " + standIn.quoted() : juce::String ("the default room");
+    reportProblem ("the reverb model " + missing.quoted() + " is not installed; " + heard + " plays in its place");
+    showRefusalInEditor ("Reverb model missing",
+                         "The reverb model " + missing.quoted() + " is not installed. " + heard.substring (0, 1).toUpperCase()
+                             + heard.substring (1) + " plays in its place; the model plays again once it is installed.");
 }
 
 void Korvalin::endContentChange (Preset* preset, int slot, bool storeInit)

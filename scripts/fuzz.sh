@@ -16,9 +16,16 @@ fi
 
 # clang with its libFuzzer and sanitizer runtimes, beside what the build needs (as root, once).
 fuzzer_runtime=$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a 2>/dev/null || true)
-if [ ! -e "$fuzzer_runtime" ]; then
+find_symbolizer() {
+    command -v llvm-symbolizer || command -v llvm-symbolizer-14 || ls /usr/lib/llvm-14/bin/llvm-symbolizer 2>/dev/null || true
+}
+if [ ! -e "$fuzzer_runtime" ] || [ -z "$(find_symbolizer)" ]; then
     bash scripts/install-deps.sh --fuzz
 fi
+# The sanitizers look for "llvm-symbolizer" on the PATH; Debian's llvm-14 may only give it a
+# versioned name there. Without it a finding's stack shows raw addresses.
+ASAN_SYMBOLIZER_PATH="$(find_symbolizer)"
+export ASAN_SYMBOLIZER_PATH UBSAN_SYMBOLIZER_PATH="$ASAN_SYMBOLIZER_PATH"
 
 launcher=()
 if command -v ccache >/dev/null; then

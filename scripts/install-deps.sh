@@ -6,8 +6,9 @@ set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 extra=()
 if [ "${1:-}" = --fuzz ]; then
-    # clang's runtimes (libFuzzer, the sanitizers) are only a recommendation of its package.
-    extra=(clang libclang-rt-14-dev)
+    # clang's runtimes (libFuzzer, the sanitizers) are only a recommendation of its package, and
+    # so is llvm-14, whose llvm-symbolizer turns a finding's stack into names and lines.
+    extra=(clang libclang-rt-14-dev llvm-14)
 fi
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends \

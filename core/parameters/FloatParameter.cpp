@@ -63,7 +63,7 @@ void FloatParameter::setBoolValue (bool b, bool notify)
 
 void FloatParameter::setValueFromText (const juce::String& text, bool notify)
 {
-    setValue (NumberText::toFiniteFloat (NumberText::leadingNumber (text)), notify);
+    setValue (NumberText::toFiniteFloat (NumberText::leadingNumberSaturated (text)), notify);
 }
 
 void FloatParameter::copyValueFrom (const Parameter& source, bool notify)

@@ -77,6 +77,77 @@ namespace NumberText
         return (result.ec == std::errc() && std::isfinite (x)) ? x : ifNotRepresentable;
     }
 
+    namespace
+    {
+        // Whether a number text that std::from_chars found out of range is too large (rather than
+        // too small) for a double: its decimal order of magnitude, from the digits before the
+        // first non-zero one or after it and the exponent, is positive. One pass over the text.
+        bool isTooLarge (const char* p, const char* end)
+        {
+            const auto isDigit = [] (char c) { return c >= '0' && c <= '9'; };
+            if (p < end && (*p == '-' || *p == '+'))
+                ++p;
+
+            long long order = 0;
+            bool significant = false;
+            for (; p < end && isDigit (*p); ++p)
+                if (significant || *p != '0')
+                {
+                    significant = true;
+                    ++order;
+                }
+
+            if (p < end && *p == '.')
+                for (++p; p < end && isDigit (*p) && ! significant; ++p)
+                {
+                    if (*p != '0')
+                        significant = true;
+                    else
+                        --order;
+                }
+
+            while (p < end && isDigit (*p))
+                ++p;
+
+            long long exponent = 0;
+            if (p < end && (*p == 'e' || *p == 'E'))
+            {
+                ++p;
+                const bool negative = p < end && *p == '-';
+                if (p < end && (*p == '-' || *p == '+'))
+                    ++p;
+                for (; p < end && isDigit (*p); ++p)
+                    exponent = std::min (exponent * 10 + (*p - '0'), 1000000000000000LL);
+                exponent = negative ? -exponent : exponent;
+            }
+
+            return order + exponent > 0;
+        }
+    }
+
+    double leadingNumberSaturated (const juce::String& text)
+    {
+        const auto* p = text.toRawUTF8();
+        while (juce::CharacterFunctions::isWhitespace ((juce::juce_wchar) (unsigned char) *p))
+            ++p;
+
+        if (*p == '+' && (p[1] == '.' || (p[1] >= '0' && p[1] <= '9')))
+            ++p;
+
+        const auto* end = p + std::strlen (p);
+        double x = 0.0;
+        const auto result = std::from_chars (p, end, x, std::chars_format::general);
+        constexpr auto largest = std::numeric_limits<double>::max();
+
+        if (result.ec == std::errc::result_out_of_range)
+            return isTooLarge (p, result.ptr) ? (*p == '-' ? -largest : largest) : 0.0;
+
+        if (result.ec != std::errc() || std::isnan (x))
+            return 0.0;
+
+        return juce::jlimit (-largest, largest, x);
+    }
+
     int leadingInteger (const juce::String& text)
     {
         auto p = text.getCharPointer();

@@ -31,6 +31,12 @@ namespace NumberText
         ifNotRepresentable (a text that does not begin with a number still gives 0). */
     double leadingNumber (const juce::String& text, double ifNotRepresentable);
 
+    /** The leading number as a parameter reads a value: a number too large for a double, or an
+        infinity, gives the largest double of its sign (so a parameter takes its maximum or
+        minimum, as for any number past its range); one too small for a double gives 0; NaN or
+        a text that does not begin with a number gives 0. Linear in the text's length. */
+    double leadingNumberSaturated (const juce::String& text);
+
     /** The leading integer of a text (optional white space and sign, digits); 0 when there is
         none; saturates at the int range. */
     int leadingInteger (const juce::String& text);

@@ -124,9 +124,9 @@ public:
     /** Whether the item of that name in the named source is the one loaded in the slot: its name
         is the loaded item's (ignoring case) and the slot's path, when set, is the item's. */
     bool isLoadedItem (const juce::String& sourceName, const juce::String& itemName, int slot) override;
-    /** Loads the named item of the slot's content sources; a name no source holds changes nothing.
-        Message thread, or a host thread restoring the state. */
-    virtual void loadPresetByName (const juce::String& name, int slot);
+    /** Loads the named item of the slot's content sources and says whether it loaded; a name no
+        source holds changes nothing. Message thread, or a host thread restoring the state. */
+    virtual bool loadPresetByName (const juce::String& name, int slot);
     /** Called before every host slot assignment; the answer does not change the assignment. */
     virtual bool hostSlotAssigning (int slot, Parameter* parameter, bool notify);
     /** The "Preset" element of the parameters that presets carry (preset slot 0). */
@@ -221,6 +221,8 @@ public:
     /** Writes a line to the developer log when it is open, else to the toolkit's log: the
         standard error, where a line already written by this process is not written again. */
     void reportProblem (const juce::String& text) const;
+    /** Any thread: the editor, where there is one, shows the message on the message thread. */
+    void showRefusalInEditor (const juce::String& title, const juce::String& message);
     /** Reports a factory source made over this package file that offers nothing because the
         package was refused, with the reason; nothing for a usable one. */
     void reportRefusedFactoryContent (const ContentSource* source, const juce::File& package) const;
@@ -453,8 +455,6 @@ private:
     /** Any thread: a host state refused whole (its document is larger than the reader takes) is
         reported in the log and shown in the editor. */
     void reportRefusedState (size_t documentLength);
-    /** Any thread: the editor, where there is one, shows the message on the message thread. */
-    void showRefusalInEditor (const juce::String& title, const juce::String& message);
     /** Any thread: runs the work at once on the message thread (or a thread holding its lock),
         else posts it there; it does not run once the plug-in object is gone. */
     void onMessageThread (std::function<void()> work);

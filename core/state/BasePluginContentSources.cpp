@@ -82,14 +82,14 @@ bool BasePlugin::isLoadedItem (const juce::String& sourceName, const juce::Strin
            && (path.isEmpty() || path.equalsIgnoreCase (sourceName + "/" + itemName));
 }
 
-void BasePlugin::loadPresetByName (const juce::String& name, int slot)
+bool BasePlugin::loadPresetByName (const juce::String& name, int slot)
 {
     auto* source = findContentSource (name, slot);
-    if (source == nullptr)
-        return;
+    if (source == nullptr || ! source->loadItem (name))
+        return false;
 
-    if (source->loadItem (name))
-        contentChangeNotificator.notifySlotChanged (slot);
+    contentChangeNotificator.notifySlotChanged (slot);
+    return true;
 }
 
 //==================================================================================================

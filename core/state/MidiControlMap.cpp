@@ -3,6 +3,7 @@
 #include "core/parameters/Parameter.h"
 #include "core/parameters/ParameterManager.h"
 #include "core/content/XmlFiles.h"
+#include "core/xml/SafeFile.h"
 #include "core/xml/UntrustedXml.h"
 
 namespace
@@ -292,7 +293,7 @@ bool MidiControlMap::saveFile (const juce::File& file)
 
     if (! replaceFileContent (file, formatXmlDocument (*createXml())))
     {
-        lastError = "Could not write the MIDI controller map to \"" + file.getFullPathName() + "\".";
+        lastError = "Could not write the MIDI controller map. " + describeWriteFailure (file);
         return false;
     }
 

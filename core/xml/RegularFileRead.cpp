@@ -35,7 +35,10 @@ bool readRegularFile (const juce::File& file, size_t maxBytes, juce::MemoryBlock
 
     if (path.isEmpty() || ::stat (path.toRawUTF8(), &status) != 0)
     {
-        error = "The file " + quoted + " does not exist.";
+        // A folder that may not be looked into (or a loop of links) hides a file that may well
+        // be there: only a name that leads nowhere is a file that does not exist.
+        const auto missing = path.isEmpty() || errno == ENOENT || errno == ENOTDIR;
+        error = "The file " + quoted + (missing ? " does not exist." : " cannot be read.");
         return false;
     }
 

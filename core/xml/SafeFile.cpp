@@ -1,6 +1,8 @@
 #include "core/xml/SafeFile.h"
 
 #include <algorithm>
+#include <climits>
+#include <string>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -126,21 +128,138 @@ bool isOldJuceTemporaryFile (const juce::File& file)
            && rest.containsOnly ("0123456789abcdefABCDEF")
            && file.getSiblingFile (stem + extension).existsAsFile();
 }
+
+/** The process's own descriptor that the folder holds under this name, or -1: "/proc/<our id>/fd"
+    (which "/proc/self/fd" and "/dev/fd" lead to) names the descriptors themselves, and what they
+    lead to must not be replaced (a file the shell opened for appending would lose its content). */
+int ownDescriptorNamed (const std::string& canonicalFolder, const std::string& name)
+{
+    const auto ownFolder = "/proc/" + std::to_string (::getpid()) + "/fd";
+
+    if (canonicalFolder != ownFolder || name.empty() || name.find_first_not_of ("0123456789") != std::string::npos
+        || name.size() > 9)
+        return -1;
+
+    return std::stoi (name);
+}
+
+std::string canonicalFolderOf (const std::string& path)
+{
+    const auto slash = path.rfind ('/');
+    const auto folder = slash == std::string::npos ? std::string (".") : slash == 0 ? std::string ("/") : path.substr (0, slash);
+    char resolved[PATH_MAX];
+    return ::realpath (folder.c_str(), resolved) != nullptr ? std::string (resolved) : std::string();
+}
+
+std::string nameIn (const std::string& path)
+{
+    const auto slash = path.rfind ('/');
+    return slash == std::string::npos ? path : path.substr (slash + 1);
+}
 } // namespace
 
-bool replaceFileContent (const juce::File& file, const void* data, size_t numBytes)
+WriteTarget findWriteTarget (const juce::File& file)
 {
-    if (file == juce::File() || file.isDirectory() || (data == nullptr && numBytes > 0))
-        return false;
+    // The links are walked one by one (as the kernel would, at most 40) rather than resolved at
+    // once, so that a link into the process's descriptor table ("/dev/stdout") is seen as such.
+    std::string path = file.getFullPathName().toStdString();
 
-    juce::File temporary;
-    const auto fd = createTemporary (file, temporary);
+    for (int hop = 0; hop <= 40; ++hop)
+    {
+        const auto folder = canonicalFolderOf (path);
+        const auto name = nameIn (path);
+
+        if (folder.empty())
+            return { WriteTargetKind::missing, file };
+
+        const auto here = (folder == "/" ? std::string() : folder) + "/" + name;
+
+        if (const auto descriptor = ownDescriptorNamed (folder, name); descriptor >= 0)
+            return { WriteTargetKind::ownDescriptor, juce::File (here), descriptor };
+
+        struct stat status {};
+
+        if (::lstat (here.c_str(), &status) != 0)
+            return { WriteTargetKind::missing, file };
+
+        if (S_ISLNK (status.st_mode))
+        {
+            char link[PATH_MAX];
+            const auto length = ::readlink (here.c_str(), link, sizeof (link) - 1);
+
+            if (length <= 0)
+                return { WriteTargetKind::unusable, juce::File (here) };
+
+            const std::string next (link, (size_t) length);
+            path = next.front() == '/' ? next : folder + "/" + next;
+            continue;
+        }
+
+        const auto kind = S_ISREG (status.st_mode) ? WriteTargetKind::ordinaryFile
+                        : S_ISDIR (status.st_mode) ? WriteTargetKind::folder
+                        : S_ISCHR (status.st_mode) || S_ISFIFO (status.st_mode) ? WriteTargetKind::streamDevice
+                                                                                : WriteTargetKind::unusable;
+        return { kind, juce::File (here) };
+    }
+
+    return { WriteTargetKind::unusable, file };
+}
+
+namespace
+{
+/** Writes the bytes into a character device, a pipe or a descriptor of ours, where they go as
+    they are: nothing is made, renamed or truncated. A pipe nobody reads yet is waited for, as
+    any program writing into it waits. */
+bool writeInto (const WriteTarget& target, const void* data, size_t numBytes)
+{
+    if (target.kind == WriteTargetKind::ownDescriptor)
+    {
+        const auto flags = ::fcntl (target.descriptor, F_GETFL);
+        return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY
+               && writeAll (target.descriptor, static_cast<const char*> (data), numBytes);
+    }
+
+    int fd = -1;
+
+    do
+        fd = ::open (target.path.getFullPathName().toRawUTF8(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
 
     if (fd < 0)
         return false;
 
-    if (writeTemporary (fd, file, data, numBytes)
-        && ::rename (temporary.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0)
+    // Whatever was opened must still be a device or a pipe: an ordinary file put in its place
+    // meanwhile is not written into in place.
+    struct stat status {};
+    const auto ok = ::fstat (fd, &status) == 0 && (S_ISCHR (status.st_mode) || S_ISFIFO (status.st_mode))
+                    && writeAll (fd, static_cast<const char*> (data), numBytes);
+    return (::close (fd) == 0) && ok;
+}
+} // namespace
+
+bool replaceFileContent (const juce::File& file, const void* data, size_t numBytes, SpecialTargets special)
+{
+    if (file == juce::File() || (data == nullptr && numBytes > 0))
+        return false;
+
+    const auto target = findWriteTarget (file);
+
+    if (target.kind == WriteTargetKind::ownDescriptor || target.kind == WriteTargetKind::streamDevice)
+        return special == SpecialTargets::writeInto && writeInto (target, data, numBytes);
+
+    if (target.kind != WriteTargetKind::missing && target.kind != WriteTargetKind::ordinaryFile)
+        return false;
+
+    // A link is followed: the file it leads to gets the bytes and the link stays.
+    const auto destination = target.kind == WriteTargetKind::ordinaryFile ? target.path : file;
+    juce::File temporary;
+    const auto fd = createTemporary (destination, temporary);
+
+    if (fd < 0)
+        return false;
+
+    if (writeTemporary (fd, destination, data, numBytes)
+        && ::rename (temporary.getFullPathName().toRawUTF8(), destination.getFullPathName().toRawUTF8()) == 0)
         return true;
 
     ::unlink (temporary.getFullPathName().toRawUTF8());
@@ -168,13 +287,31 @@ void setTemporaryNameTokenSource (std::function<uint64_t()> source)
     tokenSource() = std::move (source);
 }
 
-bool replaceFileContent (const juce::File& file, const juce::String& text)
+bool replaceFileContent (const juce::File& file, const juce::String& text, SpecialTargets special)
 {
-    return replaceFileContent (file, text.toRawUTF8(), text.getNumBytesAsUTF8());
+    return replaceFileContent (file, text.toRawUTF8(), text.getNumBytesAsUTF8(), special);
 }
 
-juce::String describeWriteFailure (const juce::File& file)
+juce::String describeWriteFailure (const juce::File& file, SpecialTargets special)
 {
+    switch (findWriteTarget (file).kind)
+    {
+        case WriteTargetKind::ownDescriptor:
+        case WriteTargetKind::streamDevice:
+            if (special == SpecialTargets::writeInto)
+                return "Writing into this device or pipe failed:\n" + file.getFullPathName();
+            return "This is not an ordinary file but a device, a pipe or an open file of the program, and it is not "
+                   "written over:\n" + file.getFullPathName();
+        case WriteTargetKind::unusable:
+            return "This is not an ordinary file (a disk device, a socket or a broken chain of links) and nothing is "
+                   "written to it:\n" + file.getFullPathName();
+        case WriteTargetKind::folder:
+            return "This is a folder, not a file:\n" + file.getFullPathName();
+        case WriteTargetKind::missing:
+        case WriteTargetKind::ordinaryFile:
+            break;
+    }
+
     const auto folder = file.getParentDirectory();
 
     if (! folder.isDirectory())
@@ -229,10 +366,10 @@ std::string replaceAllOccurrences (std::string_view text, std::string_view from,
     return result;
 }
 
-bool replaceFileTextWithCrLf (const juce::File& file, const juce::String& text)
+bool replaceFileTextWithCrLf (const juce::File& file, const juce::String& text, SpecialTargets special)
 {
     const auto bytes = withCrLfLineEnds ({ text.toRawUTF8(), text.getNumBytesAsUTF8() });
-    return replaceFileContent (file, bytes.data(), bytes.size());
+    return replaceFileContent (file, bytes.data(), bytes.size(), special);
 }
 
 bool isStaleTemporaryFile (const juce::File& file, juce::Time modified)

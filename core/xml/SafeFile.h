@@ -7,14 +7,47 @@
 #include <string>
 #include <string_view>
 
+/** What the writer does with a target that exists and is not an ordinary file: a device, a pipe,
+    a socket, or (through a link such as "/dev/stdout") a descriptor the process has open. */
+enum class SpecialTargets
+{
+    refuse,   ///< the user's files: nothing is written and the call fails
+    writeInto ///< a tool's outputs: a character device, a pipe or an open descriptor gets the bytes
+              ///< directly ("/dev/null", "/dev/stdout"); a disk device or a socket is still refused
+};
+
 /** Replaces the file's content with the bytes. They go to a temporary file beside the target
     first, which is flushed to the disk, checked and only then renamed over the target. The
     temporary file is made anew under a name nobody can foresee, never through a link that
     someone planted in the folder, and takes the permissions of the file it replaces; a failed
     write (disk full, size limit, no access) removes the temporary file, keeps the previous file as
-    it was and returns false. Returns whether the file now holds the bytes. Any thread, one writer
-    per file at a time (see InterProcessFileLock for tables several processes update). */
-bool replaceFileContent (const juce::File& file, const void* data, size_t numBytes);
+    it was and returns false. A link at the target's name is followed, and the ordinary file it
+    leads to is replaced (the link stays); a target that is no ordinary file is never replaced,
+    see SpecialTargets. Returns whether the file now holds the bytes. Any thread, one writer per
+    file at a time (see InterProcessFileLock for tables several processes update). */
+bool replaceFileContent (const juce::File& file, const void* data, size_t numBytes,
+                         SpecialTargets special = SpecialTargets::refuse);
+
+/** What stands at a name the writer is given, its links followed. */
+enum class WriteTargetKind
+{
+    missing,       ///< nothing (or a link to nothing): a new file is made at the name given
+    ordinaryFile,  ///< path is the file, the name given or the one its links lead to
+    folder,
+    streamDevice,  ///< a character device or a pipe
+    ownDescriptor, ///< a descriptor of this process ("/proc/self/fd/1", "/dev/stdout")
+    unusable       ///< a disk device, a socket, a chain of links too long or unreadable
+};
+
+struct WriteTarget
+{
+    WriteTargetKind kind = WriteTargetKind::missing;
+    juce::File path;
+    int descriptor = -1;
+};
+
+/** What the file's name leads to, for the writer and for the messages about it. Any thread. */
+WriteTarget findWriteTarget (const juce::File& file);
 
 /** The hidden name of a temporary file for fileName: ".<name>.<process id>-<token as 16 hex
     digits>.kvtmp", the name cut (at a character's start) so that the whole stays within the 255
@@ -27,15 +60,17 @@ juce::String temporaryFileNameFor (const juce::String& fileName, uint64_t token)
 void setTemporaryNameTokenSource (std::function<uint64_t()> source);
 
 /** The text as UTF-8 without byte-order mark, as above. */
-bool replaceFileContent (const juce::File& file, const juce::String& text);
+bool replaceFileContent (const juce::File& file, const juce::String& text, SpecialTargets special = SpecialTargets::refuse);
 
 /** The same with every line ending in CR LF, the text form of our design and key files. Linear in
     the text's length. */
-bool replaceFileTextWithCrLf (const juce::File& file, const juce::String& text);
+bool replaceFileTextWithCrLf (const juce::File& file, const juce::String& text,
+                              SpecialTargets special = SpecialTargets::refuse);
 
-/** Why writing file failed, as a sentence for the user: a missing folder, a folder that cannot be
-    written, a name too long for a file, else a full disk; with the path. */
-juce::String describeWriteFailure (const juce::File& file);
+/** Why writing file failed, as a sentence for the user: a target that is not an ordinary file, a
+    missing folder, a folder that cannot be written, a name too long for a file, else a full disk;
+    with the path. */
+juce::String describeWriteFailure (const juce::File& file, SpecialTargets special = SpecialTargets::refuse);
 
 /** The UTF-8 text with a CR before every LF that has none; other bytes as they are. One pass. */
 std::string withCrLfLineEnds (std::string_view text);

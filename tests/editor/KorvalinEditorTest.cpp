@@ -277,6 +277,25 @@ TEST_F (KorvalinEditorTest, AnotherModelShowsItsPictureAndChangesTheSound)
     EXPECT_GT (difference, 0.2 * size);
 }
 
+TEST_F (KorvalinEditorTest, AStateNamingAModelThatIsNotInstalledIsToldAndTheNameStaysUnmarked)
+{
+    show();
+    plugin->loadPresetByName (otherModel, Korvalin::reverbModelSlot);
+    plugin->getParameterManager().getParameter (Index::mic1X)->setValueFromText ("7", true);
+    pumpPendingMessages();
+
+    const juce::String missing ("Gone Model - S9 M9 L-R");
+    plugin->setStateXml (*juce::parseXML ("<PluginState application=\"Korvalin\"><ParametersState><Preset name=\"Gone\">"
+                                          "<Parameters><param name=\"Reverb Model\" value=\"" + missing + "\"/></Parameters>"
+                                          "</Preset></ParametersState></PluginState>"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getMessageAlert() != nullptr; }));
+    EXPECT_EQ (editor->getMessageAlert()->getTitleLabel().getText(), "Reverb model missing");
+    EXPECT_TRUE (editor->getMessageAlert()->getMessage().contains (missing.quoted())) << editor->getMessageAlert()->getMessage();
+    EXPECT_TRUE (editor->getMessageAlert()->getMessage().contains (juce::String (defaultModel).quoted()));
+    // The room is the one that loaded under the name, not an edit of the room before.
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return text ("ReverbModelName") == missing; })) << text ("ReverbModelName");
+}
+
 TEST_F (KorvalinEditorTest, MetersFollowTheOutputAndFallToZeroInThirteenTicksAfterRelease)
 {
     showWithMeters();

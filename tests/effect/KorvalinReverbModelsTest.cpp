@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 namespace
 {
@@ -105,14 +107,57 @@ TEST_F (KorvalinReverbModelsTest, AStateNamingAnotherModelLoadsIt)
     expectParametersHold (plugin->getParameterManager(), factoryModel (*plugin, otherModel));
 }
 
-TEST_F (KorvalinReverbModelsTest, AModelNoPackageHoldsLeavesTheRoomAsItWas)
+// A preset naming a model that is not installed sounds the same whatever played before: the room
+// of the model the built-in default state names plays, under the missing name, which the saved
+// state keeps without a room of its own; the log says so. An empty name loads nothing.
+TEST_F (KorvalinReverbModelsTest, AModelNoPackageHoldsPlaysTheDefaultModelsRoomWhateverCameBeforeAndKeepsItsName)
 {
-    const auto before = capturedRoom (*plugin);
-    for (const auto* name : { "No Such Room", "---", "" })
+    struct CapturedLog : juce::Logger
     {
-        setState (stateNaming (name));
-        expectParametersHold (plugin->getParameterManager(), before);
-    }
+        CapturedLog() { juce::Logger::setCurrentLogger (this); }
+        ~CapturedLog() override { juce::Logger::setCurrentLogger (nullptr); }
+        void logMessage (const juce::String& message) override { lines.add (message); }
+        juce::StringArray lines;
+    } log;
+
+    const auto standIn = factoryModel (*plugin, defaultModel);
+    const auto moveTheRoom = [this] {
+        plugin->getParameterManager().getParameter (KorvalinParameterIndex::mic1X)->setValueFromText ("7", true);
+        pumpPendingMessages();
+    };
+    const std::pair<const char*, std::function<void()>> histories[] = {
+        { "fresh", [] {} },
+        { "after another model", [this] { setState (stateNaming (otherModel)); } },
+        { "after a moved room", [&] { setState (stateNaming (otherModel)); moveTheRoom(); } },
+    };
+
+    for (const auto* missing : { "Gone Model - S9 M9 L-R", "---" })
+        for (const auto& [history, playBefore] : histories)
+        {
+            SCOPED_TRACE (juce::String (missing) + ", " + history);
+            playBefore();
+            log.lines.clear();
+            setState (stateNaming (missing));
+            pumpPendingMessages();
+
+            expectParametersHold (plugin->getParameterManager(), standIn);
+            EXPECT_EQ (plugin->getPresetSlotName (Korvalin::reverbModelSlot), missing) << "not marked edited, not renamed";
+            EXPECT_FALSE (plugin->isReverbModelEdited());
+            EXPECT_TRUE (log.lines.joinIntoString ("\n").contains ("the reverb model \"" + juce::String (missing) + "\" is not installed; the room of \""
+                                             + defaultModel + "\" plays in its place"))
+                << log.lines.joinIntoString ("\n");
+
+            Preset saved;
+            plugin->capturePreset (&saved, 0);
+            EXPECT_EQ (saved.findValueByIndex (Korvalin::reverbModelNameId).text, missing);
+            EXPECT_EQ (saved.nestedEdit, nullptr) << "no room is saved under the missing model's name";
+        }
+
+    // A preset that names no model at all leaves the room as it is.
+    moveTheRoom();
+    const auto moved = capturedRoom (*plugin);
+    setState (stateNaming (""));
+    expectParametersHold (plugin->getParameterManager(), moved);
 }
 
 TEST_F (KorvalinReverbModelsTest, OnlyPresetsAppliedToTheMainSlotLoadAModel)

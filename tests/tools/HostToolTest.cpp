@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -73,12 +77,13 @@ TEST (HostToolTest, AFileThatIsNoPresetIsRefused)
     const auto notAPreset = temp.folder.getChildFile ("state.kvprs");
     ASSERT_TRUE (notAPreset.replaceWithText ("<PluginState application=\"Korvalin\"/>"));
 
-    for (const auto& file : { notAPreset, temp.folder.getChildFile ("missing.kvprs") })
+    for (const auto& [file, says] : { std::pair (notAPreset, "not a preset document: "),
+                                      std::pair (temp.folder.getChildFile ("missing.kvprs"), "no such preset file: ") })
     {
         const auto run = runHost ({ "state", KORVALIN_VST3_BUNDLE_PATH, "--preset", file.getFullPathName(),
                                     "--out", temp.folder.getChildFile ("out.xml").getFullPathName() });
         EXPECT_EQ (run.exitCode, 1) << file.getFileName();
-        EXPECT_TRUE (run.output.contains ("not a preset document")) << run.output;
+        EXPECT_TRUE (run.output.contains (says + file.getFullPathName())) << run.output;
     }
 }
 
@@ -151,6 +156,7 @@ TEST (HostToolTest, ASettingTheParameterCannotReadIsAnErrorWithAnExampleAndReada
         { "Tilt EQ Active=on", true, nullptr },
         { "Output Volume=-6.5dB", true, nullptr },
         { "FX=#0.25", true, nullptr },
+        { "FX=150", true, nullptr },
     };
     for (const auto& setting : settings)
     {
@@ -160,6 +166,8 @@ TEST (HostToolTest, ASettingTheParameterCannotReadIsAnErrorWithAnExampleAndReada
         if (setting.readable)
         {
             EXPECT_EQ (run.exitCode, 0) << setting.assignment << "\n" << run.output;
+            // A number past the range sets its end, and says so; one inside it says nothing.
+            EXPECT_EQ (run.output.contains ("is outside the range"), assignment == "FX=150") << run.output;
             continue;
         }
         EXPECT_EQ (run.exitCode, 1) << setting.assignment << "\n" << run.output;
@@ -172,6 +180,10 @@ TEST (HostToolTest, ASettingTheParameterCannotReadIsAnErrorWithAnExampleAndReada
     const auto refused = runHost ({ "list", KORVALIN_VST3_BUNDLE_PATH, "--set", "FX=nonsense" });
     const auto example = refused.output.fromFirstOccurrenceOf ("--set \"", false, false).upToFirstOccurrenceOf ("\"", false, false);
     EXPECT_EQ (runHost ({ "list", KORVALIN_VST3_BUNDLE_PATH, "--set", example }).exitCode, 0) << example;
+
+    const auto clamped = runHost ({ "list", KORVALIN_VST3_BUNDLE_PATH, "--set", "FX=150" });
+    EXPECT_TRUE (clamped.output.contains ("FX=150 is outside the range of FX; it is set to its maximum")) << clamped.output;
+    EXPECT_TRUE (clamped.output.contains ("14\tFX\t0/100%")) << clamped.output;
 }
 
 TEST (HostToolTest, ARenderLinesUpWithItsInputUnlessAskedToKeepTheLatency)
@@ -246,4 +258,191 @@ TEST (HostToolTest, TenExportsOfAnAutomatedSessionFromAHostThatPreparesInRealTim
         std::vector<float> left (audio.getReadPointer (0), audio.getReadPointer (0) + audio.getNumSamples());
         EXPECT_EQ (peakPosition (left), 67) << name;
     }
+}
+
+namespace
+{
+juce::String kindAt (const juce::File& file)
+{
+    struct stat status {};
+    if (::lstat (file.getFullPathName().toRawUTF8(), &status) != 0)
+        return "missing";
+    return S_ISREG (status.st_mode) ? "file" : S_ISLNK (status.st_mode) ? "link" : S_ISFIFO (status.st_mode) ? "fifo"
+         : S_ISCHR (status.st_mode) ? "character device" : S_ISBLK (status.st_mode) ? "block device" : "other";
+}
+
+/** The read end of a FIFO, opened before the tool writes into it (so the tool's open does not wait)
+    with room for all the tool writes; what arrived is read after the tool has ended. */
+struct FifoReader
+{
+    explicit FifoReader (const juce::File& fifo)
+        : fd (::open (fifo.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
+    {
+        if (fd >= 0)
+            ::fcntl (fd, F_SETPIPE_SZ, 1 << 20);
+    }
+    ~FifoReader() { if (fd >= 0) ::close (fd); }
+
+    std::string arrived() const
+    {
+        std::string bytes;
+        char buffer[65536];
+        for (ssize_t got; (got = ::read (fd, buffer, sizeof (buffer))) > 0;)
+            bytes.append (buffer, (size_t) got);
+        return bytes;
+    }
+
+    int fd;
+};
+} // namespace
+
+// The tool's outputs go where a Unix program's would: an ordinary file (missing, read-only, at the
+// end of a link) is replaced whole, a FIFO, a character device or the standard output is written
+// into and stays what it is, and a disk device is refused with a message.
+TEST (HostToolTest, EachOutputGoesIntoWhatStandsAtItsNameAndNoDeviceOrPipeIsEverReplaced)
+{
+    TemporaryFolder temp;
+    const auto at = [&] (const char* name) { return temp.folder.getChildFile (name); };
+    const bool root = ::geteuid() == 0;
+    ASSERT_TRUE (at ("old.xml").replaceWithText ("old"));
+    ASSERT_TRUE (at ("readonly.xml").replaceWithText ("old"));
+    ASSERT_EQ (::chmod (at ("readonly.xml").getFullPathName().toRawUTF8(), 0444), 0);
+    ASSERT_TRUE (at ("target.xml").replaceWithText ("old"));
+    ASSERT_TRUE (at ("target.xml").createSymbolicLink (at ("link.xml"), true));
+    ASSERT_EQ (::mkfifo (at ("fifo").getFullPathName().toRawUTF8(), 0644), 0);
+    const auto writable = [] (const juce::File& file) {
+        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CLOEXEC);
+        return fd >= 0 && ::close (fd) == 0;
+    };
+    const bool haveNull = root && ::mknod (at ("null").getFullPathName().toRawUTF8(), S_IFCHR | 0666, makedev (1, 3)) == 0
+                          && writable (at ("null"));
+    const bool haveDisk = root && ::mknod (at ("disk").getFullPathName().toRawUTF8(), S_IFBLK | 0600, makedev (4000, 0)) == 0;
+
+    struct Row
+    {
+        const char* name;
+        juce::File target, holder; // holder: the file that ends up with the bytes
+        bool written;
+        const char* kindAfter;
+        bool available = true;
+    };
+    const Row rows[] = {
+        { "missing", at ("new.xml"), at ("new.xml"), true, "file" },
+        { "ordinary file", at ("old.xml"), at ("old.xml"), true, "file" },
+        { "read-only file", at ("readonly.xml"), at ("readonly.xml"), true, "file" },
+        { "link to a file", at ("link.xml"), at ("target.xml"), true, "link" },
+        { "FIFO", at ("fifo"), {}, true, "fifo" },
+        { "null device node", at ("null"), {}, true, "character device", haveNull },
+        { "disk device node", at ("disk"), {}, false, "block device", haveDisk },
+    };
+
+    for (const auto* command : { "state", "render" })
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE (juce::String (command) + " --state-out to a " + row.name);
+            if (! row.available)
+                continue; // device nodes are made as root only
+            FifoReader reader (at ("fifo"));
+            const auto run = runHost ({ command, KORVALIN_VST3_BUNDLE_PATH, "--seconds", "0.05",
+                                        juce::String (command) == "state" ? "--out" : "--state-out", row.target.getFullPathName() });
+            EXPECT_EQ (run.exitCode, row.written ? 0 : 1) << run.output;
+            EXPECT_EQ (kindAt (row.target), row.kindAfter);
+            if (row.holder != juce::File())
+            {
+                EXPECT_TRUE (row.holder.loadFileAsString().contains ("<PluginState")) << row.holder.loadFileAsString().substring (0, 200);
+            }
+            if (juce::String (row.name) == "FIFO")
+            {
+                EXPECT_NE (reader.arrived().find ("<PluginState"), std::string::npos);
+            }
+            if (! row.written)
+            {
+                EXPECT_TRUE (run.output.contains ("cannot write " + row.target.getFullPathName() + ": This is not an ordinary file"))
+                    << run.output;
+            }
+        }
+
+    {
+        SCOPED_TRACE ("a render's audio into a FIFO and a device node, every export of it");
+        FifoReader reader (at ("fifo"));
+        const auto run = runHost ({ "render", KORVALIN_VST3_BUNDLE_PATH, "--impulse", "--seconds", "0.05", "--out",
+                                    at ("fifo").getFullPathName() });
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        const auto audio = reader.arrived();
+        EXPECT_EQ (audio.substr (0, 4), "RIFF");
+        EXPECT_GT (audio.size(), 2u * 2205u * 4u);
+        if (haveNull)
+        {
+            const auto exports = runHost ({ "render", KORVALIN_VST3_BUNDLE_PATH, "--impulse", "--seconds", "0.05", "--exports", "2",
+                                            "--out", at ("null").getFullPathName() });
+            EXPECT_EQ (exports.exitCode, 0) << exports.output;
+            EXPECT_EQ (kindAt (at ("null")), "character device");
+            EXPECT_EQ (kindAt (at ("null-2")), "missing") << "no file beside the device for the second export";
+        }
+    }
+    {
+        SCOPED_TRACE ("the standard output");
+        const auto run = runHost ({ "state", KORVALIN_VST3_BUNDLE_PATH, "--out", "/dev/stdout" });
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.contains ("<PluginState")) << run.output;
+        EXPECT_EQ (kindAt (juce::File ("/dev/stdout")), "link");
+    }
+    EXPECT_EQ (temp.folder.findChildFiles (juce::File::findFiles, false, "*.kvtmp", juce::File::FollowSymlinks::no).size(), 0);
+    ::unlink (at ("disk").getFullPathName().toRawUTF8()); // the toolkit's folder removal passes over disk devices
+}
+
+// A preset naming a reverb model that is not installed renders the same to the bit whatever the
+// session held before (nothing, another model, a moved room); the plug-in says which model is
+// missing, and the state saved afterwards names it without keeping a room under its name.
+TEST (HostToolTest, APresetNamingAMissingModelRendersTheSameWhateverCameBefore)
+{
+    TemporaryFolder temp;
+    const juce::String missing ("Gone Model - S9 M9 L-R");
+    auto preset = juce::parseXML (factoryPresetFile ("Cathedral Pad"));
+    ASSERT_NE (preset, nullptr);
+    for (auto* value : preset->getChildByName ("Parameters")->getChildIterator())
+        if (value->getStringAttribute ("name") == "Reverb Model")
+            value->setAttribute ("value", missing);
+    const auto gone = temp.folder.getChildFile ("Gone.kvprs");
+    ASSERT_TRUE (gone.replaceWithText (preset->toString()));
+
+    const auto before = [&] (const char* name, const juce::String& extraData) {
+        const auto file = temp.folder.getChildFile (name);
+        file.replaceWithText ("<PluginState application=\"Korvalin\"><ParametersState><Preset name=\"Before\"><Parameters>"
+                              "<param name=\"Reverb Model\" value=\"Cathedral - S1 M2 L-R\"/></Parameters>" + extraData
+                              + "</Preset></ParametersState></PluginState>");
+        return file;
+    };
+    const auto cathedral = before ("cathedral.xml", {});
+    const auto moved = before ("moved.xml", "<ExtraData><Preset name=\"Cathedral - S1 M2 L-R\"><Parameters>"
+                                            "<param name=\"Mic 1 X\" value=\"7\"/></Parameters></Preset></ExtraData>");
+
+    const auto render = [&] (const juce::String& name, juce::StringArray options) {
+        const auto wav = temp.folder.getChildFile (name + ".wav");
+        juce::StringArray arguments { "render", KORVALIN_VST3_BUNDLE_PATH, "--noise", "--seconds", "0.5", "--out", wav.getFullPathName() };
+        arguments.addArray (options);
+        const auto run = runHost (arguments);
+        EXPECT_EQ (run.exitCode, 0) << name << "\n" << run.output;
+        juce::MemoryBlock bytes;
+        wav.loadFileAsData (bytes);
+        return std::pair (bytes, run.output);
+    };
+
+    const auto [fresh, said] = render ("fresh", { "--preset", gone.getFullPathName() });
+    EXPECT_TRUE (said.contains ("the reverb model \"" + missing + "\" is not installed")) << said;
+    const auto stateOut = temp.folder.getChildFile ("after.xml");
+    EXPECT_EQ (render ("after another model", { "--state-in", cathedral.getFullPathName(), "--preset", gone.getFullPathName() }).first,
+               fresh);
+    EXPECT_EQ (render ("after a moved room", { "--state-in", moved.getFullPathName(), "--preset", gone.getFullPathName(),
+                                                "--state-out", stateOut.getFullPathName() })
+                   .first,
+               fresh);
+    EXPECT_NE (render ("the moved room", { "--state-in", moved.getFullPathName() }).first, fresh) << "the histories differ";
+
+    const auto state = juce::parseXML (stateOut);
+    ASSERT_NE (state, nullptr);
+    ASSERT_NE (mainPreset (*state), nullptr);
+    EXPECT_EQ (valueIn (*mainPreset (*state), "Reverb Model"), missing);
+    const auto* extra = mainPreset (*state)->getChildByName ("ExtraData");
+    EXPECT_TRUE (extra == nullptr || extra->getChildByName ("Preset") == nullptr) << state->toString();
 }

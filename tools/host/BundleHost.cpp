@@ -130,7 +130,7 @@ juce::String BundleHost::exampleSetting (juce::AudioProcessorParameter& paramete
     return "--set \"" + name + "=#" + juce::String (value, 2) + "\" (a normalised value from 0 to 1)";
 }
 
-juce::String BundleHost::applySetting (const juce::String& assignment)
+juce::String BundleHost::applySetting (const juce::String& assignment, juce::String* notice)
 {
     const auto name = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
     const auto text = assignment.fromFirstOccurrenceOf ("=", false, false).trim();
@@ -150,6 +150,22 @@ juce::String BundleHost::applySetting (const juce::String& assignment)
         return name + " cannot read \"" + text + "\"; for example " + exampleSetting (*parameter, name);
 
     parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, normalised));
+
+    // A number past the parameter's range sets its end: said, since the render then differs from
+    // what was asked for. Only an end can be a clamped number, and there the text the parameter
+    // shows no longer holds the number asked for.
+    const auto value = parameter->getValue();
+    if (notice != nullptr && startsWithNumber (text) && (value <= 0.0f || value >= 1.0f))
+    {
+        const auto asked = text.getDoubleValue();
+        const auto shown = parameter->getCurrentValueAsText();
+        bool holdsAsked = false;
+        for (const auto& number : numbersIn (shown))
+            holdsAsked = holdsAsked || std::abs (number.getDoubleValue() - asked) <= 1.0e-3 * juce::jmax (1.0, std::abs (asked));
+        if (! holdsAsked)
+            *notice = name + "=" + text + " is outside the range of " + name + "; it is set to its "
+                      + (value >= 1.0f ? "maximum" : "minimum") + ", " + shown;
+    }
     return {};
 }
 
@@ -202,10 +218,17 @@ bool BundleHost::readStateFile (const juce::File& file, juce::String& error)
 
 bool BundleHost::applyPresetFile (const juce::File& file, juce::String& error)
 {
-    auto preset = UntrustedXml::parseFile (file).element;
+    if (! file.exists())
+    {
+        error = "no such preset file: " + file.getFullPathName();
+        return false;
+    }
+    auto read = UntrustedXml::parseFile (file);
+    auto preset = std::move (read.element);
     if (preset == nullptr || ! preset->hasTagName ("Preset"))
     {
-        error = "not a preset document: " + file.getFullPathName();
+        error = "not a preset document: " + file.getFullPathName()
+                + (preset == nullptr && read.error.isNotEmpty() ? " (" + read.error + ")" : juce::String());
         return false;
     }
     if (! preset->hasAttribute ("name"))
@@ -252,8 +275,8 @@ bool BundleHost::writeStateFile (const juce::File& file) const
     instance->getStateInformation (hostState);
     const auto chunk = unwrapComponentChunk (hostState);
     if (auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize()))
-        return replaceFileTextWithCrLf (file, xml->toString());
-    return replaceFileContent (file, chunk.getData(), chunk.getSize());
+        return replaceFileTextWithCrLf (file, xml->toString(), SpecialTargets::writeInto);
+    return replaceFileContent (file, chunk.getData(), chunk.getSize(), SpecialTargets::writeInto);
 }
 
 int BundleHost::askLatency() const

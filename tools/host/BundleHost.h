@@ -36,9 +36,12 @@ public:
     // "Name=text" goes through the parameter's own text conversion; "Name=#0.25" sets the
     // normalised value directly. The text is a number or, for a stepped parameter, one of the
     // texts it shows; anything else is refused with an example, and nothing changes.
-    juce::String applySetting (const juce::String& assignment);
+    // A number past the parameter's range sets the end it passed, and notice (when given) says so.
+    juce::String applySetting (const juce::String& assignment, juce::String* notice = nullptr);
 
     bool readStateFile (const juce::File& file, juce::String& error);
+    // A device, pipe or open descriptor ("/dev/null", "/dev/stdout") gets the state written into
+    // it; an ordinary file is replaced safely.
     bool writeStateFile (const juce::File& file) const;
 
     // Rewrites the plug-in's state so that its editor asks for this skin when it first opens (the

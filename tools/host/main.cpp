@@ -165,7 +165,15 @@ bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
     if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
         return false;
     writer.reset(); // completes the header and lets go of the stream
-    return replaceFileContent (file, bytes.getData(), bytes.getSize());
+    std::cout.flush(); // what was said so far comes before the file when the file is the standard output
+    return replaceFileContent (file, bytes.getData(), bytes.getSize(), SpecialTargets::writeInto);
+}
+
+// Why an output could not be written, with its path.
+void tellWriteFailure (const juce::File& file)
+{
+    const auto why = describeWriteFailure (file, SpecialTargets::writeInto).upToFirstOccurrenceOf (":\n", false, false);
+    std::cerr << "cannot write " << file.getFullPathName() << ": " << why << "\n";
 }
 
 juce::String decibels (float gain)
@@ -192,11 +200,13 @@ void printRender (const juce::AudioBuffer<float>& audio, double rate, double tai
         std::cout << "the plug-in reported: " << message << "\n";
 }
 
-// The n-th export's file: out.wav, then out-2.wav, out-3.wav, ...
+// The n-th export's file: out.wav, then out-2.wav, out-3.wav, ...; a device or pipe (/dev/null,
+// /dev/stdout) gets them all, one after the other.
 juce::File exportFile (const juce::String& out, int number)
 {
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (out);
-    if (number == 1)
+    const auto kind = findWriteTarget (file).kind;
+    if (number == 1 || kind == WriteTargetKind::streamDevice || kind == WriteTargetKind::ownDescriptor)
         return file;
     return file.getSiblingFile (file.getFileNameWithoutExtension() + "-" + juce::String (number) + file.getFileExtension());
 }
@@ -260,7 +270,7 @@ int exportAgainAndAgain (BundleHost& host, const Options& options, const juce::A
 
         if (options.out.isNotEmpty() && ! writeWav (exportFile (options.out, (int) k + 1), other, rate))
         {
-            std::cerr << "cannot write " << exportFile (options.out, (int) k + 1).getFullPathName() << "\n";
+            tellWriteFailure (exportFile (options.out, (int) k + 1));
             return 1;
         }
     }
@@ -301,11 +311,16 @@ int run (const Options& options)
     }
 
     for (const auto& setting : options.settings)
-        if (auto error = host.applySetting (setting); error.isNotEmpty())
+    {
+        juce::String notice;
+        if (auto error = host.applySetting (setting, &notice); error.isNotEmpty())
         {
             std::cerr << error << "\n";
             return 1;
         }
+        if (notice.isNotEmpty())
+            std::cerr << notice << "\n";
+    }
 
     if (options.skin.isNotEmpty()
         && ! host.requestSkin (options.skin.upToFirstOccurrenceOf ("/", false, false),
@@ -363,10 +378,10 @@ int run (const Options& options)
 
         // What the user did in the editor (presets loaded, browser layouts, learned controllers)
         // can be looked at.
-        if (options.stateOut.isNotEmpty()
-            && ! host.writeStateFile (juce::File::getCurrentWorkingDirectory().getChildFile (options.stateOut)))
+        const auto stateFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.stateOut);
+        if (options.stateOut.isNotEmpty() && ! host.writeStateFile (stateFile))
         {
-            std::cerr << "cannot write " << options.stateOut << "\n";
+            tellWriteFailure (stateFile);
             return 1;
         }
         return 0;
@@ -400,7 +415,7 @@ int run (const Options& options)
             const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.out);
             if (! writeWav (file, output, rate))
             {
-                std::cerr << "cannot write " << options.out << "\n";
+                tellWriteFailure (file);
                 return 1;
             }
             std::cout << "wrote " << file.getFullPathName() << "\n";
@@ -413,9 +428,11 @@ int run (const Options& options)
     }
 
     const auto stateOut = options.command == "state" ? options.out : options.stateOut;
-    if (stateOut.isNotEmpty() && ! host.writeStateFile (juce::File::getCurrentWorkingDirectory().getChildFile (stateOut)))
+    const auto stateFile = juce::File::getCurrentWorkingDirectory().getChildFile (stateOut);
+    std::cout.flush(); // what was said so far comes before the state when it goes to the standard output
+    if (stateOut.isNotEmpty() && ! host.writeStateFile (stateFile))
     {
-        std::cerr << "cannot write " << stateOut << "\n";
+        tellWriteFailure (stateFile);
         return 1;
     }
     return 0;

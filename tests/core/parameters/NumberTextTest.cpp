@@ -88,18 +88,48 @@ TEST (NumberText, texts_that_are_not_finite_numbers_read_as_the_fallback)
     {
         EXPECT_EQ (NumberText::leadingNumber (text), 0.0) << text;
 
-        FloatParameter wide (1, "Wide", -100.0f, 100.0f, 50.0f);
-        wide.setValueFromText (text, false);
-        EXPECT_EQ (wide.getValue(), 0.0f) << text;
-        EXPECT_EQ (wide.getNormalisedValue(), 0.5f) << text;
-
-        FloatParameter positive (2, "Positive", 5.0f, 10.0f, 7.0f);
-        positive.setValueFromText (text, false);
-        EXPECT_EQ (positive.getValue(), 5.0f) << text;
-
         StringParameter string (3, "Text", text);
         EXPECT_TRUE (std::isfinite (string.getValue())) << text;
         EXPECT_EQ (string.getNormalisedValue(), 0.0f) << text;
+    }
+}
+
+// A number past any double reads as one past the parameter's range, on its side: the same end
+// as "1e39", never the other one. Something that is no number (NaN included) reads as 0.
+TEST (NumberText, a_parameter_reads_a_number_too_large_for_a_double_as_its_end_on_that_side)
+{
+    const auto digits = [] (const char* start, int count, const char* end) {
+        return juce::String (start) + juce::String::repeatedString ("9", count) + end;
+    };
+    struct Case { juce::String text; float wide, positive; };
+    const Case cases[] = {
+        { "1e39", 100.0f, 10.0f },
+        { "1e999", 100.0f, 10.0f },
+        { "-1e999", -100.0f, 5.0f },
+        { "1e9999999999", 100.0f, 10.0f },
+        { "inf", 100.0f, 10.0f },
+        { "-infinity", -100.0f, 5.0f },
+        { digits ("", 4000000, ""), 100.0f, 10.0f },          // 4 million digits
+        { digits ("-", 4000000, ".5"), -100.0f, 5.0f },
+        { digits ("0.", 0, "") + juce::String::repeatedString ("0", 4000000) + "1", 0.0f, 5.0f }, // too small: 0
+        { "1e-999", 0.0f, 5.0f },
+        { "-1e-999x", 0.0f, 5.0f },
+        { "nan", 0.0f, 5.0f },
+        { "-nan", 0.0f, 5.0f },
+        { "garbage", 0.0f, 5.0f },
+        { "", 0.0f, 5.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text.substring (0, 24));
+        FloatParameter wide (1, "Wide", -100.0f, 100.0f, 50.0f);
+        wide.setValueFromText (c.text, false);
+        EXPECT_EQ (wide.getValue(), c.wide);
+
+        FloatParameter positive (2, "Positive", 5.0f, 10.0f, 7.0f);
+        positive.setValueFromText (c.text, false);
+        EXPECT_EQ (positive.getValue(), c.positive);
     }
 }
 

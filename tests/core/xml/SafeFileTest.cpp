@@ -12,10 +12,15 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -361,4 +366,164 @@ TEST (SafeFile, theTemporaryNameCostsLinearlyInTheTargetsName)
         return [name] { lengthSeen = (size_t) temporaryFileNameFor (name, 1).length(); };
     });
     EXPECT_LT (ratio, linearCostLimit);
+}
+
+namespace
+{
+enum class Outcome
+{
+    replaced,   // the ordinary file at the end of the name holds the bytes
+    writtenInto, // the device, pipe or descriptor got the bytes; nothing was made or renamed
+    refused     // false, and what stands there is as it was
+};
+
+juce::String kindOf (const juce::File& file)
+{
+    struct stat status {};
+    if (::lstat (file.getFullPathName().toRawUTF8(), &status) != 0)
+        return "missing";
+    return S_ISREG (status.st_mode) ? "file" : S_ISLNK (status.st_mode) ? "link" : S_ISFIFO (status.st_mode) ? "fifo"
+         : S_ISCHR (status.st_mode) ? "character device" : S_ISBLK (status.st_mode) ? "block device"
+         : S_ISSOCK (status.st_mode) ? "socket" : "other";
+}
+
+std::string readAvailable (int fd)
+{
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read (fd, buffer, sizeof (buffer))) > 0;)
+        bytes.append (buffer, (size_t) got);
+    return bytes;
+}
+} // namespace
+
+// What stands at the name decides what a write does. A user's save never replaces or writes into
+// anything but an ordinary file; a tool's output goes into a device, a pipe or its own open
+// descriptor as a Unix program's does ("/dev/null", "/dev/stdout", a FIFO), never replaces one,
+// and still refuses a disk device or a socket.
+TEST (SafeFile, whatStandsAtTheNameDecidesWhetherItIsReplacedWrittenIntoOrRefused)
+{
+    TemporaryFolder temp;
+    const auto at = [&] (const char* name) { return temp.folder.getChildFile (name); };
+    const std::string bytes = "<MidiControlMap name=\"new\"/>";
+    const bool root = ::geteuid() == 0;
+
+    ASSERT_TRUE (at ("file.kvccmap").replaceWithText ("old"));
+    ASSERT_TRUE (at ("readonly.kvccmap").replaceWithText ("old"));
+    ASSERT_EQ (::chmod (at ("readonly.kvccmap").getFullPathName().toRawUTF8(), 0444), 0);
+    ASSERT_TRUE (at ("linked.kvccmap").replaceWithText ("old"));
+    ASSERT_TRUE (at ("linked.kvccmap").createSymbolicLink (at ("link.kvccmap"), true));
+    ASSERT_EQ (::mkfifo (at ("fifo").getFullPathName().toRawUTF8(), 0644), 0);
+    ASSERT_TRUE (at ("fifo").createSymbolicLink (at ("link-to-fifo"), true));
+    ASSERT_TRUE (at ("elsewhere/none").createSymbolicLink (at ("dangling"), true));
+
+    // A socket bound in the folder.
+    const auto socketPath = at ("socket").getFullPathName();
+    const int socketFd = ::socket (AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy (address.sun_path, socketPath.toRawUTF8(), sizeof (address.sun_path) - 1);
+    const bool haveSocket = socketPath.getNumBytesAsUTF8() < sizeof (address.sun_path)
+                            && ::bind (socketFd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0;
+
+    // Device nodes made here, as root: the null device, and a disk device of a number no driver has.
+    const auto opensForWriting = [] (const juce::File& file) {
+        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CLOEXEC);
+        return fd >= 0 && ::close (fd) == 0;
+    };
+    const bool haveNull = root && ::mknod (at ("null").getFullPathName().toRawUTF8(), S_IFCHR | 0666, makedev (1, 3)) == 0
+                          && opensForWriting (at ("null")); // a container may forbid opening the nodes it makes
+    const bool haveDisk = root && ::mknod (at ("disk").getFullPathName().toRawUTF8(), S_IFBLK | 0600, makedev (4000, 0)) == 0;
+
+    // A pipe of ours, named through the process's descriptor table, and a file opened for appending.
+    int pipeFds[2] = { -1, -1 };
+    ASSERT_EQ (::pipe (pipeFds), 0);
+    ASSERT_EQ (::fcntl (pipeFds[0], F_SETFL, O_NONBLOCK), 0);
+    ASSERT_TRUE (at ("log.txt").replaceWithText ("old"));
+    const int appendFd = ::open (at ("log.txt").getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE (appendFd, 0);
+
+    struct Row
+    {
+        juce::String name;
+        juce::File target;
+        Outcome outcome;       // a tool's output
+        juce::String kindAfter; // what stands at the name afterwards, whichever writer
+        bool available = true;
+    };
+    const Row rows[] = {
+        { "missing", at ("new.kvccmap"), Outcome::replaced, "file" },
+        { "ordinary file", at ("file.kvccmap"), Outcome::replaced, "file" },
+        { "read-only file", at ("readonly.kvccmap"), Outcome::replaced, "file" },
+        { "link to a file", at ("link.kvccmap"), Outcome::replaced, "link" },
+        { "dangling link", at ("dangling"), Outcome::replaced, "file" },
+        { "FIFO", at ("fifo"), Outcome::writtenInto, "fifo" },
+        { "link to a FIFO", at ("link-to-fifo"), Outcome::writtenInto, "link" },
+        { "own pipe descriptor", juce::File ("/proc/self/fd/" + juce::String (pipeFds[1])), Outcome::writtenInto, "link" },
+        { "own file descriptor", juce::File ("/dev/fd/" + juce::String (appendFd)), Outcome::writtenInto, "link" },
+        { "null device node", at ("null"), Outcome::writtenInto, "character device", haveNull },
+        { "disk device node", at ("disk"), Outcome::refused, "block device", haveDisk },
+        { "socket", at ("socket"), Outcome::refused, "socket", haveSocket },
+    };
+
+    for (const auto special : { SpecialTargets::refuse, SpecialTargets::writeInto })
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE (row.name + (special == SpecialTargets::refuse ? " (a user's save)" : " (a tool's output)"));
+            if (! row.available)
+                continue; // no device nodes unless root; no socket where the path is too long for one
+
+            // A user's save replaces ordinary files only.
+            const auto outcome = special == SpecialTargets::refuse && row.outcome == Outcome::writtenInto ? Outcome::refused
+                                                                                                           : row.outcome;
+            const int fifoReader = row.name.contains ("FIFO") ? ::open (at ("fifo").getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK)
+                                                             : -1;
+            if (outcome == Outcome::replaced && row.target.existsAsFile())
+            {
+                // Through the link, if there is one: the toolkit's own writer would replace it.
+                const int fd = ::open (row.target.getFullPathName().toRawUTF8(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+                ASSERT_TRUE (fd >= 0 && ::write (fd, "old", 3) == 3 && ::close (fd) == 0);
+            }
+
+            const auto written = replaceFileContent (row.target, bytes.data(), bytes.size(), special);
+            EXPECT_EQ (written, outcome != Outcome::refused);
+            EXPECT_EQ (kindOf (row.target), row.kindAfter) << "what stands at the name is never replaced by another kind";
+
+            if (outcome == Outcome::replaced)
+            {
+                EXPECT_EQ (row.target.loadFileAsString().toStdString(), bytes);
+            }
+            if (fifoReader >= 0)
+            {
+                EXPECT_EQ (readAvailable (fifoReader), outcome == Outcome::writtenInto ? bytes : std::string());
+                ::close (fifoReader);
+            }
+            if (row.name == "own pipe descriptor")
+            {
+                EXPECT_EQ (readAvailable (pipeFds[0]), outcome == Outcome::writtenInto ? bytes : std::string());
+            }
+            if (outcome == Outcome::refused)
+            {
+                EXPECT_TRUE (describeWriteFailure (row.target, special).startsWith ("This is not an ordinary file"))
+                    << describeWriteFailure (row.target, special);
+            }
+        }
+
+    EXPECT_EQ (at ("linked.kvccmap").loadFileAsString().toStdString(), bytes) << "the link led the bytes to its file";
+    EXPECT_EQ (at ("log.txt").loadFileAsString().toStdString(), "old" + bytes) << "a file opened for appending is appended to";
+    EXPECT_FALSE (at ("elsewhere").exists());
+    EXPECT_EQ (temp.folder.findChildFiles (juce::File::findFiles, false, "*.kvtmp", juce::File::FollowSymlinks::no).size(), 0);
+
+    // The system's own nodes are only looked at.
+    EXPECT_EQ (findWriteTarget (juce::File ("/dev/null")).kind, WriteTargetKind::streamDevice);
+    EXPECT_EQ (findWriteTarget (juce::File ("/dev/stdout")).kind, WriteTargetKind::ownDescriptor);
+    EXPECT_EQ (findWriteTarget (juce::File ("/dev/stdout")).descriptor, 1);
+
+    ::close (socketFd);
+    ::close (appendFd);
+    // The toolkit's folder removal passes over sockets and disk devices.
+    ::unlink (socketPath.toRawUTF8());
+    ::unlink (at ("disk").getFullPathName().toRawUTF8());
+    ::close (pipeFds[0]);
+    ::close (pipeFds[1]);
 }
