@@ -91,6 +91,7 @@ namespace
         const int maxLength;
     };
 
+    constexpr int maxTitleLines = 3;
     constexpr int headerHeight = 20;
     constexpr int buttonSize = 22;
     constexpr int rowGap = 5;
@@ -213,6 +214,9 @@ ItemInfo::ItemInfo()
     title.setTopLeftPosition (0, 1);
     title.setFont (juce::Font (22.0f * 0.8f, juce::Font::plain));
     title.setJustificationType (juce::Justification::topLeft);
+    // A name of 255 bytes would push the sections out of view: it shows in a few lines, elided,
+    // and whole in the title's tooltip.
+    title.setMaximumLines (maxTitleLines);
     addAndMakeVisible (title);
 
     moreLabel.setBorderSize ({ 0, 0, 0, 0 });
@@ -500,11 +504,13 @@ void ItemInfo::updateData()
         moreLabel.setText ("+ " + juce::String (selection.items.size() - 1) + " more", juce::dontSendNotification);
         // A field being edited keeps what the user typed there (a rebuild of the browser may come
         // in the middle of an edit); the others show the stored text.
-        auto show = [] (Header& header, TextEditorEx& editor, const juce::String& text, int maxLength)
+        auto show = [] (Header& header, ItemTextField& editor, const juce::String& text, int maxLength)
         {
             if (header.isEditing())
                 return;
 
+            // In view the text's own ellipsis shows that more follows.
+            editor.setUnseenRest ({});
             editor.setText (textToShow (text, maxLength), false);
             editor.setCaretPosition (0);
         };
@@ -677,7 +683,7 @@ void ItemInfo::commitTags()
     updateData();
 }
 
-void ItemInfo::wireTextSection (Header& header, TextEditorEx& editor, TextEdit& edit, int mode, int maxLength,
+void ItemInfo::wireTextSection (Header& header, ItemTextField& editor, TextEdit& edit, int mode, int maxLength,
                                 std::function<juce::String (const ContentItem&)> read,
                                 std::function<bool (ContentItem&, const juce::String&)> write)
 {
@@ -686,12 +692,12 @@ void ItemInfo::wireTextSection (Header& header, TextEditorEx& editor, TextEdit& 
         startEdit (header, mode);
 
         // The field takes the text's first maxLength characters; a longer text keeps its rest
-        // aside, so the field never lays out more than a user may write there.
+        // in the field unseen, so the field never lays out more than a user may write there.
         const auto whole = read (selection.current);
         editor.setText (whole.substring (0, maxLength), false);
+        editor.setUnseenRest (whole.substring (maxLength));
         editor.setCaretPosition (0);
-        edit.unseenRest = whole.substring (maxLength);
-        edit.before = editor.getText() + edit.unseenRest;
+        edit.before = whole;
     };
     header.onCancelClicked = [this]
     {
@@ -707,19 +713,19 @@ void ItemInfo::wireTextSection (Header& header, TextEditorEx& editor, TextEdit& 
 
     editor.setFontHeight (17.0f * 0.8f);
     editor.setInputFilter (new InsertionLimit (maxLength), true);
-    editor.onTextChange = [this, &editor, &edit, maxLength] { limitLength (editor, edit, maxLength); };
+    editor.onTextChange = [this, &editor, maxLength] { limitLength (editor, maxLength); };
     editor.onReturnKey = [&header] { header.getOkButton().triggerClick(); };
     editor.onEscapeKey = [&header] { header.getCancelButton().triggerClick(); };
     editor.onFocusLost = [&header] { header.getCancelButton().triggerClick(); };
 }
 
-void ItemInfo::commitText (TextEditorEx& editor, const TextEdit& edit,
+void ItemInfo::commitText (const ItemTextField& editor, const TextEdit& edit,
                            const std::function<bool (ContentItem&, const juce::String&)>& write)
 {
     // Blanks at the ends are no change: the texts before and after are compared trimmed, so a
     // padded text confirmed as it was, or given other blanks at its ends, is not written (and not
     // trimmed in its file). A changed text is written trimmed.
-    const auto text = (editor.getText() + edit.unseenRest).trim();
+    const auto text = (editor.getText() + editor.getUnseenRest()).trim();
 
     if (text != edit.before.trim())
         writeToSelection ([&] (ContentItem& found, int) { return write (found, text); });
@@ -728,7 +734,7 @@ void ItemInfo::commitText (TextEditorEx& editor, const TextEdit& edit,
     updateData();
 }
 
-void ItemInfo::limitLength (TextEditorEx& editor, TextEdit& edit, int maxLength)
+void ItemInfo::limitLength (ItemTextField& editor, int maxLength)
 {
     const auto text = editor.getText();
 
@@ -737,8 +743,8 @@ void ItemInfo::limitLength (TextEditorEx& editor, TextEdit& edit, int maxLength)
 
     // A text within the limit is cut there, as the user types. A longer stored text was never
     // the user's to cut: what the typing pushes past the field joins the unseen rest instead.
-    if (edit.unseenRest.isNotEmpty())
-        edit.unseenRest = text.substring (maxLength) + edit.unseenRest;
+    if (editor.getUnseenRest().isNotEmpty())
+        editor.pushIntoUnseenRest (text.substring (maxLength));
 
     editor.setText (text.substring (0, maxLength), true);
 }

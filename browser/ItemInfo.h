@@ -2,6 +2,7 @@
 
 #include "browser/FilterComp.h"
 #include "browser/IconButton.h"
+#include "browser/ItemTextField.h"
 #include "browser/PaneBlockHeader.h"
 #include "core/content/ContentItem.h"
 #include "skin/HorizontalLine.h"
@@ -146,8 +147,8 @@ public:
     Header& getTagsHeader() noexcept { return tagsHeader; }
     Header& getAuthorHeader() noexcept { return authorHeader; }
     Header& getDescriptionHeader() noexcept { return descriptionHeader; }
-    TextEditorEx& getAuthorEditor() noexcept { return authorEditor; }
-    TextEditorEx& getDescriptionEditor() noexcept { return descriptionEditor; }
+    ItemTextField& getAuthorEditor() noexcept { return authorEditor; }
+    ItemTextField& getDescriptionEditor() noexcept { return descriptionEditor; }
     MultiLineText& getTitle() noexcept { return title; }
     juce::Label& getMoreLabel() noexcept { return moreLabel; }
     HorizontalLine& getSeparator() noexcept { return separator; }
@@ -173,29 +174,26 @@ private:
     void scrollSectionIntoView (juce::Component& header, juce::Component& editor);
     void startEdit (Header& header, int mode);
     void commitTags();
-    /** A text section's edit in progress. A stored text longer than the field's limit (only a
-        file from elsewhere has one) is edited in its first maxLength characters, which is all the
-        field lays out cheaply; the rest waits here unseen and is written back after the field's
-        text, so an edit never loses what the user did not delete. */
+    /** A text section's edit in progress. A stored text longer than the field's limit is edited
+        in its first maxLength characters; the field keeps the rest unseen (ItemTextField). */
     struct TextEdit
     {
-        /** The field's text and the unseen rest when the edit started. */
+        /** The whole text when the edit started. */
         juce::String before;
-        juce::String unseenRest;
     };
 
     /** Wires a text section: its header's edit, OK, cancel and expand actions and its field's keys,
         focus loss and length limit; read gives an item's text, write stores a committed text in
         one item. */
-    void wireTextSection (Header& header, TextEditorEx& editor, TextEdit& edit, int mode, int maxLength,
+    void wireTextSection (Header& header, ItemTextField& editor, TextEdit& edit, int mode, int maxLength,
                           std::function<juce::String (const ContentItem&)> read,
                           std::function<bool (ContentItem&, const juce::String&)> write);
-    void commitText (TextEditorEx& editor, const TextEdit& edit,
+    void commitText (const ItemTextField& editor, const TextEdit& edit,
                      const std::function<bool (ContentItem&, const juce::String&)>& write);
     /** Writes to every selected item that its source still has, then takes fresh copies; items
         whose write failed go to onWriteFailed. */
     void writeToSelection (const std::function<bool (ContentItem& found, int index)>& write);
-    void limitLength (TextEditorEx& editor, TextEdit& edit, int maxLength);
+    void limitLength (ItemTextField& editor, int maxLength);
     void showTagsTitleMenu();
 
     Selection selection;
@@ -212,9 +210,9 @@ private:
     HorizontalLine separator;
     IconButton deleteButton;
     FilterComp tagEditor;
-    TextEditorEx authorEditor;
+    ItemTextField authorEditor;
     TextEdit authorEdit;
-    TextEditorEx descriptionEditor;
+    ItemTextField descriptionEditor;
     TextEdit descriptionEdit;
     Header extraHeader { "Extra", false };
     Header tagsHeader { "Tags", true };

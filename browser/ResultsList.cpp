@@ -639,15 +639,21 @@ bool ResultsList::select (const ItemKey& item, bool clearOthers, bool notify)
     if (indexOfShown (item) >= 0)
     {
         const auto at = selection.indexOf (item);
+        bool takenOut = false;
 
         if (at < 0)
             selection.add (item);
         else if (selection.size() > 1)
+        {
             selection.remove (at);
+            takenOut = true;
+        }
 
         current = rangeAnchor = selection.isEmpty() ? ItemKey() : selection.getLast();
         rangeEnd = {};
-        selectionChanged (notify);
+        // A row taken out of the selection loads nothing: the item that becomes current is one
+        // the user did not click.
+        selectionChanged (notify && ! takenOut);
         return true;
     }
 

@@ -155,6 +155,10 @@ void BasePluginEditor::showSummaryWindow()
     const auto area = getLocalBounds().withSizeKeepingCentre (juce::jmax (getWidth(), 100) - 100, juce::jmax (getHeight(), 100) - 100);
     ScaledGUI::setBoundsScaled (*summaryWindow, area, getGuiScale());
     showItem (this, summaryWindow.get(), transientMode);
+    // The keys go to it while it is in front (a popup that takes keys owns them, as a dialog
+    // does), so that keys typed over it reach nothing behind it and Escape closes it.
+    if (summaryWindow->isShowing())
+        summaryWindow->grabKeyboardFocus();
 }
 
 std::unique_ptr<AboutWindow> BasePluginEditor::createAboutWindow()

@@ -8,8 +8,19 @@
 
 HostAutomationWindow::HostAutomationWindow (BasePlugin& owner) : plugin (owner)
 {
+    setWantsKeyboardFocus (true);
+    container.setEmptyText (plugin.supportsHostAutomationMap() ? "No MIDI controller or host automation slot is assigned."
+                                                               : "No MIDI controller is assigned.");
     addAndMakeVisible (container);
     buildContent();
+}
+
+bool HostAutomationWindow::keyPressed (const juce::KeyPress& key)
+{
+    if (key.isKeyCode (juce::KeyPress::escapeKey))
+        setVisible (false);
+
+    return true;
 }
 
 void HostAutomationWindow::buildContent()
@@ -81,10 +92,24 @@ void HostAutomationWindow::Container::resized()
     list.setSize (width, height);
 }
 
+void HostAutomationWindow::Container::setEmptyText (const juce::String& text)
+{
+    emptyText = text;
+    repaint();
+}
+
 void HostAutomationWindow::Container::paint (juce::Graphics& g)
 {
-    g.setColour (theme->getColour (themeListBackground).withAlpha (isEnabled() ? 1.0f : 0.5f));
+    const auto alpha = isEnabled() ? 1.0f : 0.5f;
+    g.setColour (theme->getColour (themeListBackground).withAlpha (alpha));
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 4.0f);
+
+    if (entries.isEmpty())
+    {
+        g.setFont (EmbeddedFonts::defaultFont().withHeight (rowHeight * 0.665f));
+        g.setColour (theme->getColour (themeText).withMultipliedAlpha (alpha));
+        g.drawFittedText (emptyText, getLocalBounds().reduced (10), juce::Justification::centred, 3);
+    }
 }
 
 void HostAutomationWindow::Container::List::paint (juce::Graphics& g)

@@ -8,8 +8,10 @@
 class BasePlugin;
 
 /** A read-only overview of what reaches the parameters from outside: for each parameter its host
-    automation slot and its MIDI controller, in columns that scroll sideways. The lists are read
-    once, when the window is made; the opener sizes it and shows it. Message thread only. */
+    automation slot and its MIDI controller, in columns that scroll sideways; an empty map says
+    so. The lists are read once, when the window is made; the opener sizes it and shows it. While
+    it is shown it takes the keys, so that nothing behind it acts on them; Escape closes it.
+    Message thread only. */
 class HostAutomationWindow : public WindowComponent
 {
 public:
@@ -32,12 +34,18 @@ public:
     const juce::Array<Entry>& getEntries() const noexcept { return entries; }
 
     void resized() override;
+    /** Escape hides it (the opener then closes it); every other key ends here. */
+    bool keyPressed (const juce::KeyPress& key) override;
 
     /** The viewport over the list, filling the content area. */
     class Container : public juce::Component
     {
     public:
         explicit Container (const juce::Array<Entry>& entries);
+
+        /** What the box says while there are no entries. */
+        void setEmptyText (const juce::String& text);
+        const juce::String& getEmptyText() const noexcept { return emptyText; }
 
         void paint (juce::Graphics& g) override;
         void resized() override;
@@ -60,6 +68,7 @@ public:
     private:
         juce::SharedResourcePointer<GlobalGuiTheme> theme;
         const juce::Array<Entry>& entries;
+        juce::String emptyText;
         juce::Viewport viewport;
         List list;
     };

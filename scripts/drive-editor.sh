@@ -6,6 +6,7 @@
 # Steps, in order (points and areas in the editor view's coordinates):
 #   click:X,Y              a left click (press and release at once, no pointer motion after it)
 #   right-click:X,Y        the same with the right button
+#   ctrl-click:X,Y         a left click with Ctrl held
 #   move:X,Y               moves the pointer there
 #   drag:X,Y,X2,Y2         presses the left button at X,Y, moves to X2,Y2 and lets go
 #   cc:C=V                 MIDI controller C set to V through the host's MIDI input; waits until
@@ -78,6 +79,11 @@ await() {
     fail "gave up waiting: $what"
 }
 
+# compare's count of differing pixels as a whole number: above a million it writes it as 1.2e+06.
+pixel_count() {
+    printf '%.0f' "$1" 2>/dev/null || echo 0
+}
+
 area_changed() {
     local x y w h beforeWidth beforeHeight
     IFS=, read -r x y w h <<<"$1"
@@ -90,9 +96,9 @@ area_changed() {
         return
     fi
     local differing
-    differing=$(compare -metric AE "$work/before.png[${w}x${h}+${x}+${y}]" "$work/now.png[${w}x${h}+${x}+${y}]" null: 2>&1 || true)
+    differing=$(pixel_count "$(compare -metric AE "$work/before.png[${w}x${h}+${x}+${y}]" "$work/now.png[${w}x${h}+${x}+${y}]" null: 2>&1 || true)")
     # A button under the pointer changing its frame is not enough: 2 % of the area must change.
-    [ "${differing%%.*}" -gt $((w * h / 50)) ] 2>/dev/null
+    [ "$differing" -gt $((w * h / 50)) ] 2>/dev/null
 }
 
 area_back() {
@@ -102,8 +108,8 @@ area_back() {
 screen_changed() {
     import -window root "$work/screen-now.png"
     local differing
-    differing=$(compare -metric AE "$work/screen-before.png" "$work/screen-now.png" null: 2>&1 || true)
-    [ "${differing%%.*}" -gt 200 ] 2>/dev/null
+    differing=$(pixel_count "$(compare -metric AE "$work/screen-before.png" "$work/screen-now.png" null: 2>&1 || true)")
+    [ "$differing" -gt 200 ] 2>/dev/null
 }
 
 # The drag source's log says "drag action copy" once the target under the pointer takes the
@@ -157,6 +163,10 @@ for step in "$@"; do
             pointer "${step#click:}" 1 ;;
         right-click:*)
             pointer "${step#right-click:}" 3 ;;
+        ctrl-click:*)
+            xdotool keydown ctrl
+            pointer "${step#ctrl-click:}" 1
+            xdotool keyup ctrl ;;
         move:*)
             pointer "${step#move:}" ;;
         cc:*)

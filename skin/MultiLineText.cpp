@@ -1,9 +1,11 @@
 #include "skin/MultiLineText.h"
 
 #include <cmath>
+#include <limits>
 
 MultiLineText::MultiLineText (const juce::String& text)
-    : juce::Label ({}, text)
+    : juce::Label ({}, text),
+      shownText (text)
 {
 }
 
@@ -23,6 +25,36 @@ juce::Font MultiLineText::getLayoutFont()
     return getLookAndFeel().getLabelFont (*this).withHeight (getFont().getHeight());
 }
 
+void MultiLineText::setMaximumLines (int maxLines)
+{
+    maxLines = juce::jmax (maxLines, 0);
+
+    if (maxLines != maximumLines)
+    {
+        maximumLines = maxLines;
+        updateHeight (0);
+    }
+}
+
+juce::Rectangle<int> MultiLineText::layOut (const juce::String& text, const juce::Font& layoutFont, int width, int& lines) const
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addJustifiedText (layoutFont, text, 0.0f, 0.0f, (float) width, getJustificationType());
+
+    // Each line starts at a new baseline.
+    lines = 0;
+    auto lastBaseline = std::numeric_limits<float>::lowest();
+
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+        if (const auto baseline = glyphs.getGlyph (i).getBaselineY(); baseline > lastBaseline)
+        {
+            lastBaseline = baseline;
+            ++lines;
+        }
+
+    return glyphs.getBoundingBox (0, -1, false).getSmallestIntegerContainer();
+}
+
 void MultiLineText::updateHeight (int width)
 {
     if (width == 0)
@@ -33,12 +65,37 @@ void MultiLineText::updateHeight (int width)
 
     const auto layoutFont = getLayoutFont();
     const auto labelBorder = getLookAndFeel().getLabelBorderSize (*this);
+    const auto textWidth = width - labelBorder.getLeftAndRight();
+    const auto text = getText();
 
-    juce::GlyphArrangement glyphs;
-    glyphs.addJustifiedText (layoutFont, getText(), 0.0f, 0.0f,
-                             (float) (width - labelBorder.getLeftAndRight()), getJustificationType());
-    const auto textBox = glyphs.getBoundingBox (0, -1, false).getSmallestIntegerContainer();
+    int lines = 0;
+    auto textBox = layOut (text, layoutFont, textWidth, lines);
+    shownText = text;
 
+    if (maximumLines > 0 && lines > maximumLines)
+    {
+        // The longest start that fits with its ellipsis, found in as many layouts as the text's
+        // length has binary digits.
+        const auto ellipsis = juce::String::charToString (0x2026);
+        int fits = 0, tooLong = text.length();
+
+        while (tooLong - fits > 1)
+        {
+            const auto middle = (fits + tooLong) / 2;
+
+            layOut (text.substring (0, middle).trimEnd() + ellipsis, layoutFont, textWidth, lines);
+
+            if (lines <= maximumLines)
+                fits = middle;
+            else
+                tooLong = middle;
+        }
+
+        shownText = text.substring (0, fits).trimEnd() + ellipsis;
+        textBox = layOut (shownText, layoutFont, textWidth, lines);
+    }
+
+    setTooltip (shownText != text ? text : juce::String());
     setSize (width, labelBorder.getTopAndBottom() + textBox.getHeight());
 }
 
@@ -67,7 +124,7 @@ void MultiLineText::paint (juce::Graphics& g)
 
     g.setColour (findColour (textColourId).withMultipliedAlpha (alpha));
     g.setFont (layoutFont);
-    g.drawMultiLineText (getText(), labelBorder.getLeft(),
+    g.drawMultiLineText (shownText, labelBorder.getLeft(),
                          (int) std::ceil (layoutFont.getAscent() + (float) labelBorder.getTop()),
                          getWidth() - labelBorder.getLeftAndRight(), getJustificationType());
 }
@@ -81,5 +138,6 @@ void MultiLineText::lookAndFeelChanged()
 void MultiLineText::textWasChanged()
 {
     juce::Label::textWasChanged();
+    shownText = getText();
     updateHeight (0);
 }

@@ -227,10 +227,12 @@ void FolderBrowser::fieldReturnPressed()
 {
     const auto text = fileNameField.getText();
 
-    // A path typed into the field opens its folder (and keeps the name at its end).
-    if (text.containsChar (juce::File::getSeparatorChar()))
+    // A path typed into the field opens its folder (and keeps the name at its end); the name of
+    // a folder opens that folder.
+    const auto target = root.getChildFile (text);
+
+    if (text.containsChar (juce::File::getSeparatorChar()) || (text.isNotEmpty() && target.isDirectory()))
     {
-        const auto target = root.getChildFile (text);
         if (target.isDirectory())
         {
             setRoot (target);

@@ -313,8 +313,11 @@ int FrontWindow::indexOfKeyOwner() const
     {
         const auto& item = items.getReference (i);
 
-        if (isModal (item.mode) && item.component.getComponent() != nullptr)
-            return i;
+        // A popup that takes keys (one that wants the keyboard focus) owns them while it is
+        // shown, as a modal item does; other popups leave them where they are.
+        if (auto* component = item.component.getComponent())
+            if (isModal (item.mode) || (item.mode == transientMode && component->getWantsKeyboardFocus()))
+                return i;
     }
 
     return -1;
@@ -457,6 +460,8 @@ bool FrontWindow::close (juce::Component* anyUnderOwner, juce::Component* item)
 
 void FrontWindow::closeTransientItems (juce::Component* cause)
 {
+    bool closed = false;
+
     while (! items.isEmpty() && items.getLast().mode == transientMode)
     {
         // Removed before the callback runs, so that a callback which opens or closes items sees
@@ -464,7 +469,12 @@ void FrontWindow::closeTransientItems (juce::Component* cause)
         const auto item = items.removeAndReturn (items.size() - 1);
         closeItem (item, cause);
         hider.stopMouseWatching();
+        closed = true;
     }
+
+    // A popup that took the keys gives them up with it.
+    if (closed)
+        updateKeyWatch();
 }
 
 void FrontWindow::closeAll()

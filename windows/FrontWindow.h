@@ -78,7 +78,8 @@ public:
     /** Closes every item from the top down. */
     void closeAll();
 
-    /** The modal item on top of the stack: while it is shown it owns the keys. Null when none. */
+    /** The modal item, or popup that wants the keyboard focus, nearest the top of the stack:
+        while it is shown it owns the keys. Null when none. */
     juce::Component* getKeyOwner() const;
 
     /** True for a component of the owner that lies behind the key owner (the owner included). */

@@ -77,7 +77,12 @@ bool InputTextWindow::isNameValid() const
     if (name.isEmpty())
         return false;
 
-    return name == initialText || ! existingNames.contains (name, ! caseSensitive);
+    // The initial text names the thing being renamed, not another: a change of letter case only
+    // is no clash where names are compared ignoring case.
+    if (name == initialText || (! caseSensitive && name.equalsIgnoreCase (initialText)))
+        return true;
+
+    return ! existingNames.contains (name, ! caseSensitive);
 }
 
 void InputTextWindow::showWarning (const juce::String& text)

@@ -34,7 +34,8 @@ public:
     /** The typed name without white space at either end. */
     juce::String getText() const;
 
-    /** Not empty, and either not taken or the initial text itself. */
+    /** Not empty, and either not taken or the initial text itself (in other letter case too, where
+        names are compared ignoring case). */
     bool isNameValid() const;
 
     /** The one line under the editor: why the name is refused (hidden while it is fine). */

@@ -222,6 +222,39 @@ TEST_F (ContentBrowserTest, CancelRestoresTheValuesFromBeforeTheBrowserOpenedAnd
     EXPECT_NEAR (volume->getNormalisedValue(), changed, 1.0e-6);
 }
 
+// A click on the loaded preset while it is edited loads it again (only an unchanged loaded preset
+// is skipped), and Cancel brings the edit back.
+TEST_F (ContentBrowserTest, AClickOnTheEditedLoadedPresetLoadsItAgainAndCancelBringsTheEditBack)
+{
+    auto* volume = plugin->getParameterManager().getParameter (KorvalinParameterIndex::outputVolume);
+    ASSERT_NE (volume, nullptr);
+    const auto name = plugin->getPresetSlotName (0);
+    const auto stored = volume->getNormalisedValue();
+    const auto changed = stored > 0.5f ? 0.1f : 0.9f;
+    volume->setNormalisedValue (changed, true);
+    pumpPendingMessages();
+    const auto editedName = plugin->getPresetSlotName (0);
+    ASSERT_NE (editedName, name) << "the edit marks the name";
+
+    editor->togglePresetBrowser();
+    auto& list = browser().getResultsList();
+    const auto loadedKey = list.getCurrent();
+    ASSERT_TRUE (loadedKey.isValid());
+
+    auto* row = list.getRowComponent (list.indexOfShown (loadedKey));
+    ASSERT_NE (row, nullptr);
+    window->mouseAt (*row, { 30, 10 }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    window->mouseAt (*row, { 30, 10 });
+    pumpPendingMessages();
+    EXPECT_EQ (plugin->getPresetSlotName (0), name);
+    EXPECT_NEAR (volume->getNormalisedValue(), stored, 1.0e-6) << "loaded again";
+
+    browser().getCancelButton().triggerClick();
+    pumpPendingMessages();
+    EXPECT_NEAR (volume->getNormalisedValue(), changed, 1.0e-6) << "Cancel brings the edit back";
+    EXPECT_EQ (plugin->getPresetSlotName (0), editedName);
+}
+
 namespace
 {
 /** With a folder given, the picture is written there as <what>-<theme>-<scale>x.png. */

@@ -1,5 +1,6 @@
 #include "tests/browser/ItemInfoFixture.h"
 #include "tests/support/DoublingCost.h"
+#include "tests/windows/LooksFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -322,6 +323,177 @@ TEST (ItemInfo, longTextsOfAnyShapeCostLinearTimeAndStayWhole)
     EXPECT_EQ (editor.getText(), unbroken (10) + "y" + unbroken (ItemInfo::maxDescriptionLength - 11));
     press (info.getDescriptionHeader().getCancelButton());
     EXPECT_EQ (sources.find ("User/Long")->description, stored);
+}
+
+// A text longer than its field, edited with the keys: a select-all and typing, or a selection to
+// the field's end deleted, replaces what the field does not show too (it was once glued onto the
+// new text, mid-word); typing at the field's start or end and a single Backspace at its end keep
+// it; the toolkit's undo cannot bring the start back without its rest, and Escape brings the whole
+// back. The field shows that more follows with an ellipsis after its text.
+TEST (ItemInfo, anEditOfALongTextReplacesWhatTheUserReplaced)
+{
+    Sources sources ({ { "Long", "Hall" } });
+    Pane pane;
+    auto& info = pane.info;
+    auto& window = *pane.window;
+    const juce::String author ("Guests of the Friday session, the Saturday matinee and the late Sunday jam (all guests)");
+    juce::String description;
+    for (int i = 0; description.length() < 3000; ++i)
+        description << "w" << juce::String (i).paddedLeft ('0', 4) << " ";
+    description << "END-OF-TEXT";
+    ASSERT_GT (author.length(), ItemInfo::maxAuthorLength);
+    auto* item = sources.find ("User/Long");
+    const auto d = description;
+
+    const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier), shift (juce::ModifierKeys::shiftModifier);
+    const auto ctrlShift = ctrl.withFlags (juce::ModifierKeys::shiftModifier);
+    using Keys = std::vector<juce::KeyPress>;
+    auto typed = [] (const char* text)
+    {
+        Keys keys;
+        for (auto p = juce::CharPointer_UTF8 (text); ! p.isEmpty(); ++p)
+            keys.push_back (juce::KeyPress (*p, {}, *p));
+        return keys;
+    };
+    auto join = [] (std::initializer_list<Keys> parts)
+    {
+        Keys keys;
+        for (auto& part : parts)
+            keys.insert (keys.end(), part.begin(), part.end());
+        return keys;
+    };
+    const juce::KeyPress selectAll ('a', ctrl, 0), home (juce::KeyPress::homeKey, ctrl, 0), end (juce::KeyPress::endKey, ctrl, 0),
+        backspace (juce::KeyPress::backspaceKey), del (juce::KeyPress::deleteKey), undo ('z', ctrl, 0),
+        toEnd (juce::KeyPress::endKey, ctrlShift, 0), lastCharacter (juce::KeyPress::leftKey, shift, 0);
+
+    struct Case
+    {
+        const char* what;
+        bool authorField;
+        Keys keys;
+        juce::String stored;   // afterwards, the edit confirmed
+    };
+    const std::vector<Case> cases = {
+        { "author: select-all, typed", true, join ({ { selectAll }, typed ("Me") }), "Me" },
+        { "description: select-all, typed", false, join ({ { selectAll }, typed ("Short new text") }), "Short new text" },
+        { "description: select-all, pasted over by typing, undone", false, join ({ { selectAll }, typed ("Z"), { undo } }), "Z" },
+        { "description: from the start to the end of the field, deleted", false, { home, toEnd, del }, "" },
+        { "description: the field's last character selected and typed over", false, join ({ { end, lastCharacter }, typed ("!") }),
+          d.substring (0, ItemInfo::maxDescriptionLength - 1) + "!" },
+        { "description: typed at the start", false, join ({ { home }, typed ("X") }), "X" + d },
+        { "description: typed at the field's end", false, join ({ { end }, typed ("Y") }),
+          d.substring (0, ItemInfo::maxDescriptionLength) + "Y" + d.substring (ItemInfo::maxDescriptionLength) },
+        { "description: Backspace at the field's end", false, { end, backspace },
+          d.substring (0, ItemInfo::maxDescriptionLength - 1) + d.substring (ItemInfo::maxDescriptionLength) },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (item->setAuthor (author));
+        ASSERT_TRUE (item->setDescription (description));
+        pumpPendingMessages();
+        pane.select ({ item });
+        auto& header = c.authorField ? info.getAuthorHeader() : info.getDescriptionHeader();
+        auto& field = c.authorField ? info.getAuthorEditor() : info.getDescriptionEditor();
+        header.getEditButton().triggerClick();
+        pumpPendingMessages();
+        ASSERT_NE (info.getEditMode(), (int) ItemInfo::viewMode);
+        field.grabKeyboardFocus();
+        field.setCaretPosition (0);
+        EXPECT_TRUE (field.getUnseenRest().isNotEmpty());
+
+        for (auto& key : c.keys)
+            window.pressKey (key);
+        pumpPendingMessages();
+        header.getOkButton().triggerClick();
+        pumpPendingMessages();
+        ASSERT_EQ (info.getEditMode(), (int) ItemInfo::viewMode);
+
+        const auto stored = c.authorField ? item->author : item->description;
+        EXPECT_TRUE (stored == c.stored) << stored.length() << " characters: " << stored.substring (0, 30) << "..."
+                                         << stored.substring (stored.length() - 30);
+        if (! c.authorField)
+        {
+            EXPECT_EQ (sources.user->getItemText ("Long").contains ("END-OF-TEXT"), c.stored.contains ("END-OF-TEXT"));
+        }
+    }
+
+    // Escape after a select-all and typing brings the whole text back.
+    ASSERT_TRUE (item->setAuthor (author));
+    pumpPendingMessages();
+    pane.select ({ item });
+    info.getAuthorHeader().getEditButton().triggerClick();
+    pumpPendingMessages();
+    info.getAuthorEditor().grabKeyboardFocus();
+    for (auto& key : join ({ { selectAll }, typed ("Me"), { juce::KeyPress (juce::KeyPress::escapeKey) } }))
+        window.pressKey (key);
+    pumpPendingMessages();
+    EXPECT_EQ (info.getEditMode(), (int) ItemInfo::viewMode);
+    EXPECT_EQ (item->author, author);
+
+    // The ellipsis after the field's text: there while a rest follows, gone once it is replaced.
+    const auto narrow = juce::String::repeatedString ("i", ItemInfo::maxAuthorLength + 10);
+    ASSERT_TRUE (item->setAuthor (narrow));
+    pumpPendingMessages();
+    pane.select ({ item });
+    info.getAuthorHeader().getEditButton().triggerClick();
+    pumpPendingMessages();
+    auto& field = info.getAuthorEditor();
+    field.grabKeyboardFocus();
+    field.setCaretPosition (0);
+    const auto textEnd = field.getCaretRectangleForCharIndex (field.getTotalNumChars());
+    ASSERT_LT (textEnd.getRight() + 14, field.getWidth()) << "the field shows its end";
+    const juce::Rectangle<int> afterText (textEnd.getRight() + 1, textEnd.getY(), 12, textEnd.getHeight());
+    const auto ground = field.findColour (juce::TextEditor::backgroundColourId);
+    EXPECT_GT (countPixelsUnlike (field.createComponentSnapshot (field.getLocalBounds()), afterText, ground), 3) << "no ellipsis";
+    for (auto& key : join ({ { end, lastCharacter }, typed ("i") }))
+        window.pressKey (key);
+    pumpPendingMessages();
+    field.setCaretPosition (0);
+    EXPECT_EQ (field.getText(), narrow.substring (0, ItemInfo::maxAuthorLength));
+    EXPECT_EQ (countPixelsUnlike (field.createComponentSnapshot (field.getLocalBounds()), afterText, ground), 0) << "an ellipsis without a rest";
+    info.getAuthorHeader().getOkButton().triggerClick();
+    pumpPendingMessages();
+    EXPECT_EQ (item->author, narrow.substring (0, ItemInfo::maxAuthorLength));
+}
+
+// A name of 255 bytes (the most a file name holds) once wrapped over 14 lines and pushed the
+// sections out of the pane: it takes three lines at most, elided, and is whole in the tooltip.
+TEST (ItemInfo, aLongNameTakesAFewLinesElidedAndWholeInItsTooltip)
+{
+    Sources sources ({ { "Long", "Hall" } });
+    Pane pane;
+    auto& info = pane.info;
+    auto& title = info.getTitle();
+    const auto lineHeight = title.getFont().getHeight();
+
+    struct Case { const char* what; juce::String name; bool elided; };
+    const Case cases[] = {
+        { "a short name", "Long", false },
+        { "255 letters without a blank", juce::String::repeatedString ("W", 255), true },
+        { "255 bytes of words", juce::String::repeatedString ("Wide Hall ", 25) + "Vocal", true },
+        { "127 two-byte letters", juce::String::repeatedString (juce::CharPointer_UTF8 ("\xc3\x89"), 127), true },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto item = *sources.find ("User/Long");
+        item.name = c.name;
+        info.setSelection (item, { item });
+
+        EXPECT_EQ (title.getText(), c.name);
+        EXPECT_LE (title.getHeight(), (int) std::ceil (3 * lineHeight) + 2);
+        EXPECT_EQ (title.getTooltip(), c.elided ? c.name : juce::String());
+        EXPECT_EQ (title.getShownText().endsWith (juce::String::charToString (0x2026)), c.elided) << title.getShownText();
+        if (c.elided)
+        {
+            EXPECT_GT (title.getShownText().length(), 20) << "the lines are filled";
+        }
+        // The sections below stay in view.
+        EXPECT_LT (info.getViewport().getY() + info.getDescriptionHeader().getBottom(), info.getHeight());
+    }
 }
 
 // After a rebuild the selection keeps what still exists: the current item when it is there, else

@@ -140,8 +140,16 @@ TEST (ResultsList, clicksSelectToggleAndExtendAndAMultiSelectionIsKeptForDraggin
     f.clickRow (0, command);
     EXPECT_EQ (f.selectedNames(), "A2,A3,A4,A1") << "command adds";
     EXPECT_EQ (f.list.getCurrent().name, "A1");
+    const auto loadsBefore = f.loads;
     f.clickRow (2, command);
     EXPECT_EQ (f.selectedNames(), "A2,A4,A1") << "command on one of several removes it";
+    EXPECT_EQ (f.loads, loadsBefore) << "taking a row out loads nothing";
+    f.clickRow (0, command);
+    EXPECT_EQ (f.selectedNames(), "A2,A4") << "the current one too";
+    EXPECT_EQ (f.loads, loadsBefore) << "nor does the item that becomes current load";
+    EXPECT_EQ (f.list.getCurrent().name, "A4");
+    f.clickRow (0, command);
+    EXPECT_EQ (f.loads, loadsBefore + 1) << "the item clicked in loads";
 
     // A press on a selected item keeps the multi-selection (it may be dragged); the release
     // selects it alone.
@@ -221,6 +229,9 @@ TEST (ResultsList, renameRefusesTakenAndForbiddenNamesAndFollowsTheRenamedItem)
     type ("hall");
     EXPECT_EQ (warning(), "Item already exists.");
     EXPECT_FALSE (dialog->isNameValid());
+    type ("ROOM");
+    EXPECT_EQ (warning(), "(hidden)") << "the item itself in other letters is no other item";
+    EXPECT_TRUE (dialog->isNameValid());
 
     type ("BigRoom/");
     EXPECT_EQ (dialog->getEditor().getText(), "BigRoom");
@@ -248,6 +259,24 @@ TEST (ResultsList, renameRefusesTakenAndForbiddenNamesAndFollowsTheRenamedItem)
     f.window.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
     pumpPendingMessages();
     EXPECT_EQ (f.list.getShownNames().joinIntoString (","), "Hall,Plate,Studio");
+
+    // A change of letter case only renames the item and its file.
+    f.list.showRenameDialog (f.userKey ("Studio"));
+    dialog = dynamic_cast<InputTextWindow*> (f.list.getRenameDialog());
+    ASSERT_NE (dialog, nullptr);
+    type ("STUDIO");
+    f.window.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpPendingMessages();
+    EXPECT_EQ (f.list.getRenameDialog(), nullptr);
+    EXPECT_EQ (f.list.getShownNames().joinIntoString (","), "Hall,Plate,STUDIO");
+    EXPECT_EQ (renamedFrom, "Studio");
+    EXPECT_EQ (f.selectedNames(), "STUDIO");
+    const auto files = f.plugin->getContentFolder (0).findChildFiles (juce::File::findFiles, false, "*.kvprs");
+    juce::StringArray fileNames;
+    for (auto& file : files)
+        fileNames.add (file.getFileName());
+    fileNames.sort (false);
+    EXPECT_EQ (fileNames.joinIntoString (","), "Hall.kvprs,Plate.kvprs,STUDIO.kvprs");
 
     // Package items cannot be renamed.
     f.list.setSources ({ f.factory });

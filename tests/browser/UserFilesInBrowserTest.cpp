@@ -185,20 +185,27 @@ TEST (UserFilesInBrowser, aGroupEditThatWouldMakeTheFileUnreadableIsRefusedBefor
 
 // The item pane writes what the user changed and nothing else, as a user edits there: items
 // picked with the list's keys, the pencil (which gives the field the keys), keys typed, Return or
-// the check mark. A description longer
-// than the field shows keeps its unseen rest (typing one character at its start once wrote the
-// first 1,024 of 25,600 characters); a text confirmed as it was is not written, blanks at its ends
-// and all; and the plug-in's preset takes the metadata of its own item only, so that saving it
+// the check mark. A description longer than the field shows keeps its unseen rest when typed into
+// at its start or the field's end (once that wrote the first 1,024 of 25,600 characters), and a
+// long author or description selected whole and typed over holds the typed text alone (the rest
+// was once glued on, mid-word); a text confirmed as it was is not written, blanks at its ends and
+// all; and the plug-in's preset takes the metadata of its own item only, so that saving it
 // afterwards keeps the loaded sound's author, description and tags.
 TEST (UserFilesInBrowser, itemPaneEditsWriteOnlyWhatTheUserChangedAndOnlyToTheirOwnItems)
 {
     const auto longText = juce::String::repeatedString ("word ", 5120).trimEnd() + "!";
     const juce::String padded ("  a padded text, thirty letters.   ");
+    const juce::String longAuthor ("Guests of the house band, the string section, the choir and all their guests) of the Friday session");
+    juce::String longDescription;
+    for (int i = 0; longDescription.length() < 3000; ++i)
+        longDescription << "w" << juce::String (i).paddedLeft ('0', 4) << " ";
+    longDescription << "END-OF-TEXT";
     ASSERT_EQ (longText.length(), 25600);
     ASSERT_EQ (padded.length(), 35);
+    ASSERT_GT (longAuthor.length(), ItemInfo::maxAuthorLength);
 
     enum Section { author, description };
-    enum Typing { nothing, atStart, blanksAtEnds, replaced };
+    enum Typing { nothing, atStart, atEnd, blanksAtEnds, replaced };
     struct Case
     {
         const char* what;
@@ -211,6 +218,13 @@ TEST (UserFilesInBrowser, itemPaneEditsWriteOnlyWhatTheUserChangedAndOnlyToTheir
     };
     const std::vector<Case> cases = {
         { "long description, one character typed at its start", "Long", false, description, atStart, "X", { { "Long", "X" + longText } } },
+        // After the case before: the field holds X and the first 1,023 characters.
+        { "long description, one character typed at the field's end", "Long", false, description, atEnd, "Y",
+          { { "Long", "X" + longText.substring (0, ItemInfo::maxDescriptionLength - 1) + "Y"
+                          + longText.substring (ItemInfo::maxDescriptionLength - 1) } } },
+        { "long author selected whole and typed over", "Guests", false, author, replaced, "Me", { { "Guests", "Me" } } },
+        { "long description selected whole and typed over", "Guests", false, description, replaced, "Short new text",
+          { { "Guests", "Short new text" } } },
         { "long description confirmed as it was", "Long", false, description, nothing, "", {} },
         { "padded description confirmed as it was", "Padded", false, description, nothing, "", {} },
         { "padded author confirmed as it was", "Zz Alpha", false, author, nothing, "", {} },
@@ -230,11 +244,12 @@ TEST (UserFilesInBrowser, itemPaneEditsWriteOnlyWhatTheUserChangedAndOnlyToTheir
         ASSERT_TRUE (user->setItemDescription (name, descriptionText));
         ASSERT_TRUE (user->setItemTags (name, { tag }));
     };
+    make ("Guests", longAuthor, longDescription, "Guests Tag");
     make ("Long", "Lou", longText, "Long Tag");
     make ("Padded", "Pat", padded, "Padded Tag");
     make ("Zz Alpha", "  Me  ", "Alpha's own", "Alpha Tag");
     make ("Zz Beta", "Bo", "Beta's own", "Beta Tag");
-    const juce::StringArray names { "Long", "Padded", "Zz Alpha", "Zz Beta" };
+    const juce::StringArray names { "Guests", "Long", "Padded", "Zz Alpha", "Zz Beta" };
 
     auto& browser = session.openBrowser();
     auto& list = browser.getResultsList();
@@ -274,6 +289,8 @@ TEST (UserFilesInBrowser, itemPaneEditsWriteOnlyWhatTheUserChangedAndOnlyToTheir
 
         if (c.typing == atStart)
             window.pressKey (juce::KeyPress (juce::KeyPress::homeKey, juce::ModifierKeys::ctrlModifier, 0));
+        else if (c.typing == atEnd)
+            window.pressKey (juce::KeyPress (juce::KeyPress::endKey, juce::ModifierKeys::ctrlModifier, 0));
         else if (c.typing == replaced)
             window.pressKey (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 0));
         else if (c.typing == blanksAtEnds)

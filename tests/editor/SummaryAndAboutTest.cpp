@@ -66,6 +66,16 @@ TEST (HostAutomationWindow, ColumnsOfTwentyPixelRowsScrollSideways)
 
     container.setSize (400, 205); // a viewport 200 px high: 10 rows a column
     EXPECT_EQ (container.getList().getWidth(), 0) << "no entries, no list";
+    // An empty map says so, in the middle of the box.
+    container.setEmptyText ("No MIDI controller is assigned.");
+    juce::Image empty (juce::Image::ARGB, container.getWidth(), container.getHeight(), true);
+    {
+        juce::Graphics g (empty);
+        container.paint (g);
+    }
+    const auto ground = theme->getColour (themeListBackground);
+    EXPECT_GT (countPixelsUnlike (empty, { 50, 90, 300, 25 }, ground), 100) << "the note";
+    EXPECT_EQ (countPixelsUnlike (empty, { 20, 10, 360, 50 }, ground), 0);
 
     for (int i = 0; i < 25; ++i)
         entries.add ({ "Parameter " + juce::String (i), -1, i });
@@ -122,6 +132,63 @@ TEST (HostAutomationWindow, TheEditorOpensASnapshotOverItselfAndReplacesItOnTheN
     EXPECT_EQ (shell.editor->getSummaryWindow(), nullptr);
     EXPECT_EQ (watch.getComponent(), nullptr);
     EXPECT_EQ (shell.editor->getNumItems(), 0);
+}
+
+// While the summary is in front the keys go to it: typed letters reach nothing behind it (the
+// preset browser there took them and loaded a preset), Escape closes it, and then the keys go
+// back behind. An empty map says that no controller is assigned.
+TEST (HostAutomationWindow, TakesTheKeysWhileInFrontAndEscapeClosesIt)
+{
+    struct KeyTaker : juce::Component
+    {
+        KeyTaker() { setWantsKeyboardFocus (true); }
+        bool keyPressed (const juce::KeyPress&) override { ++keys; return true; }
+        int keys = 0;
+    };
+
+    for (const bool withSlots : { false, true })
+    {
+        SCOPED_TRACE (withSlots ? "MIDI and host slots" : "MIDI only");
+        TestPlugin::Settings settings;
+        settings.userAssignableMap = withSlots;
+        ShellFixture shell (settings);
+        if (withSlots)
+            shell.plugin.clearHostAutomationMap();
+        KeyTaker behind;
+        behind.setBounds (0, 0, 200, 200);
+        shell.editor->addAndMakeVisible (behind);
+        HeadlessDesktopWindow window (*shell.editor);
+        behind.grabKeyboardFocus();
+        ASSERT_TRUE (behind.hasKeyboardFocus (false));
+
+        shell.editor->showSummaryWindow();
+        juce::Component::SafePointer<HostAutomationWindow> summary (shell.editor->getSummaryWindow());
+        ASSERT_NE (summary.getComponent(), nullptr);
+        pumpPendingMessages();
+        EXPECT_TRUE (summary->getEntries().isEmpty());
+        EXPECT_EQ (summary->getContainer().getEmptyText(),
+                   withSlots ? "No MIDI controller or host automation slot is assigned." : "No MIDI controller is assigned.");
+
+        for (auto c : juce::String ("wst"))
+            window.pressKey (juce::KeyPress (c, {}, c));
+        // The window's focus coming back hands the keys to the component that had them last.
+        behind.grabKeyboardFocus();
+        pumpPendingMessages();
+        window.pressKey (juce::KeyPress (juce::KeyPress::downKey));
+        pumpPendingMessages();
+        EXPECT_EQ (behind.keys, 0) << "keys typed over the summary reached the component behind it";
+        ASSERT_NE (summary.getComponent(), nullptr);
+
+        window.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+        pumpPendingMessages();
+        EXPECT_EQ (summary.getComponent(), nullptr) << "Escape closes it";
+        EXPECT_EQ (shell.editor->getNumItems(), 0);
+
+        behind.grabKeyboardFocus();
+        window.pressKey (juce::KeyPress ('w', {}, 'w'));
+        EXPECT_EQ (behind.keys, 1) << "the keys go behind again";
+        shell.editor->removeChildComponent (&behind);
+    }
 }
 
 TEST (AboutWindow, ShowsTheIdentityBesideTheLogoAndTheBranchOnlyOutsideMaster)

@@ -466,7 +466,8 @@ TEST (EditorInHost, TheNextArrowOnAnEditedPresetInAFreshEditorLoadsItsNeighbour)
 
 // Renaming a user preset from the list's menu (the right click selects and loads it): the dialog's
 // field takes the typed name at once, so the list behind it loads nothing, and after OK the loaded
-// preset carries the new name with the sound it had, which the renamed file still holds.
+// preset carries the new name with the sound it had, which the renamed file still holds; a second
+// rename that changes only the letter case renames again.
 TEST (EditorInHost, RenamingFromTheListsMenuTypesIntoTheFieldAndTheLoadedPresetKeepsItsSound)
 {
     const auto places = findBrowserPlaces();
@@ -490,6 +491,7 @@ TEST (EditorInHost, RenamingFromTheListsMenuTypesIntoTheFieldAndTheLoadedPresetK
 
     const auto out = folder.folder.getChildFile ("out");
     const auto renamed = presets.getChildFile ("Zeta Two.kvprs");
+    const auto cased = presets.getChildFile ("ZETA TWO.kvprs");
     const auto run = drive (userData, out, "Default/1180",
                             { point ("click", places.presetName), "await-log:editor resized", point ("click", places.search),
                               "type:zeta", "key:Return", "await-state:search=\"zeta\"", point ("right-click", places.rows[0]),
@@ -497,7 +499,12 @@ TEST (EditorInHost, RenamingFromTheListsMenuTypesIntoTheFieldAndTheLoadedPresetK
                               point ("click", places.renameItem), area ("await-change", places.dialog), "state:menu",
                               "shot:rename-dialog", "type:Zeta Two", "state:typed", "key:Return",
                               "await-file:" + renamed.getFullPathName(), "await-state:<Preset name=\"Zeta Two\"", "state:after",
-                              "shot:renamed" });
+                              "shot:renamed",
+                              // A change of letter case only renames too.
+                              point ("right-click", places.rows[0]), area ("await-change", places.menu),
+                              point ("click", places.renameItem), area ("await-change", places.dialog), "type:ZETA TWO",
+                              "key:Return", "await-file:" + cased.getFullPathName(), "await-state:<Preset name=\"ZETA TWO\"",
+                              "state:cased" });
     keepShots (out);
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
@@ -506,10 +513,13 @@ TEST (EditorInHost, RenamingFromTheListsMenuTypesIntoTheFieldAndTheLoadedPresetK
     EXPECT_EQ (mainPreset (out.getChildFile ("typed.xml")), loaded) << "typing the new name loaded a preset";
     EXPECT_EQ (mainPreset (out.getChildFile ("after.xml")), loaded.replace ("name=\"Zeta Mine\"", "name=\"Zeta Two\""))
         << "the loaded preset and its new name do not agree";
+    EXPECT_EQ (mainPreset (out.getChildFile ("cased.xml")), loaded.replace ("name=\"Zeta Mine\"", "name=\"ZETA TWO\""));
     juce::MemoryBlock now;
-    EXPECT_TRUE (renamed.loadFileAsData (now));
+    EXPECT_TRUE (cased.loadFileAsData (now));
     EXPECT_EQ (now, held) << "the renamed file does not hold the sound it held";
-    EXPECT_FALSE (presets.getChildFile ("Zeta Mine.kvprs").exists());
+    const auto files = presets.findChildFiles (juce::File::findFiles, false, "*.kvprs");
+    ASSERT_EQ (files.size(), 1);
+    EXPECT_EQ (files.getFirst().getFileName(), "ZETA TWO.kvprs");
 }
 
 namespace

@@ -99,6 +99,32 @@ TEST (FileChooserWindow, SavesUnderATypedNameInTheHomeFolderItOpensIn)
     EXPECT_EQ (chooser.chosen, own.home.folder.getChildFile ("Live Set.kvccmap"));
 }
 
+// Return on a folder's name opens the folder, written with or without the separator at its end;
+// a name then typed saves in it.
+TEST (FileChooserWindow, ReturnOnAFoldersNameOpensIt)
+{
+    OwnHome own;
+
+    for (const auto* typed : { "Maps", "Maps/" })
+    {
+        SCOPED_TRACE (typed);
+        Chooser chooser (own.home.folder);
+        auto& browser = chooser.dialog().getBrowser();
+        chooser.typeName (typed);
+        chooser.window.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+        pumpPendingMessages();
+        EXPECT_EQ (browser.getRoot(), own.home.folder.getChildFile ("Maps"));
+        EXPECT_TRUE (chooser.opener.answers.empty()) << "the folder was chosen as a file";
+        EXPECT_EQ (chooser.fileNameField()->getText(), "");
+
+        chooser.typeName ("Set");
+        chooser.window.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+        pumpPendingMessages();
+        EXPECT_EQ (chooser.opener.answers, std::vector<int> { AlertWindow::okButton });
+        EXPECT_EQ (chooser.chosen, own.home.folder.getChildFile ("Maps/Set.kvccmap"));
+    }
+}
+
 TEST (FileChooserWindow, AsksBeforeSavingOverAFileAndCancelKeepsTheChooser)
 {
     OwnHome own;
