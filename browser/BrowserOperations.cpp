@@ -8,6 +8,8 @@
 #include "core/xml/SafeFile.h"
 #include "windows/InputTextWindow.h"
 
+#include <utility>
+
 namespace
 {
     /** A name of at most 64 characters, else its first 63 and "...". */
@@ -227,13 +229,14 @@ bool BrowserOperations::dropFiles (const juce::StringArray& paths)
                 return;
 
             bool taken = false;
+            juce::String why;
 
             // A folder is no item, whatever its name; neither is a path gone since the drop.
             if (! file.existsAsFile())
-                taken = false;
+                why = file.isDirectory() ? "a folder" : "not found";
             else if (matchesAnyExtension (file, ownExtensions))
             {
-                const auto name = batch.importFile (file);
+                const auto name = batch.importFile (file, &why);
                 taken = name.isNotEmpty();
 
                 if (taken)
@@ -242,10 +245,16 @@ bool BrowserOperations::dropFiles (const juce::StringArray& paths)
             else if (matchesExtension (file, secondExtension) && onOtherFileDropped)
             {
                 taken = onOtherFileDropped (file);
+                why = "could not be read";
             }
+            else
+                why = "not a file that is imported here";
 
             if (! taken)
+            {
                 failedNames.add (file.getFileName());
+                failedReasons.add (why);
+            }
         }
     };
 
@@ -258,10 +267,17 @@ bool BrowserOperations::dropFiles (const juce::StringArray& paths)
         if (onImported)
             onImported (names);
 
-        reportFailures ("Import", "file", "could not be imported", failedNames);
+        // The files of the drop refused before the import come first, as they came first.
+        importing = false;
+        auto failed = std::exchange (refusedBeforeImport, {});
+        auto reasons = std::exchange (refusedBeforeImportReasons, {});
+        failed.addArray (failedNames);
+        reasons.addArray (failedReasons);
+        reportFailures ("Import", "file", "could not be imported", failed, reasons);
     };
 
     startOperation ("Import in Progress", std::move (work), std::move (completion), source);
+    importing = true;
     return true;
 }
 
@@ -334,6 +350,10 @@ void BrowserOperations::startOperation (const juce::String& title, Zunt::Progres
 
     importedNames.clear();
     failedNames.clear();
+    failedReasons.clear();
+    refusedBeforeImport.clear();
+    refusedBeforeImportReasons.clear();
+    importing = false;
     operationSource = source;
 
     if (operationSource != nullptr)
@@ -361,6 +381,7 @@ void BrowserOperations::contentSourceDeleted (ContentSource& source)
     // The plug-in replaces the source under a running operation: stop the worker before the
     // source is gone. The browser rebuilds from the sources panel's notice.
     operationSource = nullptr;
+    importing = false;
     currentOperation.reset();
     setBusy (false);
 }
@@ -375,6 +396,26 @@ void BrowserOperations::setBusy (bool busy)
 void BrowserOperations::showMessage (const juce::String& title, const juce::String& message)
 {
     messageDialog = Zunt::AlertWindow::showMessage (this, title, message, &browser);
+}
+
+void BrowserOperations::reportRefusedDrop (const juce::StringArray& names, const juce::StringArray& reasons,
+                                           const juce::String& whyNothing)
+{
+    if (names.isEmpty())
+    {
+        if (whyNothing.isNotEmpty())
+            showMessage ("Import", whyNothing);
+        return;
+    }
+
+    if (importing && isRunning())
+    {
+        refusedBeforeImport.addArray (names);
+        refusedBeforeImportReasons.addArray (reasons);
+        return;
+    }
+
+    reportFailures ("Import", "file", "could not be imported", names, reasons);
 }
 
 void BrowserOperations::reportLoadFailure (const ContentItem& item)
@@ -414,7 +455,8 @@ void BrowserOperations::reportNotChanged (const juce::Array<ContentItem>& items)
 }
 
 void BrowserOperations::reportFailures (const juce::String& title, const juce::String& noun,
-                                        const juce::String& what, const juce::StringArray& names)
+                                        const juce::String& what, const juce::StringArray& names,
+                                        const juce::StringArray& reasons)
 {
     if (names.isEmpty())
         return;
@@ -423,7 +465,11 @@ void BrowserOperations::reportFailures (const juce::String& title, const juce::S
     message << names.size() << " " << noun << (names.size() == 1 ? " " : "s ") << what << ":";
 
     for (int i = 0; i < juce::jmin (names.size(), maxReportedNames); ++i)
+    {
         message << "\n" << shortened (names[i]);
+        if (reasons[i].isNotEmpty())
+            message << " (" << reasons[i] << ")";
+    }
 
     if (names.size() > maxReportedNames)
         message << "\n... and " << (names.size() - maxReportedNames) << " more";

@@ -100,6 +100,11 @@ public:
     /** At most this many file or item names are listed in a report. */
     static constexpr int maxReportedNames = 10;
 
+    /** Tells the user about files of a desktop drop that were refused before the browser saw
+        them (reasons hold why, for each of names), or, with no names, why nothing was imported.
+        While the import of the rest of that drop runs, the names join its report. */
+    void reportRefusedDrop (const juce::StringArray& names, const juce::StringArray& reasons, const juce::String& whyNothing);
+
     /** Tells the user that the item could not be loaded, and why when its source knows. */
     void reportLoadFailure (const ContentItem& item);
 
@@ -119,8 +124,10 @@ private:
     void startOperation (const juce::String& title, Zunt::ProgressAlert::Work work, std::function<void()> completion,
                          ContentSource* source);
     void setBusy (bool busy);
+    /** Names the first maxReportedNames of names, each shortened, followed by its reason when
+        reasons holds one. */
     void reportFailures (const juce::String& title, const juce::String& noun, const juce::String& what,
-                         const juce::StringArray& names);
+                         const juce::StringArray& names, const juce::StringArray& reasons = {});
     ContentSource* getWritableTarget() const;
     juce::StringArray getDropExtensions (ContentSource& source) const;
 
@@ -135,7 +142,10 @@ private:
     /** The source the running operation works on; it is stopped when the source goes away. */
     ContentSource* operationSource = nullptr;
     /** Filled by the worker, read by the completion after the worker has ended. */
-    juce::StringArray importedNames, failedNames;
+    juce::StringArray importedNames, failedNames, failedReasons;
+    /** Files of the running import's drop refused before it started, and why; message thread. */
+    juce::StringArray refusedBeforeImport, refusedBeforeImportReasons;
+    bool importing = false;
     std::unique_ptr<Zunt::ProgressAlert> currentOperation;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrowserOperations)

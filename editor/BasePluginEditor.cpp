@@ -37,14 +37,21 @@ BasePluginEditor::BasePluginEditor (BasePlugin& pluginToEdit)
     setEditorSize (emptyWidth, emptyHeight);
 
     // A desktop drop that nothing was taken from is explained by the browser it landed on.
-    fileDrops.onRefused = [this] (juce::Point<int> position, const juce::String& why)
+    fileDrops.onRefused = [this] (juce::Point<int> position, const X11FileDrops::Refusal& refusal)
     {
         auto* under = getTopLevelComponent()->getComponentAt (position);
         auto* browser = dynamic_cast<ContentBrowser*> (under);
         if (browser == nullptr && under != nullptr)
             browser = under->findParentComponentOfClass<ContentBrowser>();
-        if (browser != nullptr)
-            browser->getOperations().showMessage ("Import", why);
+        if (browser == nullptr)
+            return;
+        juce::StringArray names, reasons;
+        for (const auto& file : refusal.files)
+        {
+            names.add (file.name);
+            reasons.add (file.why);
+        }
+        browser->getOperations().reportRefusedDrop (names, reasons, refusal.whyNothing);
     };
 }
 

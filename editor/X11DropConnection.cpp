@@ -5,8 +5,6 @@
 
 #include "editor/X11DropConnection.h"
 
-#include "editor/X11FileDrops.h"
-
 #include <X11/Xatom.h>
 
 #include <utility>
@@ -43,24 +41,8 @@ private:
     XErrorHandler previous = nullptr;
 };
 
-/** The words the browser shows for a drop nothing was taken from: the files it held (by name),
-    else what was wrong with the drop as a whole. */
-juce::String refusalOf (const juce::StringArray& names, const juce::String& otherwise)
-{
-    if (names.isEmpty())
-        return otherwise;
-
-    constexpr int maxNames = 10;
-    juce::String message;
-    message << names.size() << (names.size() == 1 ? " file" : " files") << " could not be imported:";
-    for (int i = 0; i < juce::jmin (names.size(), maxNames); ++i)
-        message << "\n" << names[i];
-    if (names.size() > maxNames)
-        message << "\n... and " << (names.size() - maxNames) << " more";
-    return message;
-}
-
 const char* const noFilesDropped = "Nothing was imported: the drop held no files of this computer.";
+const char* const notTakenHere = "not a file that is imported here";
 const char* const unreadableDrop = "Nothing was imported: the application the files came from did not hand over "
                                    "a list of files that can be read.";
 } // namespace
@@ -332,7 +314,7 @@ struct X11DropConnection::Protocol
         chosenType = None;
         requestTime = CurrentTime;
         requested = received = accepting = dropPending = false;
-        refusedNames.clear();
+        refusedFiles.clear();
         unreadable.clear();
         dragInfo.clear();
     }
@@ -362,13 +344,19 @@ struct X11DropConnection::Protocol
 
         sendFinished (taken);
 
-        if (! taken && onRefused != nullptr && peer != nullptr && peer->getComponent().getLocalBounds().contains (dragInfo.position))
+        // Files refused while the list was read are named whatever else was taken; in a drop that
+        // nothing was taken from, so are the files that none of the targets there takes.
+        if ((! taken || ! refusedFiles.empty()) && onRefused != nullptr && peer != nullptr
+            && peer->getComponent().getLocalBounds().contains (dragInfo.position))
         {
-            // Files that none of the targets there takes are named as refused files are.
-            auto names = refusedNames;
-            for (const auto& path : dragInfo.files)
-                names.add (juce::File (path).getFileName());
-            onRefused (dragInfo.position, refusalOf (names, unreadable.isNotEmpty() ? unreadable : juce::String (noFilesDropped)));
+            X11FileDrops::Refusal refusal;
+            refusal.files = refusedFiles;
+            if (! taken)
+                for (const auto& path : dragInfo.files)
+                    refusal.files.push_back ({ X11FileDrops::shownName (juce::File (path).getFileName()), notTakenHere });
+            if (refusal.files.empty())
+                refusal.whyNothing = unreadable.isNotEmpty() ? unreadable : juce::String (noFilesDropped);
+            onRefused (dragInfo.position, refusal);
         }
 
         leave();
@@ -431,7 +419,7 @@ struct X11DropConnection::Protocol
         }
         xlib().xDeleteProperty (display, proxy, selectionProperty);
 
-        dragInfo.files = X11FileDrops::pathsFromUriList (bytes.toString(), &refusedNames);
+        dragInfo.files = X11FileDrops::pathsFromUriList (bytes.toString(), &refusedFiles);
     }
 
     void sendToSource (Atom type, long l1, long l4)
@@ -481,7 +469,7 @@ struct X11DropConnection::Protocol
     juce::ComponentPeer::DragInfo dragInfo;
     /** This drag's files that were refused before any target saw them, and why a list that could
         not be read was refused. */
-    juce::StringArray refusedNames;
+    std::vector<X11FileDrops::RefusedFile> refusedFiles;
     juce::String unreadable;
     Atom xdndAware {}, xdndProxy {}, xdndEnter {}, xdndPosition {}, xdndStatus {}, xdndLeave {}, xdndDrop {},
         xdndFinished {}, xdndSelection {}, xdndTypeList {}, xdndActionCopy {}, uriList {}, gnomeFiles {}, incremental {},

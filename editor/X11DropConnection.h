@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/X11FileDrops.h"
+
 /** The X connection through which the editor answers desktop drag sources (see X11FileDrops):
     a display of its own, a proxy window that the sources talk to, and the drag protocol.
 
@@ -22,9 +24,9 @@
 class X11DropConnection : public std::enable_shared_from_this<X11DropConnection>
 {
 public:
-    /** A drop that nothing was imported from: where it was (in the editor window's coordinates)
-        and why, in words for the user. Called on the message thread, during the drop. */
-    using RefusalHandler = std::function<void (juce::Point<int> position, const juce::String& why)>;
+    /** A drop that was not taken whole: where it was (in the editor window's coordinates) and what
+        was refused (see X11FileDrops::onRefused). Called on the message thread, during the drop. */
+    using RefusalHandler = std::function<void (juce::Point<int> position, const X11FileDrops::Refusal& refusal)>;
 
     /** Opens a connection for the editor's window; null where there is no X display. Message thread. */
     static std::shared_ptr<X11DropConnection> open (juce::Component& editor, juce::pointer_sized_uint editorWindow,

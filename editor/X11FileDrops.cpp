@@ -3,6 +3,7 @@
 #include "editor/X11DropConnection.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace
@@ -17,6 +18,11 @@ juce::String nameOf (const juce::String& uri)
 {
     return uri.fromLastOccurrenceOf ("/", false, false);
 }
+
+/** The longest path and file name a file here can have (the system's PATH_MAX less its closing
+    NUL, and NAME_MAX), in bytes. */
+constexpr size_t maxPathBytes = 4096;
+constexpr size_t maxNameBytes = 255;
 } // namespace
 
 //==================================================================================================
@@ -61,9 +67,9 @@ void X11FileDrops::update()
     if (connection == nullptr || connection->getEditorWindow() != window)
     {
         closeConnection();
-        connection = X11DropConnection::open (editor, window, [this] (juce::Point<int> position, const juce::String& why) {
+        connection = X11DropConnection::open (editor, window, [this] (juce::Point<int> position, const Refusal& refusal) {
             if (onRefused != nullptr)
-                onRefused (position, why);
+                onRefused (position, refusal);
         });
         if (connection == nullptr)
             return;
@@ -72,9 +78,14 @@ void X11FileDrops::update()
     connection->refresh();
 }
 
-juce::StringArray X11FileDrops::pathsFromUriList (const juce::String& text, juce::StringArray* refused)
+juce::StringArray X11FileDrops::pathsFromUriList (const juce::String& text, std::vector<RefusedFile>* refused)
 {
     juce::StringArray paths;
+    const auto refuse = [refused] (const juce::String& name, const char* why)
+    {
+        if (refused != nullptr)
+            refused->push_back ({ shownName (name), why });
+    };
 
     for (auto line : juce::StringArray::fromLines (text))
     {
@@ -93,42 +104,78 @@ juce::StringArray X11FileDrops::pathsFromUriList (const juce::String& text, juce
             const auto host = rest.substring (0, slash);
             if (host.isNotEmpty() && ! host.equalsIgnoreCase ("localhost") && host != juce::SystemStats::getComputerName())
             {
-                if (refused != nullptr)
-                    refused->add (nameOf (rest));
+                refuse (nameOf (rest), "a file of another computer");
                 continue;
             }
             rest = rest.substring (slash);
         }
 
-        // The escapes are bytes of UTF-8.
-        juce::MemoryBlock bytes;
-        for (auto p = rest.toRawUTF8(); *p != 0; ++p)
+        // The escapes are bytes of UTF-8. Room for the whole line at once: a name of megabytes
+        // costs one pass.
+        const auto* raw = rest.toRawUTF8();
+        const auto length = std::strlen (raw);
+        std::string bytes;
+        bytes.reserve (length);
+        for (size_t i = 0; i < length; ++i)
         {
-            if (*p == '%' && juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) p[1]) >= 0
-                && juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) p[2]) >= 0)
+            if (raw[i] == '%' && i + 2 < length)
             {
-                const auto value = (char) (juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) p[1]) * 16
-                                           + juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) p[2]));
-                bytes.append (&value, 1);
-                p += 2;
+                const auto high = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) raw[i + 1]);
+                const auto low = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) raw[i + 2]);
+                if (high >= 0 && low >= 0)
+                {
+                    bytes.push_back ((char) (high * 16 + low));
+                    i += 2;
+                    continue;
+                }
             }
-            else
-                bytes.append (p, 1);
+            bytes.push_back (raw[i]);
         }
 
+        if (bytes.empty() || bytes.front() != '/')
+            continue;
+
         // A NUL would end the path early (".../Good.kvprs%00.txt" would name "Good.kvprs"): no
-        // file has one in its path, so such a URI is refused.
-        if (std::memchr (bytes.getData(), 0, bytes.getSize()) != nullptr)
+        // file has one in its path.
+        if (bytes.find ('\0') != std::string::npos)
         {
-            if (refused != nullptr)
-                refused->add (nameOf (rest));
+            refuse (nameOf (rest), "a name no file can have");
             continue;
         }
 
-        const auto path = juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
-        if (path.startsWithChar ('/'))
-            paths.add (path);
+        // "file:///" names the root folder, and no file name: shown as it was sent.
+        if (bytes.back() == '/')
+        {
+            const auto folder = nameOf (rest.dropLastCharacters (1));
+            refuse (folder.isNotEmpty() ? folder + "/" : line, "a folder, not a file");
+            continue;
+        }
+
+        // No file here has a longer path or name, and the checks of the drop's targets would
+        // otherwise walk a made-up path of megabytes folder by folder.
+        const auto lastSlash = bytes.rfind ('/');
+        if (bytes.size() >= maxPathBytes || bytes.size() - lastSlash - 1 > maxNameBytes)
+        {
+            refuse (nameOf (rest), "a name longer than a file's can be");
+            continue;
+        }
+
+        paths.add (juce::String::fromUTF8 (bytes.data(), (int) bytes.size()));
     }
 
     return paths;
+}
+
+juce::String X11FileDrops::shownName (const juce::String& name)
+{
+    const auto* utf8 = name.toRawUTF8();
+    const auto size = std::strlen (utf8);
+    if (size <= (size_t) shownNameBytes)
+        return name;
+
+    // Cut before a character's first byte, never inside one.
+    auto end = (size_t) shownNameBytes - 3;
+    while (end > 0 && (static_cast<unsigned char> (utf8[end]) & 0xc0) == 0x80)
+        --end;
+    return juce::String::fromUTF8 (utf8, (int) end) + "...";
 }

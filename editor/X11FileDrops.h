@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -29,19 +30,43 @@ public:
     explicit X11FileDrops (juce::Component& editor);
     ~X11FileDrops() override;
 
-    /** Called for a drop that nothing was taken from, with where it was in the editor (its
-        coordinates) and why, in words for the user: a drop of no files, of files none of the
-        targets there takes, or of a list that could not be read. */
-    std::function<void (juce::Point<int> position, const juce::String& why)> onRefused;
+    /** A file of a drop that was not taken, by its name as the user knows it (bounded, see
+        shownName), and why, in words for the user. */
+    struct RefusedFile
+    {
+        juce::String name, why;
+        bool operator== (const RefusedFile& other) const { return name == other.name && why == other.why; }
+    };
+
+    /** What of a drop was refused: its files that were not taken, and, for a drop that brought no
+        file at all, why nothing was imported. */
+    struct Refusal
+    {
+        std::vector<RefusedFile> files;
+        juce::String whyNothing;
+    };
+
+    /** Called for a drop that was not taken whole, with where it was in the editor (its
+        coordinates) and what was refused: files refused while the drop's list was read (also
+        beside files that were taken), files none of the targets there takes, or a drop of no files
+        or of a list that could not be read. */
+    std::function<void (juce::Point<int> position, const Refusal& refusal)> onRefused;
 
     /** Whether drops are being taken for the editor now (its window fills the host window). */
     bool isActive() const;
 
     /** The paths of a "text/uri-list" or "x-special/gnome-copied-files" text: file URIs with their
         escapes decoded; other lines and URIs of other schemes are left out. File URIs that name
-        no file here (another machine's, or one whose path holds a NUL) are refused: their names
-        go to refused when given. Any thread. */
-    static juce::StringArray pathsFromUriList (const juce::String& text, juce::StringArray* refused = nullptr);
+        no file here (another machine's, one whose path holds a NUL, names a folder by its closing
+        "/" or is longer than a path or a file name can be) are refused: their names and why go to
+        refused when given. Costs linearly in the text's length. Any thread. */
+    static juce::StringArray pathsFromUriList (const juce::String& text, std::vector<RefusedFile>* refused = nullptr);
+
+    /** A name as a message shows it: whole up to shownNameBytes bytes of UTF-8, else cut at a
+        character and ended with "...", so that no name from outside can make a message of any
+        size. Any thread. */
+    static juce::String shownName (const juce::String& name);
+    static constexpr int shownNameBytes = 255;
 
 private:
     void componentPeerChanged() override;

@@ -23,12 +23,17 @@ public:
     /** Posts the source's change notice when anything was imported. */
     ~ImportBatch();
 
-    /** Imports file; the item name used, or an empty string when the file was refused. */
-    juce::String importFile (const juce::File& file);
+    /** Imports file; the item name used, or an empty string when the file was refused, and then
+        why (in words for the user) in whyNot when given. */
+    juce::String importFile (const juce::File& file, juce::String* whyNot = nullptr);
 
 private:
-    /** wanted, or the first of its numbered variants that is free. */
+    /** wanted, or the first of its numbered variants that is free; each shortened, where its
+        file's name would be too long, to leave room for the number and the extension. */
     juce::String makeFreeName (const juce::String& wanted);
+    /** name, cut at a character so that with suffix and the item files' extension it makes a
+        file name the system takes. */
+    juce::String fitted (const juce::String& name, const juce::String& suffix) const;
     void takeItemNames();
     void take (const juce::String& itemName) { taken.insert (itemName.toLowerCase()); }
     bool isTaken (const juce::String& itemName) const { return taken.count (itemName.toLowerCase()) != 0; }
@@ -40,6 +45,8 @@ private:
     std::unordered_map<juce::String, int> nextNumber;
     /** The list generation this batch's names are up to date with. */
     juce::uint32 knownGeneration = 0;
+    /** The bytes of the extension the source writes its item files with. */
+    int extensionBytes = 0;
     bool imported = false;
 
     JUCE_DECLARE_NON_COPYABLE (ImportBatch)

@@ -6,6 +6,9 @@
     names inside a folder we own. These checks make sure such a name can never point anywhere else,
     whatever the platform's own rules are. Any thread. */
 
+/** The longest file name the file systems we write to take, in bytes of UTF-8. */
+constexpr int maxFileNameBytes = 255;
+
 /** True when name is usable as one file name: not empty, not "." or "..", no leading dot (which
     would also hide the file), no path separator of any platform ("/" or "\\") and no control
     character. */

@@ -234,7 +234,8 @@ TEST (BrowserOperations, DroppedFilesAreImportedUnderCleanNamesAndTheRefusedOnes
 
     auto* report = operations.getOpenDialog();
     ASSERT_NE (report, nullptr);
-    EXPECT_EQ (report->getMessage(), "2 files could not be imported:\nBroken.kvprs\nHuge.kvprs");
+    EXPECT_EQ (report->getMessage(), "2 files could not be imported:\nBroken.kvprs (not readable, or not written to the user folder)\n"
+                                     "Huge.kvprs (not readable, or not written to the user folder)");
     answer (report, AlertWindow::okButton);
 
     // The same file again takes a name of its own.
@@ -262,12 +263,12 @@ TEST (BrowserOperations, FoldersAndNamesWithoutExtensionAreRefusedAndReported)
     const auto good = drop.folder.getChildFile ("Good.kvprs");
     ASSERT_TRUE (good.replaceWithText (browser.user->getCurrentStateText()));
 
-    struct Case { const char* name; bool folder; bool takenAlone; };
+    struct Case { const char* name; bool folder; bool takenAlone; const char* why; };
     const Case cases[] = {
-        { "Presets", true, false },
-        { "README", false, false },
-        { "Folder.kvprs", true, true }, // its name passes; reading it as a file does not
-        { "Model.kvrvrb", true, true }, // the second extension's hook gets files only
+        { "Presets", true, false, "a folder" },
+        { "README", false, false, "not a file that is imported here" },
+        { "Folder.kvprs", true, true, "a folder" }, // its name passes; reading it as a file does not
+        { "Model.kvrvrb", true, true, "a folder" }, // the second extension's hook gets files only
     };
 
     for (const char* secondExtension : { "", ".kvrvrb" })
@@ -286,7 +287,7 @@ TEST (BrowserOperations, FoldersAndNamesWithoutExtensionAreRefusedAndReported)
                        c.takenAlone && (! secondOnly || juce::String (secondExtension).isNotEmpty()))
                 << c.name << " with '" << secondExtension << "'";
             paths.add (file.getFullPathName());
-            expected << "\n" << c.name;
+            expected << "\n" << c.name << " (" << c.why << ")";
             ++refused;
         }
 
@@ -322,7 +323,8 @@ TEST (BrowserOperations, DevicesAndPipesDroppedAsPresetsAreRefusedAtOnce)
     EXPECT_TRUE (juce::File (browser.folder().getFullPathName() + "/~Pad.kvprs").existsAsFile());
     auto* report = browser.operations.getOpenDialog();
     ASSERT_NE (report, nullptr);
-    EXPECT_EQ (report->getMessage(), "2 files could not be imported:\nZero.kvprs\nPipe.kvprs");
+    EXPECT_EQ (report->getMessage(), "2 files could not be imported:\nZero.kvprs (not readable, or not written to the user folder)\n"
+                                     "Pipe.kvprs (not readable, or not written to the user folder)");
 }
 
 TEST (BrowserOperations, ANameStartingWithATildeSavesAndAFailedSaveSaysWhy)

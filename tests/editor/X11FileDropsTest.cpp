@@ -7,6 +7,7 @@
 #include "editor/BasePluginEditor.h"
 #include "editor/X11FileDrops.h"
 #include "plugin/PluginAudioProcessor.h"
+#include "tests/support/DoublingCost.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestDataFolders.h"
@@ -39,16 +40,39 @@ TEST (X11FileDrops, FilePathsFromTheUriListsOfDesktopApplications)
         EXPECT_EQ (X11FileDrops::pathsFromUriList (juce::String::fromUTF8 (c.text)), c.paths) << c.what;
 }
 
-// A file URI that names no file here is refused by name, not cut short or read as another path:
-// a NUL would end the path early (".../Good.kvprs%00.txt" would import "Good.kvprs").
-TEST (X11FileDrops, FileUrisOfNoFileHereAreRefusedByName)
+// A file URI that names no file here is refused by name and why, not cut short or read as another
+// path: a NUL would end the path early (".../Good.kvprs%00.txt" would import "Good.kvprs"). A name
+// longer than a file's can be is refused whole and shown cut short, so no drop makes a message of
+// any size.
+TEST (X11FileDrops, FileUrisOfNoFileHereAreRefusedByNameAndWhy)
 {
-    juce::StringArray refused;
+    const auto longName = juce::String::repeatedString ("c", 1 << 20) + ".kvprs";
+    std::vector<X11FileDrops::RefusedFile> refused;
     const auto paths = X11FileDrops::pathsFromUriList ("file:///tmp/Good.kvprs%00.txt\r\nfile:///tmp/%00\r\n"
-                                                       "file://elsewhere/tmp/Hall.kvprs\r\nfile:///tmp/Room.kvprs\r\n",
+                                                       "file://elsewhere/tmp/Hall.kvprs\r\nfile:///tmp/Room.kvprs\r\n"
+                                                       "file:///\r\nfile:///tmp/Presets/\r\nfile:///tmp/"
+                                                           + longName + "\r\n",
                                                        &refused);
     EXPECT_EQ (paths, juce::StringArray ("/tmp/Room.kvprs"));
-    EXPECT_EQ (refused, juce::StringArray ("Good.kvprs%00.txt", "%00", "Hall.kvprs"));
+
+    const auto shortened = juce::String::repeatedString ("c", X11FileDrops::shownNameBytes - 3) + "...";
+    const std::vector<X11FileDrops::RefusedFile> expected {
+        { "Good.kvprs%00.txt", "a name no file can have" }, { "%00", "a name no file can have" },
+        { "Hall.kvprs", "a file of another computer" },     { "file:///", "a folder, not a file" },
+        { "Presets/", "a folder, not a file" },             { shortened, "a name longer than a file's can be" },
+    };
+    EXPECT_EQ (refused.size(), expected.size());
+    for (size_t i = 0; i < juce::jmin (refused.size(), expected.size()); ++i)
+    {
+        EXPECT_EQ (refused[i].name, expected[i].name) << i;
+        EXPECT_EQ (refused[i].why, expected[i].why) << i;
+    }
+
+    // Cut at a character, never inside one: 3-byte characters leave no broken one behind.
+    const auto wide = X11FileDrops::shownName (juce::String::repeatedString (juce::String::fromUTF8 ("\xe5\xa4\xa7"), 200));
+    EXPECT_LE ((int) wide.getNumBytesAsUTF8(), X11FileDrops::shownNameBytes);
+    EXPECT_TRUE (wide.endsWith ("...")) << wide;
+    EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (wide.toRawUTF8(), (int) wide.getNumBytesAsUTF8()));
 }
 
 namespace
@@ -208,13 +232,22 @@ juce::String uri (const juce::File& file)
 {
     return juce::URL (file).toString (false);
 }
+
+/** A file URI of a made-up name of about size bytes in the temporary folder: no such file can be. */
+juce::String madeUpName (int size)
+{
+    return "file:///tmp/" + juce::String::repeatedString ("a", size) + ".kvprs\r\n";
+}
 } // namespace
 
 // Every drop on the preset browser is answered at once, taken or refused, however little of a
 // list of files it brings (the source otherwise waits a minute for an answer), and a drop that
-// nothing is imported from says why in the browser: the refused files by name, else what was
-// wrong with the drop. A late reply to an earlier request never stands in for this drop's data.
-TEST (X11FileDrops, EveryDropOnTheBrowserIsAnsweredAndARefusalSaysWhy)
+// not all is imported from says what and why in the browser: each refused file by name (cut short
+// when long, so the message keeps a bounded size whatever names a drag source sends) with its
+// reason, whatever else was imported, else what was wrong with the drop. A late reply to an
+// earlier request never stands in for this drop's data. A name as long as a file's can be, dropped
+// twice, is imported twice: the second's number takes the place of the name's last characters.
+TEST (X11FileDrops, EveryDropOnTheBrowserIsAnsweredAndARefusalSaysWhatAndWhy)
 {
     const ErrorsOfABareServerPass bareServer;
     TemporaryFolder folder;
@@ -224,11 +257,15 @@ TEST (X11FileDrops, EveryDropOnTheBrowserIsAnsweredAndARefusalSaysWhy)
     ASSERT_TRUE (preset.copyFileTo (withoutExtension));
     const auto subfolder = folder.folder.getChildFile ("Presets.kvprs");
     ASSERT_TRUE (subfolder.createDirectory());
+    const auto longestStem = juce::String::repeatedString ("c", 255 - 6);
+    const auto longest = folder.folder.getChildFile (longestStem + ".kvprs");
+    ASSERT_TRUE (preset.copyFileTo (longest));
     juce::String thousand;
     for (int i = 0; i < 1000; ++i)
         thousand << uri (folder.folder.getChildFile ("Missing " + juce::String (i) + ".kvprs")) << "\r\n";
     const auto stale = folder.folder.getChildFile ("stale");
     ASSERT_TRUE (stale.replaceWithText ("https://example.org/stale.kvprs\r\n"));
+    const auto cutShort = juce::String::repeatedString ("a", 63) + "...";
 
     struct Case
     {
@@ -236,22 +273,30 @@ TEST (X11FileDrops, EveryDropOnTheBrowserIsAnsweredAndARefusalSaysWhy)
         juce::String type, payload;
         juce::StringArray options;
         int taken;           // what the source hears: 1 taken, 0 refused, -1 either (the browser refuses them)
-        const char* message; // what the browser says (part of it); null when it says nothing
+        juce::String message; // what the browser says (part of it); empty when it says nothing
     };
     const Case cases[] = {
         { "an empty list", "text/uri-list", "", {}, 0, "the drop held no files" },
         { "no file URIs", "text/uri-list", "https://example.org/a.kvprs\r\n# a comment\r\n", {}, 0, "the drop held no files" },
         { "no list of files offered", "text/plain", uri (preset), {}, 0, "the drop held no files" },
         { "another machine's file", "text/uri-list", "file://elsewhere/tmp/Hall.kvprs\r\n", {}, 0,
-          "1 file could not be imported:\nHall.kvprs" },
-        { "a NUL in the path", "text/uri-list", uri (preset) + "%00.txt\r\n", {}, 0, "Dropped%20Hall.kvprs%00.txt" },
-        { "a folder", "text/uri-list", uri (subfolder) + "\r\n", {}, -1, "could not be imported:\nPresets.kvprs" },
-        { "no extension", "text/uri-list", uri (withoutExtension) + "\r\n", {}, -1, "could not be imported:\nHall" },
+          "1 file could not be imported:\nHall.kvprs (a file of another computer)" },
+        { "another machine's file beside one imported", "text/uri-list", "file://elsewhere/tmp/Hall.kvprs\r\n" + uri (preset) + "\r\n",
+          {}, 1, "1 file could not be imported:\nHall.kvprs (a file of another computer)" },
+        { "a NUL in the path", "text/uri-list", uri (preset) + "%00.txt\r\n", {}, 0, "Dropped%20Hall.kvprs%00.txt (a name no file can have)" },
+        { "the root folder", "text/uri-list", "file:///\r\n", {}, 0, "1 file could not be imported:\nfile:/// (a folder, not a file)" },
+        { "a folder", "text/uri-list", uri (subfolder) + "\r\n", {}, -1, "could not be imported:\nPresets.kvprs (a folder)" },
+        { "no extension", "text/uri-list", uri (withoutExtension) + "\r\n", {}, -1,
+          "could not be imported:\nHall (not a file that is imported here)" },
         { "32-bit items", "text/uri-list", uri (preset) + "\r\n", { "--format", "32" }, 0, "did not hand over" },
         { "in parts", "text/uri-list", uri (preset) + "\r\n", { "--incr" }, 0, "did not hand over" },
         { "a preset after a late reply to an earlier request", "text/uri-list", uri (preset) + "\r\n",
-          { "--stale-reply", stale.getFullPathName() }, 1, nullptr },
-        { "1,000 files", "text/uri-list", thousand, {}, 1, "1000 files could not be imported" },
+          { "--stale-reply", stale.getFullPathName() }, 1, {} },
+        { "1,000 files", "text/uri-list", thousand, {}, 1, "1000 files could not be imported:\nMissing 0.kvprs (not found)" },
+        { "a made-up name of 1 MB", "text/uri-list", madeUpName (1 << 20), {}, 0, cutShort + " (a name longer than a file's can be)" },
+        { "a made-up name of 16 MB", "text/uri-list", madeUpName (16 << 20), {}, 0, cutShort + " (a name longer than a file's can be)" },
+        { "the longest name", "text/uri-list", uri (longest) + "\r\n", {}, 1, {} },
+        { "the longest name again", "text/uri-list", uri (longest) + "\r\n", {}, 1, {} },
     };
 
     EditorWithBrowser fixture;
@@ -270,17 +315,43 @@ TEST (X11FileDrops, EveryDropOnTheBrowserIsAnsweredAndARefusalSaysWhy)
         // An import runs on under its progress dialog; its report comes when it has ended.
         pumpMessagesUntil ([&] { return ! fixture.browser->getOperations().isRunning(); }, waitMs);
         const auto message = fixture.takeMessage();
-        if (c.message != nullptr)
-        {
-            EXPECT_TRUE (message.contains (c.message)) << c.what << ": " << message;
-        }
-        else
-        {
-            EXPECT_EQ (message, juce::String()) << c.what;
-        }
+        EXPECT_TRUE (c.message.isEmpty() ? message.isEmpty() : message.contains (c.message)) << c.what << ": " << message.substring (0, 2000);
+        // Ten names of at most 64 characters with their reasons, and the count of the others.
+        EXPECT_LT (message.getNumBytesAsUTF8(), 1500u) << c.what;
     }
 
-    const auto imported = getTestUserDataFolder().getChildFile ("UserStore/Presets/Dropped Hall.kvprs");
-    EXPECT_TRUE (imported.existsAsFile()) << "the dropped preset was not imported";
-    imported.deleteFile();
+    const auto presets = getTestUserDataFolder().getChildFile ("UserStore/Presets");
+    EXPECT_TRUE (presets.getChildFile ("Dropped Hall.kvprs").existsAsFile()) << "the dropped preset was not imported";
+    EXPECT_TRUE (presets.getChildFile ("Dropped Hall (1).kvprs").existsAsFile()) << "the preset beside another machine's file";
+    EXPECT_TRUE (presets.getChildFile (longestStem + ".kvprs").existsAsFile()) << "the longest name";
+    EXPECT_TRUE (presets.getChildFile (longestStem.dropLastCharacters (4) + " (1).kvprs").existsAsFile()) << "the longest name again";
+    for (const auto& name : { juce::String ("Dropped Hall"), juce::String ("Dropped Hall (1)"), longestStem, longestStem.dropLastCharacters (4) + " (1)" })
+        presets.getChildFile (name + ".kvprs").deleteFile();
+}
+
+// What a drop costs the editor's message thread (reading the list, answering the source, the
+// message it shows) grows linearly with the drop's bytes: a made-up name of twice the length
+// costs about twice as much.
+TEST (X11FileDrops, ADropCostsTheMessageThreadLinearlyInItsBytes)
+{
+    const ErrorsOfABareServerPass bareServer;
+    TemporaryFolder folder;
+    EditorWithBrowser fixture;
+    ASSERT_NE (fixture.browser, nullptr) << "no docked preset browser";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return fixture.takesDrops(); }, waitMs)) << "the editor never took desktop drops";
+
+    const auto ratio = doublingCostRatio (
+        4 << 20,
+        [&] (int size)
+        {
+            const auto payload = folder.folder.getChildFile ("payload " + juce::String (size));
+            EXPECT_TRUE (payload.replaceWithText (madeUpName (size)));
+            return [&fixture, payload]
+            {
+                EXPECT_TRUE (fixture.drop (payload, "text/uri-list", {}).contains ("finished accepted 0"));
+                EXPECT_TRUE (fixture.takeMessage().contains ("a name longer than a file's can be"));
+            };
+        },
+        3);
+    EXPECT_LT (ratio, linearCostLimit);
 }

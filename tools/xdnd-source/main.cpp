@@ -254,8 +254,19 @@ int main (int argc, char** argv)
                                      reinterpret_cast<const unsigned char*> (items.data()), (int) items.size());
                 }
                 else
-                    XChangeProperty (display, request.requestor, request.property, type, 8, PropModeReplace,
-                                     reinterpret_cast<const unsigned char*> (payload.data()), (int) payload.size());
+                {
+                    // In parts of a megabyte: one request may not carry more than the server's
+                    // largest (16 MB on Xvfb, less than the largest payloads).
+                    constexpr size_t part = 1 << 20;
+                    size_t offset = 0;
+                    do
+                    {
+                        const auto size = std::min (part, payload.size() - offset);
+                        XChangeProperty (display, request.requestor, request.property, type, 8, offset == 0 ? PropModeReplace : PropModeAppend,
+                                         reinterpret_cast<const unsigned char*> (payload.data() + offset), (int) size);
+                        offset += size;
+                    } while (offset < payload.size());
+                }
                 notify.property = request.property;
             }
             XSendEvent (display, request.requestor, False, NoEventMask, &reply);
