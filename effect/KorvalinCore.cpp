@@ -41,9 +41,9 @@ void KorvalinCore::prepare (bool rateChanged, bool)
                 // A render that is not in real time starts from silence every time: the room's
                 // memory still holds the end of the previous render, which its late taps would
                 // read back seconds into the next one. A host that prepares in real time and
-                // marks only its process calls offline gets the same at its first offline stretch.
-                renderingOffline = hostRendersOffline();
-                if (renderingOffline)
+                // marks only its process calls offline gets the same where its export begins.
+                startAfresh = false;
+                if (getPlugin().isOffline())
                 {
                     engine.startFromSilence();
                     roomMemoryUsed = false;
@@ -144,13 +144,6 @@ void KorvalinCore::waitUntilRoomTakenIn()
     }
 }
 
-bool KorvalinCore::hostRendersOffline() const noexcept
-{
-    // The host's own flag, which a host may change with each process call, bypassed ones too.
-    auto* host = getPlugin().getHostProcessor();
-    return host != nullptr && host->isNonRealtime();
-}
-
 bool KorvalinCore::startOfflineRender() noexcept
 {
     // Not while another thread changes the room without the core lock (a load is open) or clears
@@ -169,7 +162,7 @@ bool KorvalinCore::startOfflineRender() noexcept
 
 void KorvalinCore::settleBeforeStretch()
 {
-    if (! hostRendersOffline())
+    if (! getPlugin().isOffline())
         return;
 
     for (;;)
@@ -415,11 +408,10 @@ void KorvalinCore::processStereo (float* inL, float* inR, float* outL, float* ou
     if (! loadOpen && engine.installPublishedRoom())
         roomTakenIn();
 
-    // The first stretch of a render that is not in real time starts it afresh, with the room
-    // just taken in: its state is then the same whenever that room went in.
-    const bool offline = hostRendersOffline();
-    if (offline != renderingOffline && (! offline || startOfflineRender()))
-        renderingOffline = offline;
+    // The first stretch of an export starts it afresh, with the room just taken in: its state is
+    // then the same whenever that room went in.
+    if (startAfresh && startOfflineRender())
+        startAfresh = false;
 
     // A bypass change fades; a load's dry output starts and ends at once (the room is not ours then).
     const bool rendered = engine.process (inL, inR, outL, outR, numSamples, bypass, loadOpen || isSuspended());

@@ -80,11 +80,14 @@ public:
     /** End of the start-up push of every value: the room is built once, from all of them. */
     void reset() override;
 
+    /** Audio thread, under the core lock: the next stretch starts afresh. */
+    void exportBegins() override { startAfresh = true; }
+
     /** Renders numSamples host-rate samples; input and output may be the same buffers. The first
-        stretch the host marks offline after stretches in real time (a host that prepares in real
-        time and then freewheels to export) restarts the engine from silence first, as a prepare
-        for an offline render does, so every export of a session comes out the same. Audio
-        thread, under the core lock. */
+        stretch of an export that a host begins after stretches in real time (a host that prepares
+        in real time and then freewheels to export) restarts the engine from silence first, as a
+        prepare for an offline render does, so every export of a session comes out the same.
+        Audio thread, under the core lock. */
     void processStereo (float* inL, float* inR, float* outL, float* outR, int numSamples, bool bypass) override;
 
     /** Host samples by which the output trails the input. Any thread. */
@@ -118,8 +121,6 @@ private:
     /** Under the core lock, after a room was swapped in. */
     void roomTakenIn() noexcept { tailSeconds.store (engine.getTailSeconds()); }
     void updateMeters (const float* outL, const float* outR, int numSamples, bool rendered) noexcept;
-    /** The host's non-realtime flag as it stands for this call. Any thread. */
-    bool hostRendersOffline() const noexcept;
     /** Audio thread, under the core lock: restarts the engine for an offline render; false when a
         load keeps the room from this thread now. */
     bool startOfflineRender() noexcept;
@@ -141,7 +142,7 @@ private:
     bool modelLoading = false;
     bool roomMemoryUsed = false; // rendered into since the room's memory was last cleared
     bool clearingMemory = false; // the builder clears it without the locks; predelays wait (both locks)
-    bool renderingOffline = false; // the last stretch was offline, or prepare started an offline render
+    bool startAfresh = false; // the host began an export; the next stretch restarts the engine
     float earlyPredelaySamples = 0.0f, latePredelaySamples = 0.0f;
 
     // Between the threads that change parameters or load content and the one that builds; the

@@ -86,6 +86,13 @@ void VorrandEffect::process (ProcessContext& context)
     const int numSamples = buffer.getNumSamples();
     const int bufferChannels = buffer.getNumChannels();
 
+    if (context.exportBegins)
+    {
+        const ShortHoldLock lock (coreLock);
+        if (core != nullptr)
+            core->exportBegins();
+    }
+
     if (needsHostPosition() && context.playHead != nullptr)
         readHostPosition (context.playHead);
 

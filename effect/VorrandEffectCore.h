@@ -45,6 +45,10 @@ public:
         not depend on their timing. */
     virtual void settleBeforeStretch() {}
 
+    /** Audio thread, under the core lock, at the start of a block with which the host begins an
+        export: a core that keeps what played before starts its next stretch afresh. */
+    virtual void exportBegins() {}
+
     /** Audio thread, once per block when the effect asks the host for it. */
     virtual void setHostTempo (double beatsPerMinute);
     /** Audio thread, once per block while the host transport plays. */

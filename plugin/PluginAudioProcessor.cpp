@@ -8,7 +8,7 @@
 #include "core/state/EditorShell.h"
 #include "plugin/AudioProcessorEditorWrapper.h"
 
-#include <pluginterfaces/vst/ivsthostapplication.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
 
 namespace
 {
@@ -104,6 +104,7 @@ PluginAudioProcessor::PluginAudioProcessor()
       controllerTeller (*this),
       plugin (createPlugin())
 {
+    processorLayoutsChanged();
     plugin->setHostProcessor (this);
     plugin->initEnvironment();
     createHostParameters();
@@ -157,12 +158,7 @@ const juce::String PluginAudioProcessor::getName() const { return plugin->getNam
 
 void PluginAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    // A start without a stop before it finds the layout of the last run still in force.
-    restoreTheHostsLayout();
-    // The toolkit's VST3 layer reads the layout again once this returns, to map the host's buffers.
-    const auto layout = inputWiring.processingStarts (getBusesLayout());
-    if (layout != getBusesLayout())
-        setBusesLayout (layout);
+    exportStart.processingStarts (isNonRealtime());
     plugin->prepareToPlay (maximumExpectedSamplesPerBlock, sampleRate);
 }
 
@@ -170,23 +166,16 @@ void PluginAudioProcessor::releaseResources()
 {
     plugin->setPrepared (false);
     plugin->release();
-    restoreTheHostsLayout();
-}
-
-void PluginAudioProcessor::restoreTheHostsLayout()
-{
-    if (const auto hostLayout = inputWiring.processingStops())
-        setBusesLayout (*hostLayout);
 }
 
 void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    plugin->processBlock (buffer, midi, false, inputWiring.onlyFirstInputIsWired());
+    plugin->processBlock (buffer, midi, false, exportStart.beginsAt (isNonRealtime(), getPlayHead(), buffer.getNumSamples()));
 }
 
 void PluginAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    plugin->processBlock (buffer, midi, true, inputWiring.onlyFirstInputIsWired());
+    plugin->processBlock (buffer, midi, true, exportStart.beginsAt (isNonRealtime(), getPlayHead(), buffer.getNumSamples()));
 }
 
 double PluginAudioProcessor::getTailLengthSeconds() const { return plugin->getTailLengthSeconds(); }
@@ -244,12 +233,31 @@ bool PluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) co
     return plugin->isBusesLayoutSupported (layout);
 }
 
-void PluginAudioProcessor::setIHostApplication (Steinberg::FUnknown* host)
+int32_t PluginAudioProcessor::queryIAudioProcessor (const Steinberg::TUID wanted, void** object)
 {
-    Steinberg::FUnknownPtr<Steinberg::Vst::IHostApplication> application (host);
-    Steinberg::Vst::String128 name {};
-    if (application != nullptr && application->getName (name) == Steinberg::kResultOk)
-        inputWiring.hostNamed (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<juce::CharPointer_UTF16::CharType*> (name))));
+    *object = nullptr;
+    if (! Steinberg::FUnknownPrivate::iidEqual (wanted, Steinberg::Vst::IAudioProcessor::iid))
+        return Steinberg::kNoInterface;
+
+    // The toolkit's VST3 component is the play head it gives this processor, and its audio
+    // processor; a host that asks for the interface gets this one in front of it.
+    if (! inputChannels.hasToolkitProcessor())
+    {
+        auto* toolkit = dynamic_cast<Steinberg::Vst::IAudioProcessor*> (getPlayHead());
+        if (toolkit == nullptr)
+            return Steinberg::kNoInterface;
+        inputChannels.setToolkitProcessor (*toolkit);
+    }
+    inputChannels.addRef();
+    *object = &inputChannels;
+    return Steinberg::kResultOk;
+}
+
+void PluginAudioProcessor::processorLayoutsChanged()
+{
+    // A disabled bus keeps the channel count of its last layout in the toolkit's buffer map.
+    const auto* input = getBus (true, 0);
+    inputChannels.arrangedFor (input != nullptr ? input->getLastEnabledLayout().size() : 0);
 }
 
 void PluginAudioProcessor::addListener (juce::AudioProcessorListener* listener)

@@ -4,7 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "plugin/HostInputWiring.h"
+#include "plugin/ExportStart.h"
+#include "plugin/InputChannelsAsArranged.h"
 #include "plugin/Vst3ControllerTeller.h"
 
 class BasePlugin;
@@ -71,9 +72,11 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool canApplyBusCountChange (bool isInput, bool isAdding, BusProperties& properties) override;
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
-    /** Host thread: the VST3 host's own description of itself, which tells how it wires inputs
-        from the next start on. */
-    void setIHostApplication (Steinberg::FUnknown* host) override;
+    /** Host thread: the VST3 host asks the component for its audio processor, and gets the one
+        that hands the toolkit's processor its input in the arranged channel count. */
+    int32_t queryIAudioProcessor (const Steinberg::TUID wanted, void** object) override;
+    /** Host thread, after any change of the bus layouts. */
+    void processorLayoutsChanged() override;
     /** The toolkit's VST3 edit controller among the listeners is the way a value the plug-in
         holds in place of the host's reaches the host on the host's own thread. */
     void addListener (juce::AudioProcessorListener* listener) override;
@@ -83,12 +86,11 @@ public:
 
 private:
     void createHostParameters();
-    /** Host thread, while processing is stopped: the layout the host set is in force again. */
-    void restoreTheHostsLayout();
 
     Vst3ControllerTeller controllerTeller; // outlives the plug-in object, which may point to it
     std::unique_ptr<BasePlugin> plugin;
-    HostInputWiring inputWiring;
+    InputChannelsAsArranged inputChannels;
+    ExportStart exportStart; // audio thread, and the host thread while processing is stopped
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessor)
 };

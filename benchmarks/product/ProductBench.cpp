@@ -1,7 +1,8 @@
 // The product as a host runs it: a fresh instance with its built-in default state and the factory
-// reverb models, rendering noise at FX 100 %, asleep on silence, rebuilding its room, and the memory
-// one instance holds. Run: build/korvalin_product_bench (one core: taskset -c N; the rebuild-wait
-// case needs a second core for its audio thread: taskset -c N,M).
+// reverb models, rendering noise at FX 100 %, asleep on silence, rebuilding its room, a block marked
+// offline after real-time ones, and the memory one instance holds. Run: build/korvalin_product_bench
+// (one core: taskset -c N; the rebuild-wait case needs a second core for its audio thread:
+// taskset -c N,M).
 #include "benchmarks/product/BenchFolders.h"
 #include "core/parameters/Parameter.h"
 #include "core/parameters/ParameterManager.h"
@@ -287,6 +288,60 @@ void productMemory (benchmark::State& state)
     }
 }
 BENCHMARK (productMemory)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+/** A host's transport that plays on by the samples of each block. */
+class PlayingTransport : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setTimeInSamples (position);
+        info.setIsPlaying (true);
+        return info;
+    }
+
+    juce::int64 position = 0;
+};
+
+/** The CPU of a block of 512 at 48 kHz that the host marks offline right after one in real time,
+    noise at FX 100 %: per iteration the real-time block goes untimed, then the offline one is
+    timed. Arg 0: the transport plays on (a host that flips the flag as it plays); arg 1: it
+    locates back to the start there, as an export begins. */
+void productOfflineBlockAfterRealTime (benchmark::State& state)
+{
+    ProductInstance product;
+    PlayingTransport transport;
+    product.processor->setPlayHead (&transport);
+    product.parameter (KorvalinCore::fx).setValue (100.0f, true);
+    constexpr int blockSize = 512;
+    product.processor->setNonRealtime (false);
+    product.processor->prepareToPlay (48000.0, blockSize);
+
+    const auto input = makeInput (blockSize, true);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        product.processor->setNonRealtime (false);
+        buffer.makeCopyOf (input);
+        product.processor->processBlock (buffer, midi);
+        transport.position = state.range (0) != 0 ? 0 : transport.position + blockSize;
+        product.processor->setNonRealtime (true);
+        buffer.makeCopyOf (input);
+        state.ResumeTiming();
+
+        product.processor->processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+
+        state.PauseTiming();
+        transport.position += blockSize;
+        state.ResumeTiming();
+    }
+    product.processor->setPlayHead (nullptr);
+}
+BENCHMARK (productOfflineBlockAfterRealTime)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 } // namespace
 
 int main (int argc, char** argv)

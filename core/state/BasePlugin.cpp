@@ -270,9 +270,9 @@ void BasePlugin::tellHostTheLatency()
 }
 
 void BasePlugin::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed,
-                               bool firstInputOnly)
+                               bool exportBegins)
 {
-    if (! bypassed && hostProcessor != nullptr)
+    if (hostProcessor != nullptr)
     {
         const int nowOffline = hostProcessor->isNonRealtime() ? 1 : 0;
         if (offline.exchange (nowOffline) != nowOffline)
@@ -282,11 +282,10 @@ void BasePlugin::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffe
     processContext.buffer = &buffer;
     processContext.midi = &midi;
     processContext.numInputChannels = hostProcessor != nullptr ? hostProcessor->getTotalNumInputChannels() : 0;
-    if (firstInputOnly)
-        processContext.numInputChannels = juce::jmin (1, processContext.numInputChannels);
     processContext.numOutputChannels = hostProcessor != nullptr ? hostProcessor->getTotalNumOutputChannels() : 0;
     processContext.playHead = hostProcessor != nullptr ? hostProcessor->getPlayHead() : nullptr;
     processContext.bypassed = bypassed;
+    processContext.exportBegins = exportBegins;
 
     const juce::ScopedNoDenormals noDenormals;
     process (processContext);

@@ -257,14 +257,16 @@ public:
     // Audio (called by the host bridge).
     /** Outside processing. Absurd rates and block sizes are clamped to what the engine can run. */
     void prepareToPlay (int blockSize, double sampleRate);
-    /** Audio thread; allocates nothing. With firstInputOnly the main input is taken as mono on its
-        first channel, whatever the bus layout says (a host that passes unwired channels too). */
+    /** Audio thread; allocates nothing. exportBegins: the host begins an export with this block,
+        and the render is to owe nothing to what played before it. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed,
-                       bool firstInputOnly = false);
+                       bool exportBegins = false);
     double getHostSampleRate() const noexcept { return hostSampleRate; }
     int getBlockSize() const noexcept { return blockSize; }
     bool isPrepared() const noexcept { return prepared.load() != 0; }
     void setPrepared (bool isNowPrepared) noexcept { prepared.exchange (isNowPrepared ? 1 : 0); }
+    /** The host's non-realtime flag as it stands for the block being processed (a host may change
+        it with each process call, bypassed ones too), or for the last prepare. Any thread. */
     bool isOffline() const noexcept { return offline.load() != 0; }
     juce::CriticalSection& getCoreLock() noexcept { return coreLock; }
 

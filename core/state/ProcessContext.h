@@ -12,4 +12,5 @@ struct ProcessContext
     int numOutputChannels = 0;
     juce::AudioPlayHead* playHead = nullptr; // may be null
     bool bypassed = false;
+    bool exportBegins = false; // the host begins an export with this block: the render starts afresh
 };

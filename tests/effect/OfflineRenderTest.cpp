@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -91,9 +93,29 @@ TEST (OfflineRender, TwoRendersOfTheSameAutomatedSessionAreIdenticalBitForBit)
 
 namespace
 {
+/** A host's transport that plays on by the samples of each block; a locate moves it. */
+class PlayingTransport : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setTimeInSamples (position);
+        info.setIsPlaying (true);
+        return info;
+    }
+
+    void locate (juce::int64 samples) { position = samples; }
+    void advance (int samples) { position += samples; }
+
+private:
+    juce::int64 position = 0;
+};
+
 /** An automated session exported from a plug-in that is already running: values as saved, a room
     change from another thread as the export starts, FX automated on the rendering thread, and the
-    first blocks bypassed when asked. */
+    first blocks bypassed when asked. The host's transport plays the session from its start, and
+    the export locates to the start again. */
 class SessionExport
 {
 public:
@@ -103,7 +125,10 @@ public:
           fx (*manager.getParameter (KorvalinCore::fx)),
           tilt (*manager.getParameter (KorvalinCore::tiltActive))
     {
+        processor.setPlayHead (&transport);
     }
+
+    ~SessionExport() { processor.setPlayHead (nullptr); }
 
     /** The session as saved. */
     void restore()
@@ -118,6 +143,7 @@ public:
     void playInRealTime()
     {
         processor.setNonRealtime (false);
+        transport.locate (0);
         restore();
         tilt.setBoolValue (true, true);
         fx.setValue (90.0f, true);
@@ -130,6 +156,7 @@ public:
     {
         restore();
         processor.setNonRealtime (true);
+        transport.locate (0);
         auto changer = changeRoomFromAnotherThread (processor, width, 12.0f);
 
         std::vector<float> out;
@@ -162,10 +189,12 @@ private:
             processor.processBlockBypassed (buffer, midi);
         else
             processor.processBlock (buffer, midi);
+        transport.advance (blockSize);
         return buffer;
     }
 
     static constexpr int blockSize = 512, numBlocks = 80;
+    PlayingTransport transport;
     ParameterManager& manager;
     Parameter &width, &fx, &tilt;
     juce::AudioBuffer<float> buffer { 2, blockSize };
@@ -203,5 +232,64 @@ TEST (OfflineRender, AHostThatPreparesInRealTimeAndMarksOnlyItsExportOfflineGets
             session.playInRealTime();
             EXPECT_EQ (samplesThatDiffer (expected, session.render (bypassedAtFirst)), 0u) << "export " << run;
         }
+    }
+}
+
+TEST (OfflineRender, AHostThatMarksCallsOfflineAndBackWhileItPlaysOnSoundsAsInRealTime)
+{
+    // A host that flips the offline flag while its transport plays on, every block or every 16,
+    // begins no export: the sound goes on as in real time, its tail included.
+    useTemporaryDataFolders();
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512, numBlocks = 200;
+    const auto renderFlipping = [&] (int period)
+    {
+        PluginAudioProcessor processor;
+        processor.getPlugin().getParameterManager().getParameter (KorvalinCore::fx)->setValue (100.0f, true);
+        PlayingTransport transport;
+        processor.setPlayHead (&transport);
+        processor.setNonRealtime (false);
+        processor.prepareToPlay (rate, blockSize);
+
+        std::vector<float> out;
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        juce::Random noise (5);
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            processor.setNonRealtime (period > 0 && (block / period) % 2 == 1);
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (channel, i, block < 10 ? noise.nextFloat() - 0.5f : 0.0f);
+            processor.processBlock (buffer, midi);
+            transport.advance (blockSize);
+            for (int channel = 0; channel < 2; ++channel)
+                out.insert (out.end(), buffer.getReadPointer (channel), buffer.getReadPointer (channel) + blockSize);
+        }
+        processor.setPlayHead (nullptr);
+        return out;
+    };
+    // The energy of both sides after 0.6 s (the samples lie block by block, left then right).
+    const auto tailEnergy = [&] (const std::vector<float>& out)
+    {
+        double energy = 0.0;
+        for (size_t i = 0; i < out.size(); ++i)
+            if ((int) (i / (2 * blockSize)) * blockSize + (int) (i % blockSize) >= (int) (0.6 * rate))
+                energy += (double) out[i] * out[i];
+        return energy;
+    };
+
+    const auto realTime = renderFlipping (0);
+    ASSERT_GT (tailEnergy (realTime), 0.01);
+    for (const int period : { 1, 16 })
+    {
+        const auto flipping = renderFlipping (period);
+        float largest = 0.0f;
+        for (size_t i = 0; i < realTime.size(); ++i)
+            largest = std::max (largest, std::abs (flipping[i] - realTime[i]));
+        std::cout << "offline flag flipped every " << period << " block(s): tail energy after 0.6 s "
+                  << tailEnergy (flipping) << " (real time " << tailEnergy (realTime) << "), largest difference "
+                  << largest << "\n";
+        EXPECT_EQ (samplesThatDiffer (realTime, flipping), 0u) << "flipped every " << period;
     }
 }

@@ -1,5 +1,6 @@
 // The built bundle driven through the bare VST3 interfaces, the way hosts that wire inputs their
-// own way call it: a mono track must sound as a stereo track given its signal on both sides.
+// own way call it: a mono track must sound as a stereo track given its signal on both sides,
+// whatever number of channels the host passes for it.
 #include "tests/support/RawVst3Instance.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <map>
+#include <utility>
 #include <vector>
 
 using namespace Steinberg;
@@ -20,8 +23,9 @@ constexpr int numBlocks = 100;
 
 float track (int channel, int sample)
 {
-    // A burst of two tones that differ between the sides, then silence for the tail.
-    if (sample >= numBlocks * blockSize / 2)
+    // A burst of two tones that differ between the sides (through a restart halfway), then
+    // silence for the tail.
+    if (sample >= numBlocks * blockSize * 3 / 4)
         return 0.0f;
     const double frequency = channel == 0 ? 440.0 : 660.0;
     return 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * sample / sampleRate);
@@ -32,13 +36,14 @@ struct Rendered
     std::vector<float> left, right;
 };
 
-/** Renders the track through an instance; passedChannels is what the host puts on the input. */
-Rendered render (RawInstance& instance, const std::vector<int>& passedChannels)
+/** Renders the track's blocks [firstBlock, endBlock) through an instance; passedChannels is what
+    the host puts on the input. */
+Rendered render (RawInstance& instance, const std::vector<int>& passedChannels, int firstBlock = 0, int endBlock = numBlocks)
 {
     Rendered result;
     std::vector<std::vector<float>> inputs (passedChannels.size(), std::vector<float> (blockSize));
     std::vector<float> left (blockSize), right (blockSize);
-    for (int block = 0; block < numBlocks; ++block)
+    for (int block = firstBlock; block < endBlock; ++block)
     {
         std::vector<float*> pointers;
         for (size_t c = 0; c < inputs.size(); ++c)
@@ -63,43 +68,82 @@ float peakDecibels (const std::vector<float>& samples)
 }
 } // namespace
 
-TEST (Vst3InputWiring, AMonoTrackSoundsAsAStereoTrackGivenItsSignalOnBothSidesWhateverTheHostPasses)
+TEST (Vst3InputWiring, EachChannelArrivesWhereItShouldWhateverTheHostsNameAndItsRestart)
 {
+    // What the host passes decides, whatever its name: on a mono input the first channel is the
+    // track (on both sides), a second one passed beside it is ignored; on a stereo input two
+    // channels are the two sides, and a single channel is the track on both. The same across a
+    // restart by the buses alone or by the buses and the component, without a new arrangement.
     BundleModule module;
     ASSERT_NE (module.factory, nullptr);
 
-    // The reference: a host that keeps the stereo input and passes the mono signal on both sides.
-    RawInstance reference (*module.factory, "Reference Host");
-    ASSERT_TRUE (reference.isReady());
-    EXPECT_EQ (reference.arrange (Vst::SpeakerArr::kStereo), kResultTrue);
-    reference.start (sampleRate, blockSize);
-    const auto expected = render (reference, { 0, 0 });
-    ASSERT_GT (peakDecibels (expected.left), -12.0f);
+    enum class Restart { none, byActivateBus, bySetActive };
+    const auto restartName = [] (Restart restart)
+    {
+        return restart == Restart::none ? "no restart" : restart == Restart::byActivateBus ? "restarted by activateBus" : "restarted by activateBus + setActive";
+    };
+    // Half the track, a stop and the restart asked for, the other half.
+    const auto renderThrough = [] (RawInstance& instance, Restart restart, const std::vector<int>& passed)
+    {
+        instance.start (sampleRate, blockSize);
+        if (restart == Restart::none)
+            return render (instance, passed, 0, numBlocks);
+        auto output = render (instance, passed, 0, numBlocks / 2);
+        instance.stop();
+        instance.restart (restart == Restart::bySetActive);
+        const auto rest = render (instance, passed, numBlocks / 2, numBlocks);
+        output.left.insert (output.left.end(), rest.left.begin(), rest.left.end());
+        output.right.insert (output.right.end(), rest.right.begin(), rest.right.end());
+        return output;
+    };
+
+    // The reference: a host that arranges stereo and passes on each side what should arrive there.
+    std::map<std::pair<Restart, std::vector<int>>, Rendered> references;
+    const auto reference = [&] (Restart restart, const std::vector<int>& arriving) -> const Rendered&
+    {
+        auto found = references.find ({ restart, arriving });
+        if (found == references.end())
+        {
+            RawInstance instance (*module.factory, "Reference Host");
+            EXPECT_EQ (instance.arrange (Vst::SpeakerArr::kStereo), kResultTrue);
+            found = references.emplace (std::make_pair (restart, arriving), renderThrough (instance, restart, arriving)).first;
+        }
+        return found->second;
+    };
 
     struct Case
     {
-        const char* host;
-        std::vector<int> passed; // the track's channel on each input the host passes, -1 for silence
+        Vst::SpeakerArrangement arrangement;
+        std::vector<int> passed;   // the track's channel on each input the host passes
+        std::vector<int> arriving; // the track's channel that should arrive on each side
     };
     const Case cases[] = {
-        // Ardour asks for a mono input on a mono track or bus, then still passes both declared
-        // channels: the track on the first, silence on the unwired second.
-        { "Ardour", { 0, -1 } },
-        // A host that passes what it asked for: one channel.
-        { "One Channel Host", { 0 } },
+        { Vst::SpeakerArr::kMono, { 0 }, { 0, 0 } },
+        { Vst::SpeakerArr::kMono, { 0, 1 }, { 0, 0 } },
+        { Vst::SpeakerArr::kStereo, { 0, 1 }, { 0, 1 } },
+        { Vst::SpeakerArr::kStereo, { 0 }, { 0, 0 } },
     };
-    for (const auto& c : cases)
+    for (const auto* host : { "Ardour", "Other Host", "Mixbus" })
     {
-        RawInstance instance (*module.factory, c.host);
-        ASSERT_TRUE (instance.isReady());
-        instance.arrange (Vst::SpeakerArr::kMono);
-        instance.start (sampleRate, blockSize);
-        const auto output = render (instance, c.passed);
-        std::cout << c.host << ": mono track peaks at " << peakDecibels (output.left) << " / "
-                  << peakDecibels (output.right) << " dBFS (stereo reference "
-                  << peakDecibels (expected.left) << " / " << peakDecibels (expected.right) << ")\n";
-        EXPECT_EQ (output.left, expected.left) << c.host;
-        EXPECT_EQ (output.right, expected.right) << c.host;
+        for (const auto restart : { Restart::none, Restart::byActivateBus, Restart::bySetActive })
+        {
+            for (const auto& c : cases)
+            {
+                const auto& expected = reference (restart, c.arriving);
+                RawInstance instance (*module.factory, host);
+                ASSERT_TRUE (instance.isReady());
+                EXPECT_EQ (instance.arrange (c.arrangement), kResultTrue);
+                const auto output = renderThrough (instance, restart, c.passed);
+                const auto what = juce::String (host) + ", " + (c.arrangement == Vst::SpeakerArr::kMono ? "mono" : "stereo")
+                                  + " arranged, " + juce::String ((int) c.passed.size()) + " passed, " + restartName (restart);
+                std::cout << what << ": output peaks L " << peakDecibels (output.left) << " / R "
+                          << peakDecibels (output.right) << " dBFS (reference " << peakDecibels (expected.left) << " / "
+                          << peakDecibels (expected.right) << ")\n";
+                EXPECT_GT (peakDecibels (expected.left), -12.0f) << what;
+                EXPECT_EQ (output.left, expected.left) << what;
+                EXPECT_EQ (output.right, expected.right) << what;
+            }
+        }
     }
 }
 

@@ -136,6 +136,15 @@ void RawInstance::start (double sampleRate, int blockSize)
     processor->setProcessing (true);
 }
 
+void RawInstance::restart (bool activateComponent)
+{
+    component->activateBus (Vst::kAudio, Vst::kInput, 0, true);
+    component->activateBus (Vst::kAudio, Vst::kOutput, 0, true);
+    if (activateComponent)
+        component->setActive (true);
+    processor->setProcessing (true);
+}
+
 void RawInstance::stop()
 {
     processor->setProcessing (false);

@@ -61,6 +61,9 @@ public:
 
     void start (double sampleRate, int blockSize);
     void stop();
+    /** After stop(): the buses activated again and processing on, with the component itself
+        activated again only when asked (some hosts restart by the buses alone). */
+    void restart (bool activateComponent);
 
     /** Passes the given input channels and fills the two output channels of one block. */
     void process (std::vector<float*> inputs, float* left, float* right, int numSamples);

@@ -40,7 +40,16 @@ juce::String BundleHost::load (const juce::File& bundle)
     pluginMessages.removeDuplicates (false);
     if (instance == nullptr)
         return error.isEmpty() ? juce::String ("the plug-in could not be created") : error;
+    instance->setPlayHead (&transport);
     return {};
+}
+
+juce::Optional<juce::AudioPlayHead::PositionInfo> BundleHost::Transport::getPosition() const
+{
+    PositionInfo info;
+    info.setTimeInSamples (position.load());
+    info.setIsPlaying (true);
+    return info;
 }
 
 juce::AudioProcessorParameter* BundleHost::findParameter (const juce::String& name) const
@@ -445,6 +454,7 @@ juce::AudioBuffer<float> BundleHost::processBlocks (const juce::AudioBuffer<floa
 
         // A VST3 plug-in gets the controllers through its own controller assignment, which JUCE's
         // hosting applies to the MIDI it is given here.
+        transport.position = start;
         processor.processBlock (block, midi);
 
         // Block sample i is output sample start + i - dropped.

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -67,7 +68,8 @@ public:
     // Exports the input `exports` times from one instance, as a DAW exports a session again and
     // again: the plug-in is prepared once in real time; before each export `restoreSession` puts
     // the session back as saved, and then, on a thread of its own, the input plays in real time
-    // (its output dropped) and the export processes it with every call marked offline. While the
+    // from its start (its output dropped) and the export processes it from the start again with
+    // every call marked offline. While the
     // session plays, this thread makes `changeWhilePlaying` (a user's change, a preset load
     // say), and the export starts once it is made; meanwhile and during the export this thread
     // serves the host's messages. Both return an error text, or an empty one; either may be
@@ -101,7 +103,17 @@ private:
     static juce::StringArray stepTexts (juce::AudioProcessorParameter& parameter);
     static juce::String exampleSetting (juce::AudioProcessorParameter& parameter, const juce::String& name);
 
+    // The host's transport as the plug-in reads it: it plays each pass through the input from the
+    // input's start, so an export starts where the transport is located to the start.
+    class Transport : public juce::AudioPlayHead
+    {
+    public:
+        juce::Optional<PositionInfo> getPosition() const override;
+        std::atomic<juce::int64> position { 0 };
+    };
+
     juce::AudioPluginFormatManager formats;
+    Transport transport;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     juce::StringArray pluginMessages;
     double tailSeconds = 0.0;
