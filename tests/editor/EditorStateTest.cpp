@@ -15,6 +15,7 @@
 #include "tests/support/HeadlessDesktop.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/StateDocument.h"
+#include "core/xml/UntrustedXml.h"
 #include "windows/TimeLimitedAlert.h"
 
 namespace
@@ -526,4 +527,41 @@ TEST (EditorState, AStateRefusedWhileTheEditorIsOnScreenIsShownAtOnce)
     std::thread ([&] { plugin.setStateInformation (chunk.getData(), (int) chunk.getSize()); }).join();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return editor.getMessageAlert() != nullptr; }));
     EXPECT_TRUE (editor.getMessageAlert()->getMessage().contains ("nested deeper than 128 levels"));
+}
+
+TEST (EditorState, AStateThatWouldPassTheCapWhenSavedLeavesOutItsLongestTextAndSaysSo)
+{
+    // A state that fills the reader's 16 MB with its name but lacks what the plug-in writes of its
+    // own: saved as it is, it would pass the cap and be refused on the next load.
+    CapturedLog log;
+    TestPlugin plugin;
+    plugin.startUp();
+    const juce::String head = R"(<PluginState application="TestPlugin"><ParametersState><Preset name=")";
+    const juce::String tail = R"("><Parameters><param name="Gain" value="7"/></Parameters></Preset></ParametersState></PluginState>)";
+    const auto given = head + juce::String::repeatedString ("n", (int) UntrustedXml::defaultMaxBytes - 1 - head.length() - tail.length()) + tail;
+    const auto chunk = chunkOfDocument (given);
+    plugin.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    ASSERT_EQ (plugin.parameter (0).getText().getFloatValue(), 7.0f);
+
+    juce::MemoryBlock first, second;
+    plugin.getStateInformation (first);
+    const auto document = documentOfChunk (first);
+    ASSERT_LE (document.getNumBytesAsUTF8(), UntrustedXml::defaultMaxBytes);
+    const auto read = UntrustedXml::parse (document);
+    ASSERT_NE (read.element, nullptr) << read.error;
+    EXPECT_EQ (valueIn (*mainPreset (*read.element), "Gain").getFloatValue(), 7.0f) << "the rest is kept";
+    EXPECT_FALSE (mainPreset (*read.element)->hasAttribute ("name"));
+    ASSERT_EQ (log.lines.size(), 1) << log.lines.joinIntoString ("\n");
+    EXPECT_TRUE (log.lines[0].contains (R"(the state given to the host is without the text "name" of "Preset" (16.0 MB))")) << log.lines[0];
+
+    plugin.getStateInformation (second);
+    EXPECT_EQ (log.lines.size(), 1) << "told once";
+    plugin.setStateInformation (first.getData(), (int) first.getSize());
+    plugin.getStateInformation (second);
+    EXPECT_TRUE (second == first);
+
+    auto& editor = editorOf (plugin);
+    editor.readyForDisplay();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor.getMessageAlert() != nullptr; }));
+    EXPECT_EQ (editor.getMessageAlert()->getTitleLabel().getText(), "State not stored in full");
 }

@@ -210,10 +210,16 @@ TEST (Vst3StateTest, EveryStateTheReaderTakesIsSavedBackInAFormItTakesAgain)
     for (int room = 0; room < 62; ++room)
         rooms << "</Preset></ExtraData>";
 
+    // Without the plug-in's own elements, which it adds when it saves.
+    const juce::String bareHead = R"(<PluginState application="Korvalin"><ParametersState><Preset name=")";
+    const juce::String bareTail = R"("><Parameters><param name="FX" value="70"/></Parameters></Preset></ParametersState></PluginState>)";
+
     struct Case { const char* what; juce::String document; };
     const Case cases[] = {
         { "a name filling the document to the cap less one byte",
           withMainPreset (R"(name=")" + juce::String::repeatedString ("n", namePadding) + "\"") },
+        { "a bare state whose name fills it to the cap less one byte",
+          bareHead + juce::String::repeatedString ("n", limit - 1 - bareHead.length() - bareTail.length()) + bareTail },
         { "3 M raw quotes in a single-quoted attribute",
           withMainPreset (cleanStage + " desc='" + juce::String::repeatedString ("\"", 3000000) + "'") },
         { "2 M private-use characters",
