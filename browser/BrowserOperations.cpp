@@ -440,8 +440,12 @@ void BrowserOperations::reportNotChanged (const juce::Array<ContentItem>& items)
 
     if (why.isNotEmpty())
         why = "Its file cannot be read and is kept as it is.\n" + why;
-    else if (auto* directory = dynamic_cast<DirectoryContent*> (first.source))
-        why = describeWriteFailure (directory->findItemFile (first.name));
+    else if (first.source != nullptr)
+        why = first.source->describeRefusedEdit (first.name); // it reads, but would not with the edit
+
+    if (why.isEmpty())
+        if (auto* directory = dynamic_cast<DirectoryContent*> (first.source))
+            why = describeWriteFailure (directory->findItemFile (first.name));
 
     juce::String message;
 

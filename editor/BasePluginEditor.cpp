@@ -112,12 +112,22 @@ void BasePluginEditor::callHostDisplayUpdate()
 
 void BasePluginEditor::readyForDisplay()
 {
-    if (displayed)
-        return;
-    displayExpected(); // the fonts are read beside the build, which decodes the images on the pool
-    displayed = true;
-    if (getCurrentSkin() != getRequestedSkin())
-        startSkinChange (false);
+    if (! displayed)
+    {
+        displayExpected(); // the fonts are read beside the build, which decodes the images on the pool
+        displayed = true;
+        if (getCurrentSkin() != getRequestedSkin())
+            startSkinChange (false);
+    }
+    // What the plug-in had to tell while no window showed the editor (a state refused as a
+    // project loaded) is shown now.
+    plugin.showPendingEditorMessages();
+}
+
+bool BasePluginEditor::canShowMessages() const
+{
+    // A skin build closes every window over the editor, a message among them.
+    return displayed && ! isLoadingSkin() && ! isUpdatePending();
 }
 
 void BasePluginEditor::displayExpected()
@@ -770,6 +780,8 @@ void BasePluginEditor::SkinLoader::finishLoading()
     builtPanel.reset();
     owner.close (this);
     busy.store (0);
+    // A message that waited for the build can be shown now.
+    owner.plugin.showPendingEditorMessages();
 }
 
 void BasePluginEditor::SkinLoader::paint (juce::Graphics& g)

@@ -115,6 +115,8 @@ public:
     void restoreEditorState (const juce::XmlElement& state) override;
     /** Message thread: a message over the editor, as for a map that could not be used. */
     void showRefusal (const juce::String& title, const juce::String& message) override;
+    /** Once a host window showed the editor and while no skin is being built. */
+    bool canShowMessages() const override;
 
     //==============================================================================================
     // Skins.

@@ -115,7 +115,7 @@ void Korvalin::playInPlaceOfMissingModel (const juce::String& missing)
 
     const auto heard = standInFound ? "the room of " + standIn.quoted() : juce::String ("the default room");
     reportProblem ("the reverb model " + missing.quoted() + " is not installed; " + heard + " plays in its place");
-    showRefusalInEditor ("Reverb model missing",
+    showMessageInEditor ("Reverb model missing",
                          "The reverb model " + missing.quoted() + " is not installed. " + heard.substring (0, 1).toUpperCase()
                              + heard.substring (1) + " plays in its place; the model plays again once it is installed.");
 }

@@ -103,6 +103,12 @@ public:
         return true;
     }
 
+    juce::String describeRefusedEdit (const juce::String& itemName) override
+    {
+        const juce::ScopedLock lock (refusedEditLock);
+        return refusedEditItem.equalsIgnoreCase (itemName) ? refusedEditReason : juce::String();
+    }
+
     bool writeTagsToFile (const juce::File& file, const juce::StringArray& tags) override
     {
         return editFile (file, [&tags] (PresetType& preset) { preset.info.tags = tags; });
@@ -119,7 +125,17 @@ public:
     }
 
 private:
+    juce::CriticalSection refusedEditLock;
+    juce::String refusedEditItem, refusedEditReason;
+
     ParameterManager& manager() const { return host.getParameterManager(); }
+
+    void setRefusedEdit (const juce::String& itemName, const juce::String& reason)
+    {
+        const juce::ScopedLock lock (refusedEditLock);
+        refusedEditItem = itemName;
+        refusedEditReason = reason;
+    }
 
     /** The whole preset in file; null, with a sentence for the user in why, when the file is
         missing, cannot be read, is too large, is damaged or holds no preset. */
@@ -159,8 +175,24 @@ private:
             return false;
 
         edit (*preset);
+        setRefusedEdit ({}, {});
 
-        if (! preset->save (file, manager()))
+        // A file the reader would refuse is a preset lost: such an edit is refused before
+        // anything is written, and the file keeps its bytes.
+        const auto text = preset->toXmlString (manager());
+        const auto size = (juce::int64) text.getNumBytesAsUTF8();
+        const auto limit = (juce::int64) UntrustedXml::defaultMaxBytes;
+
+        if (size > limit)
+        {
+            setRefusedEdit (preset->name, "With the edit its file would hold " + juce::String (size) + " bytes, more than the "
+                                              + juce::String (limit) + " bytes ("
+                                              + juce::File::descriptionOfSizeInBytes (limit)
+                                              + ") a preset may have, and could not be loaded again. The file is kept as it was.");
+            return false;
+        }
+
+        if (! replaceFileContent (file, text))
             return false;
 
         if (host.isLoadedItem (name, preset->name, contentType))

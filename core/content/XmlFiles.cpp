@@ -1,6 +1,7 @@
 #include "core/content/XmlFiles.h"
 
 #include "core/xml/UntrustedXml.h"
+#include "core/xml/XmlWriter.h"
 
 namespace
 {
@@ -25,10 +26,7 @@ std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file, bool onl
 
 juce::String formatXmlDocument (const juce::XmlElement& element)
 {
-    juce::XmlElement::TextFormat format;
-    format.newLineChars = "\r\n";
-    format.lineWrapLength = 60;
-    return element.toString (format);
+    return XmlWriter::document (element);
 }
 
 namespace XmlFiles

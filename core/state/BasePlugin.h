@@ -18,6 +18,7 @@
 #include "core/state/HostValueTeller.h"
 #include "core/state/InstanceTemporaryFolder.h"
 #include "core/state/MidiControlMap.h"
+#include "core/state/PendingEditorMessages.h"
 #include "core/state/ProcessContext.h"
 #include "core/state/SoftwareDesignation.h"
 
@@ -202,6 +203,13 @@ public:
     void applyPendingEditorState() { applyEditorStateOnMessageThread(); }
     /** The persistent editor, null before finishInit created it and after deleteEditor. */
     EditorShell* getEditor() const noexcept { return editor.get(); }
+    /** A message the user must read (input refused as a whole, something a load could not find),
+        shown in the editor: at once when the editor is on screen, else kept until it opens. Each
+        message is shown once. Any thread. */
+    void showMessageInEditor (const juce::String& title, const juce::String& text);
+    /** Shows the kept messages when the editor can show them (EditorShell::canShowMessages). The
+        editor calls it when it has come on screen; message thread. */
+    void showPendingEditorMessages();
 
     void setHostProcessor (juce::AudioProcessor* processor) noexcept { hostProcessor = processor; }
     juce::AudioProcessor* getHostProcessor() const noexcept { return hostProcessor; }
@@ -221,8 +229,6 @@ public:
     /** Writes a line to the developer log when it is open, else to the toolkit's log: the
         standard error, where a line already written by this process is not written again. */
     void reportProblem (const juce::String& text) const;
-    /** Any thread: the editor, where there is one, shows the message on the message thread. */
-    void showRefusalInEditor (const juce::String& title, const juce::String& message);
     /** Reports a factory source made over this package file that offers nothing because the
         package was refused, with the reason; nothing for a usable one. */
     void reportRefusedFactoryContent (const ContentSource* source, const juce::File& package) const;
@@ -454,9 +460,16 @@ private:
 
     static bool isValidSlot (int slot) noexcept { return slot >= 0 && slot < numPresetSlots; }
     void applyEditorStateOnMessageThread();
-    /** Any thread: a host state refused whole (its document is larger than the reader takes) is
-        reported in the log and shown in the editor. */
-    void reportRefusedState (size_t documentLength);
+    /** Any thread: a host state refused whole (its document is larger than the reader takes, the
+        reader refused it, or it is not this plug-in's) is reported in the log and in the editor. */
+    void reportRefusedState (const juce::String& logReason, const juce::String& editorReason);
+    PendingEditorMessages pendingEditorMessages;
+    /** The state's document after the texts that make it larger than the reader takes were left
+        out (and the user told which); empty when even that does not make it fit. */
+    juce::String shrinkStateToFit (juce::XmlElement& state);
+    void tellStateShrunk (const juce::String& how);
+    juce::CriticalSection shrunkStateLock;
+    juce::String lastShrunkState; // under shrunkStateLock
     /** Any thread: runs the work at once on the message thread (or a thread holding its lock),
         else posts it there; it does not run once the plug-in object is gone. */
     void onMessageThread (std::function<void()> work);

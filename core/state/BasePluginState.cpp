@@ -6,10 +6,16 @@
 #include "core/content/XmlFiles.h"
 #include "core/xml/ElementCopy.h"
 #include "core/xml/UntrustedXml.h"
+#include "core/xml/XmlWriter.h"
 #include "core/parameters/FloatParameter.h"
 #include "core/parameters/NumberText.h"
 #include "core/parameters/ParameterManager.h"
 #include "core/state/EditorShell.h"
+
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -34,11 +40,38 @@ size_t chunkDocumentLength (const void* data, int sizeInBytes)
     return declaredLength > 0 ? (size_t) juce::jmin (declaredLength, available) : 0;
 }
 
-std::unique_ptr<juce::XmlElement> parseChunk (const void* data, size_t documentLength)
+UntrustedXmlResult parseChunk (const void* data, size_t documentLength)
 {
-    if (documentLength == 0)
-        return nullptr;
-    return UntrustedXml::parse (static_cast<const char*> (data) + 8, documentLength).element;
+    return UntrustedXml::parse (static_cast<const char*> (data) + 8, documentLength);
+}
+
+juce::String describeBytes (juce::int64 numBytes)
+{
+    juce::String digits (numBytes), grouped;
+    for (int i = 0; i < digits.length(); ++i)
+    {
+        if (i > 0 && (digits.length() - i) % 3 == 0)
+            grouped << ',';
+        grouped << digits[i];
+    }
+    return grouped + " bytes";
+}
+
+// A size beside the limit it passes, as the user reads them: rounded, unless the rounding makes
+// them read the same.
+std::pair<juce::String, juce::String> describeSizeAndLimit (juce::int64 size, juce::int64 limit)
+{
+    const auto roundedSize = juce::File::descriptionOfSizeInBytes (size);
+    const auto roundedLimit = juce::File::descriptionOfSizeInBytes (limit);
+    if (roundedSize != roundedLimit)
+        return { roundedSize, roundedLimit };
+    return { describeBytes (size), describeBytes (limit) };
+}
+
+// The reader's reasons are sentences; in the middle of one of ours they lose their full stop.
+juce::String withoutFullStop (const juce::String& sentence)
+{
+    return sentence.trimEnd().trimCharactersAtEnd (".");
 }
 
 // A missing file gives null, like a damaged one.
@@ -50,7 +83,59 @@ std::unique_ptr<juce::XmlElement> readStateFile (const juce::File& file)
 bool writeStateFile (const juce::File& file, const std::unique_ptr<juce::XmlElement>& state)
 {
     // No file without a data folder: an empty name would resolve against the filesystem's root.
-    return state != nullptr && file != juce::File() && replaceFileContent (file, formatXmlDocument (*state));
+    if (state == nullptr || file == juce::File())
+        return false;
+    // A file the reader would refuse is no default state: the previous one stays.
+    const auto document = formatXmlDocument (*state);
+    return document.getNumBytesAsUTF8() <= UntrustedXml::defaultMaxBytes && replaceFileContent (file, document);
+}
+
+void writeChunk (const juce::String& document, juce::MemoryBlock& destination)
+{
+    const auto* text = document.toRawUTF8();
+    const auto length = std::strlen (text);
+    destination.setSize (8 + length + 1, false);
+    auto* bytes = static_cast<char*> (destination.getData());
+    const auto magic = juce::ByteOrder::swapIfBigEndian (chunkMagic);
+    const auto declared = juce::ByteOrder::swapIfBigEndian ((juce::uint32) length);
+    std::memcpy (bytes, &magic, 4);
+    std::memcpy (bytes + 4, &declared, 4);
+    std::memcpy (bytes + 8, text, length + 1);
+}
+
+struct DroppedText
+{
+    juce::String element, attribute;
+    size_t numBytes = 0;
+};
+
+// The attribute of the tree with the longest value, removed; none when no attribute is left.
+std::optional<DroppedText> dropLongestText (juce::XmlElement& root)
+{
+    juce::XmlElement* holder = nullptr;
+    int index = -1;
+    size_t longest = 0;
+    std::vector<juce::XmlElement*> pending { &root };
+    while (! pending.empty())
+    {
+        auto* element = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < element->getNumAttributes(); ++i)
+            if (const auto size = element->getAttributeValue (i).getNumBytesAsUTF8(); size > longest)
+            {
+                longest = size;
+                holder = element;
+                index = i;
+            }
+        for (auto* child = element->getFirstChildElement(); child != nullptr; child = child->getNextElement())
+            pending.push_back (child);
+    }
+    if (holder == nullptr)
+        return std::nullopt;
+
+    DroppedText dropped { holder->getTagName(), holder->getAttributeName (index), longest };
+    holder->removeAttribute (dropped.attribute);
+    return dropped;
 }
 
 bool isMessageThread()
@@ -272,49 +357,127 @@ void BasePlugin::getStateInformation (juce::MemoryBlock& destination)
         destination.replaceAll ("", 1); // one zero byte: an empty state
         return;
     }
-    juce::AudioProcessor::copyXmlToBinary (*state, destination);
+
+    auto document = XmlWriter::singleLineDocument (*state);
+    if (document.getNumBytesAsUTF8() > UntrustedXml::defaultMaxBytes)
+        document = shrinkStateToFit (*state);
+
+    if (document.isEmpty())
+        destination.replaceAll ("", 1);
+    else
+        writeChunk (document, destination);
+}
+
+juce::String BasePlugin::shrinkStateToFit (juce::XmlElement& state)
+{
+    // The state read back would be refused whole, so it is not handed over as it is: the texts
+    // that make it too large go, longest first (the plug-in's own elements are small and few),
+    // and the user is told which. A state that still does not fit is not handed over at all.
+    constexpr int maxDroppedTexts = 16;
+    const auto limit = (juce::int64) UntrustedXml::defaultMaxBytes;
+    juce::StringArray dropped;
+    juce::String document;
+
+    for (int round = 0; round < maxDroppedTexts; ++round)
+    {
+        const auto text = dropLongestText (state);
+        if (! text.has_value())
+            break;
+        dropped.add ("\"" + text->attribute + "\" of \"" + text->element + "\" ("
+                     + juce::File::descriptionOfSizeInBytes ((juce::int64) text->numBytes) + ")");
+        document = XmlWriter::singleLineDocument (state);
+        if ((juce::int64) document.getNumBytesAsUTF8() <= limit)
+        {
+            tellStateShrunk ("without the text " + dropped.joinIntoString (", "));
+            return document;
+        }
+    }
+
+    tellStateShrunk ("empty");
+    return {};
+}
+
+void BasePlugin::tellStateShrunk (const juce::String& how)
+{
+    // A host asks for the state again and again (after each change, for its undo): told once.
+    {
+        const juce::ScopedLock lock (shrunkStateLock);
+        if (how == lastShrunkState)
+            return;
+        lastShrunkState = how;
+    }
+    const auto limit = juce::File::descriptionOfSizeInBytes ((juce::int64) UntrustedXml::defaultMaxBytes);
+    reportProblem ("the state given to the host is " + how + ": in full it is larger than the " + limit
+                   + " a state may have");
+    showMessageInEditor ("State not stored in full",
+                         "The state given to the host is " + how + ": in full it would be larger than the " + limit
+                             + " a state may have, and could not be restored.");
 }
 
 void BasePlugin::setStateInformation (const void* data, int sizeInBytes)
 {
+    // Less than two bytes is the empty state (a single zero byte) that a plug-in without a state
+    // gives; every other refusal is told.
     if (sizeInBytes >= 2)
     {
         const auto length = chunkDocumentLength (data, sizeInBytes);
-        if (length > UntrustedXml::defaultMaxBytes)
-            reportRefusedState (length);
-        else if (auto xml = parseChunk (data, length))
-            setStateXml (*xml);
+        const auto notOurs = "is not a " + getName() + " state";
+        if (length == 0)
+        {
+            reportRefusedState (notOurs, "that " + notOurs);
+        }
+        else if (length > UntrustedXml::defaultMaxBytes)
+        {
+            const auto [size, limit] = describeSizeAndLimit ((juce::int64) length, (juce::int64) UntrustedXml::defaultMaxBytes);
+            reportRefusedState ("(" + size + ") is larger than " + limit,
+                                "of " + size + ", larger than the " + limit + " a state may have");
+        }
+        else if (auto result = parseChunk (data, length); result.element == nullptr)
+        {
+            const auto why = withoutFullStop (result.error);
+            reportRefusedState ("cannot be read (" + why + ")", "that cannot be read (" + why + ")");
+        }
+        else if (! isValidStateXml (*result.element))
+        {
+            reportRefusedState (notOurs, "that " + notOurs);
+        }
+        else
+        {
+            setStateXml (*result.element);
+        }
     }
 
     ++setStateCount;
 }
 
-void BasePlugin::reportRefusedState (size_t documentLength)
+void BasePlugin::reportRefusedState (const juce::String& logReason, const juce::String& editorReason)
 {
     // A session that comes back with its settings silently lost is worse than a refusal said out
-    // loud: the user must know that the plug-in runs on its own settings.
-    const auto size = juce::File::descriptionOfSizeInBytes ((juce::int64) documentLength);
-    const auto limit = juce::File::descriptionOfSizeInBytes ((juce::int64) UntrustedXml::defaultMaxBytes);
-    reportProblem ("the state the host gave (" + size + ") is larger than " + limit
-                   + " and is refused; the plug-in keeps its settings");
-    showRefusalInEditor ("State not restored",
-                         "The host gave a state of " + size + ", larger than the " + limit
-                             + " a state may have. It was not restored: the plug-in keeps its settings.");
+    // loud: the user must know that the plug-in runs on its own settings, and why.
+    reportProblem ("the state the host gave " + logReason + " and is refused; the plug-in keeps its settings");
+    showMessageInEditor ("State not restored",
+                         "The host gave a state " + editorReason + ". It was not restored: the plug-in keeps its settings.");
 }
 
-void BasePlugin::showRefusalInEditor (const juce::String& title, const juce::String& message)
+void BasePlugin::showMessageInEditor (const juce::String& title, const juce::String& text)
 {
+    pendingEditorMessages.add (title, text);
     // The editor belongs to the message thread, which alone deletes it.
-    onMessageThread ([this, title, message]
+    onMessageThread ([this] { showPendingEditorMessages(); });
+}
+
+void BasePlugin::showPendingEditorMessages()
+{
+    EditorShell* target = nullptr;
     {
-        EditorShell* target = nullptr;
-        {
-            const juce::ScopedLock lock (editorLock);
-            target = editor.get();
-        }
-        if (target != nullptr)
-            target->showRefusal (title, message);
-    });
+        const juce::ScopedLock lock (editorLock);
+        target = editor.get();
+    }
+    if (target == nullptr || ! target->canShowMessages() || pendingEditorMessages.isEmpty())
+        return;
+
+    const auto message = PendingEditorMessages::combine (pendingEditorMessages.takeAll());
+    target->showRefusal (message.title, message.text);
 }
 
 //==================================================================================================

@@ -48,6 +48,11 @@ public:
     /** Applies a state element written by createEditorState. Any thread. */
     virtual void restoreEditorState (const juce::XmlElement& state) = 0;
 
+    /** Whether a message shown now reaches the user: the editor is in a host window and no skin
+        build is under way (one closes whatever the editor shows). An editor that answers no calls
+        BasePlugin::showPendingEditorMessages once it can. */
+    virtual bool canShowMessages() const { return true; }
+
     /** Input the plug-in refused as a whole (a state from the host), which the user must know of:
         the editor says so in a message. */
     virtual void showRefusal (const juce::String& title, const juce::String& message)

@@ -15,6 +15,7 @@
 #include "tests/support/HeadlessDesktop.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/StateDocument.h"
+#include "core/xml/UntrustedXml.h"
 #include "windows/TimeLimitedAlert.h"
 
 namespace
@@ -410,33 +411,157 @@ TEST (EditorState, TheListHighlightsThePresetARestoredStateHolds)
     }
 }
 
-TEST (EditorState, AStateTooLargeToReadIsRefusedOutLoudInTheLogAndInTheEditor)
+namespace
 {
-    // A host hands over a state larger than the reader takes (16 MB), on a thread of its own: the
-    // plug-in keeps its settings, says so in its log, and the editor shows why.
-    struct CapturedLog : juce::Logger
-    {
-        CapturedLog() { juce::Logger::setCurrentLogger (this); }
-        ~CapturedLog() override { juce::Logger::setCurrentLogger (nullptr); }
-        void logMessage (const juce::String& message) override { lines.add (message); }
-        juce::StringArray lines;
-    } log;
+struct CapturedLog : juce::Logger
+{
+    CapturedLog() { juce::Logger::setCurrentLogger (this); }
+    ~CapturedLog() override { juce::Logger::setCurrentLogger (nullptr); }
+    void logMessage (const juce::String& message) override { lines.add (message); }
+    juce::StringArray lines;
+};
 
+// A main preset whose room carries a room of its own, and so on: each room is two levels deeper.
+juce::String stateWithNestedRooms (int rooms)
+{
+    juce::String open, close;
+    for (int i = 0; i < rooms; ++i)
+    {
+        open << R"(<ExtraData><Preset name="Room">)";
+        close = "</Preset></ExtraData>" + close;
+    }
+    return R"(<PluginState application="TestPlugin"><ParametersState><Preset name="Deep">)" + open
+           + R"(<Parameters><param name="Gain" value="1"/></Parameters>)" + close + "</Preset></ParametersState></PluginState>";
+}
+
+juce::String stateWithRoomAttributes (int count)
+{
+    juce::String attributes;
+    for (int i = 1; i < count; ++i)
+        attributes << " a" << i << "=\"" << i << "\"";
+    return R"(<PluginState application="TestPlugin"><ParametersState><Preset name="Wide"><Parameters>)"
+           R"(<param name="Gain" value="1"/></Parameters><ExtraData><Preset name="Room")" + attributes
+           + "/></ExtraData></Preset></ParametersState></PluginState>";
+}
+} // namespace
+
+TEST (EditorState, ARefusedStateIsToldInTheLogAtOnceAndInTheEditorWhenItOpens)
+{
+    // A host restores a project on a thread of its own before anyone opens the editor, or even
+    // before the plug-in has built it. A state the plug-in refuses leaves its settings as they
+    // were, the log says why at once, and the editor says so when it opens, once.
+    // One byte over the reader's 16 MB, which rounded reads as 16.0 MB too.
+    const juce::String head = R"(<PluginState application="TestPlugin"><ParametersState><Preset name="Big"><Parameters>)"
+                              R"(<param name="Gain" value="1"/></Parameters></Preset></ParametersState><Notes text=")";
+    const juce::String tail = R"("/></PluginState>)";
+    const auto tooLarge = chunkOfDocument (head + juce::String::repeatedString ("a", 16 * 1024 * 1024 + 1 - head.length() - tail.length()) + tail);
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock chunk;
+        const char* logReason;
+        const char* editorReason;
+    };
+    const Case cases[] = {
+        { "larger than the reader takes", tooLarge, "(16,777,217 bytes) is larger than 16,777,216 bytes",
+          "of 16,777,217 bytes, larger than the 16,777,216 bytes a state may have" },
+        { "62 nested rooms", chunkOfText (stateWithNestedRooms (62)), "cannot be read (Elements are nested deeper than 128 levels)",
+          "that cannot be read (Elements are nested deeper than 128 levels)" },
+        { "257 attributes on the room", chunkOfText (stateWithRoomAttributes (257)),
+          "cannot be read (An element has more than 256 attributes)", "that cannot be read (An element has more than 256 attributes)" },
+        { "another plug-in's", chunkOfText (R"(<PluginState application="Other"/>)"), "is not a TestPlugin state",
+          "that is not a TestPlugin state" },
+        { "no state chunk", juce::MemoryBlock ("garbage!", 8), "is not a TestPlugin state", "that is not a TestPlugin state" },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const bool beforeTheEditorExists : { true, false })
+        {
+            const auto label = juce::String (c.what) + (beforeTheEditorExists ? ", before the editor exists" : ", before it opens");
+            CapturedLog log;
+            TestPlugin plugin;
+            const auto handOver = [&] { std::thread ([&] { plugin.setStateInformation (c.chunk.getData(), (int) c.chunk.getSize()); }).join(); };
+            if (beforeTheEditorExists)
+                handOver();
+            plugin.startUp();
+            const auto gainBefore = plugin.parameter (0).getText();
+            if (! beforeTheEditorExists)
+                handOver();
+            pumpPendingMessages();
+
+            ASSERT_EQ (log.lines.size(), 1) << label << "\n" << log.lines.joinIntoString ("\n");
+            EXPECT_TRUE (log.lines[0].contains ("the state the host gave " + juce::String (c.logReason) + " and is refused"))
+                << label << ": " << log.lines[0];
+            EXPECT_EQ (plugin.parameter (0).getText(), gainBefore) << label;
+
+            auto& editor = editorOf (plugin);
+            EXPECT_EQ (editor.getMessageAlert(), nullptr) << label << ": no window shows the editor yet";
+            editor.readyForDisplay();
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return editor.getMessageAlert() != nullptr; })) << label;
+            EXPECT_EQ (editor.getMessageAlert()->getTitleLabel().getText(), "State not restored") << label;
+            EXPECT_EQ (editor.getMessageAlert()->getMessage(),
+                       "The host gave a state " + juce::String (c.editorReason) + ". It was not restored: the plug-in keeps its settings.")
+                << label;
+
+            // Read and closed, it is not shown again when the host opens the editor once more.
+            editor.getMessageAlert()->closeWithResult (Zunt::AlertWindow::okButton);
+            pumpPendingMessages();
+            editor.readyForDisplay();
+            pumpPendingMessages();
+            EXPECT_EQ (editor.getMessageAlert(), nullptr) << label;
+        }
+    }
+}
+
+TEST (EditorState, AStateRefusedWhileTheEditorIsOnScreenIsShownAtOnce)
+{
     TestPlugin plugin;
     plugin.startUp();
     auto& editor = editorOf (plugin);
-    const auto gainBefore = plugin.parameter (0).getText();
+    editor.readyForDisplay();
+    pumpPendingMessages();
+    ASSERT_EQ (editor.getMessageAlert(), nullptr);
 
-    const auto padding = juce::String::repeatedString ("a", 16 * 1024 * 1024);
-    const auto chunk = chunkOfText (R"(<PluginState application="TestPlugin"><ParametersState><Preset name="Big"><Parameters>)"
-                                    R"(<param name="Gain" value="1"/></Parameters></Preset></ParametersState>)"
-                                    R"(<Notes text=")" + padding + R"("/></PluginState>)");
+    const auto chunk = chunkOfText (stateWithNestedRooms (62));
     std::thread ([&] { plugin.setStateInformation (chunk.getData(), (int) chunk.getSize()); }).join();
-
-    EXPECT_EQ (plugin.parameter (0).getText(), gainBefore);
-    ASSERT_EQ (log.lines.size(), 1) << log.lines.joinIntoString ("\n");
-    EXPECT_TRUE (log.lines[0].contains ("state the host gave (16.0 MB) is larger than 16.0 MB")) << log.lines[0];
     ASSERT_TRUE (pumpMessagesUntil ([&] { return editor.getMessageAlert() != nullptr; }));
-    EXPECT_EQ (editor.getMessageAlert()->getTitleLabel().getText(), "State not restored");
-    EXPECT_TRUE (editor.getMessageAlert()->getMessage().contains ("16.0 MB")) << editor.getMessageAlert()->getMessage();
+    EXPECT_TRUE (editor.getMessageAlert()->getMessage().contains ("nested deeper than 128 levels"));
+}
+
+TEST (EditorState, AStateThatWouldPassTheCapWhenSavedLeavesOutItsLongestTextAndSaysSo)
+{
+    // A state that fills the reader's 16 MB with its name but lacks what the plug-in writes of its
+    // own: saved as it is, it would pass the cap and be refused on the next load.
+    CapturedLog log;
+    TestPlugin plugin;
+    plugin.startUp();
+    const juce::String head = R"(<PluginState application="TestPlugin"><ParametersState><Preset name=")";
+    const juce::String tail = R"("><Parameters><param name="Gain" value="7"/></Parameters></Preset></ParametersState></PluginState>)";
+    const auto given = head + juce::String::repeatedString ("n", (int) UntrustedXml::defaultMaxBytes - 1 - head.length() - tail.length()) + tail;
+    const auto chunk = chunkOfDocument (given);
+    plugin.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    ASSERT_EQ (plugin.parameter (0).getText().getFloatValue(), 7.0f);
+
+    juce::MemoryBlock first, second;
+    plugin.getStateInformation (first);
+    const auto document = documentOfChunk (first);
+    ASSERT_LE (document.getNumBytesAsUTF8(), UntrustedXml::defaultMaxBytes);
+    const auto read = UntrustedXml::parse (document);
+    ASSERT_NE (read.element, nullptr) << read.error;
+    EXPECT_EQ (valueIn (*mainPreset (*read.element), "Gain").getFloatValue(), 7.0f) << "the rest is kept";
+    EXPECT_FALSE (mainPreset (*read.element)->hasAttribute ("name"));
+    ASSERT_EQ (log.lines.size(), 1) << log.lines.joinIntoString ("\n");
+    EXPECT_TRUE (log.lines[0].contains (R"(the state given to the host is without the text "name" of "Preset" (16.0 MB))")) << log.lines[0];
+
+    plugin.getStateInformation (second);
+    EXPECT_EQ (log.lines.size(), 1) << "told once";
+    plugin.setStateInformation (first.getData(), (int) first.getSize());
+    plugin.getStateInformation (second);
+    EXPECT_TRUE (second == first);
+
+    auto& editor = editorOf (plugin);
+    editor.readyForDisplay();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor.getMessageAlert() != nullptr; }));
+    EXPECT_EQ (editor.getMessageAlert()->getTitleLabel().getText(), "State not stored in full");
 }

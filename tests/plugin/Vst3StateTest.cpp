@@ -5,10 +5,13 @@
 #include "tests/support/StateDocument.h"
 #include "tests/support/TestDataFolders.h"
 #include "tests/support/Vst3TestHost.h"
+#include "core/xml/UntrustedXml.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iostream>
 
 namespace
 {
@@ -182,4 +185,69 @@ TEST (Vst3StateTest, ForeignDamagedAndAbsurdChunksChangeNothingTheyShouldNot)
         for (int i = 0; i < 256; ++i)
             ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i)));
     instance->releaseResources();
+}
+
+TEST (Vst3StateTest, EveryStateTheReaderTakesIsSavedBackInAFormItTakesAgain)
+{
+    // States a host may hold (a project written by hand or by another build) that the reader takes
+    // at up to 16 MB: what the plug-in saves of each must be one it takes again, and saving what
+    // it restored from that gives the same bytes.
+    auto instance = loadInstance();
+    ASSERT_NE (instance, nullptr);
+    const auto fresh = documentOfChunk (componentChunkOf (*instance));
+    const juce::String cleanStage = R"(name="Clean Stage")";
+    ASSERT_TRUE (fresh.contains (cleanStage)) << fresh;
+    const auto withMainPreset = [&] (const juce::String& attributes) { return fresh.replaceFirstOccurrenceOf (cleanStage, attributes); };
+    const auto limit = (int) UntrustedXml::defaultMaxBytes;
+
+    const auto namePadding = limit - 1 - (int) fresh.getNumBytesAsUTF8() + cleanStage.length() - (int) std::strlen (R"(name="")");
+    juce::String roomAttributes, rooms;
+    for (int i = 1; i < 256; ++i)
+        roomAttributes << " a" << i << "=\"" << i << "\"";
+    // The main preset is at the third level; each room nests two deeper, the last at the 127th.
+    for (int room = 0; room < 62; ++room)
+        rooms << "<ExtraData><Preset name=\"Room " << room << "\"" << (room == 0 ? roomAttributes : juce::String()) << ">";
+    for (int room = 0; room < 62; ++room)
+        rooms << "</Preset></ExtraData>";
+
+    // Without the plug-in's own elements, which it adds when it saves.
+    const juce::String bareHead = R"(<PluginState application="Korvalin"><ParametersState><Preset name=")";
+    const juce::String bareTail = R"("><Parameters><param name="FX" value="70"/></Parameters></Preset></ParametersState></PluginState>)";
+
+    struct Case { const char* what; juce::String document; };
+    const Case cases[] = {
+        { "a name filling the document to the cap less one byte",
+          withMainPreset (R"(name=")" + juce::String::repeatedString ("n", namePadding) + "\"") },
+        { "a bare state whose name fills it to the cap less one byte",
+          bareHead + juce::String::repeatedString ("n", limit - 1 - bareHead.length() - bareTail.length()) + bareTail },
+        { "3 M raw quotes in a single-quoted attribute",
+          withMainPreset (cleanStage + " desc='" + juce::String::repeatedString ("\"", 3000000) + "'") },
+        { "2 M private-use characters",
+          withMainPreset (R"(name=")" + juce::String::repeatedString (juce::String::charToString (0xe000), 2000000) + "\"") },
+        { "a name of 1 M CJK characters",
+          withMainPreset (R"(name=")" + juce::String::repeatedString (juce::String::charToString (0x4e2d), 1000000) + "\"") },
+        { "the nested room element at its limits",
+          fresh.replaceFirstOccurrenceOf ("</Parameters></Preset></ParametersState>", "</Parameters>" + rooms + "</Preset></ParametersState>") },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_NE (c.document, fresh);
+        const auto given = c.document.getNumBytesAsUTF8();
+        ASSERT_LE (given, (size_t) limit);
+        ASSERT_NE (UntrustedXml::parse (c.document).element, nullptr) << "the reader takes the state given";
+
+        setComponentChunk (*instance, chunkOfDocument (c.document));
+        const auto first = componentChunkOf (*instance);
+        const auto firstDocument = documentOfChunk (first);
+        EXPECT_LE (firstDocument.getNumBytesAsUTF8(), (size_t) limit);
+        const auto read = UntrustedXml::parse (firstDocument);
+        ASSERT_NE (read.element, nullptr) << read.error;
+
+        setComponentChunk (*instance, first);
+        const auto second = componentChunkOf (*instance);
+        EXPECT_TRUE (second == first) << "the second save differs from the first";
+        std::cout << c.what << ": " << given << " -> " << firstDocument.getNumBytesAsUTF8() << " B" << std::endl;
+    }
 }

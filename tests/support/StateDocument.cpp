@@ -1,5 +1,7 @@
 #include "tests/support/StateDocument.h"
 
+#include <cstring>
+
 juce::MemoryBlock chunkOfText (const juce::String& xml)
 {
     juce::MemoryBlock chunk;
@@ -32,4 +34,23 @@ juce::MemoryBlock chunkOfFile (const juce::File& file)
     chunk.append (&size, 4);
     chunk.append (text.getData(), text.getSize());
     return chunk;
+}
+
+juce::MemoryBlock chunkOfDocument (const juce::String& document)
+{
+    juce::MemoryBlock chunk;
+    chunk.append ("VC2!", 4);
+    const auto size = juce::ByteOrder::swapIfBigEndian ((juce::uint32) document.getNumBytesAsUTF8());
+    chunk.append (&size, 4);
+    chunk.append (document.toRawUTF8(), document.getNumBytesAsUTF8() + 1);
+    return chunk;
+}
+
+juce::String documentOfChunk (const juce::MemoryBlock& chunk)
+{
+    if (chunk.getSize() < 8 || std::memcmp (chunk.getData(), "VC2!", 4) != 0)
+        return {};
+    const auto declared = (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (chunk.getData()) + 4);
+    const auto length = juce::jmin (declared, chunk.getSize() - 8);
+    return juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, (int) length);
 }

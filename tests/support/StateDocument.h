@@ -11,6 +11,13 @@ juce::MemoryBlock chunkOfText (const juce::String& xml);
     documents from outside), in the plug-in's binary XML form. */
 juce::MemoryBlock chunkOfFile (const juce::File& file);
 
+/** A state chunk holding the document's UTF-8 bytes exactly as the text has them, where JUCE's
+    chunk writer would write its own form of the text. */
+juce::MemoryBlock chunkOfDocument (const juce::String& document);
+
+/** The document a state chunk holds, as text; empty when it is no such chunk. */
+juce::String documentOfChunk (const juce::MemoryBlock& chunk);
+
 /** The main preset element of a "PluginState" document; null when it has none. */
 const juce::XmlElement* mainPreset (const juce::XmlElement& state);
 

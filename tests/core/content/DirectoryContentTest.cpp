@@ -6,6 +6,7 @@
 #include "tests/support/MessagePump.h"
 
 #include <functional>
+#include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -395,4 +396,69 @@ TEST_F (DirectoryContentTest, ABatchOfImportsCostsLinearlyInItsFilesAndTheFolder
     EXPECT_LT (ratio, linearCostLimit);
 
     userFolder.deleteRecursively();
+}
+
+TEST_F (DirectoryContentTest, AMetadataEditThatWouldMakeAPresetUnloadableIsRefusedAndTheFileKeepsItsBytes)
+{
+    const int limit = (int) UntrustedXml::defaultMaxBytes;
+    const juce::String values = R"(<Parameters><Parameter name="Direct Volume" value="-6"/></Parameters>)";
+    // A document of exactly limit - slack bytes: head, filler, tail.
+    const auto nearTheCap = [limit] (const juce::String& head, const juce::String& tail, int slack)
+    {
+        return head + juce::String::repeatedString ("x", limit - slack - head.length() - tail.length()) + tail;
+    };
+    const auto room = [] (const juce::String& attributes) { return R"(<ExtraData><Preset name="Hall")" + attributes + "/></ExtraData>"; };
+
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        std::function<bool (UserPresets&, const juce::String&)> edit;
+        bool fits; // the file as edited still reads
+    };
+    const Case cases[] = {
+        { "Described", nearTheCap ("<Preset desc=\"", "\">" + values + "</Preset>", 100),
+          [] (UserPresets& s, const juce::String& n) { return s.setItemDescription (n, s.findItem (n)->getDescription() + juce::String::repeatedString ("y", 200)); },
+          false },
+        { "Tagged", nearTheCap ("<Preset author=\"", "\">" + values + "</Preset>", 100),
+          [] (UserPresets& s, const juce::String& n) { return s.setItemTags (n, { juce::String::repeatedString ("t", 300) }); }, false },
+        { "Roomy", nearTheCap ("<Preset>" + values + R"(<ExtraData><Preset name="Hall" desc=")", "\"/></ExtraData></Preset>", 5),
+          [] (UserPresets& s, const juce::String& n) { return s.setItemAuthor (n, "Me"); }, false },
+        // Written back as they were read, these no longer grow past the cap.
+        { "Quoted", "<Preset desc='" + juce::String::repeatedString ("\"", 2971000) + "'>" + values + "</Preset>",
+          [] (UserPresets& s, const juce::String& n) { return s.setItemAuthor (n, "Me"); }, true },
+        { "Private", "<Preset>" + values + room (" desc=\"" + juce::String::repeatedString (juce::String::charToString (0xe000), 2150000) + "\"") + "</Preset>",
+          [] (UserPresets& s, const juce::String& n) { return s.setItemDescription (n, "Mine"); }, true },
+    };
+
+    for (const auto& c : cases)
+        writeFile (userFolder, juce::String (c.name) + ".kvprs", c.text);
+    auto source = makeSource();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = userFolder.getChildFile (juce::String (c.name) + ".kvprs");
+        juce::MemoryBlock before, after;
+        ASSERT_TRUE (file.loadFileAsData (before));
+        ASSERT_LE (before.getSize(), (size_t) limit);
+        ASSERT_NE (source->findItem (c.name), nullptr);
+
+        EXPECT_EQ (c.edit (*source, c.name), c.fits);
+        ASSERT_TRUE (file.loadFileAsData (after));
+        std::cout << c.name << ": " << before.getSize() << " -> " << after.getSize() << " B" << std::endl;
+        EXPECT_LE (after.getSize(), (size_t) limit);
+        EXPECT_TRUE (source->loadItem (c.name)) << "the preset still loads";
+
+        if (c.fits)
+        {
+            EXPECT_EQ (source->describeRefusedEdit (c.name), "");
+            EXPECT_LE (after.getSize(), before.getSize() + 200);
+        }
+        else
+        {
+            EXPECT_TRUE (after == before) << "the file was written";
+            EXPECT_TRUE (source->describeRefusedEdit (c.name).contains ("could not be loaded again")) << source->describeRefusedEdit (c.name);
+        }
+    }
 }
