@@ -181,7 +181,9 @@ TEST_F (PluginAudioProcessorTest, aLongerRoomLengthensTheTailAndTheHostIsToldOnT
         void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
         void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
         {
-            if (details.latencyChanged)
+            // The tail's own notice; the room's edit also marks the model's name, which refreshes
+            // the host's program name as well.
+            if (details.latencyChanged && ! details.programChanged)
                 ++refreshes;
         }
         int refreshes = 0;

@@ -106,7 +106,7 @@ TEST (Vst3ReverbModelTest, ANewInstanceRunsOnTheModelOfItsDefaultPresetAndABareO
     EXPECT_GT (distance (withModel, tableRoom), 0.01 * magnitude (withModel));
 }
 
-TEST (Vst3ReverbModelTest, AStateNamingAModelLoadsItAndAnUnknownNameKeepsTheRoom)
+TEST (Vst3ReverbModelTest, AStateNamingAModelLoadsItAndAnUnknownNamePlaysTheDefaultModelsRoomWhateverCameBefore)
 {
     // Each response comes from a new instance: a room keeps ringing from one render into the next.
     auto responseAfterStates = [] (std::initializer_list<const char*> models)
@@ -128,7 +128,7 @@ TEST (Vst3ReverbModelTest, AStateNamingAModelLoadsItAndAnUnknownNameKeepsTheRoom
 
     const auto [unknownName, unknown] = responseAfterStates ({ otherModel, "No Such Room" });
     EXPECT_EQ (unknownName, "No Such Room");
-    EXPECT_LT (distance (unknown, cathedral), 1.0e-6 * magnitude (cathedral));
+    EXPECT_LT (distance (unknown, sessionRoom), 1.0e-6 * magnitude (sessionRoom));
 
     const auto [backName, back] = responseAfterStates ({ otherModel, defaultModel });
     EXPECT_LT (distance (back, sessionRoom), 1.0e-6 * magnitude (sessionRoom));
