@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -246,4 +247,32 @@ TEST (HostToolTest, TenExportsOfAnAutomatedSessionFromAHostThatPreparesInRealTim
         std::vector<float> left (audio.getReadPointer (0), audio.getReadPointer (0) + audio.getNumSamples());
         EXPECT_EQ (peakPosition (left), 67) << name;
     }
+}
+
+TEST (HostToolTest, AStateFileWrittenByTheToolReadsBackAndWritesTheSameBytes)
+{
+    // Text outside ASCII and quotes stay as they are read, through the tool's files and the
+    // plug-in's chunk alike: the file neither grows nor changes when passed round again.
+    TemporaryFolder temp;
+    const auto given = temp.folder.getChildFile ("given.xml");
+    const auto first = temp.folder.getChildFile ("first.xml");
+    const auto second = temp.folder.getChildFile ("second.xml");
+    const auto name = juce::String::repeatedString (juce::String::charToString (0xe000) + juce::String::charToString (0x4e2d), 100000);
+    ASSERT_TRUE (given.replaceWithText ("<PluginState application=\"Korvalin\"><ParametersState><Preset name=\"" + name
+                                        + "\" desc='" + juce::String::repeatedString ("\"", 300000) + "'><Parameters>"
+                                        "<param name=\"FX\" value=\"70\"/></Parameters></Preset></ParametersState></PluginState>"));
+
+    for (const auto& [in, out] : { std::pair { given, first }, std::pair { first, second } })
+    {
+        const auto run = runHost ({ "state", KORVALIN_VST3_BUNDLE_PATH, "--state-in", in.getFullPathName(), "--out", out.getFullPathName() });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+    }
+
+    EXPECT_LT (first.getSize(), given.getSize() + 20000) << "the plug-in's own elements are all it adds";
+    juce::MemoryBlock firstBytes, secondBytes;
+    ASSERT_TRUE (first.loadFileAsData (firstBytes) && second.loadFileAsData (secondBytes));
+    EXPECT_TRUE (firstBytes == secondBytes);
+    const auto state = juce::parseXML (first);
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (mainPreset (*state)->getStringAttribute ("name"), name);
 }
