@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -445,4 +446,32 @@ TEST (HostToolTest, APresetNamingAMissingModelRendersTheSameWhateverCameBefore)
     EXPECT_EQ (valueIn (*mainPreset (*state), "Reverb Model"), missing);
     const auto* extra = mainPreset (*state)->getChildByName ("ExtraData");
     EXPECT_TRUE (extra == nullptr || extra->getChildByName ("Preset") == nullptr) << state->toString();
+}
+
+TEST (HostToolTest, AStateFileWrittenByTheToolReadsBackAndWritesTheSameBytes)
+{
+    // Text outside ASCII and quotes stay as they are read, through the tool's files and the
+    // plug-in's chunk alike: the file neither grows nor changes when passed round again.
+    TemporaryFolder temp;
+    const auto given = temp.folder.getChildFile ("given.xml");
+    const auto first = temp.folder.getChildFile ("first.xml");
+    const auto second = temp.folder.getChildFile ("second.xml");
+    const auto name = juce::String::repeatedString (juce::String::charToString (0xe000) + juce::String::charToString (0x4e2d), 100000);
+    ASSERT_TRUE (given.replaceWithText ("<PluginState application=\"Korvalin\"><ParametersState><Preset name=\"" + name
+                                        + "\" desc='" + juce::String::repeatedString ("\"", 300000) + "'><Parameters>"
+                                        "<param name=\"FX\" value=\"70\"/></Parameters></Preset></ParametersState></PluginState>"));
+
+    for (const auto& [in, out] : { std::pair { given, first }, std::pair { first, second } })
+    {
+        const auto run = runHost ({ "state", KORVALIN_VST3_BUNDLE_PATH, "--state-in", in.getFullPathName(), "--out", out.getFullPathName() });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+    }
+
+    EXPECT_LT (first.getSize(), given.getSize() + 20000) << "the plug-in's own elements are all it adds";
+    juce::MemoryBlock firstBytes, secondBytes;
+    ASSERT_TRUE (first.loadFileAsData (firstBytes) && second.loadFileAsData (secondBytes));
+    EXPECT_TRUE (firstBytes == secondBytes);
+    const auto state = juce::parseXML (first);
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (mainPreset (*state)->getStringAttribute ("name"), name);
 }

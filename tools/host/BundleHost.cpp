@@ -4,9 +4,11 @@
 
 #include "core/xml/SafeFile.h"
 #include "core/xml/UntrustedXml.h"
+#include "core/xml/XmlWriter.h"
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <thread>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -194,6 +196,21 @@ juce::MemoryBlock wrapComponentChunk (const juce::MemoryBlock& chunk)
     return wrapped;
 }
 
+// The plug-in's chunk of a state document, in the program's own text form: JUCE's writer would
+// turn every character outside ASCII and every quote into a reference several times its size.
+juce::MemoryBlock chunkOfState (const juce::XmlElement& state)
+{
+    const auto document = XmlWriter::singleLineDocument (state);
+    const auto* text = document.toRawUTF8();
+    const auto length = std::strlen (text);
+    juce::MemoryBlock chunk;
+    chunk.append ("VC2!", 4);
+    const auto declared = juce::ByteOrder::swapIfBigEndian ((juce::uint32) length);
+    chunk.append (&declared, 4);
+    chunk.append (text, length + 1);
+    return chunk;
+}
+
 juce::MemoryBlock unwrapComponentChunk (const juce::MemoryBlock& hostState)
 {
     juce::MemoryBlock chunk;
@@ -216,10 +233,7 @@ bool BundleHost::readStateFile (const juce::File& file, juce::String& error)
     // A state file holds the plug-in's chunk, either as the XML document it encodes or raw.
     juce::MemoryBlock chunk = data;
     if (auto xml = UntrustedXml::parse (data.getData(), data.getSize()).element)
-    {
-        chunk.reset();
-        juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
-    }
+        chunk = chunkOfState (*xml);
     const auto hostState = wrapComponentChunk (chunk);
     instance->setStateInformation (hostState.getData(), (int) hostState.getSize());
     return true;
@@ -249,9 +263,7 @@ bool BundleHost::applyPresetFile (const juce::File& file, juce::String& error)
     state.setAttribute ("application", instance->getName());
     state.createNewChildElement ("ParametersState")->addChildElement (preset.release());
 
-    juce::MemoryBlock chunk;
-    juce::AudioProcessor::copyXmlToBinary (state, chunk);
-    const auto hostState = wrapComponentChunk (chunk);
+    const auto hostState = wrapComponentChunk (chunkOfState (state));
     instance->setStateInformation (hostState.getData(), (int) hostState.getSize());
     return true;
 }
@@ -271,9 +283,7 @@ bool BundleHost::requestSkin (const juce::String& theme, const juce::String& siz
     skin->setAttribute ("theme", theme);
     skin->setAttribute ("name", sizeName);
 
-    juce::MemoryBlock changed;
-    juce::AudioProcessor::copyXmlToBinary (*xml, changed);
-    const auto wrapped = wrapComponentChunk (changed);
+    const auto wrapped = wrapComponentChunk (chunkOfState (*xml));
     instance->setStateInformation (wrapped.getData(), (int) wrapped.getSize());
     return true;
 }
@@ -284,7 +294,7 @@ bool BundleHost::writeStateFile (const juce::File& file) const
     instance->getStateInformation (hostState);
     const auto chunk = unwrapComponentChunk (hostState);
     if (auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize()))
-        return replaceFileTextWithCrLf (file, xml->toString(), SpecialTargets::writeInto);
+        return replaceFileTextWithCrLf (file, XmlWriter::document (*xml), SpecialTargets::writeInto);
     return replaceFileContent (file, chunk.getData(), chunk.getSize(), SpecialTargets::writeInto);
 }
 
