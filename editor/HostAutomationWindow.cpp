@@ -17,9 +17,10 @@ HostAutomationWindow::HostAutomationWindow (BasePlugin& owner) : plugin (owner)
 
 bool HostAutomationWindow::keyPressed (const juce::KeyPress& key)
 {
-    if (key.isKeyCode (juce::KeyPress::escapeKey))
-        setVisible (false);
+    if (! key.isKeyCode (juce::KeyPress::escapeKey))
+        return false;
 
+    setVisible (false);
     return true;
 }
 

@@ -34,7 +34,8 @@ public:
     const juce::Array<Entry>& getEntries() const noexcept { return entries; }
 
     void resized() override;
-    /** Escape hides it (the opener then closes it); every other key ends here. */
+    /** Escape hides it (the opener then closes it). Other keys go on to the editor and the host,
+        never to a component behind it: it holds the keys while it is in front. */
     bool keyPressed (const juce::KeyPress& key) override;
 
     /** The viewport over the list, filling the content area. */
