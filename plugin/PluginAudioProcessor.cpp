@@ -7,6 +7,7 @@
 #include "core/state/BasePlugin.h"
 #include "core/state/EditorShell.h"
 #include "plugin/AudioProcessorEditorWrapper.h"
+#include "plugin/NumericValueTexts.h"
 
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 
@@ -57,7 +58,7 @@ juce::String PluginAudioProcessor::PluginAudioProcessorParameter::getText (float
                                                                           int maximumStringLength) const
 {
     if (isLogic)
-        return juce::String (value, 2);
+        return NumericValueTexts::of (value);
     return cutToLength (plugin.getHostSlotText (slot), maximumStringLength);
 }
 
@@ -125,7 +126,7 @@ PluginAudioProcessor::~PluginAudioProcessor()
 
 void PluginAudioProcessor::createHostParameters()
 {
-    const bool isLogic = juce::PluginHostType().isLogic();
+    const bool isLogic = NumericValueTexts::areWanted (juce::PluginHostType());
     auto& manager = plugin->getParameterManager();
     std::map<int, std::unique_ptr<juce::AudioProcessorParameterGroup>> groups;
 

@@ -3,6 +3,7 @@
 #include "core/state/BasePlugin.h"
 #include "core/state/EditorShell.h"
 #include "editor/BasePluginEditor.h"
+#include "plugin/NumericValueTexts.h"
 #include "plugin/PluginAudioProcessor.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/MessagePump.h"
@@ -172,6 +173,24 @@ TEST_F (PluginAudioProcessorTest, hostTextsShowTheCurrentValueCutToTheAskedLengt
     EXPECT_EQ (volume.getText (0.9f, 0), "-6.0dB");
     EXPECT_EQ (volume.getName (6), "Output");
     EXPECT_EQ (volume.getLabel(), "");
+}
+
+TEST_F (PluginAudioProcessorTest, aHostThatAsksTextsOfValuesNotHeldGetsTheValuesAsNumbers)
+{
+    // Logic, told by the toolkit's host type, labels values the parameter does not hold.
+    juce::PluginHostType logic, other;
+    logic.type = juce::PluginHostType::AppleLogic;
+    other.type = juce::PluginHostType::UnknownHost;
+    EXPECT_TRUE (NumericValueTexts::areWanted (logic));
+    EXPECT_FALSE (NumericValueTexts::areWanted (other));
+
+    const int slot = 15;
+    PluginAudioProcessor::PluginAudioProcessorParameter inLogic (processor->getPlugin(), slot, true);
+    PluginAudioProcessor::PluginAudioProcessorParameter elsewhere (processor->getPlugin(), slot, false);
+    inLogic.setValue (inLogic.getValueForText ("-6.05"));
+    EXPECT_EQ (inLogic.getText (0.9f, 100), "0.90");
+    EXPECT_EQ (inLogic.getText (0.3333f, 3), "0.33") << "not cut to the asked length";
+    EXPECT_EQ (elsewhere.getText (0.9f, 100), "-6.0dB");
 }
 
 TEST_F (PluginAudioProcessorTest, aLongerRoomLengthensTheTailAndTheHostIsToldOnTheMessageThread)
