@@ -105,6 +105,8 @@ public:
     void startEditorTimer (int intervalMs) override;
     void stopEditorTimer() override { stopTimer(); }
     void readyForDisplay() override;
+    /** The host's window that the editor shows in, or 0 (see X11FileDrops::setHostWindow). Any thread. */
+    void setHostWindow (juce::pointer_sized_uint window) { fileDrops.setHostWindow (window); }
     /** Any thread: starts making ready the skin the host's window will show. */
     void displayExpected() override;
     float getSystemScale() const override { return systemScale.load(); }

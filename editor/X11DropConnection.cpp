@@ -19,8 +19,10 @@ int ignoreError (Display*, XErrorEvent*) { return 0; }
 
 /** Errors about other clients' windows (the host's, closed while the editor goes; a drag source
     that went away) are expected: while one of these lives, the requests made on the connection
-    report theirs to nobody instead of ending the process. Xlib's handler is the process's, so it
-    is put back at once, once every request made meanwhile has been answered. */
+    report theirs to nobody instead of ending the process. Xlib's handler is the process's (the
+    host's and the toolkit's connections report to it too), so it is put in place only around the
+    requests about such windows, and put back at once, once every request made meanwhile has been
+    answered; reading events makes no request and needs none. */
 class TrappedErrors
 {
 public:
@@ -192,7 +194,6 @@ struct X11DropConnection::Protocol
         bool findHostAgain = false;
         do
         {
-            const TrappedErrors trapped (display);
             while (! stop && xlib().xPending (display) > 0)
             {
                 XEvent event {};
@@ -223,6 +224,7 @@ struct X11DropConnection::Protocol
 
             if (std::exchange (findHostAgain, false))
             {
+                const TrappedErrors trapped (display);
                 if (const auto found = findHostWindow(); found != hostWindow)
                 {
                     setProxyOnHost (false);
@@ -235,7 +237,10 @@ struct X11DropConnection::Protocol
             // either order and at any time after the editor's own size changed: the sizes are
             // compared again each time either window has changed.
             if (std::exchange (checkSizes, false))
+            {
+                const TrappedErrors trapped (display);
                 setProxyOnHost (editorFillsHostWindow());
+            }
         } while (xlib().xEventsQueued (display, QueuedAlready) > 0);
     }
 
@@ -251,6 +256,7 @@ struct X11DropConnection::Protocol
             int format = 0;
             unsigned long items = 0, left = 0;
             unsigned char* data = nullptr;
+            const TrappedErrors trapped (display);
             if (xlib().xGetWindowProperty (display, source, xdndTypeList, 0, 1024, False, XA_ATOM, &type, &format, &items, &left,
                                            &data) == Success
                 && type == XA_ATOM && format == 32)
@@ -274,6 +280,7 @@ struct X11DropConnection::Protocol
             return;
 
         // A reply to an earlier drag's request may still come; it is told apart by its time.
+        const TrappedErrors trapped (display);
         xlib().xDeleteProperty (display, proxy, selectionProperty);
         requested = true;
         requestTime = time;
@@ -427,6 +434,7 @@ struct X11DropConnection::Protocol
         if (source == None)
             return;
 
+        const TrappedErrors trapped (display);
         XEvent event {};
         auto& message = event.xclient;
         message.type = ClientMessage;
@@ -487,15 +495,6 @@ std::shared_ptr<X11DropConnection> X11DropConnection::open (juce::Component& edi
     if (connection->protocol->display == nullptr)
         return nullptr;
 
-    // The toolkit may run this callback after the connection has gone (see the class comment):
-    // it holds the connection weakly, and a closed one serves nothing.
-    connection->socket = xlib().xConnectionNumber (connection->protocol->display);
-    juce::LinuxEventLoop::registerFdCallback (connection->socket,
-                                              [weak = std::weak_ptr<X11DropConnection> (connection)] (int)
-                                              {
-                                                  if (const auto alive = weak.lock())
-                                                      alive->serve (false);
-                                              });
     return connection;
 }
 
@@ -522,7 +521,6 @@ void X11DropConnection::closeLocked()
     if (protocol == nullptr || protocol->display == nullptr)
         return;
 
-    juce::LinuxEventLoop::unregisterFdCallback (std::exchange (socket, -1));
     protocol->close();
 }
 
@@ -535,6 +533,11 @@ bool X11DropConnection::isTakingDrops() const
 void X11DropConnection::refresh()
 {
     serve (true);
+}
+
+void X11DropConnection::serve()
+{
+    serve (false);
 }
 
 void X11DropConnection::serve (bool checkSizes)

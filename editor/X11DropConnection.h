@@ -11,17 +11,19 @@
 /** The X connection through which the editor answers desktop drag sources (see X11FileDrops):
     a display of its own, a proxy window that the sources talk to, and the drag protocol.
 
-    Its life is safe on every thread the toolkit may run it from. Inside a host that gives the
-    plug-in no run loop, the toolkit serves the connection's socket on a message thread of its
-    own, while the host may close the editor on its thread; and the toolkit's event loop takes the
-    callbacks of every ready socket before running any, so the socket's callback can still run
-    after the connection was closed in the same pass (by another callback of that pass, or by
-    another thread). So the callback holds the connection only weakly, serving and closing take
-    the same lock, and a closed connection serves nothing. A connection closed from inside its own
-    serving (a drop target that closes the editor) is closed once that serving has ended.
+    The connection's socket is not put into the toolkit's run loop: it is served from the
+    editor's own timer (serve()). Inside a host that gives the plug-in no run loop, the toolkit's
+    VST3 layer adds and removes its listener of that run loop's registrations on the host's thread,
+    without a lock, while every registration and removal of a socket walks those listeners on the
+    thread that makes it; a connection made and closed with the editor did so on the plug-in's
+    message thread at any moment. A connection served by a timer changes no registration.
 
-    Made and refreshed on the message thread; close() and the destructor on any thread. */
-class X11DropConnection : public std::enable_shared_from_this<X11DropConnection>
+    Its life is safe on every thread: serving and closing take the same lock, and a closed
+    connection serves nothing. A connection closed from inside its own serving (a drop target
+    that closes the editor) is closed once that serving has ended.
+
+    Made and served on the message thread; close() and the destructor on any thread. */
+class X11DropConnection
 {
 public:
     /** A drop that was not taken whole: where it was (in the editor window's coordinates) and what
@@ -37,6 +39,10 @@ public:
 
     /** Checks again whether the editor fills the host window, and serves what has come. Message thread. */
     void refresh();
+
+    /** Serves what has come on the connection (drag messages, changes of the windows); nothing
+        when nothing has. Message thread. */
+    void serve();
 
     /** Stops serving, gives the host window its drops back and closes the display: at once, or
         when called from inside the connection's own serving, once that has ended. Any thread;
@@ -59,7 +65,6 @@ private:
     const juce::pointer_sized_uint editorWindow;
     mutable std::recursive_mutex lock;
     std::unique_ptr<Protocol> protocol;
-    int socket = -1;
     bool serving = false, closeWhenServed = false;
 
     JUCE_DECLARE_NON_COPYABLE (X11DropConnection)

@@ -23,17 +23,23 @@ juce::String nameOf (const juce::String& uri)
     NUL, and NAME_MAX), in bytes. */
 constexpr size_t maxPathBytes = 4096;
 constexpr size_t maxNameBytes = 255;
+
+/** How often an open connection is served: a drag source's messages are answered within about a
+    frame of the screen. */
+constexpr int servingIntervalMs = 10;
 } // namespace
 
 //==================================================================================================
-X11FileDrops::X11FileDrops (juce::Component& editorToServe)
-    : juce::ComponentMovementWatcher (&editorToServe), editor (editorToServe)
+X11FileDrops::X11FileDrops (juce::Component& editorToServe) : editor (editorToServe)
 {
+    editor.addComponentListener (this);
 }
 
 X11FileDrops::~X11FileDrops()
 {
+    editor.removeComponentListener (this);
     cancelPendingUpdate();
+    stopTimer();
     closeConnection();
 }
 
@@ -42,21 +48,36 @@ bool X11FileDrops::isActive() const
     return connection != nullptr && connection->isTakingDrops();
 }
 
-void X11FileDrops::componentPeerChanged() { triggerAsyncUpdate(); }
-void X11FileDrops::componentMovedOrResized (bool, bool) { triggerAsyncUpdate(); }
-void X11FileDrops::componentVisibilityChanged() { triggerAsyncUpdate(); }
+void X11FileDrops::setHostWindow (juce::pointer_sized_uint window)
+{
+    hostWindow = window;
+    hostSaysWhere = true;
+    triggerAsyncUpdate();
+}
+
+void X11FileDrops::componentParentHierarchyChanged (juce::Component&) { triggerAsyncUpdate(); }
+void X11FileDrops::componentVisibilityChanged (juce::Component&) { triggerAsyncUpdate(); }
 void X11FileDrops::handleAsyncUpdate() { update(); }
+
+void X11FileDrops::timerCallback()
+{
+    if (connection != nullptr)
+        connection->serve();
+}
 
 void X11FileDrops::closeConnection()
 {
-    // The toolkit's event loop may still hold the connection for a moment (it runs nothing then).
+    stopTimer();
     if (auto closing = std::exchange (connection, nullptr))
         closing->close();
 }
 
 void X11FileDrops::update()
 {
-    const auto window = editor.isShowing() ? windowOf (editor.getPeer()) : 0;
+    // The editor's own state only, where the host-facing layer says where it shows: its parents
+    // are the host's to change on the host's thread.
+    const auto window = hostSaysWhere ? (editor.isVisible() && editor.getParentComponent() != nullptr ? hostWindow.load() : 0)
+                                      : (editor.isShowing() ? windowOf (editor.getPeer()) : 0);
 
     if (window == 0 || juce::Desktop::getInstance().getDisplays().displays.isEmpty())
     {
@@ -73,6 +94,7 @@ void X11FileDrops::update()
         });
         if (connection == nullptr)
             return;
+        startTimer (servingIntervalMs);
     }
 
     connection->refresh();

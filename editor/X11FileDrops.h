@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,12 +20,19 @@ class X11DropConnection;
     the sources itself, every drop at once, taken or refused, reads "text/uri-list" (file URIs,
     percent-encoded, CR LF line ends) or "x-special/gnome-copied-files", and puts the host window
     back as it was when the editor goes. A host window that shows more than the editor is left
-    alone. The connection to the X server lives in X11DropConnection.
+    alone. The connection to the X server lives in X11DropConnection; its messages are served
+    from a timer of this layer while it is open.
 
-    Message thread only (the editor may also be destroyed on another thread holding the
-    message-manager lock); does nothing where there is no X display. */
-class X11FileDrops : private juce::ComponentMovementWatcher,
-                     private juce::AsyncUpdater
+    Where the editor's window is the plug-in's view in a host, the host-facing layer says which
+    window it is (setHostWindow): a host without a run loop puts that window on the screen on its
+    own thread, while this layer runs on the plug-in's message thread, so the window is never
+    looked up among the editor's parents here. Otherwise the editor's own window is followed.
+
+    Message thread only, but for setHostWindow (the editor may also be destroyed on another thread
+    holding the message-manager lock); does nothing where there is no X display. */
+class X11FileDrops : private juce::ComponentListener,
+                     private juce::AsyncUpdater,
+                     private juce::Timer
 {
 public:
     explicit X11FileDrops (juce::Component& editor);
@@ -55,6 +63,11 @@ public:
     /** Whether drops are being taken for the editor now (its window fills the host window). */
     bool isActive() const;
 
+    /** The window the host shows the editor in, as the host-facing layer knows it, or 0 while
+        there is none: from then on the editor's drops are taken only in that window and only
+        while the editor is visible there. Any thread. */
+    void setHostWindow (juce::pointer_sized_uint window);
+
     /** The paths of a "text/uri-list" or "x-special/gnome-copied-files" text: file URIs with their
         escapes decoded; other lines and URIs of other schemes are left out. File URIs that name
         no file here (another machine's, one whose path holds a NUL, names a folder by its closing
@@ -69,14 +82,16 @@ public:
     static constexpr int shownNameBytes = 255;
 
 private:
-    void componentPeerChanged() override;
-    void componentMovedOrResized (bool, bool) override;
-    void componentVisibilityChanged() override;
+    void componentParentHierarchyChanged (juce::Component&) override;
+    void componentVisibilityChanged (juce::Component&) override;
     /** The connection is made after the editor has shown, never on its way to the screen. */
     void handleAsyncUpdate() override;
+    void timerCallback() override;
     void update();
     void closeConnection();
 
     juce::Component& editor;
     std::shared_ptr<X11DropConnection> connection;
+    std::atomic<juce::pointer_sized_uint> hostWindow { 0 };
+    std::atomic<bool> hostSaysWhere { false };
 };
