@@ -176,7 +176,7 @@ TEST (Vst3InputWiring, TheLastInputArrangementArdourSetsDecidesWhereEachChannelA
     // Ardour passes both declared channels whatever it asked for. After a stereo request each
     // side arrives where it came in; after a mono request the first channel is the track, on both
     // sides, and the second is unwired. Whatever the order of the requests, whether the edit
-    // controller (and with it the host's name) came before them, and across a restart.
+    // controller came before them, and across a restart.
     BundleModule module;
     ASSERT_NE (module.factory, nullptr);
 

@@ -14,7 +14,7 @@
 // The built bundle driven through the bare VST3 interfaces, in the order and on the threads a
 // test chooses: what hosts that are not built on the toolkit do.
 
-/** The host's description of itself; only its name matters to the plug-in. */
+/** The host's description of itself: a name, which the plug-in must not act on. */
 class NamedHost : public Steinberg::Vst::IHostApplication
 {
 public:
@@ -48,8 +48,7 @@ private:
 class RawInstance
 {
 public:
-    /** Without connectAtOnce the edit controller (and with it the host's name) reaches the
-        plug-in only at connect(). */
+    /** Without connectAtOnce the edit controller reaches the plug-in only at connect(). */
     RawInstance (Steinberg::IPluginFactory& factory, const char* hostName, bool connectAtOnce = true);
     ~RawInstance();
 
