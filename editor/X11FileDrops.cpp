@@ -1,6 +1,5 @@
 #include "editor/X11FileDrops.h"
 
-#include "editor/X11DropConnection.h"
 
 #include <cstring>
 #include <string>
@@ -88,7 +87,7 @@ void X11FileDrops::update()
     if (connection == nullptr || connection->getEditorWindow() != window)
     {
         closeConnection();
-        connection = X11DropConnection::open (editor, window, [this] (juce::Point<int> position, const Refusal& refusal) {
+        connection = DesktopDropConnection::open (editor, window, [this] (juce::Point<int> position, const Refusal& refusal) {
             if (onRefused != nullptr)
                 onRefused (position, refusal);
         });

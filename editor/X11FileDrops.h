@@ -7,7 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class X11DropConnection;
+#include "editor/DesktopDropConnection.h"
 
 /** Files dropped from desktop applications onto the editor, under X11.
 
@@ -20,8 +20,9 @@ class X11DropConnection;
     the sources itself, every drop at once, taken or refused, reads "text/uri-list" (file URIs,
     percent-encoded, CR LF line ends) or "x-special/gnome-copied-files", and puts the host window
     back as it was when the editor goes. A host window that shows more than the editor is left
-    alone. The connection to the X server lives in X11DropConnection; its messages are served
-    from a timer of this layer while it is open.
+    alone. The connection to the X server is the host-facing layer's (DesktopDropConnection,
+    made by plugin/X11DropConnection); its messages are served from a timer of this layer while
+    it is open.
 
     Where the editor's window is the plug-in's view in a host, the host-facing layer says which
     window it is (setHostWindow): a host without a run loop puts that window on the screen on its
@@ -38,21 +39,8 @@ public:
     explicit X11FileDrops (juce::Component& editor);
     ~X11FileDrops() override;
 
-    /** A file of a drop that was not taken, by its name as the user knows it (bounded, see
-        shownName), and why, in words for the user. */
-    struct RefusedFile
-    {
-        juce::String name, why;
-        bool operator== (const RefusedFile& other) const { return name == other.name && why == other.why; }
-    };
-
-    /** What of a drop was refused: its files that were not taken, and, for a drop that brought no
-        file at all, why nothing was imported. */
-    struct Refusal
-    {
-        std::vector<RefusedFile> files;
-        juce::String whyNothing;
-    };
+    using RefusedFile = DesktopDropConnection::RefusedFile;
+    using Refusal = DesktopDropConnection::Refusal;
 
     /** Called for a drop that was not taken whole, with where it was in the editor (its
         coordinates) and what was refused: files refused while the drop's list was read (also
@@ -91,7 +79,7 @@ private:
     void closeConnection();
 
     juce::Component& editor;
-    std::shared_ptr<X11DropConnection> connection;
+    std::shared_ptr<DesktopDropConnection> connection;
     std::atomic<juce::pointer_sized_uint> hostWindow { 0 };
     std::atomic<bool> hostSaysWhere { false };
 };
