@@ -62,6 +62,8 @@ public:
         "/" or is longer than a path or a file name can be) are refused: their names and why go to
         refused when given. Costs linearly in the text's length. Any thread. */
     static juce::StringArray pathsFromUriList (const juce::String& text, std::vector<RefusedFile>* refused = nullptr);
+    /** The same of size bytes of UTF-8 text. */
+    static juce::StringArray pathsFromUriList (const char* text, size_t size, std::vector<RefusedFile>* refused = nullptr);
 
     /** A name as a message shows it: whole up to shownNameBytes bytes of UTF-8, else cut at a
         character and ended with "...", so that no name from outside can make a message of any

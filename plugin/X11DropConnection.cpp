@@ -428,7 +428,7 @@ struct X11DropConnection::Protocol
         }
         xlib().xDeleteProperty (display, proxy, selectionProperty);
 
-        dragInfo.files = X11FileDrops::pathsFromUriList (bytes.toString(), &refusedFiles);
+        dragInfo.files = X11FileDrops::pathsFromUriList (static_cast<const char*> (bytes.getData()), bytes.getSize(), &refusedFiles);
     }
 
     void sendToSource (Atom type, long l1, long l4)
