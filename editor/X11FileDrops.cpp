@@ -1,6 +1,5 @@
 #include "editor/X11FileDrops.h"
 
-#include "editor/X11DropConnection.h"
 
 #include <cstring>
 #include <string>
@@ -23,6 +22,9 @@ juce::String nameOf (const juce::String& uri)
     NUL, and NAME_MAX), in bytes. */
 constexpr size_t maxPathBytes = 4096;
 constexpr size_t maxNameBytes = 255;
+/** The longest file URI that may name a file here: a host name and a path of maxPathBytes, each
+    byte escaped. */
+constexpr size_t maxUriBytes = 7 + 255 + 3 * maxPathBytes;
 
 /** How often an open connection is served: a drag source's messages are answered within about a
     frame of the screen. */
@@ -88,7 +90,7 @@ void X11FileDrops::update()
     if (connection == nullptr || connection->getEditorWindow() != window)
     {
         closeConnection();
-        connection = X11DropConnection::open (editor, window, [this] (juce::Point<int> position, const Refusal& refusal) {
+        connection = DesktopDropConnection::open (editor, window, [this] (juce::Point<int> position, const Refusal& refusal) {
             if (onRefused != nullptr)
                 onRefused (position, refusal);
         });
@@ -102,6 +104,11 @@ void X11FileDrops::update()
 
 juce::StringArray X11FileDrops::pathsFromUriList (const juce::String& text, std::vector<RefusedFile>* refused)
 {
+    return pathsFromUriList (text.toRawUTF8(), text.getNumBytesAsUTF8(), refused);
+}
+
+juce::StringArray X11FileDrops::pathsFromUriList (const char* text, size_t size, std::vector<RefusedFile>* refused)
+{
     juce::StringArray paths;
     const auto refuse = [refused] (const juce::String& name, const char* why)
     {
@@ -109,11 +116,38 @@ juce::StringArray X11FileDrops::pathsFromUriList (const juce::String& text, std:
             refused->push_back ({ shownName (name), why });
     };
 
-    for (auto line : juce::StringArray::fromLines (text))
+    const auto isSpace = [] (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    const auto* const end = text + size;
+    for (const auto* next = text; next < end;)
     {
-        line = line.trim();
-        if (! line.startsWithIgnoreCase ("file:"))
+        // One line, without the white space around it; CR, LF and CR LF end lines.
+        const auto* start = next;
+        auto* lineEnd = start;
+        while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r')
+            ++lineEnd;
+        next = lineEnd + 1;
+        while (start < lineEnd && isSpace (*start))
+            ++start;
+        while (lineEnd > start && isSpace (lineEnd[-1]))
+            --lineEnd;
+        const auto lineLength = (size_t) (lineEnd - start);
+        if (lineLength < 5 || juce::String::fromUTF8 (start, 5).compareIgnoreCase ("file:") != 0)
             continue; // comments, the "copy" line of copied files, other schemes
+
+        // A URI longer than any path here can be escaped to (and a host name) is refused before
+        // any text is made of it: only its name's first bytes are read, for the message.
+        if (lineLength > maxUriBytes)
+        {
+            const auto* name = lineEnd;
+            while (name > start && name[-1] != '/')
+                --name;
+            const auto shown = juce::jmin ((size_t) (lineEnd - name), (size_t) shownNameBytes + 1);
+            refuse (juce::String::fromUTF8 (name, (int) shown) + (shown < (size_t) (lineEnd - name) ? "..." : ""),
+                    "a name longer than a file's can be");
+            continue;
+        }
+
+        const auto line = juce::String::fromUTF8 (start, (int) lineLength);
 
         // file:///path, file://localhost/path or file:/path
         auto rest = line.substring (5);

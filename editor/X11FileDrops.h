@@ -7,7 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class X11DropConnection;
+#include "editor/DesktopDropConnection.h"
 
 /** Files dropped from desktop applications onto the editor, under X11.
 
@@ -20,8 +20,9 @@ class X11DropConnection;
     the sources itself, every drop at once, taken or refused, reads "text/uri-list" (file URIs,
     percent-encoded, CR LF line ends) or "x-special/gnome-copied-files", and puts the host window
     back as it was when the editor goes. A host window that shows more than the editor is left
-    alone. The connection to the X server lives in X11DropConnection; its messages are served
-    from a timer of this layer while it is open.
+    alone. The connection to the X server is the host-facing layer's (DesktopDropConnection,
+    made by plugin/X11DropConnection); its messages are served from a timer of this layer while
+    it is open.
 
     Where the editor's window is the plug-in's view in a host, the host-facing layer says which
     window it is (setHostWindow): a host without a run loop puts that window on the screen on its
@@ -38,21 +39,8 @@ public:
     explicit X11FileDrops (juce::Component& editor);
     ~X11FileDrops() override;
 
-    /** A file of a drop that was not taken, by its name as the user knows it (bounded, see
-        shownName), and why, in words for the user. */
-    struct RefusedFile
-    {
-        juce::String name, why;
-        bool operator== (const RefusedFile& other) const { return name == other.name && why == other.why; }
-    };
-
-    /** What of a drop was refused: its files that were not taken, and, for a drop that brought no
-        file at all, why nothing was imported. */
-    struct Refusal
-    {
-        std::vector<RefusedFile> files;
-        juce::String whyNothing;
-    };
+    using RefusedFile = DesktopDropConnection::RefusedFile;
+    using Refusal = DesktopDropConnection::Refusal;
 
     /** Called for a drop that was not taken whole, with where it was in the editor (its
         coordinates) and what was refused: files refused while the drop's list was read (also
@@ -74,6 +62,8 @@ public:
         "/" or is longer than a path or a file name can be) are refused: their names and why go to
         refused when given. Costs linearly in the text's length. Any thread. */
     static juce::StringArray pathsFromUriList (const juce::String& text, std::vector<RefusedFile>* refused = nullptr);
+    /** The same of size bytes of UTF-8 text. */
+    static juce::StringArray pathsFromUriList (const char* text, size_t size, std::vector<RefusedFile>* refused = nullptr);
 
     /** A name as a message shows it: whole up to shownNameBytes bytes of UTF-8, else cut at a
         character and ended with "...", so that no name from outside can make a message of any
@@ -91,7 +81,7 @@ private:
     void closeConnection();
 
     juce::Component& editor;
-    std::shared_ptr<X11DropConnection> connection;
+    std::shared_ptr<DesktopDropConnection> connection;
     std::atomic<juce::pointer_sized_uint> hostWindow { 0 };
     std::atomic<bool> hostSaysWhere { false };
 };

@@ -2,6 +2,7 @@
 
 #include "core/state/EditorShell.h"
 #include "editor/BasePluginEditor.h"
+#include "plugin/X11DropConnection.h"
 
 #include <utility>
 
@@ -13,6 +14,9 @@ BasePluginEditor* editorOf (EditorShell& shell) { return dynamic_cast<BasePlugin
 AudioProcessorEditorWrapper::AudioProcessorEditorWrapper (juce::AudioProcessor& owner, EditorShell& editor)
     : juce::AudioProcessorEditor (owner), editorShell (editor), queuedEvents (editor.getComponent())
 {
+    // The editor answers desktop drag sources through the host-facing connection once it shows
+    // in a host's window.
+    X11DropConnection::install();
     editorShell.readyForDisplay();
     // The window has the editor's size from the start: the host asks for it at once.
     childBoundsChanged (&editorShell.getComponent());

@@ -7,6 +7,7 @@
 #include "editor/BasePluginEditor.h"
 #include "editor/X11FileDrops.h"
 #include "plugin/PluginAudioProcessor.h"
+#include "plugin/X11DropConnection.h"
 #include "tests/support/DoublingCost.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TemporaryFolder.h"
@@ -82,7 +83,11 @@ namespace
 class ErrorsOfABareServerPass
 {
 public:
-    ErrorsOfABareServerPass() : previous (XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; })) {}
+    ErrorsOfABareServerPass() : previous (XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; }))
+    {
+        // As the plug-in's host windows do: the editors here show in windows of the test.
+        X11DropConnection::install();
+    }
     ~ErrorsOfABareServerPass() { XSetErrorHandler (previous); }
 
 private:

@@ -3,7 +3,9 @@
 // starts, so a host without a display stack (a render server) can load the plug-in.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
-#include "editor/X11DropConnection.h"
+#include "plugin/X11DropConnection.h"
+
+#include "editor/X11FileDrops.h"
 
 #include <X11/Xatom.h>
 
@@ -356,7 +358,7 @@ struct X11DropConnection::Protocol
         if ((! taken || ! refusedFiles.empty()) && onRefused != nullptr && peer != nullptr
             && peer->getComponent().getLocalBounds().contains (dragInfo.position))
         {
-            X11FileDrops::Refusal refusal;
+            Refusal refusal;
             refusal.files = refusedFiles;
             if (! taken)
                 for (const auto& path : dragInfo.files)
@@ -426,7 +428,7 @@ struct X11DropConnection::Protocol
         }
         xlib().xDeleteProperty (display, proxy, selectionProperty);
 
-        dragInfo.files = X11FileDrops::pathsFromUriList (bytes.toString(), &refusedFiles);
+        dragInfo.files = X11FileDrops::pathsFromUriList (static_cast<const char*> (bytes.getData()), bytes.getSize(), &refusedFiles);
     }
 
     void sendToSource (Atom type, long l1, long l4)
@@ -477,7 +479,7 @@ struct X11DropConnection::Protocol
     juce::ComponentPeer::DragInfo dragInfo;
     /** This drag's files that were refused before any target saw them, and why a list that could
         not be read was refused. */
-    std::vector<X11FileDrops::RefusedFile> refusedFiles;
+    std::vector<RefusedFile> refusedFiles;
     juce::String unreadable;
     Atom xdndAware {}, xdndProxy {}, xdndEnter {}, xdndPosition {}, xdndStatus {}, xdndLeave {}, xdndDrop {},
         xdndFinished {}, xdndSelection {}, xdndTypeList {}, xdndActionCopy {}, uriList {}, gnomeFiles {}, incremental {},
@@ -487,8 +489,13 @@ struct X11DropConnection::Protocol
 //==================================================================================================
 X11DropConnection::X11DropConnection (juce::pointer_sized_uint window) : editorWindow (window) {}
 
-std::shared_ptr<X11DropConnection> X11DropConnection::open (juce::Component& editor, juce::pointer_sized_uint window,
-                                                            RefusalHandler onRefused)
+void X11DropConnection::install()
+{
+    DesktopDropConnection::install (&X11DropConnection::open);
+}
+
+std::shared_ptr<DesktopDropConnection> X11DropConnection::open (juce::Component& editor, juce::pointer_sized_uint window,
+                                                                RefusalHandler onRefused)
 {
     std::shared_ptr<X11DropConnection> connection (new X11DropConnection (window));
     connection->protocol = std::make_unique<Protocol> (editor, (Window) window, std::move (onRefused));
