@@ -1,4 +1,5 @@
 #include "browser/ContentBrowser.h"
+#include "core/xml/UntrustedXml.h"
 #include "editor/BasePluginEditor.h"
 #include "tests/support/FactoryKorvalin.h"
 #include "tests/support/FullDisk.h"
@@ -387,6 +388,36 @@ TEST (UserFilesInBrowser, aPresetThatCannotBeReadChangesNoSoundNameOrByteAndSays
         EXPECT_EQ (session.plugin->getPresetSlotName (0), loadedName);
         browser.getOperations().alertWindowClosed (browser.getOperations().getOpenDialog(), 3);
     }
+}
+
+// An author edit that would make the file pass the reader's 16 MB (its text is laid out again
+// when written) writes nothing and says why.
+TEST (UserFilesInBrowser, anEditThatWouldMakeAPresetUnreadableWritesNothingAndSaysWhy)
+{
+    const juce::String head = R"(<Preset author="Ann" desc=")";
+    const juce::String tail = R"("><Parameters><Parameter name="FX" value="40"/></Parameters></Preset>)";
+    const auto text = head + juce::String::repeatedString ("x", (int) UntrustedXml::defaultMaxBytes - 5 - head.length() - tail.length()) + tail;
+
+    Session session;
+    const auto file = session.presets.getChildFile ("Full.kvprs");
+    ASSERT_TRUE (file.replaceWithText (text));
+    const auto before = bytesOf (file);
+
+    auto& browser = session.openBrowser();
+    auto& info = browser.getItemInfo();
+    browser.getResultsList().select ({ session.plugin->getUserContent (0), "Full" }, true, true);
+    pumpPendingMessages();
+    ASSERT_EQ (info.getSelection().current.name, "Full");
+
+    info.getAuthorHeader().getEditButton().triggerClick();
+    pumpPendingMessages();
+    info.getAuthorEditor().setText ("Me", true);
+    info.getAuthorHeader().getOkButton().triggerClick();
+    pumpPendingMessages();
+
+    EXPECT_TRUE (bytesOf (file) == before) << "the edit wrote the file";
+    EXPECT_TRUE (session.shownMessage().contains ("was not changed")) << session.shownMessage();
+    EXPECT_TRUE (session.shownMessage().contains ("could not be loaded again")) << session.shownMessage();
 }
 
 // Marking a favourite when the disk is full: the mark is not kept, and the user is told so, as a
