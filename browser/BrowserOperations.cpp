@@ -140,7 +140,7 @@ void BrowserOperations::alertWindowClosed (Zunt::AlertWindow* window, int result
             pendingSaveName = name;
             overwriteDialog = Zunt::AlertWindow::showQuestion (
                 this, "Overwrite confirmation",
-                "'" + shortened (name) + "' already exists.\nDo you want to overwrite it?", &browser);
+                "'" + shortened (name) + "'  already exists.\nDo you want to overwrite it?", &browser);
         }
         else
         {

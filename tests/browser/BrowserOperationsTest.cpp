@@ -106,7 +106,7 @@ TEST (BrowserOperations, SavingAsksForANameAsksBeforeReplacingAndTheItemSurvives
         auto* question = operations.getOpenDialog();
         ASSERT_NE (question, nullptr);
         EXPECT_EQ (question->getTitleLabel().getText(), "Overwrite confirmation");
-        EXPECT_EQ (question->getMessage(), "'My Room' already exists.\nDo you want to overwrite it?");
+        EXPECT_EQ (question->getMessage(), "'My Room'  already exists.\nDo you want to overwrite it?");
         answer (question, AlertWindow::cancelButton);
         EXPECT_EQ (typedName (operations.getOpenDialog()), "My Room");
         EXPECT_EQ (browser.saved.size(), 1);
@@ -123,7 +123,7 @@ TEST (BrowserOperations, SavingAsksForANameAsksBeforeReplacingAndTheItemSurvives
         operations.showSaveDialog (longName);
         answer (operations.getOpenDialog(), AlertWindow::okButton);
         EXPECT_EQ (operations.getOpenDialog()->getMessage(),
-                   "'" + longName.substring (0, 63) + "...' already exists.\nDo you want to overwrite it?");
+                   "'" + longName.substring (0, 63) + "...'  already exists.\nDo you want to overwrite it?");
         answer (operations.getOpenDialog(), AlertWindow::cancelButton);
         answer (operations.getOpenDialog(), AlertWindow::cancelButton);
         EXPECT_EQ (operations.getOpenDialog(), nullptr);
