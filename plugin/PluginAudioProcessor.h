@@ -5,7 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "plugin/HostInputWiring.h"
-#include "plugin/Vst3ControllerTeller.h"
+#include "plugin/SteppedValueReadBack.h"
 
 class BasePlugin;
 
@@ -75,7 +75,7 @@ public:
         from the next start on. */
     void setIHostApplication (Steinberg::FUnknown* host) override;
     /** The toolkit's VST3 edit controller among the listeners is the way a value the plug-in
-        holds in place of the host's reaches the host on the host's own thread. */
+        holds in place of the host's reaches the host (SteppedValueReadBack). */
     void addListener (juce::AudioProcessorListener* listener) override;
     void removeListener (juce::AudioProcessorListener* listener) override;
 
@@ -86,7 +86,7 @@ private:
     /** Host thread, while processing is stopped: the layout the host set is in force again. */
     void restoreTheHostsLayout();
 
-    Vst3ControllerTeller controllerTeller; // outlives the plug-in object, which may point to it
+    SteppedValueReadBack stepReadBack; // outlives the plug-in object, which points to it
     std::unique_ptr<BasePlugin> plugin;
     HostInputWiring inputWiring;
 
