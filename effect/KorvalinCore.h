@@ -45,8 +45,8 @@ public:
         out; the rest set where their value glides to. */
     void parameterChanged (Parameter& parameter) override;
 
-    /** Any thread (the audio thread between its stretches): takes the change lock, and the core
-        lock only while no load is open, then calls parameterChanged. */
+    /** Any thread but an audio thread in real time (which uses tryApplyParameterChange): takes
+        the change lock, and the core lock only while no load is open, then calls parameterChanged. */
     void applyParameterChange (Parameter& parameter) override;
     /** Audio thread, in real time: the change lock, the core lock unless a load is open, and for a
         room parameter the settings lock, each tried once; false, with nothing changed, when one of
