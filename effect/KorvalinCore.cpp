@@ -195,7 +195,14 @@ void KorvalinCore::reset()
 template <typename Change>
 void KorvalinCore::changeRoom (Change&& change)
 {
-    const std::lock_guard<std::mutex> locked (settingsLock);
+    std::unique_lock<std::mutex> locked (settingsLock, std::defer_lock);
+    if (! onlyTrying)
+        locked.lock();
+    else if (! locked.try_lock())
+    {
+        roomChangeRefused = true;
+        return;
+    }
     change (inputs);
     inputs.applyTo (engine.getRenderer().getGeometry());
     roomPending = true;
@@ -303,6 +310,29 @@ void KorvalinCore::applyParameterChange (Parameter& parameter)
     }
     const ShortHoldLock locked (getPlugin().getCoreLock(), ShortHoldLock::pollLock);
     parameterChanged (parameter);
+}
+
+bool KorvalinCore::tryApplyParameterChange (Parameter& parameter)
+{
+    // Every other holder of these locks may be preempted while it holds one, or (the change lock)
+    // hold it through a load's bracket: the audio thread leaves the change to the message thread
+    // rather than wait.
+    const juce::ScopedTryLock changing (changeLock);
+    if (! changing.isLocked())
+        return false;
+
+    const juce::ScopedValueSetter<bool> trying (onlyTrying, true);
+    roomChangeRefused = false;
+    if (isLoadOpen())
+    {
+        parameterChanged (parameter);
+        return ! roomChangeRefused;
+    }
+    const juce::ScopedTryLock locked (getPlugin().getCoreLock());
+    if (! locked.isLocked())
+        return false;
+    parameterChanged (parameter);
+    return ! roomChangeRefused;
 }
 
 void KorvalinCore::applyContentChange (int type, bool opens)

@@ -45,9 +45,13 @@ public:
         out; the rest set where their value glides to. */
     void parameterChanged (Parameter& parameter) override;
 
-    /** Any thread (the audio thread between its stretches): takes the change lock, and the core
-        lock only while no load is open, then calls parameterChanged. */
+    /** Any thread but an audio thread in real time (which uses tryApplyParameterChange): takes
+        the change lock, and the core lock only while no load is open, then calls parameterChanged. */
     void applyParameterChange (Parameter& parameter) override;
+    /** Audio thread, in real time: the change lock, the core lock unless a load is open, and for a
+        room parameter the settings lock, each tried once; false, with nothing changed, when one of
+        them is taken. A room change is built by finishChanges() on another thread. */
+    bool tryApplyParameterChange (Parameter& parameter) override;
 
     /** Any thread but the audio thread; take their locks themselves. 0: preset (output is the dry
         input until the end), 1: reverb model (output is the dry input until the room built at its
@@ -61,8 +65,9 @@ public:
         While audio runs, the audio thread swaps it in before its next stretch and this thread
         waits for that (a block at most); otherwise this thread swaps it in itself, so the room is
         in place when it returns. Nothing happens while a load is still open. If another thread
-        is building, that thread picks the changes up. A host that automates a room parameter
-        calls it on the audio thread, which then builds the room and takes it in itself. */
+        is building, that thread picks the changes up. In real time the audio thread never calls
+        it: a room parameter it changes is built from the message thread; a render that is not in
+        real time has it built before its next stretch (settleBeforeStretch). */
     void finishChanges() override;
 
     /** How long after the audio thread's last stretch the builder stops waiting for it to take a
@@ -108,7 +113,9 @@ public:
     }
 
 private:
-    /** Under the core lock: changes the room's inputs and asks for a rebuild. */
+    /** Under the core lock: changes the room's inputs and asks for a rebuild. While the audio
+        thread only tries (onlyTrying), a taken settings lock changes nothing and sets
+        roomChangeRefused. */
     template <typename Change>
     void changeRoom (Change&& change);
     /** On the building thread: stages the changes for the next build and returns true, or, when
@@ -136,6 +143,8 @@ private:
     // Serialises the threads that change the core, so that while a load is open they may change
     // the room without the core lock. Taken before the core lock, never inside it.
     juce::CriticalSection changeLock;
+    bool onlyTrying = false;        // under the change lock: the audio thread applies a change
+    bool roomChangeRefused = false; // under the change lock: its room change found the lock taken
 
     // Under the core lock (read by the audio thread); the load flags under both locks.
     bool muted = false;

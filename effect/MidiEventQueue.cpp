@@ -1,78 +1,84 @@
 #include "effect/MidiEventQueue.h"
 
+#include <utility>
+
 namespace
 {
-// Room for a dense block of controller events before the buffers would have to grow.
-constexpr size_t reservedBytes = 4096;
+bool isController (const juce::uint8* data, int numBytes) noexcept
+{
+    return numBytes == 3 && (data[0] & 0xf0) == 0xb0;
+}
 } // namespace
 
-MidiEventQueue::MidiEventQueue()
-{
-    bufferA.ensureSize (reservedBytes);
-    bufferB.ensureSize (reservedBytes);
-    rewind();
-}
+MidiEventQueue::MidiEventQueue() = default;
 
 void MidiEventQueue::clear()
 {
-    bufferA.clear();
-    bufferB.clear();
-    rewind();
+    currentCount = 0;
+    readIndex = 0;
 }
 
-void MidiEventQueue::rewind()
+void MidiEventQueue::swapBuffers() noexcept
 {
-    readPosition = current->cbegin();
-    holding = false;
-    heldPosition = -1;
-    hasMore = ! current->isEmpty();
+    std::swap (current, spare);
 }
 
 void MidiEventQueue::addEvents (const juce::MidiBuffer& incoming)
 {
+    // Both are in time order: merged into the spare array, the carried events first at a tie.
+    const auto& carried = *current;
+    auto& merged = *spare;
+    int taken = 0, count = 0;
     for (const auto metadata : incoming)
-        current->addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
-    rewind();
+    {
+        if (! isController (metadata.data, metadata.numBytes))
+            continue;
+        while (taken < currentCount && carried[(size_t) taken].position <= metadata.samplePosition && count < capacity)
+            merged[(size_t) count++] = carried[(size_t) taken++];
+        if (count == capacity)
+            break;
+        auto& event = merged[(size_t) count++];
+        event.position = metadata.samplePosition;
+        event.bytes[0] = metadata.data[0];
+        event.bytes[1] = metadata.data[1];
+        event.bytes[2] = metadata.data[2];
+    }
+    while (taken < currentCount && count < capacity)
+        merged[(size_t) count++] = carried[(size_t) taken++];
+
+    swapBuffers();
+    currentCount = count;
+    readIndex = 0;
 }
 
 bool MidiEventQueue::getNextEvent (juce::MidiMessage& out, int samplePosition)
 {
-    if (! hasMore)
+    if (readIndex >= currentCount)
         return false;
 
-    if (holding)
-    {
-        if (heldPosition != samplePosition)
-            return false;
-        holding = false;
-        return true;
-    }
-
-    if (readPosition == current->cend())
-    {
-        hasMore = false;
+    // An event at a position already passed (a host's negative offset) comes at once.
+    const auto& event = (*current)[(size_t) readIndex];
+    if (event.position > samplePosition)
         return false;
-    }
 
-    const auto metadata = *readPosition;
-    ++readPosition;
-    out = metadata.getMessage();
-    heldPosition = metadata.samplePosition;
-    if (heldPosition == samplePosition)
-        return true;
-    holding = true;
-    return false;
+    // A three-byte message lives inside the message itself: no allocation.
+    out = juce::MidiMessage (event.bytes[0], event.bytes[1], event.bytes[2]);
+    ++readIndex;
+    return true;
 }
 
 void MidiEventQueue::endBlock (int blockSize)
 {
-    next->clear();
-    for (auto it = current->findNextSamplePosition (blockSize); it != current->cend(); ++it)
+    auto& events = *current;
+    int count = 0;
+    for (int i = 0; i < currentCount; ++i)
     {
-        const auto metadata = *it;
-        next->addEvent (metadata.data, metadata.numBytes, metadata.samplePosition - blockSize);
+        if (events[(size_t) i].position < blockSize)
+            continue;
+        auto event = events[(size_t) i];
+        event.position -= blockSize;
+        events[(size_t) count++] = event;
     }
-    current->clear();
-    std::swap (current, next);
-    rewind();
+    currentCount = count;
+    readIndex = 0;
 }

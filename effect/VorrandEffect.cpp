@@ -1,5 +1,7 @@
 #include "effect/VorrandEffect.h"
 
+#include "core/parameters/AudioThread.h"
+#include "core/parameters/ParameterManager.h"
 #include "effect/ShortHoldLock.h"
 
 #include <cmath>
@@ -7,10 +9,14 @@
 VorrandEffect::VorrandEffect (ParameterManager* manager)
     : BasePlugin (manager)
 {
+    for (auto& flag : changesToRetry)
+        flag.store (0);
+    getParameterManager().getMessageThreadDrain().addStep ([this] { finishAudioThreadChanges(); });
 }
 
 VorrandEffect::~VorrandEffect()
 {
+    getParameterManager().getMessageThreadDrain().stop();
     const juce::ScopedLock lock (coreLock);
     core.reset();
 }
@@ -20,10 +26,62 @@ void VorrandEffect::parameterChanged (Parameter& parameter)
 {
     if (core != nullptr)
     {
-        core->applyParameterChange (parameter);
-        core->finishChanges();
+        auto* host = getHostProcessor();
+        if (AudioThread::isCurrent() && (host == nullptr || ! host->isNonRealtime()))
+        {
+            takeChangeOnAudioThread (parameter);
+        }
+        else
+        {
+            // A render that is not in real time may wait: it must not depend on other threads' timing.
+            core->applyParameterChange (parameter);
+            core->finishChanges();
+        }
     }
     BasePlugin::parameterChanged (parameter);
+}
+
+void VorrandEffect::takeChangeOnAudioThread (Parameter& parameter) noexcept
+{
+    if (! core->tryApplyParameterChange (parameter))
+    {
+        if (parameter.index >= 0 && parameter.index < retryIds)
+            changesToRetry[(size_t) parameter.index].store (1);
+        else
+            retryAll.store (1);
+        anyToRetry.store (1);
+    }
+    // A room the change asks for is built off the audio thread, which takes it in when it is ready.
+    changesToFinish.store (1);
+    getParameterManager().getMessageThreadDrain().raise();
+}
+
+void VorrandEffect::finishAudioThreadChanges()
+{
+    if (core == nullptr)
+        return;
+
+    auto& manager = getParameterManager();
+    if (anyToRetry.exchange (0) != 0)
+    {
+        if (retryAll.exchange (0) != 0)
+        {
+            for (int position = 0; position < manager.getNumParameters(); ++position)
+                if (auto* parameter = manager.getParameterAt (position))
+                    core->applyParameterChange (*parameter);
+        }
+        for (int id = 0; id < retryIds; ++id)
+            if (changesToRetry[(size_t) id].exchange (0) != 0)
+                if (auto* parameter = manager.getParameter (id))
+                    core->applyParameterChange (*parameter);
+    }
+
+    if (changesToFinish.exchange (0) != 0)
+    {
+        core->finishChanges();
+        // The room the changes asked for is in place only now.
+        reportTailLengthIfChanged();
+    }
 }
 
 void VorrandEffect::tellCoreOfContentChange (int slot, bool opens)

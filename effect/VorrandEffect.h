@@ -4,6 +4,7 @@
 #include "effect/MidiEventQueue.h"
 #include "effect/VorrandEffectCore.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -24,7 +25,9 @@ public:
 
     //==============================================================================================
     /** Any thread: the core takes the change (applyParameterChange, under the locks it chooses),
-        finishes it without the lock, then the framework hears of it. */
+        finishes it without the lock, then the framework hears of it. An audio thread in real time
+        only tries the locks (tryApplyParameterChange): a change they refuse, and the finishing,
+        are done by the parameter manager's drain on the message thread. */
     void parameterChanged (Parameter& parameter) override;
     /** The core's brackets take the locks they need (applyContentChange). */
     void tellCoreOfContentChange (int slot, bool opens) override;
@@ -64,6 +67,17 @@ public:
 
 private:
     void readHostPosition (juce::AudioPlayHead* playHead);
+    /** Audio thread, in real time: see parameterChanged. */
+    void takeChangeOnAudioThread (Parameter& parameter) noexcept;
+    /** Message thread, from the drain: the changes the audio thread left to it. */
+    void finishAudioThreadChanges();
+
+    // Changes the audio thread could not apply, by parameter id (ids past the table: all again).
+    static constexpr int retryIds = 1024;
+    std::array<std::atomic<int>, retryIds> changesToRetry {};
+    std::atomic<int> anyToRetry { 0 };
+    std::atomic<int> retryAll { 0 };
+    std::atomic<int> changesToFinish { 0 };
     void handleMidiEvent (const juce::MidiMessage& message);
 
     int pendingSamples = 0;

@@ -45,6 +45,15 @@ void VorrandEffectCore::applyParameterChange (Parameter& parameter)
     parameterChanged (parameter);
 }
 
+bool VorrandEffectCore::tryApplyParameterChange (Parameter& parameter)
+{
+    const juce::ScopedTryLock lock (plugin.getCoreLock());
+    if (! lock.isLocked())
+        return false;
+    parameterChanged (parameter);
+    return true;
+}
+
 void VorrandEffectCore::applyContentChange (int slot, bool opens)
 {
     const ShortHoldLock lock (plugin.getCoreLock(), ShortHoldLock::pollLock);

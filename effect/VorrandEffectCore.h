@@ -25,10 +25,14 @@ public:
     explicit VorrandEffectCore (VorrandEffect& plugin);
     ~VorrandEffectCore() override;
 
-    /** Any thread (the audio thread between its stretches): hands a parameter's new value to
-        parameterChanged under the core lock. A core overrides it where it can take changes
-        without holding up the audio thread. */
+    /** Any thread but an audio thread in real time (see tryApplyParameterChange): hands a
+        parameter's new value to parameterChanged under the core lock. A core overrides it where it
+        can take changes without holding up the audio thread. */
     virtual void applyParameterChange (Parameter& parameter);
+    /** Audio thread, in real time: applies the change as applyParameterChange does when every lock
+        it needs is free at once, and otherwise changes nothing and returns false (the change is
+        then applied from the message thread). Never waits. */
+    virtual bool tryApplyParameterChange (Parameter& parameter);
     /** On the loading thread: opens (opens true) or closes a content change through
         beginContentChange / endContentChange, under the core lock. A core overrides it where its
         brackets take the locks they need themselves. */

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "core/parameters/AudioThread.h"
 #include "core/parameters/NumberText.h"
 #include "core/parameters/ParameterManager.h"
 #include "core/state/BasePlugin.h"
@@ -102,11 +103,12 @@ PluginAudioProcessor::PluginAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      controllerTeller (*this),
+      stepReadBack (*this),
       plugin (createPlugin())
 {
     processorLayoutsChanged();
     plugin->setHostProcessor (this);
+    plugin->setHostValueTeller (&stepReadBack);
     plugin->initEnvironment();
     createHostParameters();
 
@@ -165,6 +167,7 @@ void PluginAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
 void PluginAudioProcessor::releaseResources()
 {
+    AudioThread::forgetCurrent();
     plugin->setPrepared (false);
     plugin->release();
 }
@@ -264,14 +267,12 @@ void PluginAudioProcessor::processorLayoutsChanged()
 void PluginAudioProcessor::addListener (juce::AudioProcessorListener* listener)
 {
     juce::AudioProcessor::addListener (listener);
-    if (controllerTeller.controllerListens (listener))
-        plugin->setHostValueTeller (&controllerTeller);
+    stepReadBack.controllerListens (listener);
 }
 
 void PluginAudioProcessor::removeListener (juce::AudioProcessorListener* listener)
 {
-    if (controllerTeller.controllerLeaves (listener))
-        plugin->setHostValueTeller (nullptr);
+    stepReadBack.controllerLeaves (listener);
     juce::AudioProcessor::removeListener (listener);
 }
 

@@ -6,7 +6,7 @@
 
 #include "plugin/ExportStart.h"
 #include "plugin/InputChannelsAsArranged.h"
-#include "plugin/Vst3ControllerTeller.h"
+#include "plugin/SteppedValueReadBack.h"
 
 class BasePlugin;
 
@@ -78,7 +78,7 @@ public:
     /** Host thread, after any change of the bus layouts. */
     void processorLayoutsChanged() override;
     /** The toolkit's VST3 edit controller among the listeners is the way a value the plug-in
-        holds in place of the host's reaches the host on the host's own thread. */
+        holds in place of the host's reaches the host (SteppedValueReadBack). */
     void addListener (juce::AudioProcessorListener* listener) override;
     void removeListener (juce::AudioProcessorListener* listener) override;
 
@@ -87,7 +87,7 @@ public:
 private:
     void createHostParameters();
 
-    Vst3ControllerTeller controllerTeller; // outlives the plug-in object, which may point to it
+    SteppedValueReadBack stepReadBack; // outlives the plug-in object, which points to it
     std::unique_ptr<BasePlugin> plugin;
     InputChannelsAsArranged inputChannels;
     ExportStart exportStart; // audio thread, and the host thread while processing is stopped

@@ -273,6 +273,61 @@ void productRoomRebuild (benchmark::State& state)
 }
 BENCHMARK (productRoomRebuild)->Unit (benchmark::kMicrosecond);
 
+/** The audio thread's CPU time per second of audio (48 kHz, blocks of 512, noise at FX 100 %) as
+    a host runs it on a thread of its own: without automation (arg 0), and with the host writing
+    FX and Late Volume before every block (arg 1), through the host parameters as the toolkit's
+    VST3 layer does. "audio cpu ms per s" is the thread's own CPU time; the changes' share of it is
+    what the automation costs the audio thread. */
+void productAutomatedSecond (benchmark::State& state)
+{
+    ProductInstance product;
+    product.parameter (KorvalinCore::fx).setValue (100.0f, true);
+    constexpr int blockSize = 512;
+    constexpr double rate = 48000.0;
+    product.processor->prepareToPlay (rate, blockSize);
+    const bool automated = state.range (0) != 0;
+    auto& plugin = product.processor->getPlugin();
+    auto* fx = product.processor->getParameters()[plugin.getHostSlotOfId (KorvalinCore::fx)];
+    auto* late = product.processor->getParameters()[plugin.getHostSlotOfId (KorvalinCore::lateVolume)];
+    const auto input = makeInput ((int) rate, true);
+
+    const auto threadMilliseconds = []
+    {
+        timespec now {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+        return (double) now.tv_sec * 1.0e3 + (double) now.tv_nsec * 1.0e-6;
+    };
+
+    double cpu = 0.0;
+    int seconds = 0;
+    for (auto _ : state)
+    {
+        std::thread audio ([&]
+        {
+            juce::AudioBuffer<float> buffer (2, (int) rate);
+            buffer.makeCopyOf (input, true);
+            juce::MidiBuffer midi;
+            const auto start = threadMilliseconds();
+            int block = 0;
+            for (int position = 0; position + blockSize <= (int) rate; position += blockSize, ++block)
+            {
+                if (automated)
+                {
+                    fx->setValueNotifyingHost (0.5f + 0.4f * (float) ((block * 37) % 100) / 100.0f);
+                    late->setValueNotifyingHost (0.3f + 0.2f * (float) ((block * 53) % 100) / 100.0f);
+                }
+                juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, position, blockSize);
+                product.processor->processBlock (view, midi);
+            }
+            cpu += threadMilliseconds() - start;
+        });
+        audio.join();
+        ++seconds;
+    }
+    state.counters["audio cpu ms per s"] = cpu / seconds;
+}
+BENCHMARK (productAutomatedSecond)->ArgName ("automated")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+
 /** Heap bytes one prepared instance holds, from glibc's allocator statistics. */
 void productMemory (benchmark::State& state)
 {

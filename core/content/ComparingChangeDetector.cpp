@@ -12,8 +12,7 @@ ComparingChangeDetector::ComparingChangeDetector (const PresetSlot& slot, Parame
 ComparingChangeDetector::~ComparingChangeDetector()
 {
     // Before the comparison goes: the base class would stop the notices only after it is gone.
-    manager.removeListenerFromAll (this);
-    cancelPendingUpdate();
+    stopNotices();
 }
 
 void ComparingChangeDetector::parameterChanged (Parameter& parameter)
@@ -22,7 +21,7 @@ void ComparingChangeDetector::parameterChanged (Parameter& parameter)
         return;
 
     pending.exchange (1);
-    triggerAsyncUpdate();
+    noticeLater();
 }
 
 void ComparingChangeDetector::handleAsyncUpdate()

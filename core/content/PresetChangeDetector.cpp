@@ -1,5 +1,6 @@
 #include "core/content/PresetChangeDetector.h"
 
+#include "core/parameters/AudioThread.h"
 #include "core/parameters/ParameterManager.h"
 #include "core/parameters/StringParameter.h"
 
@@ -8,12 +9,36 @@ PresetChangeDetector::PresetChangeDetector (const PresetSlot& slot, ParameterMan
 {
     nameParameter = dynamic_cast<StringParameter*> (manager.getParameter (slot.presetNameParameterId));
     manager.addListenerToRanges (toIndexRanges (slot.parameters), this, true);
+    drainStep = manager.getMessageThreadDrain().addStep ([this]
+    {
+        if (drainedNotice.exchange (0) != 0)
+            handleAsyncUpdate();
+    });
 }
 
 PresetChangeDetector::~PresetChangeDetector()
 {
+    stopNotices();
+}
+
+void PresetChangeDetector::stopNotices()
+{
     manager.removeListenerFromAll (this);
+    manager.getMessageThreadDrain().removeStep (drainStep);
     cancelPendingUpdate();
+}
+
+void PresetChangeDetector::noticeLater() noexcept
+{
+    if (AudioThread::isCurrent())
+    {
+        drainedNotice.store (1);
+        manager.getMessageThreadDrain().raise();
+    }
+    else
+    {
+        triggerAsyncUpdate();
+    }
 }
 
 void PresetChangeDetector::reset() noexcept
@@ -31,7 +56,7 @@ void PresetChangeDetector::parameterChanged (Parameter& parameter)
         return;
 
     if (pending.exchange (1) == 0)
-        triggerAsyncUpdate();
+        noticeLater();
 }
 
 void PresetChangeDetector::handleAsyncUpdate()

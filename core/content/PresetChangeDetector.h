@@ -53,11 +53,20 @@ protected:
     /** Message thread: puts the marker in front of the name. */
     void handleAsyncUpdate() override;
 
+    /** Any thread: asks for handleAsyncUpdate on the message thread; from an audio thread without
+        a message post, through the manager's drain. */
+    void noticeLater() noexcept;
+    /** Message thread or the destroying thread, first in every destructor: no notice arrives
+        after it. */
+    void stopNotices();
+
     /** True while a change is counted and no load is applying values. */
     bool shouldMark() const noexcept { return pending.load() == 1 && suspended.load() == 0; }
 
     ParameterManager& manager;
     StringParameter* nameParameter = nullptr;
+    std::atomic<int> drainedNotice { 0 };
+    int drainStep = 0;
     std::atomic<int> pending { 0 };
     std::atomic<int> suspended { 0 };
 

@@ -1,6 +1,8 @@
 #include "core/parameters/Parameter.h"
 
+#include "core/parameters/AudioThread.h"
 #include "core/parameters/DisplayText.h"
+#include "core/parameters/MessageThreadDrain.h"
 
 ParameterValue::ParameterValue (int indexToUse, const juce::String& textToUse)
     : index (indexToUse), text (textToUse)
@@ -84,7 +86,7 @@ void Parameter::beginGesture()
 
     callListeners (listeners, *this, Event::gestureBegin);
     pendingGestureBegin.exchange (1);
-    triggerAsyncUpdate();
+    deliverLater();
 }
 
 void Parameter::endGesture()
@@ -94,7 +96,7 @@ void Parameter::endGesture()
 
     callListeners (listeners, *this, Event::gestureEnd);
     pendingGestureEnd.exchange (1);
-    triggerAsyncUpdate();
+    deliverLater();
 }
 
 void Parameter::notifyValueChanged()
@@ -104,8 +106,18 @@ void Parameter::notifyValueChanged()
     if (asyncListenerCount.load() > 0)
     {
         pendingChanged.exchange (1);
-        triggerAsyncUpdate();
+        deliverLater();
     }
+}
+
+void Parameter::deliverLater() noexcept
+{
+    // A post locks the toolkit's message queue and writes to a socket: not on the audio thread,
+    // whose flags the drain finds instead.
+    if (drain != nullptr && AudioThread::isCurrent())
+        drain->raise();
+    else
+        triggerAsyncUpdate();
 }
 
 void Parameter::handleAsyncUpdate()

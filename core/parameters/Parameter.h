@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+class MessageThreadDrain;
 class Parameter;
 
 /** Display-format codes of Parameter::valueFormat; see Parameter::getDisplayText for the rules. */
@@ -125,6 +126,13 @@ public:
         synchronous listeners at once and schedules the asynchronous ones. Any thread. */
     void notifyValueChanged();
 
+    /** Start-up (the manager that holds the parameter): the drain that delivers the notices
+        recorded on an audio thread; null posts them. */
+    void setMessageThreadDrain (MessageThreadDrain* drainToUse) noexcept { drain = drainToUse; }
+
+    /** Message thread: delivers the notices that wait, as the asynchronous update would. */
+    void deliverPendingNotices() { handleAsyncUpdate(); }
+
     // --- text (any thread) -----------------------------------------------------------------------
     /** getText() directly followed by the unit. */
     juce::String getTextWithUnit() const;
@@ -151,7 +159,10 @@ protected:
 private:
     enum class Event { changed, gestureBegin, gestureEnd };
     static void callListeners (juce::Array<Listener*>& list, Parameter& parameter, Event event);
+    /** After a pending flag was raised: the message thread delivers it. */
+    void deliverLater() noexcept;
 
+    MessageThreadDrain* drain = nullptr;
     juce::Array<Listener*> listeners;
     juce::Array<Listener*> asyncListeners;
     // Other threads only ask whether the asynchronous list is empty; they read this count so they

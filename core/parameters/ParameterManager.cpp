@@ -38,11 +38,18 @@ ParameterManager::ParameterManager (const void* data, int size) : tableData (dat
     byIndex.reserve (lookupBuckets);
     byName.reserve (lookupBuckets);
     defaultValues.reserve (defaultBuckets);
+    // The set of parameters is fixed once start-up is over, when audio threads start changing them.
+    drain.addStep ([this]
+    {
+        for (auto* parameter : parameters)
+            parameter->deliverPendingNotices();
+    });
     addCommonParameters();
 }
 
 ParameterManager::~ParameterManager()
 {
+    drain.stop();
     // Last registered first; the formatters go afterwards since parameters point at them.
     for (int i = parameters.size(); --i >= 0;)
         parameters.remove (i, true);
@@ -204,6 +211,7 @@ bool ParameterManager::addParameter (Parameter* parameter)
     }
 
     parameters.add (parameter);
+    parameter->setMessageThreadDrain (&drain);
     byIndex.emplace (parameter->index, parameter);
     byName.emplace (parameter->name, parameter);
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/parameters/MessageThreadDrain.h"
 #include "core/parameters/Parameter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -133,6 +134,10 @@ public:
         them. Lives as long as the manager. */
     juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
 
+    /** The one timer that brings to the message thread what an audio thread recorded: the
+        parameters' notices first, then the steps others add at start-up. */
+    MessageThreadDrain& getMessageThreadDrain() noexcept { return drain; }
+
     // Parameter::Listener: the manager never registers itself, so these do nothing.
     void parameterChanged (Parameter&) override {}
     void parameterGestureBegin (Parameter&) override {}
@@ -160,6 +165,7 @@ private:
     // huge range. Caller holds the read lock.
     juce::Array<Parameter*> parametersInRange (juce::Range<int> range) const;
 
+    MessageThreadDrain drain; // before the parameters, which point at it
     juce::OwnedArray<Parameter> parameters;
     juce::MidiKeyboardState keyboardState;
     juce::String application;

@@ -2,6 +2,7 @@
 
 #include "core/content/ContentSource.h"
 #include "core/content/PresetChangeDetector.h"
+#include "core/parameters/AudioThread.h"
 #include "core/parameters/EnumParameter.h"
 #include "core/parameters/ParameterManager.h"
 #include "core/state/BasePluginCore.h"
@@ -42,11 +43,13 @@ BasePlugin::BasePlugin (ParameterManager* manager)
             hostProcessor->updateHostDisplay (juce::AudioProcessor::ChangeDetails().withLatencyChanged (true));
     };
     hostReadBackNotice.callback = [this] { tellHostTheValuesItCouldNotSet(); };
+    parameterManager->getMessageThreadDrain().addStep ([this] { tellWhatTheAudioThreadChanged(); });
 }
 
 BasePlugin::~BasePlugin()
 {
     aliveFlag->store (false);
+    parameterManager->getMessageThreadDrain().stop();
 
     tempFolder.reset();
 
@@ -185,8 +188,38 @@ void BasePlugin::updateHostDisplay()
 void BasePlugin::reportTailLengthIfChanged()
 {
     const auto tail = getTailLengthSeconds();
-    if (reportedTailSeconds.exchange (tail) != tail)
+    if (reportedTailSeconds.exchange (tail) == tail)
+        return;
+    if (AudioThread::isCurrent())
+        tellFromTheMessageThread (tailToTell);
+    else
         tailLengthNotice.post();
+}
+
+void BasePlugin::tellFromTheMessageThread (std::atomic<int>& flag) noexcept
+{
+    flag.store (1);
+    parameterManager->getMessageThreadDrain().raise();
+}
+
+void BasePlugin::tellWhatTheAudioThreadChanged()
+{
+    if (tailToTell.exchange (0) != 0 && tailLengthNotice.callback)
+        tailLengthNotice.callback();
+    if (latencyToTell.exchange (0) != 0)
+        tellHostTheLatency();
+
+    if (hostProcessor != nullptr && hostSlots.takeAnyEchoMark())
+    {
+        const auto& hostParameters = hostProcessor->getParameters();
+        for (int slot = 0; slot < hostSlots.getCount(); ++slot)
+            if (hostSlots.takeEchoMark (slot))
+                if (auto* parameter = getHostSlotParameter (slot); parameter != nullptr && slot < hostParameters.size())
+                    hostParameters.getUnchecked (slot)->sendValueChangedMessageToListeners (parameter->getNormalisedValue());
+    }
+
+    if (readBackToTell.exchange (0) != 0)
+        tellHostTheValuesItCouldNotSet();
 }
 
 //==================================================================================================
@@ -196,7 +229,11 @@ void BasePlugin::parameterChanged (Parameter& parameter)
 
     if (&parameter == qualityParameter || parameter.affectsLatency)
     {
-        tellHostTheLatency();
+        // The host's latency setter tells the host's listeners, under locks: not on the audio thread.
+        if (AudioThread::isCurrent())
+            tellFromTheMessageThread (latencyToTell);
+        else
+            tellHostTheLatency();
     }
     else if (parameter.index == realtimeQualityId && qualityParameter != nullptr)
     {
@@ -206,6 +243,16 @@ void BasePlugin::parameterChanged (Parameter& parameter)
     const int slot = getHostSlotOfId (parameter.index);
     if (slot < 0 || hostProcessor == nullptr || hostSlots.isBeingSetByHost (slot))
         return;
+
+    // The host parameter's listeners are told under the toolkit's locks, and its VST3 layer then
+    // asks whether this is the message thread, under another: from the audio thread (a MIDI
+    // controller, the processing quality's switch) the message thread tells them.
+    if (AudioThread::isCurrent())
+    {
+        hostSlots.markForEcho (slot);
+        parameterManager->getMessageThreadDrain().raise();
+        return;
+    }
 
     const float value = parameter.getNormalisedValue();
     const auto& hostParameters = hostProcessor->getParameters();
@@ -239,6 +286,8 @@ void BasePlugin::copyQualityFromCurrentMode()
 //==================================================================================================
 void BasePlugin::prepareToPlay (int newBlockSize, double sampleRate)
 {
+    AudioThread::forgetCurrent();
+
     // A host may hand over nonsense; the engine runs only within sane bounds.
     if (! std::isfinite (sampleRate) || sampleRate <= 0.0)
         sampleRate = hostSampleRate;
@@ -272,6 +321,8 @@ void BasePlugin::tellHostTheLatency()
 void BasePlugin::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed,
                                bool exportBegins)
 {
+    AudioThread::markCurrent();
+
     if (hostProcessor != nullptr)
     {
         const int nowOffline = hostProcessor->isNonRealtime() ? 1 : 0;

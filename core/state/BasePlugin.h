@@ -252,7 +252,8 @@ public:
     void updateHostDisplay();
     /** When the tail length differs from the one last reported, remembers it and tells the host
         on the message thread, through the refresh call that makes it read latency and tail
-        again. Any thread; called after everything that can change the tail. */
+        again. Any thread (an audio thread only records it, for the parameter manager's drain);
+        called after everything that can change the tail. */
     void reportTailLengthIfChanged();
     /** Sets the host processor's latency to getLatencySamples, which tells the host when it moved.
         The latency and the tail notice's host refresh take the same lock: the host's refresh reads
@@ -315,12 +316,11 @@ public:
     bool isHostSlotBoolean (int slot) const;
     /** Host automation: applies the value with the slot's echo guard held. Any host thread. */
     void setHostSlotValue (int slot, float value);
-    /** Tells the host the value each parameter holds where the host wrote one between its steps:
-        through the installed teller on the host's own thread, or on the message thread through
-        the host parameters' listeners. Anywhere else it tells nothing and the values wait for the
-        message thread. */
+    /** Tells the host the value each parameter holds where the host wrote one between its steps,
+        through the installed teller, on a thread it accepts (never an audio thread). Anywhere
+        else it tells nothing and the values wait for the message thread. */
     void tellHostTheValuesItCouldNotSet();
-    /** The host bridge's way to tell the host those values; null for the message thread's way.
+    /** The host bridge's one way to tell the host those values; without one nothing is told.
         The teller must outlive its installation; any thread may install or remove it. */
     void setHostValueTeller (HostValueTeller* teller) noexcept { hostValueTeller.store (teller); }
 
@@ -444,6 +444,16 @@ private:
     Preset initPreset;
     std::unique_ptr<PresetChangeDetector> presetChangeDetector;
     std::atomic<double> reportedTailSeconds { 0.0 };
+    // What an audio thread changed and the message thread tells (tellWhatTheAudioThreadChanged).
+    std::atomic<int> tailToTell { 0 };
+    std::atomic<int> latencyToTell { 0 };
+    std::atomic<int> readBackToTell { 0 };
+    /** Any thread, lock-free: raises the flag and the drain that finds it. */
+    void tellFromTheMessageThread (std::atomic<int>& flag) noexcept;
+    /** Message thread, from the parameter manager's drain: the tail, the latency, the values an
+        audio thread set without the host (the host's parameter listeners hear them) and the steps
+        of values the host wrote on an audio thread. */
+    void tellWhatTheAudioThreadChanged();
     juce::CriticalSection hostLatencyLock;
     AsyncNotification tailLengthNotice;
     AsyncNotification hostReadBackNotice; // host values between a parameter's steps; see setHostSlotValue

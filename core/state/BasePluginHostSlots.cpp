@@ -2,6 +2,7 @@
 // automation map, over the slot records of HostSlotTable.
 #include "core/state/BasePlugin.h"
 
+#include "core/parameters/AudioThread.h"
 #include "core/parameters/BoolParameter.h"
 #include "core/parameters/IntParameter.h"
 #include "core/parameters/ParameterManager.h"
@@ -282,9 +283,18 @@ void BasePlugin::setHostSlotValue (int slot, float value)
 
 void BasePlugin::tellHostOnItsThread (bool marked)
 {
-    // A host call on the host's own thread tells it now, also what waited from other threads.
-    // Otherwise the message thread tells it next (the host's toolkit layer drops a value told from
-    // inside its own call); a host call on its own thread that comes first tells it there.
+    // Never from inside the audio callback, whichever thread the host processes on (it may be
+    // the one it connected the controller on): the message thread tells it, from the flag the
+    // drain finds, or a host call on a thread the host bridge accepts that comes first.
+    if (AudioThread::isCurrent())
+    {
+        if (marked)
+            tellFromTheMessageThread (readBackToTell);
+        return;
+    }
+
+    // On a thread the host bridge accepts, the host is told now, also what waited from other
+    // threads; otherwise the message thread tells it next.
     auto* teller = hostValueTeller.load();
     if (teller != nullptr && teller->isHostThread())
         tellHostTheValuesItCouldNotSet();
@@ -294,18 +304,20 @@ void BasePlugin::tellHostOnItsThread (bool marked)
 
 void BasePlugin::tellHostTheValuesItCouldNotSet()
 {
-    // On the host's thread through the teller, anywhere else (the message thread) through the
-    // host parameters' listeners, as the toolkit tells a host: a host that writes on a thread of
-    // its own other than the teller's still hears the step.
+    // The host bridge's read-back is the one way the host is told; without one there is no host.
     auto* teller = hostValueTeller.load();
-    if (teller != nullptr && ! teller->isHostThread())
-        teller = nullptr;
-    if (teller == nullptr && hostProcessor == nullptr)
+    if (teller == nullptr)
+    {
+        if (hostSlots.takeAnyReadBackMark())
+            for (int slot = 0; slot < hostSlots.getCount(); ++slot)
+                hostSlots.takeReadBackMark (slot);
+        return;
+    }
+    if (AudioThread::isCurrent() || ! teller->isHostThread())
         return;
     if (! hostSlots.takeAnyReadBackMark())
         return;
 
-    const bool onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
     bool leftForTheMessageThread = false;
     {
         const juce::ScopedValueSetter<const BasePlugin*> telling (pluginTellingItsHost, this);
@@ -314,24 +326,13 @@ void BasePlugin::tellHostTheValuesItCouldNotSet()
             if (! hostSlots.takeReadBackMark (slot))
                 continue;
             auto* parameter = getHostSlotParameter (slot);
-            if (parameter == nullptr)
+            if (parameter == nullptr || teller->tellHost (slot, parameter->getNormalisedValue()))
                 continue;
-            const float value = parameter->getNormalisedValue();
-            if (teller != nullptr && teller->tellHost (slot, value))
-                continue;
-            // A slot the teller cannot tell goes the message thread's way.
-            if (onMessageThread)
-            {
-                if (hostProcessor != nullptr && slot < hostProcessor->getParameters().size())
-                    hostProcessor->getParameters().getUnchecked (slot)->sendValueChangedMessageToListeners (value);
-            }
-            else
-            {
-                hostSlots.markForReadBack (slot);
-                leftForTheMessageThread = true;
-            }
+            // A slot the read-back cannot tell on this thread goes to the message thread.
+            hostSlots.markForReadBack (slot);
+            leftForTheMessageThread = true;
         }
     }
-    if (leftForTheMessageThread)
+    if (leftForTheMessageThread && ! juce::MessageManager::existsAndIsCurrentThread())
         hostReadBackNotice.post();
 }

@@ -10,9 +10,10 @@ HostSlotTable::HostSlotTable()
         value.store (0.0f);
     for (auto& guard : setByHost)
         guard.store (0);
-
-    slots.ensureStorageAllocated (capacity);
-    slots.insertMultiple (0, nullptr, capacity);
+    for (auto& slot : slots)
+        slot.store (nullptr);
+    for (auto& slot : slotOfDirectId)
+        slot.store (-1);
 }
 
 void HostSlotTable::setCount (int newCount) noexcept
@@ -22,25 +23,22 @@ void HostSlotTable::setCount (int newCount) noexcept
 
 bool HostSlotTable::assign (int slot, Parameter& parameter)
 {
-    if (getSlotOfId (parameter.index) >= 0 || ! isInUse (slot))
+    if (! isInUse (slot))
         return false;
 
-    {
-        const juce::ScopedLock lock (slotsLock);
-        if (slots[slot] != nullptr)
-            return false;
-        slots.set (slot, &parameter);
-    }
-    const juce::ScopedLock lock (slotOfIdLock);
-    slotOfId.set (parameter.index, slot);
+    const juce::ScopedLock lock (changeLock);
+    if (getSlotOfId (parameter.index) >= 0 || slots[(size_t) slot].load() != nullptr)
+        return false;
+    slots[(size_t) slot].store (&parameter);
+    if (parameter.index >= 0 && parameter.index < directIds)
+        slotOfDirectId[(size_t) parameter.index].store (slot);
     return true;
 }
 
 int HostSlotTable::findFirstFreeSlot() const
 {
-    const juce::ScopedLock lock (slotsLock);
-    for (int slot = 0; slot < slots.size(); ++slot)
-        if (slots.getUnchecked (slot) == nullptr)
+    for (int slot = 0; slot < capacity; ++slot)
+        if (slots[(size_t) slot].load() == nullptr)
             return slot;
     return -1;
 }
@@ -50,38 +48,40 @@ Parameter* HostSlotTable::clear (int slot)
     if (! isInUse (slot))
         return nullptr;
 
-    Parameter* parameter = nullptr;
-    {
-        const juce::ScopedLock lock (slotsLock);
-        parameter = slots[slot];
-        if (parameter == nullptr)
-            return nullptr;
-        slots.set (slot, nullptr);
-    }
-    const juce::ScopedLock lock (slotOfIdLock);
-    slotOfId.remove (parameter->index);
+    const juce::ScopedLock lock (changeLock);
+    auto* parameter = slots[(size_t) slot].exchange (nullptr);
+    if (parameter != nullptr)
+        forgetSlotOfId (parameter->index, slot);
     return parameter;
 }
 
 void HostSlotTable::clearAll()
 {
-    {
-        const juce::ScopedLock lock (slotsLock);
-        slots.clearQuick();
-        slots.insertMultiple (0, nullptr, capacity);
-    }
-    const juce::ScopedLock lock (slotOfIdLock);
-    slotOfId.clear();
+    const juce::ScopedLock lock (changeLock);
+    for (int slot = 0; slot < capacity; ++slot)
+        if (auto* parameter = slots[(size_t) slot].exchange (nullptr))
+            forgetSlotOfId (parameter->index, slot);
 }
 
-Parameter* HostSlotTable::getParameter (int slot) const
+void HostSlotTable::forgetSlotOfId (int id, int slot) noexcept
 {
-    const juce::ScopedLock lock (slotsLock);
-    return slots[slot]; // out-of-range reads give null
+    if (id >= 0 && id < directIds && slotOfDirectId[(size_t) id].load() == slot)
+        slotOfDirectId[(size_t) id].store (-1);
 }
 
-int HostSlotTable::getSlotOfId (int id) const
+Parameter* HostSlotTable::getParameter (int slot) const noexcept
 {
-    const juce::ScopedLock lock (slotOfIdLock);
-    return slotOfId.contains (id) ? slotOfId[id] : -1;
+    return slot >= 0 && slot < capacity ? slots[(size_t) slot].load() : nullptr;
+}
+
+int HostSlotTable::getSlotOfId (int id) const noexcept
+{
+    if (id >= 0 && id < directIds)
+        return slotOfDirectId[(size_t) id].load();
+
+    // Ids past the direct table (the framework's own, from 100000 on) are rare in slots.
+    for (int slot = 0; slot < capacity; ++slot)
+        if (auto* parameter = slots[(size_t) slot].load(); parameter != nullptr && parameter->index == id)
+            return slot;
+    return -1;
 }

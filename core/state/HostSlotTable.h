@@ -16,8 +16,10 @@ class Parameter;
     The plug-in object owns the table and adds what needs the host or the parameters' meaning
     (notices, display texts, steps); the table only keeps the records consistent.
 
-    Threads: any. Each of the two lookups has its own short lock and no operation holds both; the
-    value cache and the guards are atomics. setCount() only at start-up.
+    Threads: any. The lookups take no lock (the audio thread asks them for every automated
+    value): both directions are atomics, written by the changes under one lock that they hold for
+    a few stores, never allocating. A reader that meets a change half done finds the slot either
+    before or after it. The value cache and the guards are atomics. setCount() only at start-up.
 */
 class HostSlotTable
 {
@@ -45,10 +47,12 @@ public:
     void clearAll();
 
     /** The slot's parameter; null for an empty slot or a number outside the table. */
-    Parameter* getParameter (int slot) const;
+    Parameter* getParameter (int slot) const noexcept;
 
-    /** The slot of the parameter with this id; -1 when it has none. */
-    int getSlotOfId (int id) const;
+    /** The slot of the parameter with this id; -1 when it has none. Ids below directIds are
+        looked up at once, others by a walk over the slots in use. */
+    int getSlotOfId (int id) const noexcept;
+    static constexpr int directIds = 4096;
 
     /** The last value the host sent to the slot (slots in use). */
     float getHostValue (int slot) const noexcept { return hostValues[(size_t) slot].load(); }
@@ -71,15 +75,29 @@ public:
         before the slots' own marks, so that a mark made meanwhile is found the next time. */
     bool takeAnyReadBackMark() noexcept { return anyReadBack.exchange (0) != 0; }
 
+    /** Marks a slot whose parameter an audio thread changed (not the host): the host hears the
+        value from the message thread. */
+    void markForEcho (int slot) noexcept
+    {
+        echo[(size_t) slot].store (1);
+        anyEcho.store (1);
+    }
+    bool takeEchoMark (int slot) noexcept { return echo[(size_t) slot].exchange (0) != 0; }
+    bool takeAnyEchoMark() noexcept { return anyEcho.exchange (0) != 0; }
+
 private:
-    juce::CriticalSection slotsLock;
-    juce::Array<Parameter*> slots;
-    juce::CriticalSection slotOfIdLock;
-    juce::HashMap<int, int> slotOfId { 101 };
+    /** Under changeLock. */
+    void forgetSlotOfId (int id, int slot) noexcept;
+
+    juce::CriticalSection changeLock; // serialises the changes; readers never take it
+    std::array<std::atomic<Parameter*>, capacity> slots {};
+    std::array<std::atomic<int>, directIds> slotOfDirectId {}; // -1: none
     std::array<std::atomic<float>, capacity> hostValues {};
     std::array<std::atomic<int>, capacity> setByHost {};
     std::array<std::atomic<int>, capacity> readBack {};
     std::atomic<int> anyReadBack { 0 };
+    std::array<std::atomic<int>, capacity> echo {};
+    std::atomic<int> anyEcho { 0 };
     int count = 0;
 
     JUCE_DECLARE_NON_COPYABLE (HostSlotTable)

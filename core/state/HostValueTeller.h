@@ -1,26 +1,26 @@
 #pragma once
 
 /** How the plug-in object tells the host a value it holds in place of one the host wrote (the
-    step of a stepped parameter).
+    step of a stepped parameter): the host bridge's one way of telling it, installed for the
+    plug-in's life (without one there is no host, and nothing is told).
 
-    Without one, the host parameter's listeners hear it on the message thread, which suits a host
-    whose own thread runs that loop. A host bridge whose host wants such edits on a thread of the
-    host's own installs one: the plug-in object then tells the host at once on a thread accepted
-    here. A value written on any other thread (the audio thread, or a host thread other than the
-    one accepted) is told by whichever comes first: the host's next call on its thread, or the
-    message thread through the host parameter's listeners, so that a host that edits elsewhere
-    still hears it.
+    The plug-in object tells the host at once on a thread accepted here (the message thread and
+    the host's own). A value written on any other thread (the audio thread, where nothing is told
+    from inside the host's process call, or a host thread of its own) is told by whichever comes
+    first: the host's next call on an accepted thread, or the message thread, so that a host that
+    edits elsewhere still hears it.
 */
 class HostValueTeller
 {
 public:
     virtual ~HostValueTeller() = default;
 
-    /** Any thread: whether the host may be told on the calling thread. */
+    /** Any thread but an audio thread: whether the host may be told on the calling thread. The
+        message thread must be accepted. */
     virtual bool isHostThread() const = 0;
 
     /** Tells the host the value its parameter `slot` holds, so that it reads back that value.
         Called only on a thread isHostThread() accepts. False when this way cannot tell that
-        slot; the message thread then tells it. */
+        slot on this thread; the message thread then tells it (where it must answer true). */
     virtual bool tellHost (int slot, float value) = 0;
 };

@@ -55,7 +55,8 @@ TEST (KorvalinCoreAllocation, renderingRebuildingAndLoadingAllocateNothingAtAnyR
             plugin.process (context);
             context.bypassed = false;
         }
-        EXPECT_EQ (allocations.getCount(), 0u);
+        // The parameters change on the message thread here, which may post its notices.
+        EXPECT_EQ (allocations.getNewCount(), 0u);
         EXPECT_EQ (plugin.getCore(), &core);
         EXPECT_FLOAT_EQ (23.0f, (float) static_cast<KorvalinCore&> (core).getEngine().getRenderer().getGeometry().getRoom().width);
         }

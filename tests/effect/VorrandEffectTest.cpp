@@ -176,14 +176,16 @@ TEST_F (EffectProcessing, prepareDropsEventsCarriedFromEarlierBlocks)
     EXPECT_FLOAT_EQ (parameter (fxIndex)->getNormalisedValue(), 0.5f);
 }
 
-TEST_F (EffectProcessing, otherMidiMessagesSplitTheBlockButChangeNothing)
+TEST_F (EffectProcessing, messagesOtherThanControllersAreDroppedAndAnUnmappedControllerChangesNothing)
 {
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 10);
     midi.addEvent (juce::MidiMessage::pitchWheel (1, 9000), 20);
+    const juce::uint8 sysEx[] = { 0x7d, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21 };
+    midi.addEvent (juce::MidiMessage::createSysExMessage (sysEx, (int) sizeof (sysEx)), 25);
     midi.addEvent (controller (9, 100), 30); // a controller without a parameter
     processBlock (2, 2);
 
-    const std::vector<std::string> expected { "render 10", "render 10", "render 10", "render 482" };
+    const std::vector<std::string> expected { "render 30", "render 482" };
     EXPECT_EQ (log(), expected);
 }
 

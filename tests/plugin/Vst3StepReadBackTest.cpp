@@ -6,71 +6,9 @@
 #include <juce_core/juce_core.h>
 
 #include <chrono>
-#include <mutex>
 #include <thread>
-#include <vector>
 
 using namespace Steinberg;
-
-namespace
-{
-/** The host's side of the edits the plug-in makes: each one with the thread it came on. */
-class EditLog : public Vst::IComponentHandler
-{
-public:
-    struct Edit
-    {
-        Vst::ParamID id;
-        Vst::ParamValue value;
-        std::thread::id thread;
-    };
-
-    tresult PLUGIN_API beginEdit (Vst::ParamID) override { return kResultOk; }
-    tresult PLUGIN_API performEdit (Vst::ParamID id, Vst::ParamValue value) override
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        edits.push_back ({ id, value, std::this_thread::get_id() });
-        return kResultOk;
-    }
-    tresult PLUGIN_API endEdit (Vst::ParamID) override { return kResultOk; }
-    tresult PLUGIN_API restartComponent (int32) override { return kResultOk; }
-    tresult PLUGIN_API queryInterface (const TUID wanted, void** object) override
-    {
-        if (FUnknownPrivate::iidEqual (wanted, Vst::IComponentHandler::iid) || FUnknownPrivate::iidEqual (wanted, FUnknown::iid))
-        {
-            *object = this;
-            return kResultOk;
-        }
-        *object = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-
-    std::vector<Edit> taken()
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        return std::exchange (edits, {});
-    }
-
-private:
-    std::mutex mutex;
-    std::vector<Edit> edits;
-};
-
-Vst::ParamID idOfParameterTitled (Vst::IEditController& controller, const juce::String& title)
-{
-    for (int32 i = 0; i < controller.getParameterCount(); ++i)
-    {
-        Vst::ParameterInfo info {};
-        if (controller.getParameterInfo (i, info) == kResultOk
-            && juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (info.title))) == title)
-            return info.id;
-    }
-    ADD_FAILURE() << "no parameter " << title;
-    return Vst::kNoParamId;
-}
-} // namespace
 
 TEST (Vst3StepReadBack, AHostThatEditsOnAnotherThreadThanItConnectedOnStillHearsTheStep)
 {

@@ -2,8 +2,11 @@
 
 #include "tests/support/TestDataFolders.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 using namespace Steinberg;
 
@@ -30,6 +33,44 @@ tresult PLUGIN_API NamedHost::queryInterface (const TUID wanted, void** object)
     }
     *object = nullptr;
     return kNoInterface;
+}
+
+//==================================================================================================
+tresult PLUGIN_API EditLog::performEdit (Vst::ParamID id, Vst::ParamValue value)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    edits.push_back ({ id, value, std::this_thread::get_id() });
+    return kResultOk;
+}
+
+tresult PLUGIN_API EditLog::queryInterface (const TUID wanted, void** object)
+{
+    if (FUnknownPrivate::iidEqual (wanted, Vst::IComponentHandler::iid) || FUnknownPrivate::iidEqual (wanted, FUnknown::iid))
+    {
+        *object = this;
+        return kResultOk;
+    }
+    *object = nullptr;
+    return kNoInterface;
+}
+
+std::vector<EditLog::Edit> EditLog::taken()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return std::exchange (edits, {});
+}
+
+Vst::ParamID idOfParameterTitled (Vst::IEditController& controller, const juce::String& title)
+{
+    for (int32 i = 0; i < controller.getParameterCount(); ++i)
+    {
+        Vst::ParameterInfo info {};
+        if (controller.getParameterInfo (i, info) == kResultOk
+            && juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (info.title))) == title)
+            return info.id;
+    }
+    ADD_FAILURE() << "no parameter " << title;
+    return Vst::kNoParamId;
 }
 
 //==================================================================================================

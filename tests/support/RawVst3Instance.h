@@ -8,7 +8,9 @@
 #include <pluginterfaces/vst/ivsthostapplication.h>
 #include <pluginterfaces/vst/ivstmessage.h>
 
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The built bundle driven through the bare VST3 interfaces, in the order and on the threads a
@@ -29,6 +31,36 @@ public:
 private:
     std::string name;
 };
+
+/** The host's side of the edits the plug-in makes: each one with the thread it came on. */
+class EditLog : public Steinberg::Vst::IComponentHandler
+{
+public:
+    struct Edit
+    {
+        Steinberg::Vst::ParamID id;
+        Steinberg::Vst::ParamValue value;
+        std::thread::id thread;
+    };
+
+    Steinberg::tresult PLUGIN_API beginEdit (Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API performEdit (Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override;
+    Steinberg::tresult PLUGIN_API endEdit (Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API restartComponent (Steinberg::int32) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID wanted, void** object) override;
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    /** The edits since the last call. */
+    std::vector<Edit> taken();
+
+private:
+    std::mutex mutex;
+    std::vector<Edit> edits;
+};
+
+/** The identity of the controller's parameter with this title; a test failure when none has it. */
+Steinberg::Vst::ParamID idOfParameterTitled (Steinberg::Vst::IEditController& controller, const juce::String& title);
 
 /** The bundle's module, opened as a host opens it (with the test run's temporary data folders). */
 class BundleModule
@@ -68,6 +100,8 @@ public:
     void process (std::vector<float*> inputs, float* left, float* right, int numSamples);
 
     Steinberg::Vst::IEditController& getController() const { return *controller; }
+    Steinberg::Vst::IComponent& getComponent() const { return *component; }
+    Steinberg::Vst::IAudioProcessor& getProcessor() const { return *processor; }
 
 private:
     NamedHost host;

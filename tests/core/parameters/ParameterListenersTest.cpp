@@ -1,8 +1,13 @@
+#include "core/parameters/AudioThread.h"
 #include "core/parameters/BoolParameter.h"
 #include "core/parameters/FloatParameter.h"
+#include "core/parameters/ParameterManager.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace
 {
@@ -173,4 +178,47 @@ TEST (ParameterListeners, a_clone_keeps_the_configuration_and_value_but_no_liste
 
     copy->setValue (50.0f, true);
     EXPECT_TRUE (listener.events.isEmpty());
+}
+
+TEST (ParameterListenersOfAnAudioThread, itsChangesPostNothingThereAndAreHeardFromTheMessageThread)
+{
+    // An audio thread's changes and gestures are recorded there without a heap call, a lock or a
+    // message post; the manager's drain then tells the message-thread listeners of each parameter,
+    // with the value it holds.
+    ParameterManager manager (nullptr, 0);
+    auto* gain = new FloatParameter (7, "Gain", 0.0f, 100.0f, 0.0f);
+    auto* enabled = new BoolParameter (8, "On", false);
+    ASSERT_TRUE (manager.addParameter (gain));
+    ASSERT_TRUE (manager.addParameter (enabled));
+    RecordingListener heardGain, heardEnabled;
+    gain->addAsyncListener (&heardGain);
+    enabled->addAsyncListener (&heardEnabled);
+    pumpPendingMessages();
+
+    std::size_t heapCalls = 1, locks = 1, writes = 1;
+    std::thread audio ([&]
+    {
+        AudioThread::markCurrent();
+        const ScopedAllocationCounter counter;
+        gain->beginGesture();
+        gain->setValue (10.0f, true);
+        gain->setValue (20.0f, true);
+        gain->endGesture();
+        enabled->setBoolValue (true, true);
+        heapCalls = counter.getHeapCalls();
+        locks = counter.getLocks();
+        writes = counter.getWrites();
+    });
+    audio.join();
+    EXPECT_EQ (heapCalls, 0u);
+    EXPECT_EQ (locks, 0u);
+    EXPECT_EQ (writes, 0u);
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return heardGain.count ("end") == 1 && heardEnabled.count ("changed") == 1; }));
+    EXPECT_EQ (heardGain.events, juce::StringArray ({ "changed", "begin", "end" }));
+    EXPECT_FLOAT_EQ (heardGain.lastSeenValue, 20.0f);
+    EXPECT_EQ (heardEnabled.events, juce::StringArray ("changed"));
+
+    gain->removeAsyncListener (&heardGain);
+    enabled->removeAsyncListener (&heardEnabled);
 }

@@ -1,4 +1,4 @@
-#include "plugin/Vst3ControllerTeller.h"
+#include "plugin/SteppedValueReadBack.h"
 
 // The toolkit's plug-in options, which decide how it numbers the parameters for VST3.
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
@@ -26,9 +26,21 @@ Steinberg::Vst::ParamID vst3IdentityOf (const juce::String& parameterId, int ind
     return identity;
    #endif
 }
+
+/** The place of the slot's host parameter in the processor's list; -1 when none has its identifier. */
+int placeOfSlot (const juce::AudioProcessor& processor, int slot)
+{
+    const auto parameterId = hostParameterIdOfSlot (slot);
+    const auto& hostParameters = processor.getParameters();
+    for (int i = 0; i < hostParameters.size(); ++i)
+        if (auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (hostParameters.getUnchecked (i)))
+            if (withId->getParameterID() == parameterId)
+                return i;
+    return -1;
+}
 } // namespace
 
-bool Vst3ControllerTeller::controllerListens (juce::AudioProcessorListener* listener)
+bool SteppedValueReadBack::controllerListens (juce::AudioProcessorListener* listener)
 {
     auto* editController = dynamic_cast<Steinberg::Vst::EditController*> (listener);
     if (editController == nullptr)
@@ -38,7 +50,7 @@ bool Vst3ControllerTeller::controllerListens (juce::AudioProcessorListener* list
     return true;
 }
 
-bool Vst3ControllerTeller::controllerLeaves (juce::AudioProcessorListener* listener)
+bool SteppedValueReadBack::controllerLeaves (juce::AudioProcessorListener* listener)
 {
     auto* editController = dynamic_cast<Steinberg::Vst::EditController*> (listener);
     if (editController == nullptr || editController != controller.load())
@@ -47,38 +59,43 @@ bool Vst3ControllerTeller::controllerLeaves (juce::AudioProcessorListener* liste
     return true;
 }
 
-bool Vst3ControllerTeller::isHostThread() const
+bool SteppedValueReadBack::isHostThread() const
 {
-    return controller.load() != nullptr && hostThread.load() == std::this_thread::get_id();
+    if (controller.load() != nullptr && hostThread.load() == std::this_thread::get_id())
+        return true;
+    return juce::MessageManager::existsAndIsCurrentThread();
 }
 
-bool Vst3ControllerTeller::tellHost (int slot, float value)
+bool SteppedValueReadBack::tellHost (int slot, float value)
 {
-    auto* editController = controller.load();
-    if (editController == nullptr)
+    if (auto* editController = controller.load(); editController != nullptr && tellController (*editController, slot, value))
+        return true;
+    if (! juce::MessageManager::existsAndIsCurrentThread())
         return false;
 
+    // No controller to tell: the host parameter's listeners hear it, as the toolkit tells them.
+    const auto& hostParameters = hostProcessor.getParameters();
+    if (slot >= 0 && slot < hostParameters.size())
+        hostParameters.getUnchecked (slot)->sendValueChangedMessageToListeners (value);
+    return true;
+}
+
+bool SteppedValueReadBack::tellController (Steinberg::Vst::EditController& editController, int slot, float value)
+{
     // The toolkit lists the processor's parameters in the processor's order; the slot's host
     // parameter is found by its identifier, and the controller's parameter at that place must
     // carry the identity the toolkit derives from it, or the edit would reach another parameter.
-    const auto parameterId = hostParameterIdOfSlot (slot);
-    const auto& hostParameters = hostProcessor.getParameters();
-    int index = -1;
-    for (int i = 0; i < hostParameters.size() && index < 0; ++i)
-        if (auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (hostParameters.getUnchecked (i)))
-            if (withId->getParameterID() == parameterId)
-                index = i;
-
+    const int index = placeOfSlot (hostProcessor, slot);
     Steinberg::Vst::ParameterInfo info {};
-    if (index < 0 || index >= editController->getParameterCount()
-        || editController->getParameterInfo (index, info) != Steinberg::kResultOk
-        || info.id != vst3IdentityOf (parameterId, index))
+    if (index < 0 || index >= editController.getParameterCount()
+        || editController.getParameterInfo (index, info) != Steinberg::kResultOk
+        || info.id != vst3IdentityOf (hostParameterIdOfSlot (slot), index))
         return false;
 
     // The controller's value is what the host reads back, and a host may check an edit against
     // it, so it changes first.
-    editController->setParamNormalized (info.id, value);
-    if (auto* handler = editController->getComponentHandler())
+    editController.setParamNormalized (info.id, value);
+    if (auto* handler = editController.getComponentHandler())
     {
         handler->beginEdit (info.id);
         handler->performEdit (info.id, value);

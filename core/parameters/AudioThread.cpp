@@ -1,0 +1,26 @@
+#include "core/parameters/AudioThread.h"
+
+#include <juce_events/juce_events.h>
+
+namespace
+{
+enum class Kind : unsigned char { unknown, audio, other };
+thread_local Kind kindOfThisThread = Kind::unknown;
+} // namespace
+
+void AudioThread::markCurrent() noexcept
+{
+    // The toolkit's message-thread check takes a lock: asked once per thread.
+    if (kindOfThisThread == Kind::unknown)
+        kindOfThisThread = juce::MessageManager::existsAndIsCurrentThread() ? Kind::other : Kind::audio;
+}
+
+void AudioThread::forgetCurrent() noexcept
+{
+    kindOfThisThread = Kind::unknown;
+}
+
+bool AudioThread::isCurrent() noexcept
+{
+    return kindOfThisThread == Kind::audio;
+}
