@@ -56,21 +56,30 @@ namespace NumberText
         return leadingNumber (text, 0.0);
     }
 
+    namespace
+    {
+        // Where the number of a text starts for std::from_chars: after leading white space and a
+        // plus sign, which it does not take.
+        const char* numberStart (const juce::String& text)
+        {
+            const auto* p = text.toRawUTF8();
+            while (juce::CharacterFunctions::isWhitespace ((juce::juce_wchar) (unsigned char) *p))
+                ++p;
+
+            if (*p == '+' && (p[1] == '.' || (p[1] >= '0' && p[1] <= '9')))
+                ++p;
+            return p;
+        }
+    }
+
     double leadingNumber (const juce::String& text, double ifNotRepresentable)
     {
         // Not JUCE's reader: it overflows an int reading a long exponent ("1e9999999999"), which a
         // preset or skin may hold. std::from_chars ignores the locale, reads the longest number at
         // the start, and reports a value out of range instead of producing one.
-        const auto* p = text.toRawUTF8();
-        while (juce::CharacterFunctions::isWhitespace ((juce::juce_wchar) (unsigned char) *p))
-            ++p;
-
-        if (*p == '+' && (p[1] == '.' || (p[1] >= '0' && p[1] <= '9')))
-            ++p;
-
-        const auto* end = p + std::strlen (p);
+        const auto* p = numberStart (text);
         double x = 0.0;
-        const auto result = std::from_chars (p, end, x, std::chars_format::general);
+        const auto result = std::from_chars (p, p + std::strlen (p), x, std::chars_format::general);
         if (result.ec == std::errc::invalid_argument)
             return 0.0;
 
@@ -127,16 +136,9 @@ namespace NumberText
 
     double leadingNumberSaturated (const juce::String& text)
     {
-        const auto* p = text.toRawUTF8();
-        while (juce::CharacterFunctions::isWhitespace ((juce::juce_wchar) (unsigned char) *p))
-            ++p;
-
-        if (*p == '+' && (p[1] == '.' || (p[1] >= '0' && p[1] <= '9')))
-            ++p;
-
-        const auto* end = p + std::strlen (p);
+        const auto* p = numberStart (text);
         double x = 0.0;
-        const auto result = std::from_chars (p, end, x, std::chars_format::general);
+        const auto result = std::from_chars (p, p + std::strlen (p), x, std::chars_format::general);
         constexpr auto largest = std::numeric_limits<double>::max();
 
         if (result.ec == std::errc::result_out_of_range)
