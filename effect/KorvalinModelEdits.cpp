@@ -115,6 +115,11 @@ void Korvalin::playInPlaceOfMissingModel (const juce::String& missing)
 
     const auto heard = standInFound ? "the room of " + standIn.quoted() : juce::String ("the default room");
     reportProblem ("the reverb model " + missing.quoted() + " is not installed; " + heard + " plays in its place");
+    // The default model itself missing means no model package is there at all (every instance
+    // starts on it): the package's absence or refusal is told where the packages are listed, and a
+    // message in every editor that opens would only repeat it.
+    if (missing.equalsIgnoreCase (standIn))
+        return;
     showMessageInEditor ("Reverb model missing",
                          "The reverb model " + missing.quoted() + " is not installed. " + heard.substring (0, 1).toUpperCase()
                              + heard.substring (1) + " plays in its place; the model plays again once it is installed.");
