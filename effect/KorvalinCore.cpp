@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/parameters/Parameter.h"
+#include "core/parameters/ParameterManager.h"
 #include "effect/ShortHoldLock.h"
 #include "effect/VorrandEffect.h"
 #include "effect/dsp/VectorClones.h"
@@ -142,6 +143,18 @@ void KorvalinCore::waitUntilRoomTakenIn()
         }
         std::this_thread::sleep_for (std::chrono::microseconds (200));
     }
+}
+
+void KorvalinCore::exportBegins()
+{
+    // A mix change the audio thread could not take while it played in real time reaches the core
+    // from the message thread a little later: an export must not depend on when. It starts from
+    // the mix as the parameters hold it now (a render that is not in real time may wait here).
+    auto& parameters = getPlugin().getParameterManager();
+    for (int id = predelayEarly; id <= outputVolume; ++id)
+        if (auto* parameter = parameters.getParameter (id))
+            parameterChanged (*parameter);
+    startAfresh = true;
 }
 
 bool KorvalinCore::startOfflineRender() noexcept

@@ -85,8 +85,9 @@ public:
     /** End of the start-up push of every value: the room is built once, from all of them. */
     void reset() override;
 
-    /** Audio thread, under the core lock: the next stretch starts afresh. */
-    void exportBegins() override { startAfresh = true; }
+    /** Audio thread, under the core lock, offline: the next stretch starts afresh, from the mix
+        the parameters hold now. */
+    void exportBegins() override;
 
     /** Renders numSamples host-rate samples; input and output may be the same buffers. The first
         stretch of an export that a host begins after stretches in real time (a host that prepares
