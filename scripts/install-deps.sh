@@ -20,5 +20,5 @@ apt-get install -y -qq --no-install-recommends \
     libgtest-dev libgmock-dev libbenchmark-dev \
     xvfb xauth fonts-dejavu-core locales \
     fonts-wqy-microhei python3-gi gir1.2-gtk-3.0 \
-    openbox x11-apps x11-utils imagemagick xdotool stress-ng \
+    openbox x11-apps x11-utils imagemagick xdotool stress-ng xsettingsd \
     "${extra[@]}"
