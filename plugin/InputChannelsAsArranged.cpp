@@ -1,9 +1,14 @@
 #include "plugin/InputChannelsAsArranged.h"
 
+#include "core/parameters/AudioThread.h"
+
 using namespace Steinberg;
 
 tresult PLUGIN_API InputChannelsAsArranged::process (Vst::ProcessData& data)
 {
+    // The whole call is the audio thread's: the toolkit sets the values the host automates
+    // before the plug-in's processing.
+    const AudioThread::ProcessCall processCall;
     const int arranged = arrangedChannels.load (std::memory_order_relaxed);
     // One input bus is declared; a host that passes more gets the toolkit's answer to that.
     if (data.numInputs != 1 || data.inputs == nullptr || arranged <= 0 || data.inputs[0].numChannels == arranged)

@@ -6,13 +6,20 @@ namespace
 {
 enum class Kind : unsigned char { unknown, audio, other };
 thread_local Kind kindOfThisThread = Kind::unknown;
+thread_local int processCallsOfThisThread = 0;
 } // namespace
 
-void AudioThread::markCurrent() noexcept
+AudioThread::ProcessCall::ProcessCall() noexcept
 {
     // The toolkit's message-thread check takes a lock: asked once per thread.
     if (kindOfThisThread == Kind::unknown)
         kindOfThisThread = juce::MessageManager::existsAndIsCurrentThread() ? Kind::other : Kind::audio;
+    ++processCallsOfThisThread;
+}
+
+AudioThread::ProcessCall::~ProcessCall()
+{
+    --processCallsOfThisThread;
 }
 
 void AudioThread::forgetCurrent() noexcept
@@ -22,5 +29,5 @@ void AudioThread::forgetCurrent() noexcept
 
 bool AudioThread::isCurrent() noexcept
 {
-    return kindOfThisThread == Kind::audio;
+    return processCallsOfThisThread > 0 && kindOfThisThread == Kind::audio;
 }

@@ -321,7 +321,7 @@ void BasePlugin::tellHostTheLatency()
 void BasePlugin::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed,
                                bool exportBegins)
 {
-    AudioThread::markCurrent();
+    const AudioThread::ProcessCall processCall;
 
     if (hostProcessor != nullptr)
     {

@@ -328,6 +328,64 @@ TEST_F (Vst3BundleTest, AHostThatWritesBetweenTheStepsReadsBackTheStepThePluginH
     EXPECT_EQ (watch.elsewhere.load(), 0) << "the host heard a value on a thread of the plug-in's own";
 }
 
+TEST_F (Vst3BundleTest, AHostThatLoadsAStateOnTheThreadItProcessesOnHearsNoEchoOfTheStatesValues)
+{
+    // An offline renderer or a validator processes and loads states on one thread. A state's
+    // values reach the host through its own reading of them, never back as edits of the plug-in's
+    // (the toolkit keeps them from echoing only while the state loads, so the plug-in must answer
+    // there at once, as on any host thread, and not later as it answers an audio thread).
+    instance->prepareToPlay (44100.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    const auto processSome = [&]
+    {
+        for (int block = 0; block < 4; ++block)
+        {
+            buffer.clear();
+            instance->processBlock (buffer, midi);
+        }
+    };
+    processSome();
+
+    juce::MemoryBlock original;
+    instance->getStateInformation (original);
+    for (int index = 0; index < numMixParameters; ++index)
+        hostParameter (index)->setValue (index % 2 == 0 ? 0.2f : 0.8f);
+    processSome();
+    pumpMessageLoop (50);
+    juce::MemoryBlock changed;
+    instance->getStateInformation (changed);
+
+    struct PluginThreadWatch : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { hear(); }
+        void parameterGestureChanged (int, bool) override { hear(); }
+        void hear()
+        {
+            if (std::this_thread::get_id() != hostThread)
+                elsewhere.fetch_add (1);
+        }
+        const std::thread::id hostThread = std::this_thread::get_id();
+        std::atomic<int> elsewhere { 0 };
+    } watch;
+    for (int index = 0; index < numMixParameters; ++index)
+        hostParameter (index)->addListener (&watch);
+
+    for (const auto* state : { &changed, &original, &changed })
+    {
+        processSome();
+        instance->setStateInformation (state->getData(), (int) state->getSize());
+        processSome();
+        pumpMessageLoop (100);
+    }
+    EXPECT_NEAR (hostParameter (0)->getValue(), 0.2f, 1.0e-3f) << "the last state's value did not stick";
+
+    for (int index = 0; index < numMixParameters; ++index)
+        hostParameter (index)->removeListener (&watch);
+    instance->releaseResources();
+    EXPECT_EQ (watch.elsewhere.load(), 0) << "the host heard the state's values back from the plug-in's own thread";
+}
+
 TEST_F (Vst3BundleTest, AStateRestoresEveryHostParameterWhereItWasSavedWhateverCameBetween)
 {
     // As a strict validator does: positions anywhere (the stepped ones on their steps), save,

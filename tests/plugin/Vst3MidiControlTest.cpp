@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include <utility>
 #include <vector>
 
@@ -65,13 +67,24 @@ public:
     }
 
     /** What was heard since the last call. */
-    std::vector<HeardChange> take() { return std::exchange (heard, {}); }
+    std::vector<HeardChange> take()
+    {
+        const std::lock_guard<std::mutex> lock (heardLock);
+        return std::exchange (heard, {});
+    }
 
 private:
-    void parameterValueChanged (int index, float value) override { heard.push_back ({ index, value }); }
+    // The plug-in tells its controller's host on its own message thread (this host gives it no
+    // run loop), not on the thread that runs the test.
+    void parameterValueChanged (int index, float value) override
+    {
+        const std::lock_guard<std::mutex> lock (heardLock);
+        heard.push_back ({ index, value });
+    }
     void parameterGestureChanged (int, bool) override {}
 
     juce::Array<juce::AudioProcessorParameter*> watched;
+    std::mutex heardLock;
     std::vector<HeardChange> heard;
 };
 

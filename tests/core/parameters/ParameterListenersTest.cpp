@@ -198,7 +198,7 @@ TEST (ParameterListenersOfAnAudioThread, itsChangesPostNothingThereAndAreHeardFr
     std::size_t heapCalls = 1, locks = 1, writes = 1;
     std::thread audio ([&]
     {
-        AudioThread::markCurrent();
+        const AudioThread::ProcessCall processCall;
         const ScopedAllocationCounter counter;
         gain->beginGesture();
         gain->setValue (10.0f, true);
