@@ -199,6 +199,11 @@ void drawNameRepeatedly (const juce::Font& font, const juce::String& name)
 // and of no face at all.
 TEST (EditorFonts, DrawingANameOfManyDifferentCharactersCostsLinearlyInItsLength)
 {
+   #if defined(__SANITIZE_THREAD__)
+    // Under ThreadSanitizer the instrumented layout measured ratios of 3.0-4.4 where the normal
+    // build gives 2.1-2.9: the instrumentation's cost, not the layout's. The normal build measures it.
+    GTEST_SKIP() << "costs are the normal build's to measure";
+   #endif
     const auto own = charactersOfTheEmbeddedFont();
     ASSERT_GT (own.size(), 4000u);
 
