@@ -1,6 +1,7 @@
 #include "LiveInput.h"
 
 #include <iostream>
+#include <mutex>
 #include <string>
 
 struct LiveInput::Reader : juce::Thread
@@ -14,6 +15,11 @@ struct LiveInput::Reader : juce::Thread
         {
             juce::WeakReference<Reader> self (this);
             const juce::String text (line);
+            // A line that arrives once the input is closed is dropped: the toolkit may be shutting
+            // down by then, and a message posted into it would race its teardown.
+            const std::lock_guard<std::mutex> lock (gateLock);
+            if (! open)
+                break;
             juce::MessageManager::callAsync ([self, text]
             {
                 if (auto* reader = self.get())
@@ -22,7 +28,16 @@ struct LiveInput::Reader : juce::Thread
         }
     }
 
+    /** Message thread, before the input goes: no line is handed on after this returns. */
+    void close()
+    {
+        const std::lock_guard<std::mutex> lock (gateLock);
+        open = false;
+    }
+
     LiveInput& owner;
+    std::mutex gateLock;
+    bool open = true;
     JUCE_DECLARE_WEAK_REFERENCEABLE (Reader)
 };
 
@@ -44,7 +59,9 @@ LiveInput::LiveInput (juce::AudioPluginInstance& instance, double rate, int size
 LiveInput::~LiveInput()
 {
     stopThread (1000);
-    // The reader may sit in a read that never returns; it is left to end with the process.
+    // The reader may sit in a read that never returns; it is left to end with the process, and
+    // hands on nothing more.
+    reader->close();
     reader->signalThreadShouldExit();
     if (! reader->waitForThreadToExit (100))
         reader.release();
