@@ -3,6 +3,7 @@
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 
 #include "plugin/EditControllerInFront.h"
+#include "plugin/QueriedInterface.h"
 
 using namespace Steinberg;
 
@@ -19,9 +20,7 @@ extern "C" SMTG_EXPORT_SYMBOL IPluginFactory* PLUGIN_API GetPluginFactory()
 
 PluginFactoryInFront::PluginFactoryInFront (IPluginFactory& toolkitFactory) noexcept : toolkit (&toolkitFactory)
 {
-    void* three = nullptr;
-    if (toolkit->queryInterface (IPluginFactory3::iid, &three) == kResultOk && three != nullptr)
-        toolkit3 = static_cast<IPluginFactory3*> (three);
+    toolkit3 = queriedInterface<IPluginFactory3> (*toolkit);
 }
 
 PluginFactoryInFront::~PluginFactoryInFront()
@@ -43,11 +42,11 @@ tresult PLUGIN_API PluginFactoryInFront::createInstance (FIDString classId, FIDS
 
     // Whatever interface the host asked for, the object made is an edit controller or not.
     auto* asked = static_cast<FUnknown*> (made);
-    void* controller = nullptr;
-    if (asked->queryInterface (Vst::IEditController::iid, &controller) != kResultOk || controller == nullptr)
+    auto* controller = queriedInterface<Vst::IEditController> (*asked);
+    if (controller == nullptr)
         return result;
     asked->release();
-    auto* inFront = new EditControllerInFront (*static_cast<Vst::IEditController*> (controller));
+    auto* inFront = new EditControllerInFront (*controller);
     *object = nullptr;
     const auto answer = inFront->queryInterface (interfaceId, object);
     inFront->release();

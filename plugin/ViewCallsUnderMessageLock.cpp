@@ -1,5 +1,7 @@
 #include "plugin/ViewCallsUnderMessageLock.h"
 
+#include "plugin/QueriedInterface.h"
+
 #include <optional>
 
 #include <juce_events/juce_events.h>
@@ -26,11 +28,9 @@ private:
 bool sameInterface (const TUID a, const TUID b) { return FUnknownPrivate::iidEqual (a, b); }
 } // namespace
 
-ViewCallsUnderMessageLock::ViewCallsUnderMessageLock (IPlugView& toolkitView) noexcept : toolkit (&toolkitView)
+ViewCallsUnderMessageLock::ViewCallsUnderMessageLock (IPlugView& toolkitView) noexcept
+    : toolkit (&toolkitView), toolkitScale (queriedInterface<IPlugViewContentScaleSupport> (toolkitView))
 {
-    void* scale = nullptr;
-    if (toolkit->queryInterface (IPlugViewContentScaleSupport::iid, &scale) == kResultOk && scale != nullptr)
-        toolkitScale = static_cast<IPlugViewContentScaleSupport*> (scale);
 }
 
 ViewCallsUnderMessageLock::~ViewCallsUnderMessageLock()
@@ -43,10 +43,10 @@ ViewCallsUnderMessageLock::~ViewCallsUnderMessageLock()
 
 bool ViewCallsUnderMessageLock::hostFrameOffersRunLoop() const
 {
-    void* runLoop = nullptr;
-    if (hostFrame == nullptr || hostFrame->queryInterface (Linux::IRunLoop::iid, &runLoop) != kResultOk || runLoop == nullptr)
+    auto* runLoop = hostFrame != nullptr ? queriedInterface<Linux::IRunLoop> (*hostFrame) : nullptr;
+    if (runLoop == nullptr)
         return false;
-    static_cast<Linux::IRunLoop*> (runLoop)->release();
+    runLoop->release();
     return true;
 }
 
