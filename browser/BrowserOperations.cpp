@@ -114,6 +114,8 @@ bool BrowserOperations::saveItem (const juce::String& name)
 
     if (! isSafeFileName (name))
         message << "\nThe name cannot be used as a file name (it is empty, starts with a dot or holds a slash).";
+    else if (const auto why = source->describeRefusedEdit (name); why.isNotEmpty())
+        message << "\n" << why;
     else if (auto* directory = dynamic_cast<DirectoryContent*> (source))
         message << "\n" << describeWriteFailure (directory->getItemFile (name));
 

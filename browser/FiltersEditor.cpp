@@ -1,6 +1,6 @@
 #include "browser/FiltersEditor.h"
 
-#include "core/xml/SafeFile.h"
+#include "core/xml/DocumentFile.h"
 #include "core/xml/UntrustedXml.h"
 
 const juce::String FiltersEditor::activeStateName ("State");
@@ -376,5 +376,6 @@ juce::String FiltersEditor::writeDesignFile (const FilterDesign& design)
 bool FiltersEditor::saveDesignFile (const FilterDesign& design, const juce::File& file)
 {
     // The safe writer: a full disk or a missing folder fails here and keeps the previous file.
-    return replaceFileTextWithCrLf (file, writeDesignFile (design));
+    const auto text = writeDesignFile (design);
+    return writeDocumentBytes (file, withCrLfLineEnds ({ text.toRawUTF8(), text.getNumBytesAsUTF8() })).wasOk();
 }

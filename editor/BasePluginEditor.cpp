@@ -422,12 +422,16 @@ void BasePluginEditor::alertWindowClosed (Zunt::AlertWindow* alert, int buttonId
     else if (alert != nullptr && alert == saveDefaultQuestion.get())
     {
         saveDefaultQuestion.reset();
-        if (buttonId == Zunt::AlertWindow::okButton && ! plugin.saveDefaultState())
+        if (buttonId != Zunt::AlertWindow::okButton)
+            return;
+
+        if (const auto saved = plugin.saveDefaultState(); saved.failed())
         {
             messageAlert.reset();
             messageAlert = Zunt::AlertWindow::showMessage (this, "Save default state",
                                                            "The default state could not be written to:\n"
-                                                               + plugin.getDefaultStateFile().getFullPathName(),
+                                                               + plugin.getDefaultStateFile().getFullPathName()
+                                                               + "\n" + saved.getErrorMessage().upToFirstOccurrenceOf (":\n", false, false),
                                                            nullptr);
         }
     }

@@ -98,9 +98,9 @@ public:
     /** Why the item's file cannot be read as a whole, as a sentence for the user; empty when it
         can (or the source reads no files). Loads and edits of such an item are refused. */
     virtual juce::String describeUnreadableItem (const juce::String& /*name*/) { return {}; }
-    /** Why the last edit of the item's tags, author or description was refused although its file
-        reads (the file would have become one the reader refuses), as a sentence for the user;
-        empty when it was not. */
+    /** Why the last save of the item, or edit of its tags, author or description, was not
+        written although its file reads (the file would have become one the reader refuses, or its
+        target may not be written), as a sentence for the user; empty when it was written. */
     virtual juce::String describeRefusedEdit (const juce::String& /*name*/) { return {}; }
 
     //==============================================================================================

@@ -291,5 +291,5 @@ bool DirectoryContent::rewriteItem (const juce::String& itemName)
                                                                                              "value=\"*", "value=\""),
                                                                     "name=\"*", "name=\""));
 
-    return replaceFileContent (file, rewritten.data(), rewritten.size());
+    return writeDocumentBytes (file, rewritten).wasOk();
 }

@@ -2,6 +2,7 @@
 
 #include "core/content/TagHelpers.h"
 #include "core/content/XmlFiles.h"
+#include "core/xml/DocumentFile.h"
 #include "core/parameters/ParameterManager.h"
 
 #include <limits>
@@ -76,7 +77,12 @@ void Preset::load (const juce::File& file, ParameterManager& manager, bool heade
 
 bool Preset::save (const juce::File& file, ParameterManager& manager)
 {
-    return replaceFileContent (file, toXmlString (manager));
+    return writeToFile (file, manager).wasOk();
+}
+
+juce::Result Preset::writeToFile (const juce::File& file, ParameterManager& manager)
+{
+    return writeDocumentFile (file, toXmlString (manager));
 }
 
 void Preset::readExtraData (juce::XmlElement& extraData, ParameterManager& manager)

@@ -54,8 +54,13 @@ public:
 
     /** Writes the document (without the name: the file name is the name) in the program's XML text
         form. The previous file stays untouched unless the new content was written completely.
-        Returns false when the file could not be written. */
+        Returns false when the file could not be written (see writeToFile). */
     virtual bool save (const juce::File& file, ParameterManager& manager);
+
+    /** As save, saying why not: the document would be larger than the reader takes (it could
+        never be loaded again), or the file could not be written; either way nothing was written.
+        Any thread, one writer per file at a time. */
+    juce::Result writeToFile (const juce::File& file, ParameterManager& manager);
 
     /** Extension hooks around the "ExtraData" element. Here they read and write nestedEdit as a
         "Preset" element with its name; a class that overrides them calls these first. */

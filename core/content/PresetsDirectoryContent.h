@@ -36,7 +36,7 @@ public:
     {
         PresetType preset;
         host.capturePreset (preset, contentType);
-        return preset.save (file, manager());
+        return remember (file.getFileNameWithoutExtension(), preset.writeToFile (file, manager()));
     }
 
     ContentItem* importPresetFile (const juce::File& sourceFile, const juce::File& target) override
@@ -137,6 +137,13 @@ private:
         refusedEditReason = reason;
     }
 
+    /** Keeps why writing the item's file failed, for describeRefusedEdit; whether it was written. */
+    bool remember (const juce::String& itemName, const juce::Result& written)
+    {
+        setRefusedEdit (written.wasOk() ? juce::String() : itemName, written.getErrorMessage());
+        return written.wasOk();
+    }
+
     /** The whole preset in file; null, with a sentence for the user in why, when the file is
         missing, cannot be read, is too large, is damaged or holds no preset. */
     std::unique_ptr<PresetType> readWholePreset (const juce::File& file, juce::String& why)
@@ -175,24 +182,10 @@ private:
             return false;
 
         edit (*preset);
-        setRefusedEdit ({}, {});
 
         // A file the reader would refuse is a preset lost: such an edit is refused before
         // anything is written, and the file keeps its bytes.
-        const auto text = preset->toXmlString (manager());
-        const auto size = (juce::int64) text.getNumBytesAsUTF8();
-        const auto limit = (juce::int64) UntrustedXml::defaultMaxBytes;
-
-        if (size > limit)
-        {
-            setRefusedEdit (preset->name, "With the edit its file would hold " + juce::String (size) + " bytes, more than the "
-                                              + juce::String (limit) + " bytes ("
-                                              + juce::File::descriptionOfSizeInBytes (limit)
-                                              + ") a preset may have, and could not be loaded again. The file is kept as it was.");
-            return false;
-        }
-
-        if (! replaceFileContent (file, text))
+        if (! remember (preset->name, preset->writeToFile (file, manager())))
             return false;
 
         if (host.isLoadedItem (name, preset->name, contentType))

@@ -50,8 +50,8 @@ bool UserTableFile<Change>::save()
         current = juce::ValueTree::fromXml (*parsed.element);
     }
 
-    if (! XmlFiles::writeTree (file, mergeEdits (current)))
-        return failSave (describeWriteFailure (file));
+    if (const auto written = XmlFiles::writeTree (file, mergeEdits (current)); written.failed())
+        return failSave (written.getErrorMessage());
 
     unsavedChanges.clear();
     prunedNames.clear();

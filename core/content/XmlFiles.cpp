@@ -1,5 +1,6 @@
 #include "core/content/XmlFiles.h"
 
+#include "core/xml/DocumentFile.h"
 #include "core/xml/UntrustedXml.h"
 #include "core/xml/XmlWriter.h"
 
@@ -43,13 +44,13 @@ namespace XmlFiles
         return xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
     }
 
-    bool writeTree (const juce::File& file, const juce::ValueTree& tree)
+    juce::Result writeTree (const juce::File& file, const juce::ValueTree& tree)
     {
         auto xml = tree.createXml();
 
         if (xml == nullptr || file == juce::File())
-            return false;
+            return juce::Result::fail ("There is nothing to write, or no file to write it to.");
 
-        return replaceFileContent (file, formatXmlDocument (*xml));
+        return writeDocumentFile (file, *xml);
     }
 }

@@ -2,7 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-#include "core/xml/SafeFile.h"
+#include "core/xml/DocumentFile.h"
 #include "core/xml/UntrustedXml.h"
 
 /** Reading and writing the small XML documents the framework keeps in files. Any thread, but one
@@ -18,9 +18,9 @@ namespace XmlFiles
     juce::ValueTree readTree (const juce::File& file);
 
     /** Replaces the file's content with the tree as XML (formatXmlDocument) through
-        replaceFileContent, so a failed write returns false and leaves the previous file as it
-        was. */
-    bool writeTree (const juce::File& file, const juce::ValueTree& tree);
+        writeDocumentFile: a failed write, or a document larger than the reader takes, leaves the
+        previous file as it was and says why. */
+    juce::Result writeTree (const juce::File& file, const juce::ValueTree& tree);
 }
 
 

@@ -336,8 +336,9 @@ public:
     void loadPresetSlotXml (const juce::XmlElement* presetElement, int slot);
     void loadBuiltInDefaultState();
     void loadUserDefaultState();
-    /** Writes the current state as the user's default state file; false when it could not. */
-    bool saveDefaultState();
+    /** Writes the current state as the user's default state file; failed, saying why, when it
+        could not (the previous file stays). Message thread. */
+    juce::Result saveDefaultState();
     /** Deletes the user's default state file and applies the built-in default state again. */
     void restoreDefaultState();
     int getSetStateCount() const noexcept { return setStateCount.load(); }
@@ -348,7 +349,7 @@ public:
     virtual juce::File getHostApplicationFile() const;
     juce::File getStateDumpFile() const;
     void loadStateDump();
-    bool saveStateDump();
+    juce::Result saveStateDump();
     void saveStateDumpIfEnabled();
 
     //==============================================================================================

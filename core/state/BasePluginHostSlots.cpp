@@ -162,7 +162,7 @@ bool BasePlugin::saveHostAutomationTemplate (const juce::File& file) const
     const auto xml = createHostAutomationMapTree().createXml();
     if (xml == nullptr)
         return false;
-    return replaceFileContent (file, formatXmlDocument (*xml));
+    return writeDocumentFile (file, *xml).wasOk();
 }
 
 //==================================================================================================

@@ -80,14 +80,13 @@ std::unique_ptr<juce::XmlElement> readStateFile (const juce::File& file)
     return UntrustedXml::parseFile (file).element;
 }
 
-bool writeStateFile (const juce::File& file, const std::unique_ptr<juce::XmlElement>& state)
+juce::Result writeStateFile (const juce::File& file, const std::unique_ptr<juce::XmlElement>& state)
 {
     // No file without a data folder: an empty name would resolve against the filesystem's root.
     if (state == nullptr || file == juce::File())
-        return false;
+        return juce::Result::fail ("There is no folder for the plug-in's data.");
     // A file the reader would refuse is no default state: the previous one stays.
-    const auto document = formatXmlDocument (*state);
-    return document.getNumBytesAsUTF8() <= UntrustedXml::defaultMaxBytes && replaceFileContent (file, document);
+    return writeDocumentFile (file, *state);
 }
 
 void writeChunk (const juce::String& document, juce::MemoryBlock& destination)
@@ -509,7 +508,7 @@ void BasePlugin::loadUserDefaultState()
     }
 }
 
-bool BasePlugin::saveDefaultState()
+juce::Result BasePlugin::saveDefaultState()
 {
     return writeStateFile (getDefaultStateFile(), createStateXml (true));
 }
@@ -542,7 +541,7 @@ void BasePlugin::loadStateDump()
         setStateXml (*xml);
 }
 
-bool BasePlugin::saveStateDump()
+juce::Result BasePlugin::saveStateDump()
 {
     return writeStateFile (getStateDumpFile(), createStateXml (false));
 }

@@ -291,9 +291,9 @@ bool MidiControlMap::saveFile (const juce::File& file)
         return false;
     }
 
-    if (! replaceFileContent (file, formatXmlDocument (*createXml())))
+    if (const auto written = writeDocumentFile (file, *createXml()); written.failed())
     {
-        lastError = "Could not write the MIDI controller map. " + describeWriteFailure (file);
+        lastError = "Could not write the MIDI controller map. " + written.getErrorMessage();
         return false;
     }
 

@@ -129,81 +129,7 @@ bool isOldJuceTemporaryFile (const juce::File& file)
            && file.getSiblingFile (stem + extension).existsAsFile();
 }
 
-/** The process's own descriptor that the folder holds under this name, or -1: "/proc/<our id>/fd"
-    (which "/proc/self/fd" and "/dev/fd" lead to) names the descriptors themselves, and what they
-    lead to must not be replaced (a file the shell opened for appending would lose its content). */
-int ownDescriptorNamed (const std::string& canonicalFolder, const std::string& name)
-{
-    const auto ownFolder = "/proc/" + std::to_string (::getpid()) + "/fd";
-
-    if (canonicalFolder != ownFolder || name.empty() || name.find_first_not_of ("0123456789") != std::string::npos
-        || name.size() > 9)
-        return -1;
-
-    return std::stoi (name);
-}
-
-std::string canonicalFolderOf (const std::string& path)
-{
-    const auto slash = path.rfind ('/');
-    const auto folder = slash == std::string::npos ? std::string (".") : slash == 0 ? std::string ("/") : path.substr (0, slash);
-    char resolved[PATH_MAX];
-    return ::realpath (folder.c_str(), resolved) != nullptr ? std::string (resolved) : std::string();
-}
-
-std::string nameIn (const std::string& path)
-{
-    const auto slash = path.rfind ('/');
-    return slash == std::string::npos ? path : path.substr (slash + 1);
-}
 } // namespace
-
-WriteTarget findWriteTarget (const juce::File& file)
-{
-    // The links are walked one by one (as the kernel would, at most 40) rather than resolved at
-    // once, so that a link into the process's descriptor table ("/dev/stdout") is seen as such.
-    std::string path = file.getFullPathName().toStdString();
-
-    for (int hop = 0; hop <= 40; ++hop)
-    {
-        const auto folder = canonicalFolderOf (path);
-        const auto name = nameIn (path);
-
-        if (folder.empty())
-            return { WriteTargetKind::missing, file };
-
-        const auto here = (folder == "/" ? std::string() : folder) + "/" + name;
-
-        if (const auto descriptor = ownDescriptorNamed (folder, name); descriptor >= 0)
-            return { WriteTargetKind::ownDescriptor, juce::File (here), descriptor };
-
-        struct stat status {};
-
-        if (::lstat (here.c_str(), &status) != 0)
-            return { WriteTargetKind::missing, file };
-
-        if (S_ISLNK (status.st_mode))
-        {
-            char link[PATH_MAX];
-            const auto length = ::readlink (here.c_str(), link, sizeof (link) - 1);
-
-            if (length <= 0)
-                return { WriteTargetKind::unusable, juce::File (here) };
-
-            const std::string next (link, (size_t) length);
-            path = next.front() == '/' ? next : folder + "/" + next;
-            continue;
-        }
-
-        const auto kind = S_ISREG (status.st_mode) ? WriteTargetKind::ordinaryFile
-                        : S_ISDIR (status.st_mode) ? WriteTargetKind::folder
-                        : S_ISCHR (status.st_mode) || S_ISFIFO (status.st_mode) ? WriteTargetKind::streamDevice
-                                                                                : WriteTargetKind::unusable;
-        return { kind, juce::File (here) };
-    }
-
-    return { WriteTargetKind::unusable, file };
-}
 
 namespace
 {
@@ -250,8 +176,9 @@ bool replaceFileContent (const juce::File& file, const void* data, size_t numByt
     if (target.kind != WriteTargetKind::missing && target.kind != WriteTargetKind::ordinaryFile)
         return false;
 
-    // A link is followed: the file it leads to gets the bytes and the link stays.
-    const auto destination = target.kind == WriteTargetKind::ordinaryFile ? target.path : file;
+    // A link is followed: the file it leads to (or, for a link to nothing yet, the file it names)
+    // gets the bytes and the link stays.
+    const auto& destination = target.path;
     juce::File temporary;
     const auto fd = createTemporary (destination, temporary);
 
@@ -294,36 +221,47 @@ bool replaceFileContent (const juce::File& file, const juce::String& text, Speci
 
 juce::String describeWriteFailure (const juce::File& file, SpecialTargets special)
 {
-    switch (findWriteTarget (file).kind)
+    const auto target = findWriteTarget (file);
+    const auto path = file.getFullPathName();
+    const auto leadsTo = target.path.getFullPathName().quoted();
+
+    switch (target.kind)
     {
         case WriteTargetKind::ownDescriptor:
         case WriteTargetKind::streamDevice:
             if (special == SpecialTargets::writeInto)
-                return "Writing into this device or pipe failed:\n" + file.getFullPathName();
+                return "Writing into this device or pipe failed:\n" + path;
             return "This is not an ordinary file but a device, a pipe or an open file of the program, and it is not "
-                   "written over:\n" + file.getFullPathName();
+                   "written over:\n" + path;
         case WriteTargetKind::unusable:
-            return "This is not an ordinary file (a disk device, a socket or a broken chain of links) and nothing is "
-                   "written to it:\n" + file.getFullPathName();
+            return "This is not an ordinary file (a disk device, a socket, a file of the system under /proc or a broken "
+                   "chain of links) and nothing is written to it:\n" + path;
         case WriteTargetKind::folder:
-            return "This is a folder, not a file:\n" + file.getFullPathName();
+            return "This is a folder, not a file:\n" + path;
+        case WriteTargetKind::readOnlyFile:
+            return (target.throughLink ? "The file this link leads to, " + leadsTo + ", is read-only"
+                                       : juce::String ("This file is read-only"))
+                   + " and is kept as it is:\n" + path;
         case WriteTargetKind::missing:
         case WriteTargetKind::ordinaryFile:
             break;
     }
 
-    const auto folder = file.getParentDirectory();
+    const auto folder = target.path.getParentDirectory();
+    const auto folderPath = folder.getFullPathName().quoted();
 
     if (! folder.isDirectory())
-        return "The folder does not exist:\n" + folder.getFullPathName();
+        return target.throughLink ? "This link leads to " + leadsTo + ", in the folder " + folderPath + ", which does not exist:\n" + path
+                                  : "The folder does not exist:\n" + folder.getFullPathName();
 
     if (! folder.hasWriteAccess())
-        return "This folder cannot be written:\n" + folder.getFullPathName();
+        return target.throughLink ? "This link leads to " + leadsTo + ", in the folder " + folderPath + ", which cannot be written:\n" + path
+                                  : "This folder cannot be written:\n" + folder.getFullPathName();
 
-    if ((size_t) file.getFileName().getNumBytesAsUTF8() > fileNameLimit)
-        return "The name is too long for a file (at most 255 bytes):\n" + file.getFullPathName();
+    if ((size_t) target.path.getFileName().getNumBytesAsUTF8() > fileNameLimit)
+        return "The name is too long for a file (at most 255 bytes):\n" + path;
 
-    return "Writing the file failed; the disk may be full:\n" + file.getFullPathName();
+    return "Writing the file failed; the disk may be full:\n" + path;
 }
 
 std::string withCrLfLineEnds (std::string_view text)

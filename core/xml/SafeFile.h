@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/xml/WriteTarget.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -22,32 +24,12 @@ enum class SpecialTargets
     someone planted in the folder, and takes the permissions of the file it replaces; a failed
     write (disk full, size limit, no access) removes the temporary file, keeps the previous file as
     it was and returns false. A link at the target's name is followed, and the ordinary file it
-    leads to is replaced (the link stays); a target that is no ordinary file is never replaced,
-    see SpecialTargets. Returns whether the file now holds the bytes. Any thread, one writer per
+    leads to is replaced or, when the link leads to nothing yet, made (the link stays); a target
+    that is no ordinary file is never replaced, see SpecialTargets (findWriteTarget decides what
+    it is), and a file that may not be written (mode 0444) is kept as it is. Returns whether the file now holds the bytes. Any thread, one writer per
     file at a time (see InterProcessFileLock for tables several processes update). */
 bool replaceFileContent (const juce::File& file, const void* data, size_t numBytes,
                          SpecialTargets special = SpecialTargets::refuse);
-
-/** What stands at a name the writer is given, its links followed. */
-enum class WriteTargetKind
-{
-    missing,       ///< nothing (or a link to nothing): a new file is made at the name given
-    ordinaryFile,  ///< path is the file, the name given or the one its links lead to
-    folder,
-    streamDevice,  ///< a character device or a pipe
-    ownDescriptor, ///< a descriptor of this process ("/proc/self/fd/1", "/dev/stdout")
-    unusable       ///< a disk device, a socket, a chain of links too long or unreadable
-};
-
-struct WriteTarget
-{
-    WriteTargetKind kind = WriteTargetKind::missing;
-    juce::File path;
-    int descriptor = -1;
-};
-
-/** What the file's name leads to, for the writer and for the messages about it. Any thread. */
-WriteTarget findWriteTarget (const juce::File& file);
 
 /** The hidden name of a temporary file for fileName: ".<name>.<process id>-<token as 16 hex
     digits>.kvtmp", the name cut (at a character's start) so that the whole stays within the 255
@@ -67,9 +49,10 @@ bool replaceFileContent (const juce::File& file, const juce::String& text, Speci
 bool replaceFileTextWithCrLf (const juce::File& file, const juce::String& text,
                               SpecialTargets special = SpecialTargets::refuse);
 
-/** Why writing file failed, as a sentence for the user: a target that is not an ordinary file, a
-    missing folder, a folder that cannot be written, a name too long for a file, else a full disk;
-    with the path. */
+/** Why writing file failed, as a sentence for the user, then ":\n" and a path: a target that is
+    not an ordinary file, a read-only file, a missing folder, a folder that cannot be written, a
+    name too long for a file, else a full disk; where a link was followed, the sentence says where
+    it leads. Any thread. */
 juce::String describeWriteFailure (const juce::File& file, SpecialTargets special = SpecialTargets::refuse);
 
 /** The UTF-8 text with a CR before every LF that has none; other bytes as they are. One pass. */

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using Zunt::AlertWindow;
 
@@ -337,9 +339,39 @@ TEST (BrowserOperations, ANameStartingWithATildeSavesAndAFailedSaveSaysWhy)
     EXPECT_EQ (operations.getOpenDialog(), nullptr);
 
     const auto folder = browser.folder();
+    TemporaryFolder elsewhere;
+    const auto locked = elsewhere.folder.getChildFile ("locked");
+    ASSERT_TRUE (locked.getChildFile ("Mine.kvprs").create() && locked.getChildFile ("Mine.kvprs").replaceWithText ("mine"));
+    ASSERT_EQ (::chmod (locked.getFullPathName().toRawUTF8(), 0555), 0);
+    const auto log = elsewhere.folder.getChildFile ("log");
+    ASSERT_TRUE (log.replaceWithText ("log"));
+    const int logFd = ::open (log.getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE (logFd, 0);
+
+    // What stands at the item's name says why the save failed, and stays as it was.
+    const auto saveAt = [&operations, folder] (const char* name, std::function<void (const juce::File&)> prepare) {
+        return [=, &operations] (auto save) {
+            const auto file = folder.getChildFile (juce::String (name) + ".kvprs");
+            ASSERT_TRUE (operations.saveItem (name)); // listed, so the save is a save over
+            ASSERT_TRUE (file.deleteFile());
+            prepare (file);
+            save();
+        };
+    };
+    const auto linkTo = [] (juce::String target) {
+        return [target] (const juce::File& file) { ASSERT_TRUE (juce::File (target).createSymbolicLink (file, true)); };
+    };
     struct Case { const char* name; std::function<void (std::function<void()>)> around; const char* reason; };
     const Case cases[] = {
         { ".Hidden", [] (auto save) { save(); }, "cannot be used as a file name" },
+        { "Read-only", saveAt ("Read-only", [] (const juce::File& file) {
+              ASSERT_TRUE (file.replaceWithText ("mine"));
+              ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0444), 0);
+          }), "This file is read-only and is kept as it is" },
+        { "Locked", saveAt ("Locked", linkTo (locked.getChildFile ("Mine.kvprs").getFullPathName())), "which cannot be written" },
+        { "Dangling", saveAt ("Dangling", linkTo (elsewhere.folder.getChildFile ("gone/Mine.kvprs").getFullPathName())),
+          "which does not exist" },
+        { "Descriptor", saveAt ("Descriptor", linkTo ("/proc/thread-self/fd/" + juce::String (logFd))), "an open file of the program" },
         { "Full", [] (auto save) { withFullDisk (save); }, "the disk may be full" },
         { "Gone", [folder] (auto save) {
               folder.getSiblingFile ("Moved away").deleteRecursively();
@@ -351,12 +383,23 @@ TEST (BrowserOperations, ANameStartingWithATildeSavesAndAFailedSaveSaysWhy)
 
     for (auto& c : cases)
     {
+        if (juce::String (c.name) == "Locked" && ::geteuid() == 0)
+            continue; // root writes into any folder
         c.around ([&] { EXPECT_FALSE (operations.saveItem (c.name)) << c.name; });
         auto* message = operations.getOpenDialog();
         ASSERT_NE (message, nullptr) << c.name;
         EXPECT_TRUE (message->getMessage().contains (c.reason)) << message->getMessage();
+        EXPECT_FALSE (message->getMessage().contains ("disk may be full") && juce::String (c.name) != "Full") << message->getMessage();
         answer (message, AlertWindow::okButton);
     }
+
+    EXPECT_EQ (folder.getChildFile ("Read-only.kvprs").loadFileAsString(), "mine");
+    EXPECT_EQ (locked.getChildFile ("Mine.kvprs").loadFileAsString(), "mine");
+    EXPECT_FALSE (elsewhere.folder.getChildFile ("gone").exists());
+    EXPECT_EQ (log.loadFileAsString(), "log") << "nothing behind a descriptor is replaced or written into";
+    ::close (logFd);
+    ::chmod (locked.getFullPathName().toRawUTF8(), 0755);
+    ::chmod (folder.getChildFile ("Read-only.kvprs").getFullPathName().toRawUTF8(), 0644);
 }
 
 TEST (BrowserOperations, ABrowserDestroyedDuringAnImportDoesNotWaitForIt)

@@ -297,9 +297,10 @@ struct FifoReader
 };
 } // namespace
 
-// The tool's outputs go where a Unix program's would: an ordinary file (missing, read-only, at the
-// end of a link) is replaced whole, a FIFO, a character device or the standard output is written
-// into and stays what it is, and a disk device is refused with a message.
+// The tool's outputs go where a Unix program's would: an ordinary file (missing, at the end of a
+// link, where a dangling link leads) is replaced whole, a FIFO, a character device or the standard
+// output is written into and stays what it is, and a read-only file, a link into a folder that
+// cannot be written and a disk device are refused with a message saying what stands in the way.
 TEST (HostToolTest, EachOutputGoesIntoWhatStandsAtItsNameAndNoDeviceOrPipeIsEverReplaced)
 {
     TemporaryFolder temp;
@@ -310,6 +311,11 @@ TEST (HostToolTest, EachOutputGoesIntoWhatStandsAtItsNameAndNoDeviceOrPipeIsEver
     ASSERT_EQ (::chmod (at ("readonly.xml").getFullPathName().toRawUTF8(), 0444), 0);
     ASSERT_TRUE (at ("target.xml").replaceWithText ("old"));
     ASSERT_TRUE (at ("target.xml").createSymbolicLink (at ("link.xml"), true));
+    ASSERT_TRUE (at ("landing").createDirectory() && at ("landing/new.xml").createSymbolicLink (at ("dangling.xml"), true));
+    ASSERT_TRUE (at ("nowhere/new.xml").createSymbolicLink (at ("dangling-nowhere.xml"), true));
+    ASSERT_TRUE (at ("locked/file.xml").create() && at ("locked/file.xml").replaceWithText ("old"));
+    ASSERT_TRUE (at ("locked/file.xml").createSymbolicLink (at ("into-locked.xml"), true));
+    ASSERT_EQ (::chmod (at ("locked").getFullPathName().toRawUTF8(), 0555), 0);
     ASSERT_EQ (::mkfifo (at ("fifo").getFullPathName().toRawUTF8(), 0644), 0);
     const auto writable = [] (const juce::File& file) {
         const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CLOEXEC);
@@ -326,12 +332,16 @@ TEST (HostToolTest, EachOutputGoesIntoWhatStandsAtItsNameAndNoDeviceOrPipeIsEver
         bool written;
         const char* kindAfter;
         bool available = true;
+        const char* why = "This is not an ordinary file"; // what a refusal says
     };
     const Row rows[] = {
         { "missing", at ("new.xml"), at ("new.xml"), true, "file" },
         { "ordinary file", at ("old.xml"), at ("old.xml"), true, "file" },
-        { "read-only file", at ("readonly.xml"), at ("readonly.xml"), true, "file" },
+        { "read-only file", at ("readonly.xml"), {}, false, "file", true, "This file is read-only" },
         { "link to a file", at ("link.xml"), at ("target.xml"), true, "link" },
+        { "dangling link", at ("dangling.xml"), at ("landing/new.xml"), true, "link" },
+        { "dangling link into no folder", at ("dangling-nowhere.xml"), {}, false, "link", true, "which does not exist" },
+        { "link into a read-only folder", at ("into-locked.xml"), {}, false, "link", ! root, "which cannot be written" },
         { "FIFO", at ("fifo"), {}, true, "fifo" },
         { "null device node", at ("null"), {}, true, "character device", haveNull },
         { "disk device node", at ("disk"), {}, false, "block device", haveDisk },
@@ -342,7 +352,7 @@ TEST (HostToolTest, EachOutputGoesIntoWhatStandsAtItsNameAndNoDeviceOrPipeIsEver
         {
             SCOPED_TRACE (juce::String (command) + " --state-out to a " + row.name);
             if (! row.available)
-                continue; // device nodes are made as root only
+                continue; // device nodes are made as root only; root writes into any folder
             FifoReader reader (at ("fifo"));
             const auto run = runHost ({ command, KORVALIN_VST3_BUNDLE_PATH, "--seconds", "0.05",
                                         juce::String (command) == "state" ? "--out" : "--state-out", row.target.getFullPathName() });
@@ -358,8 +368,8 @@ TEST (HostToolTest, EachOutputGoesIntoWhatStandsAtItsNameAndNoDeviceOrPipeIsEver
             }
             if (! row.written)
             {
-                EXPECT_TRUE (run.output.contains ("cannot write " + row.target.getFullPathName() + ": This is not an ordinary file"))
-                    << run.output;
+                EXPECT_TRUE (run.output.contains ("cannot write " + row.target.getFullPathName() + ": ")) << run.output;
+                EXPECT_TRUE (run.output.contains (row.why)) << run.output;
             }
         }
 
@@ -388,6 +398,10 @@ TEST (HostToolTest, EachOutputGoesIntoWhatStandsAtItsNameAndNoDeviceOrPipeIsEver
         EXPECT_TRUE (run.output.contains ("<PluginState")) << run.output;
         EXPECT_EQ (kindAt (juce::File ("/dev/stdout")), "link");
     }
+    EXPECT_EQ (at ("readonly.xml").loadFileAsString(), "old");
+    EXPECT_EQ (at ("locked/file.xml").loadFileAsString(), "old");
+    EXPECT_FALSE (at ("nowhere").exists());
+    ::chmod (at ("locked").getFullPathName().toRawUTF8(), 0755);
     EXPECT_EQ (temp.folder.findChildFiles (juce::File::findFiles, false, "*.kvtmp", juce::File::FollowSymlinks::no).size(), 0);
     ::unlink (at ("disk").getFullPathName().toRawUTF8()); // the toolkit's folder removal passes over disk devices
 }

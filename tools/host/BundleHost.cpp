@@ -2,7 +2,7 @@
 
 #include "StandardErrorCapture.h"
 
-#include "core/xml/SafeFile.h"
+#include "core/xml/DocumentFile.h"
 #include "core/xml/UntrustedXml.h"
 #include "core/xml/XmlWriter.h"
 
@@ -294,7 +294,15 @@ bool BundleHost::writeStateFile (const juce::File& file) const
     instance->getStateInformation (hostState);
     const auto chunk = unwrapComponentChunk (hostState);
     if (auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize()))
-        return replaceFileTextWithCrLf (file, XmlWriter::document (*xml), SpecialTargets::writeInto);
+    {
+        // The plug-in keeps its one-line state within the reader's cap; indented it may grow past
+        // it, and is then written on one line, so that --state-in reads back what was written.
+        const auto indented = XmlWriter::document (*xml);
+        const auto document = withCrLfLineEnds ({ indented.toRawUTF8(), indented.getNumBytesAsUTF8() });
+        if (document.size() <= UntrustedXml::defaultMaxBytes)
+            return writeDocumentBytes (file, document, SpecialTargets::writeInto).wasOk();
+        return writeDocumentFile (file, XmlWriter::singleLineDocument (*xml), SpecialTargets::writeInto).wasOk();
+    }
     return replaceFileContent (file, chunk.getData(), chunk.getSize(), SpecialTargets::writeInto);
 }
 

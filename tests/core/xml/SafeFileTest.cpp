@@ -344,12 +344,12 @@ TEST (SafeFile, aNameAsLongAsTheFileSystemAllowsSavesAndAFileSavedOverKeepsItsMo
         EXPECT_EQ (file.loadFileAsString(), "<MidiControlMap/>");
     }
 
-    const auto readOnly = temp.folder.getChildFile ("Set.kvccmap");
-    ASSERT_EQ (::chmod (readOnly.getFullPathName().toRawUTF8(), 0440), 0);
-    EXPECT_TRUE (replaceFileContent (readOnly, juce::String ("<MidiControlMap name=\"new\"/>")));
+    const auto ownerOnly = temp.folder.getChildFile ("Set.kvccmap");
+    ASSERT_EQ (::chmod (ownerOnly.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_TRUE (replaceFileContent (ownerOnly, juce::String ("<MidiControlMap name=\"new\"/>")));
     struct stat status {};
-    ASSERT_EQ (::stat (readOnly.getFullPathName().toRawUTF8(), &status), 0);
-    EXPECT_EQ (status.st_mode & 0777, 0440u);
+    ASSERT_EQ (::stat (ownerOnly.getFullPathName().toRawUTF8(), &status), 0);
+    EXPECT_EQ (status.st_mode & 0777, 0600u);
     EXPECT_EQ (temp.folder.findChildFiles (juce::File::findFiles, false, "*.kvtmp").size(), 0);
 
     const auto tooLong = temp.folder.getChildFile (juce::String::repeatedString ("n", 256));
@@ -397,10 +397,13 @@ std::string readAvailable (int fd)
 }
 } // namespace
 
-// What stands at the name decides what a write does. A user's save never replaces or writes into
-// anything but an ordinary file; a tool's output goes into a device, a pipe or its own open
-// descriptor as a Unix program's does ("/dev/null", "/dev/stdout", a FIFO), never replaces one,
-// and still refuses a disk device or a socket.
+// What stands at the name decides what a write does, however the name is spelled. A user's save
+// never replaces or writes into anything but an ordinary file it may write; a tool's output goes
+// into a device, a pipe or its own open descriptor as a Unix program's does ("/dev/null",
+// "/dev/stdout", a FIFO), never replaces one, and still refuses a disk device, a socket and the
+// system's files under /proc. A file one of the process's descriptors is open on is the
+// descriptor, whether it is named by the descriptor tables of the process or of a thread, by a
+// link to one of them or by its own name. Links are followed, a dangling one too; the link stays.
 TEST (SafeFile, whatStandsAtTheNameDecidesWhetherItIsReplacedWrittenIntoOrRefused)
 {
     TemporaryFolder temp;
@@ -411,11 +414,17 @@ TEST (SafeFile, whatStandsAtTheNameDecidesWhetherItIsReplacedWrittenIntoOrRefuse
     ASSERT_TRUE (at ("file.kvccmap").replaceWithText ("old"));
     ASSERT_TRUE (at ("readonly.kvccmap").replaceWithText ("old"));
     ASSERT_EQ (::chmod (at ("readonly.kvccmap").getFullPathName().toRawUTF8(), 0444), 0);
+    ASSERT_TRUE (at ("readonly.kvccmap").createSymbolicLink (at ("link-to-readonly"), true));
     ASSERT_TRUE (at ("linked.kvccmap").replaceWithText ("old"));
     ASSERT_TRUE (at ("linked.kvccmap").createSymbolicLink (at ("link.kvccmap"), true));
     ASSERT_EQ (::mkfifo (at ("fifo").getFullPathName().toRawUTF8(), 0644), 0);
     ASSERT_TRUE (at ("fifo").createSymbolicLink (at ("link-to-fifo"), true));
     ASSERT_TRUE (at ("elsewhere/none").createSymbolicLink (at ("dangling"), true));
+    ASSERT_TRUE (at ("landing").createDirectory());
+    ASSERT_TRUE (at ("landing/new.kvccmap").createSymbolicLink (at ("dangling-into-a-folder"), true));
+    ASSERT_TRUE (at ("locked/file.kvccmap").create() && at ("locked/file.kvccmap").replaceWithText ("old"));
+    ASSERT_TRUE (at ("locked/file.kvccmap").createSymbolicLink (at ("link-into-locked"), true));
+    ASSERT_EQ (::chmod (at ("locked").getFullPathName().toRawUTF8(), 0555), 0);
 
     // A socket bound in the folder.
     const auto socketPath = at ("socket").getFullPathName();
@@ -435,43 +444,62 @@ TEST (SafeFile, whatStandsAtTheNameDecidesWhetherItIsReplacedWrittenIntoOrRefuse
                           && opensForWriting (at ("null")); // a container may forbid opening the nodes it makes
     const bool haveDisk = root && ::mknod (at ("disk").getFullPathName().toRawUTF8(), S_IFBLK | 0600, makedev (4000, 0)) == 0;
 
-    // A pipe of ours, named through the process's descriptor table, and a file opened for appending.
+    // A pipe of ours, named through the process's descriptor table, and a file opened for
+    // appending (the log a shell appends a tool's output to), named every way there is.
     int pipeFds[2] = { -1, -1 };
     ASSERT_EQ (::pipe (pipeFds), 0);
     ASSERT_EQ (::fcntl (pipeFds[0], F_SETFL, O_NONBLOCK), 0);
     ASSERT_TRUE (at ("log.txt").replaceWithText ("old"));
     const int appendFd = ::open (at ("log.txt").getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_CLOEXEC);
     ASSERT_GE (appendFd, 0);
+    const auto logFd = juce::String (appendFd);
+    const juce::File threadSelf ("/proc/thread-self/fd/" + logFd);
+    const juce::File ofTask ("/proc/" + juce::String (::getpid()) + "/task/" + juce::String ((int) ::gettid()) + "/fd/" + logFd);
+    ASSERT_TRUE (threadSelf.createSymbolicLink (at ("to-thread-self"), true));
+    ASSERT_TRUE (ofTask.createSymbolicLink (at ("to-task"), true));
 
     struct Row
     {
         juce::String name;
         juce::File target;
-        Outcome outcome;       // a tool's output
+        Outcome outcome;        // a tool's output
         juce::String kindAfter; // what stands at the name afterwards, whichever writer
+        const char* why = "This is not an ordinary file"; // what a refusal says
         bool available = true;
+        bool appendsToLog = false; // a tool's output written into the log's descriptor
     };
     const Row rows[] = {
         { "missing", at ("new.kvccmap"), Outcome::replaced, "file" },
         { "ordinary file", at ("file.kvccmap"), Outcome::replaced, "file" },
-        { "read-only file", at ("readonly.kvccmap"), Outcome::replaced, "file" },
+        { "read-only file", at ("readonly.kvccmap"), Outcome::refused, "file", "This file is read-only" },
+        { "link to a read-only file", at ("link-to-readonly"), Outcome::refused, "link", "is read-only" },
         { "link to a file", at ("link.kvccmap"), Outcome::replaced, "link" },
-        { "dangling link", at ("dangling"), Outcome::replaced, "file" },
+        { "link into a read-only folder", at ("link-into-locked"), Outcome::refused, "link", "which cannot be written", ! root },
+        { "dangling link", at ("dangling-into-a-folder"), Outcome::replaced, "link" },
+        { "dangling link into no folder", at ("dangling"), Outcome::refused, "link", "which does not exist" },
         { "FIFO", at ("fifo"), Outcome::writtenInto, "fifo" },
         { "link to a FIFO", at ("link-to-fifo"), Outcome::writtenInto, "link" },
         { "own pipe descriptor", juce::File ("/proc/self/fd/" + juce::String (pipeFds[1])), Outcome::writtenInto, "link" },
-        { "own file descriptor", juce::File ("/dev/fd/" + juce::String (appendFd)), Outcome::writtenInto, "link" },
-        { "null device node", at ("null"), Outcome::writtenInto, "character device", haveNull },
-        { "disk device node", at ("disk"), Outcome::refused, "block device", haveDisk },
-        { "socket", at ("socket"), Outcome::refused, "socket", haveSocket },
+        { "own file descriptor", juce::File ("/dev/fd/" + logFd), Outcome::writtenInto, "link", {}, true, true },
+        { "the thread's descriptor", threadSelf, Outcome::writtenInto, "link", {}, true, true },
+        { "a task's descriptor", ofTask, Outcome::writtenInto, "link", {}, true, true },
+        { "link to the thread's descriptor", at ("to-thread-self"), Outcome::writtenInto, "link", {}, true, true },
+        { "link to a task's descriptor", at ("to-task"), Outcome::writtenInto, "link", {}, true, true },
+        { "file open for appending, by its name", at ("log.txt"), Outcome::writtenInto, "file", {}, true, true },
+        { "the system's file under /proc", juce::File ("/proc/self/comm"), Outcome::refused, "file" },
+        { "null device node", at ("null"), Outcome::writtenInto, "character device", {}, haveNull },
+        { "disk device node", at ("disk"), Outcome::refused, "block device", {}, haveDisk },
+        { "socket", at ("socket"), Outcome::refused, "socket", {}, haveSocket },
     };
+    const auto comm = juce::File ("/proc/self/comm").loadFileAsString();
+    int appended = 0;
 
     for (const auto special : { SpecialTargets::refuse, SpecialTargets::writeInto })
         for (const auto& row : rows)
         {
             SCOPED_TRACE (row.name + (special == SpecialTargets::refuse ? " (a user's save)" : " (a tool's output)"));
             if (! row.available)
-                continue; // no device nodes unless root; no socket where the path is too long for one
+                continue; // no device nodes unless root; no socket where the path is too long for one; root writes any folder
 
             // A user's save replaces ordinary files only.
             const auto outcome = special == SpecialTargets::refuse && row.outcome == Outcome::writtenInto ? Outcome::refused
@@ -488,6 +516,7 @@ TEST (SafeFile, whatStandsAtTheNameDecidesWhetherItIsReplacedWrittenIntoOrRefuse
             const auto written = replaceFileContent (row.target, bytes.data(), bytes.size(), special);
             EXPECT_EQ (written, outcome != Outcome::refused);
             EXPECT_EQ (kindOf (row.target), row.kindAfter) << "what stands at the name is never replaced by another kind";
+            appended += row.appendsToLog && written ? 1 : 0;
 
             if (outcome == Outcome::replaced)
             {
@@ -504,15 +533,27 @@ TEST (SafeFile, whatStandsAtTheNameDecidesWhetherItIsReplacedWrittenIntoOrRefuse
             }
             if (outcome == Outcome::refused)
             {
-                EXPECT_TRUE (describeWriteFailure (row.target, special).startsWith ("This is not an ordinary file"))
-                    << describeWriteFailure (row.target, special);
+                const auto why = describeWriteFailure (row.target, special);
+                EXPECT_TRUE (why.contains (row.why != nullptr ? row.why : "This is not an ordinary file")) << why;
+                EXPECT_FALSE (why.contains ("disk may be full")) << why;
             }
         }
 
+    EXPECT_EQ (appended, 6);
+    std::string log = "old";
+    for (int i = 0; i < appended; ++i)
+        log += bytes;
+    EXPECT_EQ (at ("log.txt").loadFileAsString().toStdString(), log) << "a file opened for appending is appended to, never replaced";
+    for (const auto* kept : { "readonly.kvccmap", "locked/file.kvccmap" })
+    {
+        EXPECT_EQ (at (kept).loadFileAsString(), "old") << kept;
+    }
+    EXPECT_EQ (juce::File ("/proc/self/comm").loadFileAsString(), comm);
     EXPECT_EQ (at ("linked.kvccmap").loadFileAsString().toStdString(), bytes) << "the link led the bytes to its file";
-    EXPECT_EQ (at ("log.txt").loadFileAsString().toStdString(), "old" + bytes) << "a file opened for appending is appended to";
+    EXPECT_EQ (at ("landing/new.kvccmap").loadFileAsString().toStdString(), bytes) << "the dangling link led the bytes to its name";
     EXPECT_FALSE (at ("elsewhere").exists());
-    EXPECT_EQ (temp.folder.findChildFiles (juce::File::findFiles, false, "*.kvtmp", juce::File::FollowSymlinks::no).size(), 0);
+    EXPECT_EQ (temp.folder.findChildFiles (juce::File::findFiles, true, "*.kvtmp", juce::File::FollowSymlinks::no).size(), 0);
+    ::chmod (at ("locked").getFullPathName().toRawUTF8(), 0755);
 
     // The system's own nodes are only looked at.
     EXPECT_EQ (findWriteTarget (juce::File ("/dev/null")).kind, WriteTargetKind::streamDevice);
