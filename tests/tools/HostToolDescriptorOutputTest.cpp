@@ -55,7 +55,7 @@ TEST (HostToolDescriptorOutputTest, EverySpellingOfTheStandardOutputAppendsToThe
     for (const auto* spelling : spellings)
     {
         SCOPED_TRACE (spelling);
-        ASSERT_TRUE (log.replaceWithText ("keep\n"));
+        ASSERT_TRUE (log.replaceWithText ("keep "));
         const auto exitCode = runInShell ("LINKS=" + links + "; rm -f \"$LINKS/to-thread-self\" \"$LINKS/to-task\";"
                                           " ln -s /proc/thread-self/fd/1 \"$LINKS/to-thread-self\";"
                                           " ln -s /proc/$$/task/$$/fd/1 \"$LINKS/to-task\";"
@@ -63,7 +63,7 @@ TEST (HostToolDescriptorOutputTest, EverySpellingOfTheStandardOutputAppendsToThe
                                           + log.getFullPathName().quoted ('\'') + " 2>/dev/null");
         EXPECT_EQ (exitCode, 0);
         const auto written = log.loadFileAsString();
-        EXPECT_TRUE (written.startsWith ("keep\n")) << "what the file held is kept: " << written.substring (0, 200);
+        EXPECT_TRUE (written.startsWith ("keep ")) << "what the file held is kept: " << written.substring (0, 200);
         EXPECT_TRUE (written.contains ("<PluginState")) << written.substring (0, 200);
         EXPECT_TRUE (isOrdinaryFile (log));
     }
