@@ -155,11 +155,11 @@ bool FiltersEditor::writeUserFile (const FilterDesign& design)
         return true;
 
     // A failed write keeps the previous file and the design in memory; the next edit tries again.
-    if (saveDesignFile (groups, userFilterFile))
+    if (const auto saved = saveDesignFile (groups, userFilterFile); saved.wasOk())
         savedUserGroups = groups;
     else if (userFilterFile != juce::File() && onSaveFailed)
         onSaveFailed ("The filter groups could not be saved to:\n" + userFilterFile.getFullPathName()
-                      + "\nThe file keeps its previous content. Check that the folder can be written and has space left.");
+                      + "\nThe file keeps its previous content. " + saved.getErrorMessage().upToFirstOccurrenceOf (":\n", false, false) + ".");
 
     return true;
 }
@@ -373,9 +373,9 @@ juce::String FiltersEditor::writeDesignFile (const FilterDesign& design)
     return designToXml (design).toXmlString();
 }
 
-bool FiltersEditor::saveDesignFile (const FilterDesign& design, const juce::File& file)
+juce::Result FiltersEditor::saveDesignFile (const FilterDesign& design, const juce::File& file)
 {
     // The safe writer: a full disk or a missing folder fails here and keeps the previous file.
     const auto text = writeDesignFile (design);
-    return writeDocumentBytes (file, withCrLfLineEnds ({ text.toRawUTF8(), text.getNumBytesAsUTF8() })).wasOk();
+    return writeDocumentBytes (file, withCrLfLineEnds ({ text.toRawUTF8(), text.getNumBytesAsUTF8() }));
 }

@@ -86,8 +86,9 @@ public:
     static juce::String writeDesignFile (const FilterDesign& design);
 
     /** Replaces file with the design's text: UTF-8 without byte-order mark, every line ending in
-        CR LF. A failed write returns false and leaves the previous file as it was. */
-    static bool saveDesignFile (const FilterDesign& design, const juce::File& file);
+        CR LF. A failed write (or a text larger than the reader takes) fails, saying why, and
+        leaves the previous file as it was. Any thread. */
+    static juce::Result saveDesignFile (const FilterDesign& design, const juce::File& file);
 
 private:
     /** False when the design's own groups were refused (see setUserDesign). */

@@ -95,7 +95,7 @@ bool writeTemporary (int fd, const juce::File& file, const void* data, size_t nu
     // sure the bytes are on the disk before the rename makes them the file.
     auto ok = writeAll (fd, static_cast<const char*> (data), numBytes) && ::fsync (fd) == 0;
 
-    // A file saved over keeps its permissions (a map the user made read-only stays so); the
+    // A file saved over keeps its permissions (a map the user keeps private stays so); the
     // set-id bits are never carried over.
     struct stat previous {};
     if (ok && ::lstat (file.getFullPathName().toRawUTF8(), &previous) == 0 && S_ISREG (previous.st_mode))
