@@ -185,7 +185,7 @@ TEST (FileChooserWindow, TakesTheColourSchemeAndTheGuiScale)
 
 // The question comes whenever the file that will be written exists: a name typed with the
 // extension in other letters is saved under the extension as written, so it is that file that is
-// asked about; a link that leads nowhere counts too. A read-only map saved over stays read-only.
+// asked about; a link that leads nowhere counts too. A read-only map is kept, not saved over.
 TEST (FileChooserWindow, AsksWhenTheFileToBeWrittenExistsWhateverTheLettersOfItsExtension)
 {
     OwnHome own;
@@ -213,8 +213,12 @@ TEST (FileChooserWindow, AsksWhenTheFileToBeWrittenExistsWhateverTheLettersOfIts
         EXPECT_EQ (chooser.chosen, folder.getChildFile (c.written));
     }
 
-    // What the editor's Save Map does with the answer.
-    EXPECT_TRUE (replaceFileContent (map, juce::String ("<MidiControlMap name=\"new\"/>")));
+    // What the editor's Save Map does with the answer: the file the user made read-only is kept,
+    // and the reason says so.
+    const auto before = map.loadFileAsString();
+    EXPECT_FALSE (replaceFileContent (map, juce::String ("<MidiControlMap name=\"new\"/>")));
+    EXPECT_EQ (map.loadFileAsString(), before);
+    EXPECT_TRUE (describeWriteFailure (map).startsWith ("This file is read-only")) << describeWriteFailure (map);
     struct stat status {};
     ASSERT_EQ (::stat (map.getFullPathName().toRawUTF8(), &status), 0);
     EXPECT_EQ (status.st_mode & 0777, 0444u);
