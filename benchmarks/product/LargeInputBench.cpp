@@ -24,6 +24,7 @@
 #include "core/xml/SafeFile.h"
 #include "editor/BasePluginEditor.h"
 #include "plugin/PluginAudioProcessor.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/MessagePump.h"
 
 #include <benchmark/benchmark.h>
@@ -173,14 +174,6 @@ double peakResidentMegabytes()
 
 void largeModelName (benchmark::State& state)
 {
-    struct CapturedLog : juce::Logger
-    {
-        CapturedLog() { juce::Logger::setCurrentLogger (this); }
-        ~CapturedLog() override { juce::Logger::setCurrentLogger (nullptr); }
-        void logMessage (const juce::String& message) override { lines.add (message); }
-        juce::StringArray lines;
-    };
-
     const auto name = juce::String::repeatedString ("m", (int) state.range (0));
     const auto document = juce::parseXML ("<PluginState application=\"Korvalin\"><ParametersState><Preset name=\"Named\"><Parameters>"
                                           "<param name=\"Reverb Model\" value=\"" + name + "\"/></Parameters></Preset>"

@@ -15,6 +15,7 @@
 #include "widgets/RoomVisualizer.h"
 #include "skin/GlobalGuiTheme.h"
 #include "skin/WidgetFactory.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/HeadlessDesktop.h"
 #include "tests/support/KorvalinInstance.h"
 #include "tests/support/MessagePump.h"
@@ -360,7 +361,9 @@ TEST_F (KorvalinEditorTest, AMissingModelsMessageKeptUntilTheEditorOpensIsShownO
         EXPECT_EQ (alert->getTitleLabel().getText(), "Reverb model missing");
         EXPECT_TRUE (alert->getMessage().contains (c.shown)) << alert->getMessage();
         if (juce::String (c.notShown).isNotEmpty())
+        {
             EXPECT_FALSE (alert->getMessage().contains (c.notShown)) << alert->getMessage();
+        }
     }
 }
 
@@ -369,14 +372,6 @@ TEST_F (KorvalinEditorTest, AMissingModelsMessageKeptUntilTheEditorOpensIsShownO
 // as for a short one.
 TEST_F (KorvalinEditorTest, AMissingModelsMessageAndLogLineStayBoundedAndTheDialogFitsTheEditorWhateverTheNamesLength)
 {
-    struct CapturedLog : juce::Logger
-    {
-        CapturedLog() { juce::Logger::setCurrentLogger (this); }
-        ~CapturedLog() override { juce::Logger::setCurrentLogger (nullptr); }
-        void logMessage (const juce::String& message) override { lines.add (message); }
-        juce::StringArray lines;
-    };
-
     for (const int size : { 22, 1 << 20, 8 << 20 })
     {
         SCOPED_TRACE (juce::String (size) + " bytes");
@@ -401,10 +396,18 @@ TEST_F (KorvalinEditorTest, AMissingModelsMessageAndLogLineStayBoundedAndTheDial
         const auto inEditor = [&] (juce::Component& part) { return editor->getLocalArea (&part, part.getLocalBounds()); };
         const auto dialog = inEditor (*alert);
         EXPECT_TRUE (editor->getLocalBounds().contains (dialog)) << dialog.toString() << " in " << editor->getLocalBounds().toString();
-        EXPECT_TRUE (dialog.contains (inEditor (alert->getMessageLabel()))) << "the text inside its dialog";
+        int partsInside = 0;
         for (auto* child : alert->getChildren())
-            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == "OK")
-                EXPECT_TRUE (dialog.contains (inEditor (*button))) << "the OK button inside its dialog";
+        {
+            auto* button = dynamic_cast<juce::TextButton*> (child);
+            auto* text = dynamic_cast<juce::Label*> (child);
+            if ((button != nullptr && button->getButtonText() == "OK") || (text != nullptr && text->getText() == alert->getMessage()))
+            {
+                EXPECT_TRUE (dialog.contains (inEditor (*child))) << "the text and the OK button inside their dialog";
+                ++partsInside;
+            }
+        }
+        EXPECT_EQ (partsInside, 2) << "the text and the OK button";
     }
 }
 

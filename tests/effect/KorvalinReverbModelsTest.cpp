@@ -5,6 +5,7 @@
 #include "core/parameters/ParameterManager.h"
 #include "core/state/ShownName.h"
 #include "effect/Korvalin.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/KorvalinInstance.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TemporaryFolder.h"
@@ -115,13 +116,7 @@ TEST_F (KorvalinReverbModelsTest, AStateNamingAnotherModelLoadsIt)
 // the room as it is.
 TEST_F (KorvalinReverbModelsTest, AModelNoPackageHoldsPlaysTheDefaultModelsRoomWhateverCameBeforeAndKeepsItsName)
 {
-    struct CapturedLog : juce::Logger
-    {
-        CapturedLog() { juce::Logger::setCurrentLogger (this); }
-        ~CapturedLog() override { juce::Logger::setCurrentLogger (nullptr); }
-        void logMessage (const juce::String& message) override { lines.add (message); }
-        juce::StringArray lines;
-    } log;
+    CapturedLog log;
 
     const auto standIn = factoryModel (*plugin, defaultModel);
     const auto moveTheRoom = [this] {
