@@ -36,14 +36,17 @@ BasePluginEditor::BasePluginEditor (BasePlugin& pluginToEdit)
     parameterManager.addAsyncListenerToAll (this);
     setEditorSize (emptyWidth, emptyHeight);
 
-    // A desktop drop that nothing was taken from is explained by the browser it landed on.
+    // A desktop drop not taken whole is explained by the browser it landed on. The toolkit hands
+    // the taken files to the browser in a message of their own, posted before this: the refusal
+    // follows it, so that it joins the report of the import those files start, which would
+    // otherwise replace it.
     fileDrops.onRefused = [this] (juce::Point<int> position, const X11FileDrops::Refusal& refusal)
     {
         auto* under = getTopLevelComponent()->getComponentAt (position);
-        auto* browser = dynamic_cast<ContentBrowser*> (under);
-        if (browser == nullptr && under != nullptr)
-            browser = under->findParentComponentOfClass<ContentBrowser>();
-        if (browser == nullptr)
+        auto* found = dynamic_cast<ContentBrowser*> (under);
+        if (found == nullptr && under != nullptr)
+            found = under->findParentComponentOfClass<ContentBrowser>();
+        if (found == nullptr)
             return;
         juce::StringArray names, reasons;
         for (const auto& file : refusal.files)
@@ -51,7 +54,12 @@ BasePluginEditor::BasePluginEditor (BasePlugin& pluginToEdit)
             names.add (file.name);
             reasons.add (file.why);
         }
-        browser->getOperations().reportRefusedDrop (names, reasons, refusal.whyNothing);
+        juce::MessageManager::callAsync ([browser = juce::Component::SafePointer<ContentBrowser> (found), names, reasons,
+                                          whyNothing = refusal.whyNothing]
+                                         {
+                                             if (browser != nullptr)
+                                                 browser->getOperations().reportRefusedDrop (names, reasons, whyNothing);
+                                         });
     };
 }
 

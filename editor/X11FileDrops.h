@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "core/state/ShownName.h"
 #include "editor/DesktopDropConnection.h"
 
 /** Files dropped from desktop applications onto the editor, under X11.
@@ -65,11 +66,10 @@ public:
     /** The same of size bytes of UTF-8 text. */
     static juce::StringArray pathsFromUriList (const char* text, size_t size, std::vector<RefusedFile>* refused = nullptr);
 
-    /** A name as a message shows it: whole up to shownNameBytes bytes of UTF-8, else cut at a
-        character and ended with "...", so that no name from outside can make a message of any
-        size. Any thread. */
-    static juce::String shownName (const juce::String& name);
-    static constexpr int shownNameBytes = 255;
+    /** A name as a drop's message shows it: cut as every message's names are (::shownName).
+        Any thread. */
+    static juce::String shownName (const juce::String& name) { return ::shownName (name); }
+    static constexpr int shownNameBytes = ::shownNameBytes;
 
 private:
     void componentParentHierarchyChanged (juce::Component&) override;

@@ -37,7 +37,7 @@ public:
     void capturePreset (Preset* preset, int slot) override;
     using VorrandEffect::capturePreset;
     /** A model load (slot 1, with the init flag) remembers the model as loaded: edits of the room
-        are told by it. */
+        are told by it. A missing model's message kept for the editor no longer holds then. */
     void endContentChange (Preset* preset, int slot, bool storeInit) override;
     const void* getDefaultStateData() override;
     int getDefaultStateSize() override;
@@ -100,8 +100,8 @@ private:
     /** Applies the room's values over the loaded model as a content change of its slot, then
         shows whether they differ from it. */
     void applyReverbModelEdit (const Preset& edit);
-    /** A preset names a model no source holds: a room that does not depend on what played before
-        loads under the missing name, and the log and the editor say so. */
+    /** A preset names a model no source holds, or an empty name: a room that does not depend on
+        what played before loads under that name, and the log and the editor say so. */
     void playInPlaceOfMissingModel (const juce::String& missing);
     juce::String getBuiltInDefaultModelName();
 

@@ -7,9 +7,12 @@
 #include "core/content/ComparingChangeDetector.h"
 #include "core/content/ContentSource.h"
 #include "core/parameters/ParameterManager.h"
+#include "core/state/ShownName.h"
 
 namespace
 {
+const char* const missingModelTitle = "Reverb model missing";
+
 bool sameValues (const Preset& first, const Preset& second)
 {
     const auto& a = first.getValues();
@@ -70,8 +73,13 @@ void Korvalin::applyPreset (Preset* preset, int slot, bool storeInit)
     if (preset == nullptr || slot != 0)
         return;
 
-    const auto model = preset->findValueByIndex (reverbModelNameId).text;
-    if (! loadPresetByName (model, reverbModelSlot) && model.isNotEmpty())
+    // A preset without the value leaves the model as it is; one whose value is empty names a
+    // model no source holds, so that it sounds the same whatever played before.
+    const auto& named = preset->findValueByIndex (reverbModelNameId);
+    if (named.index != reverbModelNameId)
+        return;
+    const auto model = named.text;
+    if (model.isEmpty() || ! loadPresetByName (model, reverbModelSlot))
         playInPlaceOfMissingModel (model);
 
     // Only over the model the room was shaped on: a preset edited by hand may name another.
@@ -113,16 +121,23 @@ void Korvalin::playInPlaceOfMissingModel (const juce::String& missing)
     room.setInfo ({});
     loadPreset (&room, reverbModelSlot, true, false);
 
+    // The name comes from outside (a state, a preset) and may be of any length: the log line and
+    // the message show it cut.
     const auto heard = standInFound ? "the room of " + standIn.quoted() : juce::String ("the default room");
-    reportProblem ("the reverb model " + missing.quoted() + " is not installed; " + heard + " plays in its place");
+    const auto shown = shownName (missing).quoted();
+    reportProblem ((missing.isEmpty() ? juce::String ("the preset names no reverb model")
+                                      : "the reverb model " + shown + " is not installed")
+                   + "; " + heard + " plays in its place");
     // The default model itself missing means no model package is there at all (every instance
     // starts on it): the package's absence or refusal is told where the packages are listed, and a
     // message in every editor that opens would only repeat it.
     if (missing.equalsIgnoreCase (standIn))
         return;
-    showMessageInEditor ("Reverb model missing",
-                         "The reverb model " + missing.quoted() + " is not installed. " + heard.substring (0, 1).toUpperCase()
-                             + heard.substring (1) + " plays in its place; the model plays again once it is installed.");
+    const auto heardAtStart = heard.substring (0, 1).toUpperCase() + heard.substring (1);
+    showMessageInEditor (missingModelTitle,
+                         missing.isEmpty() ? "The preset names no reverb model. " + heardAtStart + " plays in its place."
+                                           : "The reverb model " + shown + " is not installed. " + heardAtStart
+                                                 + " plays in its place; the model plays again once it is installed.");
 }
 
 void Korvalin::endContentChange (Preset* preset, int slot, bool storeInit)
@@ -135,8 +150,13 @@ void Korvalin::endContentChange (Preset* preset, int slot, bool storeInit)
         BasePlugin::capturePreset (&loaded, reverbModelSlot);
         if (preset != nullptr)
             loaded.setInfo (preset->info);
-        const juce::ScopedLock lock (loadedReverbModelLock);
-        loadedReverbModel = loaded;
+        {
+            const juce::ScopedLock lock (loadedReverbModelLock);
+            loadedReverbModel = loaded;
+        }
+        // Another model plays now: a missing model's message kept for the editor would no longer
+        // be true when it opens. A model found missing again is told again after its stand-in loaded.
+        withdrawMessageInEditor (missingModelTitle);
     }
 
     VorrandEffect::endContentChange (preset, slot, storeInit);

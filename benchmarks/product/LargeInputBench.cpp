@@ -9,6 +9,11 @@
 //     build's key: making the plug-in (a host makes it twice per load), and one › in the editor
 //     with the browser open. 65,535 is the most a package holds: the archive's entry count has 16
 //     bits, and the toolkit's archives have no 64-bit form.
+//   largeModelName: a state naming a reverb model that is not installed, by a name of 22 bytes,
+//     1 MB and 8 MB, restored before the editor opens: the time until the restore returns and
+//     until the opened editor shows its message, the bytes of that message and of the log line,
+//     whether the dialog fits the editor, and the process's peak memory (run one argument a
+//     process for a figure of its own).
 //   largeDrop: 1,000, 2,000 and 4,000 preset files dropped on the preset browser at once, into a
 //     user folder of as many presets: the wall time until all are imported and selected, the CPU
 //     time of the whole process and of the message thread meanwhile.
@@ -19,6 +24,7 @@
 #include "core/xml/SafeFile.h"
 #include "editor/BasePluginEditor.h"
 #include "plugin/PluginAudioProcessor.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/MessagePump.h"
 
 #include <benchmark/benchmark.h>
@@ -154,6 +160,57 @@ void largeDescription (benchmark::State& state)
 // The argument is the description's length: 25,000 characters for a figure the unbounded layout
 // also finishes, and 1 MB, under the 1 MiB cap of the files the browser imports.
 BENCHMARK (largeDescription)->Arg (25000)->Arg (1000000)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
+
+/** The process's peak resident memory so far, in MB (Linux's VmHWM). */
+double peakResidentMegabytes()
+{
+    juce::StringArray lines;
+    lines.addLines (juce::File ("/proc/self/status").loadFileAsString());
+    for (const auto& line : lines)
+        if (line.startsWith ("VmHWM:"))
+            return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue() / 1024.0;
+    return 0.0;
+}
+
+void largeModelName (benchmark::State& state)
+{
+    const auto name = juce::String::repeatedString ("m", (int) state.range (0));
+    const auto document = juce::parseXML ("<PluginState application=\"Korvalin\"><ParametersState><Preset name=\"Named\"><Parameters>"
+                                          "<param name=\"Reverb Model\" value=\"" + name + "\"/></Parameters></Preset>"
+                                          "</ParametersState></PluginState>");
+
+    for (auto _ : state)
+    {
+        Instance instance (buildAppData());
+        CapturedLog log;
+        auto& plugin = instance.processor->getPlugin();
+        state.counters["restore ms"] = millisecondsOf ([&] { plugin.setStateXml (*document); });
+
+        state.counters["message shown ms"] = millisecondsOf ([&]
+        {
+            instance.showEditor();
+            pumpMessagesUntil ([&] { return instance.shell().getMessageAlert() != nullptr; }, 1200000);
+        });
+
+        auto* alert = instance.shell().getMessageAlert();
+        if (alert == nullptr)
+        {
+            state.SkipWithError ("no message was shown");
+            break;
+        }
+
+        state.counters["message bytes"] = (double) alert->getMessage().getNumBytesAsUTF8();
+        state.counters["dialog fits"] = instance.shell().getScreenBounds().contains (alert->getScreenBounds()) ? 1 : 0;
+        auto longestLine = 0;
+        for (const auto& line : log.lines)
+            longestLine = juce::jmax (longestLine, (int) line.getNumBytesAsUTF8());
+        state.counters["log line bytes"] = longestLine;
+    }
+
+    state.counters["name bytes"] = (double) name.getNumBytesAsUTF8();
+    state.counters["peak MB"] = peakResidentMegabytes();
+}
+BENCHMARK (largeModelName)->Arg (22)->Arg (1 << 20)->Arg (8 << 20)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
 
 double cpuSecondsOf (clockid_t clock)
 {

@@ -207,6 +207,9 @@ public:
         shown in the editor: at once when the editor is on screen, else kept until it opens. Each
         message is shown once. Any thread. */
     void showMessageInEditor (const juce::String& title, const juce::String& text);
+    /** What the messages of this title say no longer holds: those not shown yet are not shown
+        (one already on screen stays, as it was true when it came). Any thread. */
+    void withdrawMessageInEditor (const juce::String& title);
     /** Shows the kept messages when the editor can show them (EditorShell::canShowMessages). The
         editor calls it when it has come on screen; message thread. */
     void showPendingEditorMessages();

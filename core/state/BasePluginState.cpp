@@ -11,6 +11,7 @@
 #include "core/parameters/NumberText.h"
 #include "core/parameters/ParameterManager.h"
 #include "core/state/EditorShell.h"
+#include "core/state/ShownName.h"
 
 #include <cstring>
 #include <optional>
@@ -382,7 +383,7 @@ juce::String BasePlugin::shrinkStateToFit (juce::XmlElement& state)
         const auto text = dropLongestText (state);
         if (! text.has_value())
             break;
-        dropped.add ("\"" + text->attribute + "\" of \"" + text->element + "\" ("
+        dropped.add ("\"" + shownName (text->attribute) + "\" of \"" + shownName (text->element) + "\" ("
                      + juce::File::descriptionOfSizeInBytes ((juce::int64) text->numBytes) + ")");
         document = XmlWriter::singleLineDocument (state);
         if ((juce::int64) document.getNumBytesAsUTF8() <= limit)
@@ -463,6 +464,11 @@ void BasePlugin::showMessageInEditor (const juce::String& title, const juce::Str
     pendingEditorMessages.add (title, text);
     // The editor belongs to the message thread, which alone deletes it.
     onMessageThread ([this] { showPendingEditorMessages(); });
+}
+
+void BasePlugin::withdrawMessageInEditor (const juce::String& title)
+{
+    pendingEditorMessages.withdraw (title);
 }
 
 void BasePlugin::showPendingEditorMessages()

@@ -17,6 +17,13 @@ void PendingEditorMessages::add (const juce::String& title, const juce::String& 
     messages.push_back (message);
 }
 
+void PendingEditorMessages::withdraw (const juce::String& title)
+{
+    const juce::ScopedLock guard (lock);
+    messages.erase (std::remove_if (messages.begin(), messages.end(), [&title] (const Message& m) { return m.title == title; }),
+                    messages.end());
+}
+
 std::vector<PendingEditorMessages::Message> PendingEditorMessages::takeAll()
 {
     const juce::ScopedLock guard (lock);

@@ -25,6 +25,9 @@ public:
     /** Keeps the message; one equal to a kept one is kept once. */
     void add (const juce::String& title, const juce::String& text);
 
+    /** Drops the kept messages of this title: what they say no longer holds. */
+    void withdraw (const juce::String& title);
+
     /** The kept messages in the order they came, none kept any more. */
     std::vector<Message> takeAll();
 

@@ -11,6 +11,7 @@
 #include "plugin/PluginAudioProcessor.h"
 #include "skin/DefaultLookAndFeel.h"
 #include "tests/core/state/TestPlugin.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/FactoryKorvalin.h"
 #include "tests/support/HeadlessDesktop.h"
 #include "tests/support/MessagePump.h"
@@ -413,14 +414,6 @@ TEST (EditorState, TheListHighlightsThePresetARestoredStateHolds)
 
 namespace
 {
-struct CapturedLog : juce::Logger
-{
-    CapturedLog() { juce::Logger::setCurrentLogger (this); }
-    ~CapturedLog() override { juce::Logger::setCurrentLogger (nullptr); }
-    void logMessage (const juce::String& message) override { lines.add (message); }
-    juce::StringArray lines;
-};
-
 // A main preset whose room carries a room of its own, and so on: each room is two levels deeper.
 juce::String stateWithNestedRooms (int rooms)
 {

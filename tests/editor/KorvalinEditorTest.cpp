@@ -15,6 +15,7 @@
 #include "widgets/RoomVisualizer.h"
 #include "skin/GlobalGuiTheme.h"
 #include "skin/WidgetFactory.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/HeadlessDesktop.h"
 #include "tests/support/KorvalinInstance.h"
 #include "tests/support/MessagePump.h"
@@ -294,6 +295,120 @@ TEST_F (KorvalinEditorTest, AStateNamingAModelThatIsNotInstalledIsToldAndTheName
     EXPECT_TRUE (editor->getMessageAlert()->getMessage().contains (juce::String (defaultModel).quoted()));
     // The room is the one that loaded under the name, not an edit of the room before.
     EXPECT_TRUE (pumpMessagesUntil ([&] { return text ("ReverbModelName") == missing; })) << text ("ReverbModelName");
+}
+
+namespace
+{
+juce::String stateNamingModel (const juce::String& model)
+{
+    return "<PluginState application=\"Korvalin\"><ParametersState><Preset name=\"Named\"><Parameters>"
+           "<param name=\"Reverb Model\" value=\"" + model + "\"/></Parameters></Preset></ParametersState></PluginState>";
+}
+} // namespace
+
+// A host restores a project before anyone opens the editor; what the editor shows when it opens
+// must hold then: a model loaded meanwhile takes a missing model's message back, and a model
+// found missing afterwards is told by its own name. A preset naming no model is told too.
+TEST_F (KorvalinEditorTest, AMissingModelsMessageKeptUntilTheEditorOpensIsShownOnlyWhileItHolds)
+{
+    const juce::String gone ("Gone Model - S9 M9 L-R");
+    struct Case
+    {
+        const char* what;
+        std::function<void (Korvalin&)> between;
+        const char* shown;   // part of the message shown; empty when none may be
+        const char* notShown;
+    };
+    const Case cases[] = {
+        { "nothing between", [] (Korvalin&) {}, "The reverb model \"Gone Model - S9 M9 L-R\" is not installed.", "" },
+        { "a preset whose model is installed", [] (Korvalin& p) { p.loadPresetByName ("Cathedral Pad", 0); }, "", "" },
+        { "a model chosen", [] (Korvalin& p) { p.loadPresetByName (otherModel, Korvalin::reverbModelSlot); }, "", "" },
+        { "a preset, then another missing model",
+          [] (Korvalin& p) {
+              p.loadPresetByName ("Cathedral Pad", 0);
+              p.setStateXml (*juce::parseXML (stateNamingModel ("Lost Hall")));
+          },
+          "The reverb model \"Lost Hall\" is not installed.", "Gone Model" },
+        { "a preset, then one naming no model",
+          [] (Korvalin& p) {
+              p.loadPresetByName ("Cathedral Pad", 0);
+              p.setStateXml (*juce::parseXML (stateNamingModel ("")));
+          },
+          "The preset names no reverb model. The room of \"Session Room - S1 M2 L-R\" plays in its place.", "Gone Model" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        window.reset();
+        plugin->deleteEditor();
+        plugin = startKorvalin();
+        editor = dynamic_cast<KorvalinEditor*> (plugin->getEditor());
+        plugin->setStateXml (*juce::parseXML (stateNamingModel (gone)));
+        c.between (*plugin);
+        pumpPendingMessages();
+
+        show();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->canShowMessages(); }, 20000));
+        pumpPendingMessages();
+        auto* alert = editor->getMessageAlert();
+        if (juce::String (c.shown).isEmpty())
+        {
+            EXPECT_EQ (alert, nullptr) << alert->getMessage();
+            continue;
+        }
+        ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (alert->getTitleLabel().getText(), "Reverb model missing");
+        EXPECT_TRUE (alert->getMessage().contains (c.shown)) << alert->getMessage();
+        if (juce::String (c.notShown).isNotEmpty())
+        {
+            EXPECT_FALSE (alert->getMessage().contains (c.notShown)) << alert->getMessage();
+        }
+    }
+}
+
+// A model's name in a state is outside input of any length: the message and the log line name it
+// cut short, and the dialog, its text and its button lie inside the editor, for a name of megabytes
+// as for a short one.
+TEST_F (KorvalinEditorTest, AMissingModelsMessageAndLogLineStayBoundedAndTheDialogFitsTheEditorWhateverTheNamesLength)
+{
+    for (const int size : { 22, 1 << 20, 8 << 20 })
+    {
+        SCOPED_TRACE (juce::String (size) + " bytes");
+        window.reset();
+        plugin->deleteEditor();
+        plugin = startKorvalin();
+        editor = dynamic_cast<KorvalinEditor*> (plugin->getEditor());
+        const auto name = juce::String::repeatedString ("m", size);
+        CapturedLog log;
+        plugin->setStateXml (*juce::parseXML (stateNamingModel (name)));
+        EXPECT_EQ (modelName(), name) << "the name plays whole, as the preset gives it";
+
+        show();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getMessageAlert() != nullptr; }, 20000));
+        auto* alert = editor->getMessageAlert();
+        EXPECT_TRUE (alert->getMessage().contains (name.substring (0, 200))) << alert->getMessage();
+        EXPECT_LT (alert->getMessage().getNumBytesAsUTF8(), 500u);
+        ASSERT_FALSE (log.lines.isEmpty());
+        for (const auto& line : log.lines)
+            EXPECT_LT (line.getNumBytesAsUTF8(), 400u);
+
+        const auto inEditor = [&] (juce::Component& part) { return editor->getLocalArea (&part, part.getLocalBounds()); };
+        const auto dialog = inEditor (*alert);
+        EXPECT_TRUE (editor->getLocalBounds().contains (dialog)) << dialog.toString() << " in " << editor->getLocalBounds().toString();
+        int partsInside = 0;
+        for (auto* child : alert->getChildren())
+        {
+            auto* button = dynamic_cast<juce::TextButton*> (child);
+            auto* text = dynamic_cast<juce::Label*> (child);
+            if ((button != nullptr && button->getButtonText() == "OK") || (text != nullptr && text->getText() == alert->getMessage()))
+            {
+                EXPECT_TRUE (dialog.contains (inEditor (*child))) << "the text and the OK button inside their dialog";
+                ++partsInside;
+            }
+        }
+        EXPECT_EQ (partsInside, 2) << "the text and the OK button";
+    }
 }
 
 TEST_F (KorvalinEditorTest, MetersFollowTheOutputAndFallToZeroInThirteenTicksAfterRelease)

@@ -288,6 +288,15 @@ TEST (X11FileDrops, EveryDropOnTheBrowserIsAnsweredAndARefusalSaysWhatAndWhy)
           "1 file could not be imported:\nHall.kvprs (a file of another computer)" },
         { "another machine's file beside one imported", "text/uri-list", "file://elsewhere/tmp/Hall.kvprs\r\n" + uri (preset) + "\r\n",
           {}, 1, "1 file could not be imported:\nHall.kvprs (a file of another computer)" },
+        { "another machine's file beside a missing one", "text/uri-list",
+          "file://elsewhere/tmp/Hall.kvprs\r\n" + uri (folder.folder.getChildFile ("Missing.kvprs")) + "\r\n", {}, -1,
+          "2 files could not be imported:\nHall.kvprs (a file of another computer)\nMissing.kvprs (not found)" },
+        { "a missing file before another machine's", "text/uri-list",
+          uri (folder.folder.getChildFile ("Missing.kvprs")) + "\r\nfile://elsewhere/tmp/Hall.kvprs\r\n", {}, -1,
+          "2 files could not be imported:\nHall.kvprs (a file of another computer)\nMissing.kvprs (not found)" },
+        { "another machine's file beside a folder", "text/uri-list",
+          "file://elsewhere/tmp/Hall.kvprs\r\n" + uri (subfolder) + "\r\n", {}, -1,
+          "2 files could not be imported:\nHall.kvprs (a file of another computer)\nPresets.kvprs (a folder)" },
         { "a NUL in the path", "text/uri-list", uri (preset) + "%00.txt\r\n", {}, 0, "Dropped%20Hall.kvprs%00.txt (a name no file can have)" },
         { "the root folder", "text/uri-list", "file:///\r\n", {}, 0, "1 file could not be imported:\nfile:/// (a folder, not a file)" },
         { "a folder", "text/uri-list", uri (subfolder) + "\r\n", {}, -1, "could not be imported:\nPresets.kvprs (a folder)" },
@@ -318,7 +327,9 @@ TEST (X11FileDrops, EveryDropOnTheBrowserIsAnsweredAndARefusalSaysWhatAndWhy)
         EXPECT_TRUE (answered) << c.what << ":\n" << output;
 
         // An import runs on under its progress dialog; its report comes when it has ended.
-        pumpMessagesUntil ([&] { return ! fixture.browser->getOperations().isRunning(); }, waitMs);
+        auto& operations = fixture.browser->getOperations();
+        pumpMessagesUntil ([&] { return ! operations.isRunning() && (c.message.isEmpty() || operations.getOpenDialog() != nullptr); },
+                           waitMs);
         const auto message = fixture.takeMessage();
         EXPECT_TRUE (c.message.isEmpty() ? message.isEmpty() : message.contains (c.message)) << c.what << ": " << message.substring (0, 2000);
         // Ten names of at most 64 characters with their reasons, and the count of the others.

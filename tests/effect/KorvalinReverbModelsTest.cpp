@@ -3,7 +3,9 @@
 #include "core/content/ContentSource.h"
 #include "core/content/PresetChangeDetector.h"
 #include "core/parameters/ParameterManager.h"
+#include "core/state/ShownName.h"
 #include "effect/Korvalin.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/KorvalinInstance.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TemporaryFolder.h"
@@ -109,16 +111,12 @@ TEST_F (KorvalinReverbModelsTest, AStateNamingAnotherModelLoadsIt)
 
 // A preset naming a model that is not installed sounds the same whatever played before: the room
 // of the model the built-in default state names plays, under the missing name, which the saved
-// state keeps without a room of its own; the log says so. An empty name loads nothing.
+// state keeps without a room of its own; the log says so, in a line of bounded length whatever the
+// name's. An empty name names no installed model either; only a preset without the value leaves
+// the room as it is.
 TEST_F (KorvalinReverbModelsTest, AModelNoPackageHoldsPlaysTheDefaultModelsRoomWhateverCameBeforeAndKeepsItsName)
 {
-    struct CapturedLog : juce::Logger
-    {
-        CapturedLog() { juce::Logger::setCurrentLogger (this); }
-        ~CapturedLog() override { juce::Logger::setCurrentLogger (nullptr); }
-        void logMessage (const juce::String& message) override { lines.add (message); }
-        juce::StringArray lines;
-    } log;
+    CapturedLog log;
 
     const auto standIn = factoryModel (*plugin, defaultModel);
     const auto moveTheRoom = [this] {
@@ -131,10 +129,11 @@ TEST_F (KorvalinReverbModelsTest, AModelNoPackageHoldsPlaysTheDefaultModelsRoomW
         { "after a moved room", [&] { setState (stateNaming (otherModel)); moveTheRoom(); } },
     };
 
-    for (const auto* missing : { "Gone Model - S9 M9 L-R", "---" })
+    const juce::String missingNames[] = { "Gone Model - S9 M9 L-R", "---", "", juce::String::repeatedString ("m", 1 << 20) };
+    for (const auto& missing : missingNames)
         for (const auto& [history, playBefore] : histories)
         {
-            SCOPED_TRACE (juce::String (missing) + ", " + history);
+            SCOPED_TRACE (missing.substring (0, 40) + " (" + juce::String (missing.length()) + " characters), " + history);
             playBefore();
             log.lines.clear();
             setState (stateNaming (missing));
@@ -143,9 +142,12 @@ TEST_F (KorvalinReverbModelsTest, AModelNoPackageHoldsPlaysTheDefaultModelsRoomW
             expectParametersHold (plugin->getParameterManager(), standIn);
             EXPECT_EQ (plugin->getPresetSlotName (Korvalin::reverbModelSlot), missing) << "not marked edited, not renamed";
             EXPECT_FALSE (plugin->isReverbModelEdited());
-            EXPECT_TRUE (log.lines.joinIntoString ("\n").contains ("the reverb model \"" + juce::String (missing) + "\" is not installed; the room of \""
-                                             + defaultModel + "\" plays in its place"))
-                << log.lines.joinIntoString ("\n");
+            const auto told = missing.isEmpty() ? juce::String ("the preset names no reverb model")
+                                                : "the reverb model " + shownName (missing).quoted() + " is not installed";
+            EXPECT_TRUE (log.lines.joinIntoString ("\n").contains (told + "; the room of \"" + defaultModel + "\" plays in its place"))
+                << log.lines.joinIntoString ("\n").substring (0, 2000);
+            for (const auto& line : log.lines)
+                EXPECT_LT (line.getNumBytesAsUTF8(), 400u);
 
             Preset saved;
             plugin->capturePreset (&saved, 0);
@@ -153,10 +155,12 @@ TEST_F (KorvalinReverbModelsTest, AModelNoPackageHoldsPlaysTheDefaultModelsRoomW
             EXPECT_EQ (saved.nestedEdit, nullptr) << "no room is saved under the missing model's name";
         }
 
-    // A preset that names no model at all leaves the room as it is.
+    // A preset without the value names no model at all: the room stays as it is.
+    setState (stateNaming (otherModel));
     moveTheRoom();
     const auto moved = capturedRoom (*plugin);
-    setState (stateNaming (""));
+    setState ("<PluginState application=\"Korvalin\"><ParametersState><Preset name=\"Unnamed\"><Parameters>"
+              "<param name=\"FX\" value=\"30\"/></Parameters></Preset></ParametersState></PluginState>");
     expectParametersHold (plugin->getParameterManager(), moved);
 }
 

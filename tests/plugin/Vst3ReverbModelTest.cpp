@@ -106,7 +106,7 @@ TEST (Vst3ReverbModelTest, ANewInstanceRunsOnTheModelOfItsDefaultPresetAndABareO
     EXPECT_GT (distance (withModel, tableRoom), 0.01 * magnitude (withModel));
 }
 
-TEST (Vst3ReverbModelTest, AStateNamingAModelLoadsItAndAnUnknownNamePlaysTheDefaultModelsRoomWhateverCameBefore)
+TEST (Vst3ReverbModelTest, AStateNamingAModelLoadsItAndAnUnknownOrEmptyNamePlaysTheDefaultModelsRoomWhateverCameBefore)
 {
     // Each response comes from a new instance: a room keeps ringing from one render into the next.
     auto responseAfterStates = [] (std::initializer_list<const char*> models)
@@ -129,6 +129,11 @@ TEST (Vst3ReverbModelTest, AStateNamingAModelLoadsItAndAnUnknownNamePlaysTheDefa
     const auto [unknownName, unknown] = responseAfterStates ({ otherModel, "No Such Room" });
     EXPECT_EQ (unknownName, "No Such Room");
     EXPECT_LT (distance (unknown, sessionRoom), 1.0e-6 * magnitude (sessionRoom));
+
+    // An empty name names no installed model: the same room, and a state that says so.
+    const auto [emptyName, empty] = responseAfterStates ({ otherModel, "" });
+    EXPECT_EQ (emptyName, "");
+    EXPECT_LT (distance (empty, sessionRoom), 1.0e-6 * magnitude (sessionRoom));
 
     const auto [backName, back] = responseAfterStates ({ otherModel, defaultModel });
     EXPECT_LT (distance (back, sessionRoom), 1.0e-6 * magnitude (sessionRoom));

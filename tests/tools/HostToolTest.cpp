@@ -408,18 +408,23 @@ TEST (HostToolTest, EachOutputGoesIntoWhatStandsAtItsNameAndNoDeviceOrPipeIsEver
 
 // A preset naming a reverb model that is not installed renders the same to the bit whatever the
 // session held before (nothing, another model, a moved room); the plug-in says which model is
-// missing, and the state saved afterwards names it without keeping a room under its name.
+// missing, and the state saved afterwards names it without keeping a room under its name. An empty
+// name is a missing model too, and sounds as any other.
 TEST (HostToolTest, APresetNamingAMissingModelRendersTheSameWhateverCameBefore)
 {
     TemporaryFolder temp;
-    const juce::String missing ("Gone Model - S9 M9 L-R");
-    auto preset = juce::parseXML (factoryPresetFile ("Cathedral Pad"));
-    ASSERT_NE (preset, nullptr);
-    for (auto* value : preset->getChildByName ("Parameters")->getChildIterator())
-        if (value->getStringAttribute ("name") == "Reverb Model")
-            value->setAttribute ("value", missing);
-    const auto gone = temp.folder.getChildFile ("Gone.kvprs");
-    ASSERT_TRUE (gone.replaceWithText (preset->toString()));
+    const auto presetNaming = [&] (const juce::String& model, const char* fileName) {
+        auto preset = juce::parseXML (factoryPresetFile ("Cathedral Pad"));
+        EXPECT_NE (preset, nullptr);
+        if (preset == nullptr)
+            return juce::File();
+        for (auto* value : preset->getChildByName ("Parameters")->getChildIterator())
+            if (value->getStringAttribute ("name") == "Reverb Model")
+                value->setAttribute ("value", model);
+        const auto file = temp.folder.getChildFile (fileName);
+        EXPECT_TRUE (file.replaceWithText (preset->toString()));
+        return file;
+    };
 
     const auto before = [&] (const char* name, const juce::String& extraData) {
         const auto file = temp.folder.getChildFile (name);
@@ -443,23 +448,46 @@ TEST (HostToolTest, APresetNamingAMissingModelRendersTheSameWhateverCameBefore)
         return std::pair (bytes, run.output);
     };
 
-    const auto [fresh, said] = render ("fresh", { "--preset", gone.getFullPathName() });
-    EXPECT_TRUE (said.contains ("the reverb model \"" + missing + "\" is not installed")) << said;
-    const auto stateOut = temp.folder.getChildFile ("after.xml");
-    EXPECT_EQ (render ("after another model", { "--state-in", cathedral.getFullPathName(), "--preset", gone.getFullPathName() }).first,
-               fresh);
-    EXPECT_EQ (render ("after a moved room", { "--state-in", moved.getFullPathName(), "--preset", gone.getFullPathName(),
-                                                "--state-out", stateOut.getFullPathName() })
-                   .first,
-               fresh);
-    EXPECT_NE (render ("the moved room", { "--state-in", moved.getFullPathName() }).first, fresh) << "the histories differ";
+    struct Case
+    {
+        juce::String model;
+        const char* file;
+        juce::String told;
+    };
+    const Case cases[] = {
+        { "Gone Model - S9 M9 L-R", "Gone.kvprs", "the reverb model \"Gone Model - S9 M9 L-R\" is not installed" },
+        { "", "Empty.kvprs", "the preset names no reverb model" },
+    };
+    juce::MemoryBlock firstFresh;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file);
+        const auto gone = presetNaming (c.model, c.file);
+        const auto [fresh, said] = render ("fresh", { "--preset", gone.getFullPathName() });
+        EXPECT_TRUE (said.contains (c.told)) << said;
+        const auto stateOut = temp.folder.getChildFile ("after.xml");
+        EXPECT_EQ (render ("after another model", { "--state-in", cathedral.getFullPathName(), "--preset", gone.getFullPathName() }).first,
+                   fresh);
+        EXPECT_EQ (render ("after a moved room", { "--state-in", moved.getFullPathName(), "--preset", gone.getFullPathName(),
+                                                    "--state-out", stateOut.getFullPathName() })
+                       .first,
+                   fresh);
+        // Either name plays the same stand-in.
+        if (firstFresh.isEmpty())
+            firstFresh = fresh;
+        EXPECT_EQ (fresh, firstFresh);
 
-    const auto state = juce::parseXML (stateOut);
-    ASSERT_NE (state, nullptr);
-    ASSERT_NE (mainPreset (*state), nullptr);
-    EXPECT_EQ (valueIn (*mainPreset (*state), "Reverb Model"), missing);
-    const auto* extra = mainPreset (*state)->getChildByName ("ExtraData");
-    EXPECT_TRUE (extra == nullptr || extra->getChildByName ("Preset") == nullptr) << state->toString();
+        const auto state = juce::parseXML (stateOut);
+        ASSERT_NE (state, nullptr);
+        ASSERT_NE (mainPreset (*state), nullptr);
+        EXPECT_EQ (valueIn (*mainPreset (*state), "Reverb Model"), c.model);
+        const auto* extra = mainPreset (*state)->getChildByName ("ExtraData");
+        EXPECT_TRUE (extra == nullptr || extra->getChildByName ("Preset") == nullptr) << state->toString();
+
+        // The saved state plays what was heard.
+        EXPECT_EQ (render ("the saved state", { "--state-in", stateOut.getFullPathName() }).first, fresh);
+    }
+    EXPECT_NE (render ("the moved room", { "--state-in", moved.getFullPathName() }).first, firstFresh) << "the histories differ";
 }
 
 TEST (HostToolTest, AStateFileWrittenByTheToolReadsBackAndWritesTheSameBytes)

@@ -27,3 +27,18 @@ TEST (PendingEditorMessages, KeepsEachMessageOnceUntilTakenAndTheNewestWhenMany)
     EXPECT_EQ (mixed.text, "State not restored:\nA.\n\nModel missing:\nB.");
     EXPECT_EQ (PendingEditorMessages::combine ({}).text, "");
 }
+
+TEST (PendingEditorMessages, AWithdrawnTitleIsNoLongerHandedOutAndTheOthersStay)
+{
+    PendingEditorMessages pending;
+    pending.add ("Reverb model missing", "Gone.");
+    pending.add ("State not restored", "Too deep.");
+    pending.add ("Reverb model missing", "Lost.");
+    pending.withdraw ("Reverb model missing");
+    const auto taken = pending.takeAll();
+    ASSERT_EQ (taken.size(), 1u);
+    EXPECT_EQ (taken.front().title, "State not restored");
+
+    pending.withdraw ("Reverb model missing");
+    EXPECT_TRUE (pending.isEmpty());
+}
