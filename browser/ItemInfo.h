@@ -182,8 +182,8 @@ private:
         juce::String before;
     };
 
-    /** Wires a text section: its header's edit, OK, cancel and expand actions and its field's keys,
-        focus loss and length limit; read gives an item's text, write stores a committed text in
+    /** Wires a text section: its header's edit, OK, cancel and expand actions and its field's keys
+        and length limit; read gives an item's text, write stores a committed text in
         one item. */
     void wireTextSection (Header& header, ItemTextField& editor, TextEdit& edit, int mode, int maxLength,
                           std::function<juce::String (const ContentItem&)> read,
@@ -193,7 +193,6 @@ private:
     /** Writes to every selected item that its source still has, then takes fresh copies; items
         whose write failed go to onWriteFailed. */
     void writeToSelection (const std::function<bool (ContentItem& found, int index)>& write);
-    void limitLength (ItemTextField& editor, int maxLength);
     void showTagsTitleMenu();
 
     Selection selection;
