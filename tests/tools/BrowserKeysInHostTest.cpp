@@ -385,42 +385,11 @@ KeyTablePlaces findKeyTablePlaces (const juce::File& userData, const juce::Strin
     });
     return places;
 }
-} // namespace
 
-// The key table through X events on long texts (an author of 92 characters, descriptions of 3,011
-// and 25,600) and on a full author of 64: the preset holds exactly what the user's visible edit
-// makes of the whole text. Replacing the last visible character once lost the whole unseen rest,
-// and typing into the full author pushed its end out unseen.
-TEST (BrowserKeysInHost, TheKeyTableOnLongAndFullTextsStoresWhatTheVisibleEditMakesOfTheWholeText)
+/** Types each row's keys into its preset's field through the built bundle in the host, then
+    checks what every preset holds. */
+void typeTheKeyTable (const std::vector<KeyRow>& rows)
 {
-    const juce::String author ("Guests of the house band, the string section, the choir and all the guests of Friday session");
-    const juce::String fullAuthor ("Recorded live in the Hall of Mirrors, May 2019 mixed by Sam Ortz");
-    const auto d = numberedWords (3000, 4) + "END-OF-TEXT";
-    const auto t = numberedWords (25599, 5) + "!";
-    ASSERT_EQ (author.length(), 92);
-    ASSERT_EQ (fullAuthor.length(), 64);
-    ASSERT_EQ (d.length(), 3011);
-    ASSERT_EQ (t.length(), 25600);
-    const int limit = 1024;
-
-    const std::vector<KeyRow> rows = {
-        { "Aa last", true, author, { "key:End shift+Left", "type:Z" }, author.substring (0, 63) + "Z" + author.substring (64) },
-        { "Ab all", true, author, { "key:ctrl+a", "type:Me" }, "Me" },
-        { "Ac field", true, author, { "key:Home ctrl+shift+End Delete", "type:Kim" }, "Kim" },
-        { "Ad full", true, fullAuthor, { "key:Home", "type:New: " }, fullAuthor },
-        { "Ae two", false, d, { "key:ctrl+End shift+Left shift+Left", "type:Q" }, d.substring (0, limit - 2) + "Q" + d.substring (limit) },
-        { "Af tail", false, d, { "key:ctrl+Home Right Right Right Right Right ctrl+shift+End Delete" },
-          d.substring (0, 5) + d.substring (limit) },
-        { "Ag paste", false, d, { "key:ctrl+Home shift+Right shift+Right shift+Right shift+Right shift+Right shift+Right ctrl+c ctrl+End ctrl+v" },
-          d.substring (0, limit) + d.substring (0, 6) + d.substring (limit) },
-        { "Ah home", false, t, { "key:ctrl+Home", "type:X" }, "X" + t },
-        { "Ai middle", false, t, { "key:ctrl+Home Right Right Right", "type:mid" }, t.substring (0, 3) + "mid" + t.substring (3) },
-        { "Aj cut", false, t,
-          { "key:ctrl+Home Right Right Right Right Right Right Right Right Right Right "
-            "shift+Right shift+Right shift+Right shift+Right shift+Right ctrl+x ctrl+End ctrl+v" },
-          t.substring (0, 10) + t.substring (15, limit) + t.substring (10, 15) + t.substring (limit) },
-    };
-
     TemporaryFolder folder;
     const auto userData = folder.folder.getChildFile ("UserData");
     const auto presets = userData.getChildFile ("UserStore/Presets");
@@ -447,7 +416,6 @@ TEST (BrowserKeysInHost, TheKeyTableOnLongAndFullTextsStoresWhatTheVisibleEditMa
         if (const auto wait = awaitStored (row); wait.isNotEmpty())
             steps.add (wait);
     }
-    steps.add ("state:after");
 
     const auto out = folder.folder.getChildFile ("out");
     const auto run = drive (userData, out, "Default/1180", steps);
@@ -460,6 +428,51 @@ TEST (BrowserKeysInHost, TheKeyTableOnLongAndFullTextsStoresWhatTheVisibleEditMa
         EXPECT_EQ (stored.length(), row.stored.length());
         EXPECT_TRUE (stored == row.stored) << stored.substring (0, 40) << " ... " << stored.substring (stored.length() - 40);
     }
+}
+} // namespace
+
+// The key table through X events, on an author of 92 characters and a full one of 64: the preset
+// holds exactly what the user's visible edit makes of the whole text. Replacing the last visible
+// character once lost the whole unseen rest, and typing at the full author's start pushed its end
+// out unseen. (A row that changes nothing is followed by one whose click on another preset waits
+// for its edit to have ended.)
+TEST (BrowserKeysInHost, TheKeyTableOnLongAndFullAuthorsStoresWhatTheVisibleEditMakesOfTheWholeText)
+{
+    const juce::String author ("Guests of the house band, the string section, the choir and all the guests of Friday session");
+    const juce::String full ("Recorded live in the Hall of Mirrors, May 2019 mixed by Sam Ortz");
+    ASSERT_EQ (author.length(), 92);
+    ASSERT_EQ (full.length(), 64);
+
+    typeTheKeyTable ({
+        { "Aa last", true, author, { "key:End shift+Left", "type:Z" }, author.substring (0, 63) + "Z" + author.substring (64) },
+        { "Ab full", true, full, { "key:Home", "type:New: " }, full },
+        { "Ac all", true, author, { "key:ctrl+a", "type:Me" }, "Me" },
+        { "Ad field", true, author, { "key:Home ctrl+shift+End Delete", "type:Kim" }, "Kim" },
+    });
+}
+
+// The same on descriptions of 3,011 and 25,600 characters, the field holding their first 1,024.
+TEST (BrowserKeysInHost, TheKeyTableOnLongDescriptionsStoresWhatTheVisibleEditMakesOfTheWholeText)
+{
+    const auto d = numberedWords (3000, 4) + "END-OF-TEXT";
+    const auto t = numberedWords (25599, 5) + "!";
+    ASSERT_EQ (d.length(), 3011);
+    ASSERT_EQ (t.length(), 25600);
+    const int limit = 1024;
+
+    typeTheKeyTable ({
+        { "Aa two", false, d, { "key:ctrl+End shift+Left shift+Left", "type:Q" }, d.substring (0, limit - 2) + "Q" + d.substring (limit) },
+        { "Ab tail", false, d, { "key:ctrl+Home Right Right Right Right Right ctrl+shift+End Delete" },
+          d.substring (0, 5) + d.substring (limit) },
+        { "Ac paste", false, d, { "key:ctrl+Home shift+Right shift+Right shift+Right shift+Right shift+Right shift+Right ctrl+c ctrl+End ctrl+v" },
+          d.substring (0, limit) + d.substring (0, 6) + d.substring (limit) },
+        { "Ad home", false, t, { "key:ctrl+Home", "type:X" }, "X" + t },
+        { "Ae middle", false, t, { "key:ctrl+Home Right Right Right", "type:mid" }, t.substring (0, 3) + "mid" + t.substring (3) },
+        { "Af cut", false, t,
+          { "key:ctrl+Home Right Right Right Right Right Right Right Right Right Right "
+            "shift+Right shift+Right shift+Right shift+Right shift+Right ctrl+x ctrl+End ctrl+v" },
+          t.substring (0, 10) + t.substring (15, limit) + t.substring (10, 15) + t.substring (limit) },
+    });
 }
 
 // A description being typed, then another application's window clicked and a knob of the editor,
