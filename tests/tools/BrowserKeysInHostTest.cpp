@@ -451,13 +451,11 @@ TEST (BrowserKeysInHost, TheKeyTableOnLongAndFullAuthorsStoresWhatTheVisibleEdit
     });
 }
 
-// The same on descriptions of 3,011 and 25,600 characters, the field holding their first 1,024.
-TEST (BrowserKeysInHost, TheKeyTableOnLongDescriptionsStoresWhatTheVisibleEditMakesOfTheWholeText)
+// The same on a description of 3,011 characters, the field holding its first 1,024.
+TEST (BrowserKeysInHost, TheKeyTableOnALongDescriptionStoresWhatTheVisibleEditMakesOfTheWholeText)
 {
     const auto d = numberedWords (3000, 4) + "END-OF-TEXT";
-    const auto t = numberedWords (25599, 5) + "!";
     ASSERT_EQ (d.length(), 3011);
-    ASSERT_EQ (t.length(), 25600);
     const int limit = 1024;
 
     typeTheKeyTable ({
@@ -466,9 +464,20 @@ TEST (BrowserKeysInHost, TheKeyTableOnLongDescriptionsStoresWhatTheVisibleEditMa
           d.substring (0, 5) + d.substring (limit) },
         { "Ac paste", false, d, { "key:ctrl+Home shift+Right shift+Right shift+Right shift+Right shift+Right shift+Right ctrl+c ctrl+End ctrl+v" },
           d.substring (0, limit) + d.substring (0, 6) + d.substring (limit) },
-        { "Ad home", false, t, { "key:ctrl+Home", "type:X" }, "X" + t },
-        { "Ae middle", false, t, { "key:ctrl+Home Right Right Right", "type:mid" }, t.substring (0, 3) + "mid" + t.substring (3) },
-        { "Af cut", false, t,
+    });
+}
+
+// The same on a description of 25,600 characters.
+TEST (BrowserKeysInHost, TheKeyTableOnAVeryLongDescriptionStoresWhatTheVisibleEditMakesOfTheWholeText)
+{
+    const auto t = numberedWords (25599, 5) + "!";
+    ASSERT_EQ (t.length(), 25600);
+    const int limit = 1024;
+
+    typeTheKeyTable ({
+        { "Aa home", false, t, { "key:ctrl+Home", "type:X" }, "X" + t },
+        { "Ab middle", false, t, { "key:ctrl+Home Right Right Right", "type:mid" }, t.substring (0, 3) + "mid" + t.substring (3) },
+        { "Ac cut", false, t,
           { "key:ctrl+Home Right Right Right Right Right Right Right Right Right Right "
             "shift+Right shift+Right shift+Right shift+Right shift+Right ctrl+x ctrl+End ctrl+v" },
           t.substring (0, 10) + t.substring (15, limit) + t.substring (10, 15) + t.substring (limit) },
