@@ -281,11 +281,50 @@ void ItemInfo::setSelection (const ContentItem* current, const juce::Array<Conte
 
 void ItemInfo::setSelection (const ContentItem& current, const juce::Array<ContentItem>& items)
 {
+    // An author or description edit stays open while the focus is elsewhere, and a preset loaded
+    // meanwhile (the editor's arrows, a program change) selects its item: the edit goes on with
+    // the items it began on, and the pane shows the new selection once the edit has ended. A
+    // rebuild keeping or dropping edited items changes them at once.
+    if (editMode == authorMode || editMode == descriptionMode)
+    {
+        if (! allSelected (items))
+        {
+            pendingSelection = std::make_unique<Selection>();
+            pendingSelection->current = current;
+            pendingSelection->items = items;
+            return;
+        }
+    }
+    else
+    {
+        pendingSelection.reset();
+    }
+
     selection.current = current;
     selection.items = items;
 
     if (selection.onChanged)
         selection.onChanged();
+}
+
+bool ItemInfo::allSelected (const juce::Array<ContentItem>& items) const
+{
+    std::unordered_set<std::string> selected;
+
+    for (auto& item : selection.items)
+        selected.insert (keyOf (item));
+
+    for (auto& item : items)
+        if (selected.count (keyOf (item)) == 0)
+            return false;
+
+    return true;
+}
+
+void ItemInfo::showPendingSelection()
+{
+    if (auto pending = std::move (pendingSelection))
+        setSelection (pending->current, pending->items);
 }
 
 juce::Array<ContentItem*> ItemInfo::selectedItemsIn (const juce::Array<ContentItem*>& list) const
@@ -685,6 +724,7 @@ void ItemInfo::wireTextSection (Header& header, ItemTextField& editor, TextEdit&
     {
         updateData();
         setEditMode (viewMode);
+        showPendingSelection();
     };
     header.onOkClicked = [this, &editor, &edit, write] { commitText (editor, edit, write); };
     header.onExpandChanged = [this, &editor] (bool expanded)
@@ -714,6 +754,7 @@ void ItemInfo::commitText (const ItemTextField& editor, const TextEdit& edit,
 
     setEditMode (viewMode);
     updateData();
+    showPendingSelection();
 }
 
 //==================================================================================================

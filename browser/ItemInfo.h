@@ -101,7 +101,8 @@ public:
 
     /** Copies the items (current may be null: nothing current) and fires selection.onChanged. */
     void setSelection (const ContentItem* current, const juce::Array<ContentItem*>& items);
-    /** The same from copies the caller already holds. */
+    /** The same from copies the caller already holds. While the author or the description is
+        edited, a selection holding other items waits until the edit has ended. */
     void setSelection (const ContentItem& current, const juce::Array<ContentItem>& items);
 
     /** For each selected item in selection order, the first element of list with its key (same
@@ -194,8 +195,13 @@ private:
         whose write failed go to onWriteFailed. */
     void writeToSelection (const std::function<bool (ContentItem& found, int index)>& write);
     void showTagsTitleMenu();
+    /** Whether every one of these items is selected now. */
+    bool allSelected (const juce::Array<ContentItem>& items) const;
+    /** After a text edit: the selection that arrived while it was open. */
+    void showPendingSelection();
 
     Selection selection;
+    std::unique_ptr<Selection> pendingSelection;
     juce::Array<juce::StringArray> itemTags;
     bool anyReadOnly = false;
     bool allTagging = true;

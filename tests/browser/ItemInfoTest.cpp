@@ -494,11 +494,11 @@ TEST (ItemInfo, anEditChangesOnlyWhatTheUserSelectedOrTypedAndWhatFits)
 
 // A description being typed, then another window and a knob taking the focus: the edit stays open
 // with what was typed (it was once discarded without a word), keys meanwhile go elsewhere, and on
-// coming back the caret is where it was (no select-all for the next key to replace). The check
-// mark stores it; the cross still discards.
+// coming back the caret is where it was (no select-all for the next key to replace). A preset
+// loaded meanwhile waits for the edit to end. The check mark stores it; the cross still discards.
 TEST (ItemInfo, anEditLeftForAnotherWindowOrAKnobStaysOpenWithWhatWasTyped)
 {
-    Sources sources ({ { "My Booth", "Booth" } });
+    Sources sources ({ { "My Booth", "Booth" }, { "My Hall", "Hall" } });
     Pane pane;
     auto& info = pane.info;
     auto& window = *pane.window;
@@ -549,10 +549,22 @@ TEST (ItemInfo, anEditLeftForAnotherWindowOrAKnobStaysOpenWithWhatWasTyped)
     type ("q");
     EXPECT_EQ (field.getText(), "Xyz 1 A small booth");
 
+    // Meanwhile a preset is loaded (the editor's arrows): its item is shown once the edit has
+    // ended, and the edit still writes to the item it began on.
+    auto* hall = sources.find ("User/My Hall");
+    const auto hallBefore = sources.user->getItemText ("My Hall");
+    pane.select ({ hall });
+    EXPECT_EQ (info.getTitle().getText(), "My Booth");
+    EXPECT_EQ (info.getEditMode(), (int) ItemInfo::descriptionMode);
+    EXPECT_EQ (field.getText(), "Xyz 1 A small booth");
+
     press (info.getDescriptionHeader().getOkButton());
     EXPECT_EQ (info.getEditMode(), (int) ItemInfo::viewMode);
     EXPECT_EQ (item->description, "Xyz 1 A small booth");
     EXPECT_TRUE (sources.user->getItemText ("My Booth").contains ("Xyz 1 A small booth"));
+    EXPECT_EQ (sources.user->getItemText ("My Hall"), hallBefore);
+    EXPECT_EQ (info.getTitle().getText(), "My Hall");
+    pane.select ({ item });
 
     press (info.getDescriptionHeader().getEditButton());
     field.grabKeyboardFocus();
