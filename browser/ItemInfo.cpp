@@ -76,21 +76,6 @@ namespace
         return text.length() <= maxLength ? text : text.substring (0, maxLength) + juce::String::charToString (0x2026);
     }
 
-    /** Cuts what is typed or pasted into a field to the field's limit before the toolkit lays it
-        out (a pasted megabyte without a space took minutes). The field keeps its first maxLength
-        characters after each change, so the result is the same as without the cut. */
-    struct InsertionLimit : juce::TextEditor::InputFilter
-    {
-        explicit InsertionLimit (int limit) : maxLength (limit) {}
-
-        juce::String filterNewText (juce::TextEditor&, const juce::String& text) override
-        {
-            return text.substring (0, maxLength);
-        }
-
-        const int maxLength;
-    };
-
     constexpr int maxTitleLines = 3;
     constexpr int headerHeight = 20;
     constexpr int buttonSize = 22;
@@ -137,8 +122,8 @@ ItemInfo::Header::Header (const juce::String& titleText, bool withEditButton)
 {
     for (auto* button : { (juce::Button*) &okButton, (juce::Button*) &cancelButton, (juce::Button*) &editButton })
     {
-        // Pressing these must leave the keyboard focus in the edited text: a focus change would
-        // post the text editor's discard before the check mark's commit arrives.
+        // Pressing these leaves the keyboard focus where it is: in the edited text, where the
+        // caret and the selection stay for the user's next key.
         button->setMouseClickGrabsKeyboardFocus (false);
         addChildComponent (button);
     }
@@ -170,8 +155,8 @@ ItemInfo::Header::~Header() = default;
 
 void ItemInfo::Header::finishEdit (const std::function<void()>& callback)
 {
-    // Return, Escape and focus loss post their clicks; one that arrives after the edit already
-    // ended must not show the pencil again (it may be hidden for a read-only selection).
+    // Return and Escape post their clicks; one that arrives after the edit already ended must not
+    // show the pencil again (it may be hidden for a read-only selection).
     if (! editing)
         return;
 
@@ -296,11 +281,50 @@ void ItemInfo::setSelection (const ContentItem* current, const juce::Array<Conte
 
 void ItemInfo::setSelection (const ContentItem& current, const juce::Array<ContentItem>& items)
 {
+    // An author or description edit stays open while the focus is elsewhere, and a preset loaded
+    // meanwhile (the editor's arrows, a program change) selects its item: the edit goes on with
+    // the items it began on, and the pane shows the new selection once the edit has ended. A
+    // rebuild keeping or dropping edited items changes them at once.
+    if (editMode == authorMode || editMode == descriptionMode)
+    {
+        if (! allSelected (items))
+        {
+            pendingSelection = std::make_unique<Selection>();
+            pendingSelection->current = current;
+            pendingSelection->items = items;
+            return;
+        }
+    }
+    else
+    {
+        pendingSelection.reset();
+    }
+
     selection.current = current;
     selection.items = items;
 
     if (selection.onChanged)
         selection.onChanged();
+}
+
+bool ItemInfo::allSelected (const juce::Array<ContentItem>& items) const
+{
+    std::unordered_set<std::string> selected;
+
+    for (auto& item : selection.items)
+        selected.insert (keyOf (item));
+
+    for (auto& item : items)
+        if (selected.count (keyOf (item)) == 0)
+            return false;
+
+    return true;
+}
+
+void ItemInfo::showPendingSelection()
+{
+    if (auto pending = std::move (pendingSelection))
+        setSelection (pending->current, pending->items);
 }
 
 juce::Array<ContentItem*> ItemInfo::selectedItemsIn (const juce::Array<ContentItem*>& list) const
@@ -687,22 +711,20 @@ void ItemInfo::wireTextSection (Header& header, ItemTextField& editor, TextEdit&
                                 std::function<juce::String (const ContentItem&)> read,
                                 std::function<bool (ContentItem&, const juce::String&)> write)
 {
-    header.onEditClicked = [this, &header, &editor, &edit, mode, maxLength, read]
+    header.onEditClicked = [this, &header, &editor, &edit, mode, read]
     {
         startEdit (header, mode);
 
         // The field takes the text's first maxLength characters; a longer text keeps its rest
         // in the field unseen, so the field never lays out more than a user may write there.
-        const auto whole = read (selection.current);
-        editor.setText (whole.substring (0, maxLength), false);
-        editor.setUnseenRest (whole.substring (maxLength));
-        editor.setCaretPosition (0);
-        edit.before = whole;
+        edit.before = read (selection.current);
+        editor.beginEdit (edit.before);
     };
     header.onCancelClicked = [this]
     {
         updateData();
         setEditMode (viewMode);
+        showPendingSelection();
     };
     header.onOkClicked = [this, &editor, &edit, write] { commitText (editor, edit, write); };
     header.onExpandChanged = [this, &editor] (bool expanded)
@@ -712,11 +734,11 @@ void ItemInfo::wireTextSection (Header& header, ItemTextField& editor, TextEdit&
     };
 
     editor.setFontHeight (17.0f * 0.8f);
-    editor.setInputFilter (new InsertionLimit (maxLength), true);
-    editor.onTextChange = [this, &editor, maxLength] { limitLength (editor, maxLength); };
+    editor.setLengthLimit (maxLength);
+    // Losing the focus (to another window, or to a knob) leaves the edit open with what was typed;
+    // only the check mark, Return, the cross, Escape or the browser closing end it.
     editor.onReturnKey = [&header] { header.getOkButton().triggerClick(); };
     editor.onEscapeKey = [&header] { header.getCancelButton().triggerClick(); };
-    editor.onFocusLost = [&header] { header.getCancelButton().triggerClick(); };
 }
 
 void ItemInfo::commitText (const ItemTextField& editor, const TextEdit& edit,
@@ -725,28 +747,14 @@ void ItemInfo::commitText (const ItemTextField& editor, const TextEdit& edit,
     // Blanks at the ends are no change: the texts before and after are compared trimmed, so a
     // padded text confirmed as it was, or given other blanks at its ends, is not written (and not
     // trimmed in its file). A changed text is written trimmed.
-    const auto text = (editor.getText() + editor.getUnseenRest()).trim();
+    const auto text = editor.getWholeText().trim();
 
     if (text != edit.before.trim())
         writeToSelection ([&] (ContentItem& found, int) { return write (found, text); });
 
     setEditMode (viewMode);
     updateData();
-}
-
-void ItemInfo::limitLength (ItemTextField& editor, int maxLength)
-{
-    const auto text = editor.getText();
-
-    if (text.length() <= maxLength)
-        return;
-
-    // A text within the limit is cut there, as the user types. A longer stored text was never
-    // the user's to cut: what the typing pushes past the field joins the unseen rest instead.
-    if (editor.getUnseenRest().isNotEmpty())
-        editor.pushIntoUnseenRest (text.substring (maxLength));
-
-    editor.setText (text.substring (0, maxLength), true);
+    showPendingSelection();
 }
 
 //==================================================================================================

@@ -101,7 +101,8 @@ public:
 
     /** Copies the items (current may be null: nothing current) and fires selection.onChanged. */
     void setSelection (const ContentItem* current, const juce::Array<ContentItem*>& items);
-    /** The same from copies the caller already holds. */
+    /** The same from copies the caller already holds. While the author or the description is
+        edited, a selection holding other items waits until the edit has ended. */
     void setSelection (const ContentItem& current, const juce::Array<ContentItem>& items);
 
     /** For each selected item in selection order, the first element of list with its key (same
@@ -182,8 +183,8 @@ private:
         juce::String before;
     };
 
-    /** Wires a text section: its header's edit, OK, cancel and expand actions and its field's keys,
-        focus loss and length limit; read gives an item's text, write stores a committed text in
+    /** Wires a text section: its header's edit, OK, cancel and expand actions and its field's keys
+        and length limit; read gives an item's text, write stores a committed text in
         one item. */
     void wireTextSection (Header& header, ItemTextField& editor, TextEdit& edit, int mode, int maxLength,
                           std::function<juce::String (const ContentItem&)> read,
@@ -193,10 +194,14 @@ private:
     /** Writes to every selected item that its source still has, then takes fresh copies; items
         whose write failed go to onWriteFailed. */
     void writeToSelection (const std::function<bool (ContentItem& found, int index)>& write);
-    void limitLength (ItemTextField& editor, int maxLength);
     void showTagsTitleMenu();
+    /** Whether every one of these items is selected now. */
+    bool allSelected (const juce::Array<ContentItem>& items) const;
+    /** After a text edit: the selection that arrived while it was open. */
+    void showPendingSelection();
 
     Selection selection;
+    std::unique_ptr<Selection> pendingSelection;
     juce::Array<juce::StringArray> itemTags;
     bool anyReadOnly = false;
     bool allTagging = true;

@@ -30,6 +30,8 @@
 #                          options, joined by commas), whether or not the editor takes them; waits
 #                          for the drop to end and prints the source's report ("xdnd: finished
 #                          accepted A in T ms")
+#   other-window           shows another application's window beside the editor and clicks into
+#                          it; waits until that window is the active one
 #   state:NAME             writes that state to <out-folder>/NAME.xml
 #   shot:NAME              saves a capture of the editor to <out-folder>/NAME.png
 # The host's log is printed at the end. Without a display it runs its own Xvfb (KORVALIN_SCREEN
@@ -130,6 +132,10 @@ state_holds() {
 }
 states=0
 
+active_window_of() { # <pid>
+    [ "$(xdotool getactivewindow getwindowpid 2>/dev/null)" = "$1" ]
+}
+
 pointer_at() {
     [ "$(xdotool getmouselocation --shell | head -n 2 | tr '\n' ' ')" = "X=$1 Y=$2 " ]
 }
@@ -224,6 +230,16 @@ for step in "$@"; do
             "$(dirname "$host")/korvalin-xdnd-source" $((x0 + ${point%,*})) $((y0 + ${point#*,})) "$type" "$file" "${extra[@]}" \
                 >"$work/xdnd.log" 2>&1 || fail "the drop was not finished: $(cat "$work/xdnd.log")"
             sed 's/^/xdnd: /' "$work/xdnd.log" ;;
+        other-window)
+            # The drag source's window, only clicked, stands for any other application's.
+            place
+            /usr/bin/python3 "$(dirname "$0")/lib/gtk-drag-source.py" $((x0 + width + 20)) $((y0 + 40)) \
+                >"$work/other.log" 2>&1 & started+=($!)
+            other=$!
+            await "the other window to show" grep -q "source ready" "$work/other.log"
+            read -r _ _ ox oy < <(grep "source ready" "$work/other.log")
+            timeout 60 xdotool mousemove --sync "$ox" "$oy" click 1 || fail "the pointer did not get to $ox,$oy"
+            await "the other window to be the active one" active_window_of "$other" ;;
         state:*)
             echo "state $out/${step#state:}.xml" >&7
             await "the state ${step#state:}" grep -qF "state written $out/${step#state:}.xml" "$work/host.log" ;;

@@ -1,5 +1,6 @@
 #include "browser/ContentBrowserLAF.h"
 #include "tests/browser/ItemInfoFixture.h"
+#include "tests/windows/LooksFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,20 @@ namespace
 
         return count;
     }
+
+    /** With KORVALIN_ITEMINFO_SHOTS set to a folder, writes the picture there for a look. */
+    void writeShot (const juce::Image& image, const juce::String& name)
+    {
+        const auto folder = juce::SystemStats::getEnvironmentVariable ("KORVALIN_ITEMINFO_SHOTS", {});
+
+        if (folder.isNotEmpty())
+            if (juce::FileOutputStream out (juce::File (folder).getChildFile (name + ".png")); out.openedOk())
+            {
+                out.setPosition (0);
+                out.truncate();
+                juce::PNGImageFormat().writeImageToStream (image, out);
+            }
+    }
 }
 
 // The pane as a user sees it in both themes at 100 % and 200 %: the name in the text colour, the
@@ -43,7 +58,6 @@ TEST (ItemInfoLooks, paneDrawsItsPartsInTheThemeAtEveryScale)
     Sources sources ({ { "Warm Vocal Plate", "Small|Short|Vocals|Studio|Warm" },
                        { "Big Drum Hall", "Huge|Long|Drums|Hall|Warm" },
                        { "Dry Booth", "Tiny|Short|Vocals|Booth" } });
-    const auto shotsFolder = juce::SystemStats::getEnvironmentVariable ("KORVALIN_ITEMINFO_SHOTS", {});
     juce::SharedResourcePointer<GlobalGuiTheme> theme;
 
     for (const auto* themeName : { "Light", "Dark" })
@@ -112,19 +126,60 @@ TEST (ItemInfoLooks, paneDrawsItsPartsInTheThemeAtEveryScale)
                         << "the waste bin";
                 }
 
-                if (shotsFolder.isNotEmpty())
-                    if (juce::FileOutputStream out (juce::File (shotsFolder).getChildFile (
-                            juce::String ("iteminfo-") + themeName + "-" + modeNames[mode] + "-" + juce::String ((int) scale) + "x.png"));
-                        out.openedOk())
-                    {
-                        out.setPosition (0);
-                        out.truncate();
-                        juce::PNGImageFormat().writeImageToStream (image, out);
-                    }
+                writeShot (image, juce::String ("iteminfo-") + themeName + "-" + modeNames[mode] + "-" + juce::String ((int) scale) + "x");
             }
 
             backdrop.setLookAndFeel (nullptr);
         }
+    }
+
+    theme->setTheme ("Light");
+}
+
+// A long author edited with its end in view (End pressed) shows the ellipsis after its last
+// character, in both themes at 100 % and 200 %: the field scrolled its end to its very edge and the
+// ellipsis, drawn past it, was never seen.
+TEST (ItemInfoLooks, aLongAuthorShowsItsEllipsisWithItsEndInView)
+{
+    Sources sources ({ { "Long", "Hall" } });
+    auto* item = sources.find ("User/Long");
+    ASSERT_TRUE (item->setAuthor ("Guests of the Friday session, the Saturday matinee and the late Sunday jam (all guests)"));
+    pumpPendingMessages();
+    juce::SharedResourcePointer<GlobalGuiTheme> theme;
+
+    for (const auto* themeName : { "Light", "Dark" })
+    {
+        theme->setTheme (themeName);
+        ContentBrowserLAF lookAndFeel;
+        Backdrop backdrop;
+        backdrop.setLookAndFeel (&lookAndFeel);
+        backdrop.setSize (240, 420);
+        ItemInfo info;
+        info.setBounds (backdrop.getLocalBounds().reduced (6));
+        backdrop.addAndMakeVisible (info);
+        info.setSelection (item, { item });
+        info.getAuthorHeader().getEditButton().triggerClick();
+        pumpPendingMessages();
+        auto& field = info.getAuthorEditor();
+        ASSERT_TRUE (field.getUnseenRest().isNotEmpty());
+        field.setCaretPosition (0);
+        field.moveCaretToEnd();
+
+        for (const auto scale : { 1.0f, 2.0f })
+        {
+            SCOPED_TRACE (testing::Message() << themeName << " " << scale);
+            const auto image = field.createComponentSnapshot (field.getLocalBounds(), true, scale);
+            const auto end = field.getCaretRectangleForCharIndex (field.getTotalNumChars());
+            // Inside the field's frame, just after the text's end.
+            const auto after = juce::Rectangle<int> (end.getRight() + 2, end.getY(), 16, end.getHeight())
+                                   .getIntersection (field.getLocalBounds().reduced (2));
+            const auto ground = field.findColour (juce::TextEditor::backgroundColourId);
+            EXPECT_GT (countPixelsUnlike (image, (after.toFloat() * scale).getSmallestIntegerContainer(), ground), (int) (3 * scale * scale))
+                << "no ellipsis";
+            writeShot (image, juce::String ("iteminfo-author-end-") + themeName + "-" + juce::String ((int) scale) + "x");
+        }
+
+        backdrop.setLookAndFeel (nullptr);
     }
 
     theme->setTheme ("Light");

@@ -325,12 +325,14 @@ TEST (ItemInfo, longTextsOfAnyShapeCostLinearTimeAndStayWhole)
     EXPECT_EQ (sources.find ("User/Long")->description, stored);
 }
 
-// A text longer than its field, edited with the keys: a select-all and typing, or a selection to
-// the field's end deleted, replaces what the field does not show too (it was once glued onto the
-// new text, mid-word); typing at the field's start or end and a single Backspace at its end keep
-// it; the toolkit's undo cannot bring the start back without its rest, and Escape brings the whole
-// back. The field shows that more follows with an ellipsis after its text.
-TEST (ItemInfo, anEditOfALongTextReplacesWhatTheUserReplaced)
+// A text longer than its field, edited with the keys: only a selection of the field's whole text
+// (a select-all, or from its first to its last character) stands for the whole text, so replacing
+// it replaces what the field does not show too (that was once glued onto the new text, mid-word);
+// every other change keeps the unseen rest exactly (replacing the field's last character once lost
+// it all). A field holding the most a user may write takes no more and loses nothing (its end was
+// once pushed out unseen). Undo never brings back a start without its rest, nor doubles it; Escape
+// brings the whole back. The field shows that more follows with an ellipsis after its text.
+TEST (ItemInfo, anEditChangesOnlyWhatTheUserSelectedOrTypedAndWhatFits)
 {
     Sources sources ({ { "Long", "Hall" } });
     Pane pane;
@@ -341,9 +343,13 @@ TEST (ItemInfo, anEditOfALongTextReplacesWhatTheUserReplaced)
     for (int i = 0; description.length() < 3000; ++i)
         description << "w" << juce::String (i).paddedLeft ('0', 4) << " ";
     description << "END-OF-TEXT";
+    const juce::String fullAuthor = juce::String::repeatedString ("Ab", 23) + " mixed by Sam Ortz";
+    const auto fullDescription = description.substring (0, ItemInfo::maxDescriptionLength);
     ASSERT_GT (author.length(), ItemInfo::maxAuthorLength);
+    ASSERT_EQ (fullAuthor.length(), ItemInfo::maxAuthorLength);
     auto* item = sources.find ("User/Long");
-    const auto d = description;
+    const auto a = author, d = description;
+    const auto limit = ItemInfo::maxDescriptionLength;
 
     const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier), shift (juce::ModifierKeys::shiftModifier);
     const auto ctrlShift = ctrl.withFlags (juce::ModifierKeys::shiftModifier);
@@ -355,6 +361,7 @@ TEST (ItemInfo, anEditOfALongTextReplacesWhatTheUserReplaced)
             keys.push_back (juce::KeyPress (*p, {}, *p));
         return keys;
     };
+    auto times = [] (int n, juce::KeyPress key) { return Keys ((size_t) n, key); };
     auto join = [] (std::initializer_list<Keys> parts)
     {
         Keys keys;
@@ -364,34 +371,53 @@ TEST (ItemInfo, anEditOfALongTextReplacesWhatTheUserReplaced)
     };
     const juce::KeyPress selectAll ('a', ctrl, 0), home (juce::KeyPress::homeKey, ctrl, 0), end (juce::KeyPress::endKey, ctrl, 0),
         backspace (juce::KeyPress::backspaceKey), del (juce::KeyPress::deleteKey), undo ('z', ctrl, 0),
-        toEnd (juce::KeyPress::endKey, ctrlShift, 0), lastCharacter (juce::KeyPress::leftKey, shift, 0);
+        toEnd (juce::KeyPress::endKey, ctrlShift, 0), lastCharacter (juce::KeyPress::leftKey, shift, 0),
+        right (juce::KeyPress::rightKey), selectRight (juce::KeyPress::rightKey, shift, 0), copy ('c', ctrl, 0),
+        cut ('x', ctrl, 0), paste ('v', ctrl, 0);
 
     struct Case
     {
         const char* what;
         bool authorField;
+        juce::String text;     // stored before
         Keys keys;
         juce::String stored;   // afterwards, the edit confirmed
     };
     const std::vector<Case> cases = {
-        { "author: select-all, typed", true, join ({ { selectAll }, typed ("Me") }), "Me" },
-        { "description: select-all, typed", false, join ({ { selectAll }, typed ("Short new text") }), "Short new text" },
-        { "description: select-all, pasted over by typing, undone", false, join ({ { selectAll }, typed ("Z"), { undo } }), "Z" },
-        { "description: from the start to the end of the field, deleted", false, { home, toEnd, del }, "" },
-        { "description: the field's last character selected and typed over", false, join ({ { end, lastCharacter }, typed ("!") }),
-          d.substring (0, ItemInfo::maxDescriptionLength - 1) + "!" },
-        { "description: typed at the start", false, join ({ { home }, typed ("X") }), "X" + d },
-        { "description: typed at the field's end", false, join ({ { end }, typed ("Y") }),
-          d.substring (0, ItemInfo::maxDescriptionLength) + "Y" + d.substring (ItemInfo::maxDescriptionLength) },
-        { "description: Backspace at the field's end", false, { end, backspace },
-          d.substring (0, ItemInfo::maxDescriptionLength - 1) + d.substring (ItemInfo::maxDescriptionLength) },
+        { "author: select-all, typed", true, a, join ({ { selectAll }, typed ("Me") }), "Me" },
+        { "author: the field's last character selected and typed over", true, a, join ({ { end, lastCharacter }, typed ("Z") }),
+          a.substring (0, ItemInfo::maxAuthorLength - 1) + "Z" + a.substring (ItemInfo::maxAuthorLength) },
+        { "author: from the start to the end of the field, deleted, typed", true, a, join ({ { home, toEnd, del }, typed ("Kim") }), "Kim" },
+        { "description: select-all, typed", false, d, join ({ { selectAll }, typed ("Short new text") }), "Short new text" },
+        { "description: select-all, pasted over by typing, undone", false, d, join ({ { selectAll }, typed ("Z"), { undo } }), "Z" },
+        { "description: select-all, cut", false, d, { selectAll, cut }, "" },
+        { "description: from the start to the end of the field, deleted", false, d, { home, toEnd, del }, "" },
+        { "description: from the middle to the end of the field, deleted", false, d, join ({ { home }, times (5, right), { toEnd, del } }),
+          d.substring (0, 5) + d.substring (limit) },
+        { "description: the field's last two characters selected and typed over", false, d,
+          join ({ { end, lastCharacter, lastCharacter }, typed ("Q") }), d.substring (0, limit - 2) + "Q" + d.substring (limit) },
+        { "description: typed at the start", false, d, join ({ { home }, typed ("X") }), "X" + d },
+        { "description: typed in the middle, undone", false, d, join ({ { home }, times (3, right), typed ("mid"), { undo } }),
+          d.substring (0, 3) + "mid" + d.substring (3) },
+        { "description: typed on at the field's end", false, d, join ({ { end }, typed ("YZ") }),
+          d.substring (0, limit) + "YZ" + d.substring (limit) },
+        { "description: Backspace at the field's end", false, d, { end, backspace }, d.substring (0, limit - 1) + d.substring (limit) },
+        { "description: a word copied and pasted at the start", false, d, join ({ { home }, times (6, selectRight), { copy, home, paste } }),
+          d.substring (0, 6) + d },
+        { "description: a part cut and pasted at the field's end", false, d,
+          join ({ { home }, times (10, right), times (5, selectRight), { cut, end, paste } }),
+          d.substring (0, 10) + d.substring (15, limit) + d.substring (10, 15) + d.substring (limit) },
+        { "full author: typed at the start", true, fullAuthor, join ({ { home }, typed ("New: ") }), fullAuthor },
+        { "full author: four characters typed over by seven", true, fullAuthor,
+          join ({ { home }, times (4, selectRight), typed ("ABCDEFG") }), "ABCD" + fullAuthor.substring (4) },
+        { "full description: a word pasted at its start", false, fullDescription,
+          join ({ { home }, times (6, selectRight), { copy, end, paste } }), fullDescription },
     };
 
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        ASSERT_TRUE (item->setAuthor (author));
-        ASSERT_TRUE (item->setDescription (description));
+        ASSERT_TRUE (c.authorField ? item->setAuthor (c.text) : item->setDescription (c.text));
         pumpPendingMessages();
         pane.select ({ item });
         auto& header = c.authorField ? info.getAuthorHeader() : info.getDescriptionHeader();
@@ -401,7 +427,7 @@ TEST (ItemInfo, anEditOfALongTextReplacesWhatTheUserReplaced)
         ASSERT_NE (info.getEditMode(), (int) ItemInfo::viewMode);
         field.grabKeyboardFocus();
         field.setCaretPosition (0);
-        EXPECT_TRUE (field.getUnseenRest().isNotEmpty());
+        EXPECT_EQ (field.getUnseenRest().isNotEmpty(), c.text.length() > field.getTotalNumChars());
 
         for (auto& key : c.keys)
             window.pressKey (key);
@@ -432,7 +458,8 @@ TEST (ItemInfo, anEditOfALongTextReplacesWhatTheUserReplaced)
     EXPECT_EQ (info.getEditMode(), (int) ItemInfo::viewMode);
     EXPECT_EQ (item->author, author);
 
-    // The ellipsis after the field's text: there while a rest follows, gone once it is replaced.
+    // The ellipsis after the field's text: there while a rest follows (also once the field's last
+    // character was typed over), gone once a select-all replaced the whole.
     const auto narrow = juce::String::repeatedString ("i", ItemInfo::maxAuthorLength + 10);
     ASSERT_TRUE (item->setAuthor (narrow));
     pumpPendingMessages();
@@ -442,20 +469,111 @@ TEST (ItemInfo, anEditOfALongTextReplacesWhatTheUserReplaced)
     auto& field = info.getAuthorEditor();
     field.grabKeyboardFocus();
     field.setCaretPosition (0);
-    const auto textEnd = field.getCaretRectangleForCharIndex (field.getTotalNumChars());
-    ASSERT_LT (textEnd.getRight() + 14, field.getWidth()) << "the field shows its end";
-    const juce::Rectangle<int> afterText (textEnd.getRight() + 1, textEnd.getY(), 12, textEnd.getHeight());
     const auto ground = field.findColour (juce::TextEditor::backgroundColourId);
-    EXPECT_GT (countPixelsUnlike (field.createComponentSnapshot (field.getLocalBounds()), afterText, ground), 3) << "no ellipsis";
-    for (auto& key : join ({ { end, lastCharacter }, typed ("i") }))
+    auto pixelsAfterText = [&field, &ground]
+    {
+        const auto textEnd = field.getCaretRectangleForCharIndex (field.getTotalNumChars());
+        EXPECT_LT (textEnd.getRight() + 14, field.getWidth()) << "the field shows its end";
+        const juce::Rectangle<int> afterText (textEnd.getRight() + 1, textEnd.getY(), 12, textEnd.getHeight());
+        return countPixelsUnlike (field.createComponentSnapshot (field.getLocalBounds()), afterText, ground);
+    };
+    EXPECT_GT (pixelsAfterText(), 3) << "no ellipsis";
+    for (auto& key : join ({ { end, lastCharacter }, typed ("l") }))
         window.pressKey (key);
     pumpPendingMessages();
     field.setCaretPosition (0);
-    EXPECT_EQ (field.getText(), narrow.substring (0, ItemInfo::maxAuthorLength));
-    EXPECT_EQ (countPixelsUnlike (field.createComponentSnapshot (field.getLocalBounds()), afterText, ground), 0) << "an ellipsis without a rest";
+    EXPECT_GT (pixelsAfterText(), 3) << "no ellipsis once the last character was typed over";
+    for (auto& key : join ({ { selectAll }, typed ("iii") }))
+        window.pressKey (key);
+    pumpPendingMessages();
+    EXPECT_EQ (pixelsAfterText(), 0) << "an ellipsis without a rest";
     info.getAuthorHeader().getOkButton().triggerClick();
     pumpPendingMessages();
-    EXPECT_EQ (item->author, narrow.substring (0, ItemInfo::maxAuthorLength));
+    EXPECT_EQ (item->author, "iii");
+}
+
+// A description being typed, then another window and a knob taking the focus: the edit stays open
+// with what was typed (it was once discarded without a word), keys meanwhile go elsewhere, and on
+// coming back the caret is where it was (no select-all for the next key to replace). A preset
+// loaded meanwhile waits for the edit to end. The check mark stores it; the cross still discards.
+TEST (ItemInfo, anEditLeftForAnotherWindowOrAKnobStaysOpenWithWhatWasTyped)
+{
+    Sources sources ({ { "My Booth", "Booth" }, { "My Hall", "Hall" } });
+    Pane pane;
+    auto& info = pane.info;
+    auto& window = *pane.window;
+    // A knob that takes the keyboard focus, as a click gives it (a click in a headless window
+    // would leave the pointer's cursor to a window it cannot show; the bundle test clicks one).
+    juce::Component knob;
+    knob.setWantsKeyboardFocus (true);
+    info.setBounds (0, 0, 320, 800);
+    knob.setBounds (10, 820, 60, 60);
+    pane.editor.addAndMakeVisible (knob);
+    auto* item = sources.find ("User/My Booth");
+    ASSERT_TRUE (item->setDescription ("A small booth"));
+    pumpPendingMessages();
+    pane.select ({ item });
+    auto& field = info.getDescriptionEditor();
+    auto type = [&window] (const char* text)
+    {
+        for (auto p = juce::CharPointer_UTF8 (text); ! p.isEmpty(); ++p)
+            window.pressKey (juce::KeyPress (*p, {}, *p));
+        pumpPendingMessages();
+    };
+    auto press = [] (juce::Button& button)
+    {
+        button.triggerClick();
+        pumpPendingMessages();
+    };
+
+    press (info.getDescriptionHeader().getEditButton());
+    field.grabKeyboardFocus();
+    field.setCaretPosition (0);
+    type ("Xyz ");
+
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    peer->handleFocusLoss();    // another application's window
+    pumpPendingMessages();
+    EXPECT_FALSE (field.hasKeyboardFocus (false));
+    EXPECT_EQ (info.getEditMode(), (int) ItemInfo::descriptionMode);
+    peer->handleFocusGain();
+    pumpPendingMessages();
+    ASSERT_TRUE (field.hasKeyboardFocus (false));
+    type ("1 ");
+
+    knob.grabKeyboardFocus();
+    pumpPendingMessages();
+    EXPECT_FALSE (field.hasKeyboardFocus (false));
+    EXPECT_EQ (info.getEditMode(), (int) ItemInfo::descriptionMode);
+    type ("q");
+    EXPECT_EQ (field.getText(), "Xyz 1 A small booth");
+
+    // Meanwhile a preset is loaded (the editor's arrows): its item is shown once the edit has
+    // ended, and the edit still writes to the item it began on.
+    auto* hall = sources.find ("User/My Hall");
+    const auto hallBefore = sources.user->getItemText ("My Hall");
+    pane.select ({ hall });
+    EXPECT_EQ (info.getTitle().getText(), "My Booth");
+    EXPECT_EQ (info.getEditMode(), (int) ItemInfo::descriptionMode);
+    EXPECT_EQ (field.getText(), "Xyz 1 A small booth");
+
+    press (info.getDescriptionHeader().getOkButton());
+    EXPECT_EQ (info.getEditMode(), (int) ItemInfo::viewMode);
+    EXPECT_EQ (item->description, "Xyz 1 A small booth");
+    EXPECT_TRUE (sources.user->getItemText ("My Booth").contains ("Xyz 1 A small booth"));
+    EXPECT_EQ (sources.user->getItemText ("My Hall"), hallBefore);
+    EXPECT_EQ (info.getTitle().getText(), "My Hall");
+    pane.select ({ item });
+
+    press (info.getDescriptionHeader().getEditButton());
+    field.grabKeyboardFocus();
+    type ("Gone ");
+    knob.grabKeyboardFocus();
+    pumpPendingMessages();
+    press (info.getDescriptionHeader().getCancelButton());
+    EXPECT_EQ (info.getEditMode(), (int) ItemInfo::viewMode);
+    EXPECT_EQ (item->description, "Xyz 1 A small booth");
 }
 
 // A name of 255 bytes (the most a file name holds) once wrapped over 14 lines and pushed the

@@ -15,6 +15,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestDataFolders.h"
+#include "widgets/ImgKnob.h"
 #include "widgets/PresetNameDisplay.h"
 
 #include <cstdlib>
@@ -287,4 +288,221 @@ TEST (BrowserKeysInHost, ACtrlClickTakingARowOutOfTheSelectionLoadsNothing)
 
     const auto after = mainPreset (out.getChildFile ("after.xml"));
     EXPECT_TRUE (after.contains ("name=\"" + names[2] + "\"")) << after.substring (0, 200);
+}
+
+namespace
+{
+/** Texts numbered word by word, so that every stretch of them is found once only. */
+juce::String numberedWords (int length, int digits)
+{
+    juce::String text;
+    for (int i = 0; text.length() < length; ++i)
+        text << "w" << juce::String (i).paddedLeft ('0', digits) << " ";
+    return text.substring (0, length);
+}
+
+/** A row of the key table: a user preset whose author or description holds text; the keys pressed
+    once its edit began (the caret at the field's start), and what the preset holds once the edit
+    was confirmed (Return for the author, the check mark for the description). */
+struct KeyRow
+{
+    const char* preset;
+    bool author;
+    juce::String text;
+    juce::StringArray keys;
+    juce::String stored;
+};
+
+/** The state step that waits for the row's result: a stretch of it around its first change, or the
+    whole attribute for a short one; none when nothing changes (the next row's click on another
+    preset then waits for the edit to have ended). */
+juce::String awaitStored (const KeyRow& row)
+{
+    if (row.stored == row.text)
+        return {};
+    const juce::String attribute (row.author ? "author" : "desc");
+    if (row.stored.length() <= 40)
+        return "await-state:" + attribute + "=\"" + row.stored + "\"";
+    int first = 0;
+    while (first < row.stored.length() && row.stored[first] == row.text[first])
+        ++first;
+    return "await-state:" + row.stored.substring (juce::jmax (0, first - 10), first + 10);
+}
+
+/** Where the rows of these presets, the author's pencil and the description's pencil are in the
+    editor's view with the docked browser open; the check mark takes a pencil's place. */
+struct KeyTablePlaces
+{
+    juce::Point<int> presetName, authorPencil, descriptionPencil, knob;
+    juce::Rectangle<int> authorHeader, descriptionHeader;
+    juce::Array<juce::Point<int>> rows;
+};
+
+KeyTablePlaces findKeyTablePlaces (const juce::File& userData, const juce::StringArray& presets)
+{
+    KeyTablePlaces places;
+    lookAtEditor (userData, [&] (BasePlugin& plugin, BasePluginEditor& editor)
+    {
+        const auto in = [&editor] (juce::Component& c) { return editor.getLocalArea (&c, c.getLocalBounds()); };
+        places.presetName = in (*editor.getPresetNameDisplay()).getCentre();
+        auto* browser = openBrowser (editor);
+        if (browser == nullptr)
+            return;
+        auto& list = browser->getResultsList();
+        auto* user = plugin.getUserContent (0);
+        for (auto& name : presets)
+            if (auto* row = list.getRowComponent (list.indexOfShown ({ user, name })))
+                places.rows.add (in (*row).getCentre());
+        list.select ({ user, presets[0] }, true, true);
+        pumpPendingMessages();
+        auto& info = browser->getItemInfo();
+        places.authorPencil = in (info.getAuthorHeader().getEditButton()).getCentre();
+        places.descriptionPencil = in (info.getDescriptionHeader().getEditButton()).getCentre();
+        places.authorHeader = in (info.getAuthorHeader());
+        places.descriptionHeader = in (info.getDescriptionHeader());
+
+        // A knob beside the docked browser: the first one shown that the browser does not cover
+        // (the editor is on no screen here, so its own visibility is left out).
+        const auto browserArea = in (*browser);
+        auto shown = [&editor] (juce::Component& c)
+        {
+            for (auto* p = &c; p != nullptr && p != &editor; p = p->getParentComponent())
+                if (! p->isVisible())
+                    return false;
+            return true;
+        };
+        std::function<void (juce::Component&)> findKnob = [&] (juce::Component& parent)
+        {
+            for (auto* child : parent.getChildren())
+            {
+                if (auto* knob = dynamic_cast<ImgKnob*> (child);
+                    knob != nullptr && places.knob.isOrigin() && shown (*knob) && ! browserArea.intersects (in (*knob)))
+                    places.knob = in (*knob).getCentre();
+                findKnob (*child);
+            }
+        };
+        findKnob (editor);
+    });
+    return places;
+}
+
+/** Types each row's keys into its preset's field through the built bundle in the host, then
+    checks what every preset holds. */
+void typeTheKeyTable (const std::vector<KeyRow>& rows)
+{
+    TemporaryFolder folder;
+    const auto userData = folder.folder.getChildFile ("UserData");
+    const auto presets = userData.getChildFile ("UserStore/Presets");
+    juce::StringArray names;
+    for (auto& row : rows)
+    {
+        names.add (row.preset);
+        ASSERT_TRUE (writeUserPreset (presets.getChildFile (juce::String (row.preset) + ".kvprs"), row.author ? row.text : "Lou",
+                                      row.author ? "Short" : row.text));
+    }
+
+    const auto places = findKeyTablePlaces (userData, names);
+    ASSERT_EQ (places.rows.size(), (int) rows.size()) << "not every row in view in this process";
+
+    juce::StringArray steps { point ("click", places.presetName), "await-log:editor resized" };
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        auto& row = rows[i];
+        const auto pencil = row.author ? places.authorPencil : places.descriptionPencil;
+        steps.addArray ({ point ("click", places.rows[(int) i]), loaded (row.preset), point ("click", pencil),
+                          area ("await-change", row.author ? places.authorHeader : places.descriptionHeader) });
+        steps.addArray (row.keys);
+        steps.add (row.author ? juce::String ("key:Return") : point ("click", pencil));
+        if (const auto wait = awaitStored (row); wait.isNotEmpty())
+            steps.add (wait);
+    }
+
+    const auto out = folder.folder.getChildFile ("out");
+    const auto run = drive (userData, out, "Default/1180", steps);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    for (auto& row : rows)
+    {
+        SCOPED_TRACE (row.preset);
+        const auto stored = attributeOf (presets.getChildFile (juce::String (row.preset) + ".kvprs"), row.author ? "author" : "desc");
+        EXPECT_EQ (stored.length(), row.stored.length());
+        EXPECT_TRUE (stored == row.stored) << stored.substring (0, 40) << " ... " << stored.substring (stored.length() - 40);
+    }
+}
+} // namespace
+
+// The key table through X events, on an author of 92 characters and a full one of 64: the preset
+// holds exactly what the user's visible edit makes of the whole text. Replacing the last visible
+// character once lost the whole unseen rest, and typing at the full author's start pushed its end
+// out unseen. (A row that changes nothing is followed by one whose click on another preset waits
+// for its edit to have ended.)
+TEST (BrowserKeysInHost, TheKeyTableOnLongAndFullAuthorsStoresWhatTheVisibleEditMakesOfTheWholeText)
+{
+    const juce::String author ("Guests of the house band, the string section, the choir and all the guests of Friday session");
+    const juce::String full ("Recorded live in the Hall of Mirrors, May 2019 mixed by Sam Ortz");
+    ASSERT_EQ (author.length(), 92);
+    ASSERT_EQ (full.length(), 64);
+
+    typeTheKeyTable ({
+        { "Aa last", true, author, { "key:End shift+Left", "type:Z" }, author.substring (0, 63) + "Z" + author.substring (64) },
+        { "Ab full", true, full, { "key:Home", "type:New: " }, full },
+        { "Ac all", true, author, { "key:ctrl+a", "type:Me" }, "Me" },
+        { "Ad field", true, author, { "key:Home ctrl+shift+End Delete", "type:Kim" }, "Kim" },
+    });
+}
+
+// The same on a description of 3,011 characters, the field holding its first 1,024.
+TEST (BrowserKeysInHost, TheKeyTableOnALongDescriptionStoresWhatTheVisibleEditMakesOfTheWholeText)
+{
+    const auto d = numberedWords (3000, 4) + "END-OF-TEXT";
+    ASSERT_EQ (d.length(), 3011);
+    const int limit = 1024;
+
+    typeTheKeyTable ({
+        { "Aa two", false, d, { "key:ctrl+End shift+Left shift+Left", "type:Q" }, d.substring (0, limit - 2) + "Q" + d.substring (limit) },
+        { "Ab tail", false, d, { "key:ctrl+Home Right Right Right Right Right ctrl+shift+End Delete" },
+          d.substring (0, 5) + d.substring (limit) },
+        { "Ac paste", false, d, { "key:ctrl+Home shift+Right shift+Right shift+Right shift+Right shift+Right shift+Right ctrl+c ctrl+End ctrl+v" },
+          d.substring (0, limit) + d.substring (0, 6) + d.substring (limit) },
+    });
+}
+
+// The same on a description of 25,600 characters.
+TEST (BrowserKeysInHost, TheKeyTableOnAVeryLongDescriptionStoresWhatTheVisibleEditMakesOfTheWholeText)
+{
+    const auto t = numberedWords (25599, 5) + "!";
+    ASSERT_EQ (t.length(), 25600);
+    const int limit = 1024;
+
+    typeTheKeyTable ({
+        { "Aa home", false, t, { "key:ctrl+Home", "type:X" }, "X" + t },
+        { "Ab middle", false, t, { "key:ctrl+Home Right Right Right", "type:mid" }, t.substring (0, 3) + "mid" + t.substring (3) },
+        { "Ac cut", false, t,
+          { "key:ctrl+Home Right Right Right Right Right Right Right Right Right Right "
+            "shift+Right shift+Right shift+Right shift+Right shift+Right ctrl+x ctrl+End ctrl+v" },
+          t.substring (0, 10) + t.substring (15, limit) + t.substring (10, 15) + t.substring (limit) },
+    });
+}
+
+// A description being typed, then another application's window clicked and a knob of the editor,
+// then the check mark: what was typed is stored (focus loss once discarded it without a word).
+TEST (BrowserKeysInHost, ADescriptionTypedThenLeftForAnotherWindowAndAKnobIsStoredByTheCheckMark)
+{
+    TemporaryFolder folder;
+    const auto userData = folder.folder.getChildFile ("UserData");
+    const auto preset = userData.getChildFile ("UserStore/Presets/Aa Booth.kvprs");
+    ASSERT_TRUE (writeUserPreset (preset, "Lou", "A small booth"));
+    const auto places = findKeyTablePlaces (userData, { "Aa Booth" });
+    ASSERT_EQ (places.rows.size(), 1) << "no user preset in this process";
+    ASSERT_FALSE (places.knob.isOrigin()) << "no knob beside the browser in this process";
+
+    const auto out = folder.folder.getChildFile ("out");
+    const auto run = drive (userData, out, "Default/1180",
+                            { point ("click", places.presetName), "await-log:editor resized",
+                              point ("click", places.rows[0]), loaded ("Aa Booth"),
+                              point ("click", places.descriptionPencil), area ("await-change", places.descriptionHeader),
+                              "key:ctrl+End", "type: with a view", "other-window", point ("click", places.knob),
+                              point ("click", places.descriptionPencil), "await-state:desc=\"A small booth with a view\"" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (attributeOf (preset, "desc"), "A small booth with a view");
 }
