@@ -5,12 +5,14 @@
 #include "BundleHost.h"
 #include "EditorWindow.h"
 #include "LiveInput.h"
+#include "StandardOutput.h"
 #include "core/xml/SafeFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <optional>
 
 namespace
 {
@@ -438,6 +440,15 @@ int run (const Options& options)
     }
     return 0;
 }
+
+// Whether a file the tool writes is its standard output (an output or the state it saves).
+bool writesIntoStandardOutput (const Options& options)
+{
+    const auto folder = juce::File::getCurrentWorkingDirectory();
+    const bool hasOut = options.command == "state" || options.command == "render";
+    return (hasOut && options.out.isNotEmpty() && isStandardOutput (folder.getChildFile (options.out)))
+           || (options.stateOut.isNotEmpty() && isStandardOutput (folder.getChildFile (options.stateOut)));
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -448,6 +459,10 @@ int main (int argc, char** argv)
         std::cerr << usage;
         return 2;
     }
+    // Status lines written into the standard output would become part of an output written there.
+    std::optional<StatusOnStandardError> statusAside;
+    if (writesIntoStandardOutput (options))
+        statusAside.emplace();
     juce::ScopedJuceInitialiser_GUI juce;
     // A DAW's own windows are up before it opens a plug-in's editor: set up the toolkit's desktop
     // (the X connection, the displays, the theme) first, so the time to open an editor is the
