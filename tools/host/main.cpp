@@ -47,8 +47,9 @@ const char* usage =
     "                       in real time; before each export the session is put back as given\n"
     "                       (--state-in, --preset, --set) and played in real time from its start,\n"
     "                       and the export starts there again with only its process calls marked\n"
-    "                       offline; writes out.wav, out-2.wav,\n"
-    "                       ... and says which exports differ from the first\n"
+    "                       offline; with --out out.wav writes out.wav,\n"
+    "                       out-2.wav, ... (no file without --out) and says which exports differ\n"
+    "                       from the first\n"
     "  --preset-before-export FILE\n"
     "                       with --exports: the host's message thread applies this preset document\n"
     "                       while the session plays, just before each export (a user's change)\n";
