@@ -59,8 +59,8 @@ void BoolParameter::setValueFromText (const juce::String& text, bool notify)
         setState (1, notify);
     else if (text == "false" || text == "0" || text == "off" || text == "no")
         setState (0, notify);
-    else
-        setNormalisedValue ((float) NumberText::leadingNumber (text), notify);
+    else if (const auto n = NumberText::parameterNumber (text))
+        setNormalisedValue (*n, notify);
 }
 
 void BoolParameter::copyValueFrom (const Parameter& source, bool notify)

@@ -41,8 +41,8 @@ void EnumParameter::setValueFromText (const juce::String& text, bool notify)
     const int position = items.indexOf (text);
     if (position >= 0)
         setIntValue (position, notify);
-    else
-        setNormalisedValue ((float) NumberText::leadingNumber (text), notify);
+    else if (const auto n = NumberText::parameterNumber (text))
+        setNormalisedValue (*n, notify);
 }
 
 void EnumParameter::setItems (const juce::String& newItemsText)

@@ -63,7 +63,8 @@ void FloatParameter::setBoolValue (bool b, bool notify)
 
 void FloatParameter::setValueFromText (const juce::String& text, bool notify)
 {
-    setValue (NumberText::toFiniteFloat (NumberText::leadingNumberSaturated (text)), notify);
+    if (const auto x = NumberText::parameterNumber (text))
+        setValue (*x, notify);
 }
 
 void FloatParameter::copyValueFrom (const Parameter& source, bool notify)

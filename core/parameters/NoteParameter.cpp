@@ -27,6 +27,6 @@ void NoteParameter::setValueFromText (const juce::String& text, bool notify)
     const int note = getMidiNoteNumber (text);
     if (note != -1)
         setIntValue (note, notify);
-    else
-        setNormalisedValue ((float) NumberText::leadingNumber (text), notify);
+    else if (const auto n = NumberText::parameterNumber (text))
+        setNormalisedValue (*n, notify);
 }

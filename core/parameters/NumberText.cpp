@@ -59,14 +59,15 @@ namespace NumberText
     namespace
     {
         // Where the number of a text starts for std::from_chars: after leading white space and a
-        // plus sign, which it does not take.
+        // plus sign, which it does not take. Whatever follows the sign is read as it would be
+        // without it ("+inf" as "inf"), unless it is another sign ("+-1" is no number).
         const char* numberStart (const juce::String& text)
         {
             const auto* p = text.toRawUTF8();
             while (juce::CharacterFunctions::isWhitespace ((juce::juce_wchar) (unsigned char) *p))
                 ++p;
 
-            if (*p == '+' && (p[1] == '.' || (p[1] >= '0' && p[1] <= '9')))
+            if (*p == '+' && p[1] != '+' && p[1] != '-')
                 ++p;
             return p;
         }
@@ -134,7 +135,7 @@ namespace NumberText
         }
     }
 
-    double leadingNumberSaturated (const juce::String& text)
+    std::optional<float> parameterNumber (const juce::String& text)
     {
         const auto* p = numberStart (text);
         double x = 0.0;
@@ -142,12 +143,16 @@ namespace NumberText
         constexpr auto largest = std::numeric_limits<double>::max();
 
         if (result.ec == std::errc::result_out_of_range)
-            return isTooLarge (p, result.ptr) ? (*p == '-' ? -largest : largest) : 0.0;
+            return isTooLarge (p, result.ptr) ? toFiniteFloat (*p == '-' ? -largest : largest) : 0.0f;
 
-        if (result.ec != std::errc() || std::isnan (x))
-            return 0.0;
+        if (result.ec != std::errc())
+            return 0.0f;
 
-        return juce::jlimit (-largest, largest, x);
+        // A state or preset that holds NaN says nothing about the value: the one there stays.
+        if (std::isnan (x))
+            return std::nullopt;
+
+        return toFiniteFloat (x);
     }
 
     int leadingInteger (const juce::String& text)

@@ -2,13 +2,16 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 /**
     Number <-> text conversions shared by the parameter kinds.
 
     Hosts may run the plug-in with any C locale (a comma as decimal point, for example), while
     presets and state documents must read the same everywhere: every conversion here ignores the
-    process locale. Texts that do not hold a finite number read as the fallback 0. Any thread;
-    nothing here allocates beyond the returned String.
+    process locale. A number may be preceded by white space and one sign, "+" included, whatever
+    follows the sign ("+inf" is read as "inf" is). Any thread; nothing here allocates beyond the
+    returned String.
 */
 namespace NumberText
 {
@@ -31,11 +34,12 @@ namespace NumberText
         ifNotRepresentable (a text that does not begin with a number still gives 0). */
     double leadingNumber (const juce::String& text, double ifNotRepresentable);
 
-    /** The leading number as a parameter reads a value: a number too large for a double, or an
-        infinity, gives the largest double of its sign (so a parameter takes its maximum or
-        minimum, as for any number past its range); one too small for a double gives 0; NaN or
-        a text that does not begin with a number gives 0. Linear in the text's length. */
-    double leadingNumberSaturated (const juce::String& text);
+    /** The leading number as a parameter reads a value, narrowed to float: a number too large for
+        a double, or an infinity in any spelling, gives the largest float of its sign (so a
+        parameter takes its maximum or minimum, as for any number past its range); one too small
+        for a double gives 0; a text that does not begin with a number gives 0. NaN gives nothing:
+        the parameter keeps the value it has. Linear in the text's length. */
+    std::optional<float> parameterNumber (const juce::String& text);
 
     /** The leading integer of a text (optional white space and sign, digits); 0 when there is
         none; saturates at the int range. */

@@ -102,6 +102,8 @@ public:
     virtual void setNormalisedValue (float value, bool notify) = 0;
     virtual void setIntValue (int value, bool notify) = 0;
     virtual void setBoolValue (bool value, bool notify) = 0;
+    /** Reads the kind's own text (a word, an item, a note name) or a number; a number that is NaN
+        leaves the value as it is, an infinity in any spelling sets the end on its side. */
     virtual void setValueFromText (const juce::String& text, bool notify) = 0;
     virtual void copyValueFrom (const Parameter& source, bool notify) = 0;
 

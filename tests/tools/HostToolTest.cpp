@@ -22,12 +22,14 @@ struct HostRun
     juce::String output;
 };
 
-HostRun runHost (const juce::StringArray& arguments)
+juce::File hostTool()
 {
-    const auto tool = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("korvalin-host");
-    juce::StringArray command { tool.getFullPathName() };
-    command.addArray (arguments);
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("korvalin-host");
+}
 
+// Runs the command (a program and its arguments) with its standard output and error together.
+HostRun runCommand (const juce::StringArray& command)
+{
     // The child inherits the environment: factory content from this build, user data in the test folder.
     useTemporaryDataFolders();
     useFactoryContentAsAppData();
@@ -41,6 +43,22 @@ HostRun runHost (const juce::StringArray& arguments)
     }
     useTemporaryDataFolders();
     return run;
+}
+
+HostRun runHost (const juce::StringArray& arguments)
+{
+    juce::StringArray command { hostTool().getFullPathName() };
+    command.addArray (arguments);
+    return runCommand (command);
+}
+
+// A shell command line, for what the tool's arguments cannot say (redirections, pipes); "$HOST"
+// and "$BUNDLE" in it name the tool and the bundle.
+HostRun runShell (const juce::String& commandLine)
+{
+    ::setenv ("HOST", hostTool().getFullPathName().toRawUTF8(), 1);
+    ::setenv ("BUNDLE", KORVALIN_VST3_BUNDLE_PATH, 1);
+    return runCommand ({ "/bin/sh", "-c", commandLine });
 }
 
 juce::File factoryPresetFile (const juce::String& name)
@@ -78,14 +96,28 @@ TEST (HostToolTest, AFileThatIsNoPresetIsRefused)
     const auto notAPreset = temp.folder.getChildFile ("state.kvprs");
     ASSERT_TRUE (notAPreset.replaceWithText ("<PluginState application=\"Korvalin\"/>"));
 
+    // A preset in a folder that may not be looked into is there, but cannot be read. Root reads
+    // it anyway: the tool then runs as nobody.
+    const auto locked = temp.folder.getChildFile ("locked");
+    ASSERT_TRUE (locked.createDirectory());
+    ASSERT_TRUE (locked.getChildFile ("hidden.kvprs").replaceWithText ("<Preset/>"));
+    ASSERT_EQ (::chmod (locked.getFullPathName().toRawUTF8(), 0), 0);
+
     for (const auto& [file, says] : { std::pair (notAPreset, "not a preset document: "),
-                                      std::pair (temp.folder.getChildFile ("missing.kvprs"), "no such preset file: ") })
+                                      std::pair (temp.folder.getChildFile ("missing.kvprs"), "no such preset file: "),
+                                      std::pair (locked.getChildFile ("hidden.kvprs"), "cannot read the preset file ") })
     {
-        const auto run = runHost ({ "state", KORVALIN_VST3_BUNDLE_PATH, "--preset", file.getFullPathName(),
-                                    "--out", temp.folder.getChildFile ("out.xml").getFullPathName() });
+        juce::StringArray command;
+        if (::geteuid() == 0)
+            command = { "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups" };
+        command.addArray ({ hostTool().getFullPathName(), "state", KORVALIN_VST3_BUNDLE_PATH, "--preset",
+                            file.getFullPathName(), "--out", temp.folder.getChildFile ("out.xml").getFullPathName() });
+        const auto run = runCommand (command);
         EXPECT_EQ (run.exitCode, 1) << file.getFileName();
         EXPECT_TRUE (run.output.contains (says + file.getFullPathName())) << run.output;
     }
+    EXPECT_TRUE (temp.folder.getChildFile ("locked/hidden.kvprs").existsAsFile());
+    ::chmod (locked.getFullPathName().toRawUTF8(), 0755);
 }
 
 TEST (HostToolTest, AControllerMappedInTheRestoredStateMovesFxDuringARender)
@@ -148,7 +180,7 @@ TEST (HostToolTest, ARingOutRenderRunsOnForTheReportedTailAndSaysWhereItsFileWen
 
 TEST (HostToolTest, ASettingTheParameterCannotReadIsAnErrorWithAnExampleAndReadableOnesPass)
 {
-    struct Setting { const char* assignment; bool readable; const char* example; };
+    struct Setting { const char* assignment; bool readable; const char* example; bool clamped = false; };
     const Setting settings[] = {
         { "FX=nonsense", false, "--set \"FX=" },
         { "Tilt EQ Active=maybe", false, "--set \"Tilt EQ Active=On\"" },
@@ -157,7 +189,9 @@ TEST (HostToolTest, ASettingTheParameterCannotReadIsAnErrorWithAnExampleAndReada
         { "Tilt EQ Active=on", true, nullptr },
         { "Output Volume=-6.5dB", true, nullptr },
         { "FX=#0.25", true, nullptr },
-        { "FX=150", true, nullptr },
+        { "FX=150", true, nullptr, true },
+        { "FX=1e999", true, nullptr, true },  // past any double: the same end and the same notice
+        { "FX=-1e999", true, nullptr, true },
     };
     for (const auto& setting : settings)
     {
@@ -168,7 +202,9 @@ TEST (HostToolTest, ASettingTheParameterCannotReadIsAnErrorWithAnExampleAndReada
         {
             EXPECT_EQ (run.exitCode, 0) << setting.assignment << "\n" << run.output;
             // A number past the range sets its end, and says so; one inside it says nothing.
-            EXPECT_EQ (run.output.contains ("is outside the range"), assignment == "FX=150") << run.output;
+            EXPECT_EQ (run.output.contains (assignment + " is outside the range of " + name + "; it is set to its "),
+                       setting.clamped)
+                << run.output;
             continue;
         }
         EXPECT_EQ (run.exitCode, 1) << setting.assignment << "\n" << run.output;
@@ -516,4 +552,158 @@ TEST (HostToolTest, AStateFileWrittenByTheToolReadsBackAndWritesTheSameBytes)
     const auto state = juce::parseXML (first);
     ASSERT_NE (state, nullptr);
     EXPECT_EQ (mainPreset (*state)->getStringAttribute ("name"), name);
+}
+
+// What the tool says goes to the standard output unless an output goes there: then it goes to the
+// standard error, and the output holds its own bytes only, the same as in a file.
+TEST (HostToolTest, WhenAnOutputIsTheStandardOutputWhatTheToolSaysGoesToTheStandardError)
+{
+    TemporaryFolder temp;
+    const auto at = [&] (const char* name) { return temp.folder.getChildFile (name); };
+    const auto render = juce::String ("\"$HOST\" render \"$BUNDLE\" --impulse --seconds 0.05 ");
+    ASSERT_EQ (runShell (render + "--out " + at ("file.wav").getFullPathName().quoted()).exitCode, 0);
+
+    struct Row { const char* name; juce::String commandLine; const char* outputStart, *outputHolds, *errorHolds; };
+    const Row rows[] = {
+        { "render into a file", render + "--out file.wav", "loaded Korvalin", "wrote", nullptr },
+        { "render to the standard output", render + "--out /dev/stdout", "RIFF", nullptr, "wrote /dev/stdout" },
+        { "render to the standard output, a pipe", render + "--out /dev/stdout | cat", "RIFF", nullptr, "rendered" },
+        { "render's state to the standard output", render + "--state-out /dev/stdout", "<?xml", "<PluginState", "rendered" },
+        { "state to the standard output", "\"$HOST\" state \"$BUNDLE\" --out /dev/stdout", "<?xml", "<PluginState", "loaded Korvalin" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        const auto run = runShell ("cd " + temp.folder.getFullPathName().quoted() + " && { " + row.commandLine + "; } > out 2> error");
+        ASSERT_EQ (run.exitCode, 0) << run.output << at ("error").loadFileAsString();
+        juce::MemoryBlock output;
+        ASSERT_TRUE (at ("out").loadFileAsData (output));
+        const auto text = output.toString();
+        const auto error = at ("error").loadFileAsString();
+        EXPECT_TRUE (text.startsWith (row.outputStart)) << text.substring (0, 200);
+        if (row.outputHolds != nullptr)
+        {
+            EXPECT_TRUE (text.contains (row.outputHolds)) << text.substring (0, 200);
+        }
+        if (row.errorHolds != nullptr)
+        {
+            EXPECT_TRUE (error.contains (row.errorHolds)) << error;
+        }
+        EXPECT_EQ (error.contains ("loaded Korvalin"), row.errorHolds != nullptr) << error;
+        if (juce::String (row.outputStart) == "RIFF")
+        {
+            juce::MemoryBlock inAFile;
+            ASSERT_TRUE (at ("file.wav").loadFileAsData (inAFile));
+            EXPECT_TRUE (output == inAFile) << "the same bytes as the render into a file";
+        }
+    }
+}
+
+// A state is read from whatever its name leads to, the standard input included, but never past
+// the size the plug-in would read: an endless device is refused at that size, and said so.
+TEST (HostToolTest, AStateInputIsReadNoFurtherThanThePluginReadsAState)
+{
+    TemporaryFolder temp;
+    const auto state = temp.folder.getChildFile ("state.xml");
+    ASSERT_TRUE (state.replaceWithText ("<PluginState application=\"Korvalin\"><ParametersState><Preset name=\"In\"><Parameters>"
+                                        "<param name=\"FX\" value=\"70\"/></Parameters></Preset></ParametersState></PluginState>"));
+    const auto large = temp.folder.getChildFile ("large.xml");
+    {
+        juce::FileOutputStream stream (large);
+        ASSERT_TRUE (stream.openedOk());
+        stream.writeRepeatedByte (' ', 16 * 1024 * 1024 + 10);
+    }
+
+    struct Row { const char* name; juce::String stateIn, redirection; int exitCode; const char* says; };
+    const Row rows[] = {
+        { "the standard input", "/dev/stdin", " < " + state.getFullPathName().quoted(), 0, nullptr },
+        { "an endless device", "/dev/zero", {}, 1, "cannot read /dev/zero: it is larger than 16.0 MB" },
+        { "a file past the size", large.getFullPathName(), {}, 1, "it is larger than 16.0 MB" },
+        { "a folder", temp.folder.getFullPathName(), {}, 1, "cannot read" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        const auto out = temp.folder.getChildFile ("out.xml");
+        out.deleteFile();
+        const auto run = runShell ("\"$HOST\" state \"$BUNDLE\" --state-in " + row.stateIn.quoted() + " --out "
+                                   + out.getFullPathName().quoted() + row.redirection);
+        EXPECT_EQ (run.exitCode, row.exitCode) << run.output;
+        if (row.says != nullptr)
+        {
+            EXPECT_TRUE (run.output.contains (row.says)) << run.output;
+            EXPECT_FALSE (out.exists()) << "nothing is written after a refused input";
+            continue;
+        }
+        const auto written = juce::parseXML (out);
+        ASSERT_NE (written, nullptr);
+        EXPECT_EQ (valueIn (*mainPreset (*written), "FX"), "70");
+    }
+}
+
+// Every spelling of infinity in a state reads as the end on its side, as "inf" does, in the main
+// preset and in the moved room nested in it; NaN leaves the value the plug-in had (its default, or
+// the reverb model's own room width).
+TEST (HostToolTest, EverySpellingOfInfinityInAStateReadsAsTheEndAndNanKeepsTheValue)
+{
+    TemporaryFolder temp;
+    const auto fresh = temp.folder.getChildFile ("fresh.xml");
+    ASSERT_EQ (runHost ({ "state", KORVALIN_VST3_BUNDLE_PATH, "--out", fresh.getFullPathName() }).exitCode, 0);
+    const auto freshState = juce::parseXML (fresh);
+    ASSERT_NE (freshState, nullptr);
+
+    const juce::String model ("Cathedral - S1 M2 L-R"); // 40 m wide
+    struct Row { bool nested; const char* parameter; const char* text; juce::String expected; };
+    const Row rows[] = {
+        { false, "FX", "+inf", "100" },
+        { false, "Output Volume", "+Infinity", "12" },
+        { false, "Low Cut Freq", "-Infinity", "10" },
+        { false, "Tilt EQ Freq", "nan", valueIn (*mainPreset (*freshState), "Tilt EQ Freq") },
+        { false, "Tilt EQ Slope", "+NaN", valueIn (*mainPreset (*freshState), "Tilt EQ Slope") },
+        { true, "Room Width", " +inf", "100" },
+        { true, "Room Length", "nan", "95" },
+        { true, "Walls Scattering", "-Inf", "0" },
+    };
+    juce::String parameters, room;
+    for (const auto& row : rows)
+        (row.nested ? room : parameters) << "<param name=\"" << row.parameter << "\" value=\"" << row.text << "\"/>";
+    const auto in = temp.folder.getChildFile ("in.xml");
+    ASSERT_TRUE (in.replaceWithText ("<PluginState application=\"Korvalin\"><ParametersState><Preset name=\"Ends\"><Parameters>"
+                                     + parameters + "<param name=\"Reverb Model\" value=\"" + model + "\"/></Parameters><ExtraData>"
+                                     "<Preset name=\"" + model + "\"><Parameters>" + room + "<param name=\"Mic 1 X\" value=\"7\"/>"
+                                     "</Parameters></Preset></ExtraData></Preset></ParametersState></PluginState>"));
+
+    // "inf" is the reading every other spelling must give.
+    const auto plainInf = temp.folder.getChildFile ("plain.xml");
+    ASSERT_TRUE (plainInf.replaceWithText (in.loadFileAsString().replace ("+Infinity", "inf").replace (" +inf", "inf").replace ("+inf", "inf")));
+
+    const auto out = temp.folder.getChildFile ("out.xml");
+    const auto outOfPlain = temp.folder.getChildFile ("plain-out.xml");
+    ASSERT_EQ (runHost ({ "state", KORVALIN_VST3_BUNDLE_PATH, "--state-in", in.getFullPathName(), "--out", out.getFullPathName() }).exitCode, 0);
+    ASSERT_EQ (runHost ({ "state", KORVALIN_VST3_BUNDLE_PATH, "--state-in", plainInf.getFullPathName(), "--out",
+                          outOfPlain.getFullPathName() }).exitCode, 0);
+    const auto state = juce::parseXML (out);
+    const auto plainState = juce::parseXML (outOfPlain);
+    ASSERT_TRUE (state != nullptr && plainState != nullptr);
+
+    const auto presetOf = [] (const juce::XmlElement& document, bool nested) -> const juce::XmlElement* {
+        const auto* preset = mainPreset (document);
+        const auto* extra = preset != nullptr && nested ? preset->getChildByName ("ExtraData") : nullptr;
+        return nested ? (extra != nullptr ? extra->getChildByName ("Preset") : nullptr) : preset;
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.parameter);
+        const auto* preset = presetOf (*state, row.nested);
+        const auto* plainPreset = presetOf (*plainState, row.nested);
+        ASSERT_TRUE (preset != nullptr && plainPreset != nullptr) << out.loadFileAsString();
+        const auto value = valueIn (*preset, row.parameter);
+        EXPECT_EQ (value, valueIn (*plainPreset, row.parameter));
+        if (row.expected.isNotEmpty())
+        {
+            EXPECT_EQ (value, row.expected);
+        }
+    }
 }

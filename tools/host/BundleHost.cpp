@@ -1,15 +1,20 @@
 #include "BundleHost.h"
 
+#include "BoundedRead.h"
 #include "StandardErrorCapture.h"
 
+#include "core/parameters/NumberText.h"
 #include "core/xml/DocumentFile.h"
+#include "core/xml/SafeFile.h"
 #include "core/xml/UntrustedXml.h"
 #include "core/xml/XmlWriter.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <unistd.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 
@@ -168,7 +173,9 @@ juce::String BundleHost::applySetting (const juce::String& assignment, juce::Str
     const auto value = parameter->getValue();
     if (notice != nullptr && startsWithNumber (text) && (value <= 0.0f || value >= 1.0f))
     {
-        const auto asked = text.getDoubleValue();
+        // Read as the parameter reads it: "1e999" is a number past every end, not an infinity
+        // that any shown number would seem close to.
+        const auto asked = (double) NumberText::parameterNumber (text).value_or (0.0f);
         const auto shown = parameter->getCurrentValueAsText();
         bool holdsAsked = false;
         for (const auto& number : numbersIn (shown))
@@ -223,12 +230,13 @@ juce::MemoryBlock unwrapComponentChunk (const juce::MemoryBlock& hostState)
 
 bool BundleHost::readStateFile (const juce::File& file, juce::String& error)
 {
+    // No more than the plug-in reads: a state document of at most the reader's cap, or the raw
+    // chunk that holds one (8 bytes before it, a zero byte after it). A device such as
+    // "/dev/stdin" is read too, but never past that.
+    constexpr size_t maxStateBytes = UntrustedXml::defaultMaxBytes + 9;
     juce::MemoryBlock data;
-    if (! file.loadFileAsData (data))
-    {
-        error = "cannot read " + file.getFullPathName();
+    if (! readAtMost (file, maxStateBytes, data, error))
         return false;
-    }
 
     // A state file holds the plug-in's chunk, either as the XML document it encodes or raw.
     juce::MemoryBlock chunk = data;
@@ -241,9 +249,14 @@ bool BundleHost::readStateFile (const juce::File& file, juce::String& error)
 
 bool BundleHost::applyPresetFile (const juce::File& file, juce::String& error)
 {
-    if (! file.exists())
+    // A folder that may not be looked into hides a file that may well be there: only a name that
+    // leads nowhere is a missing file.
+    if (::access (file.getFullPathName().toRawUTF8(), R_OK) != 0)
     {
-        error = "no such preset file: " + file.getFullPathName();
+        const int why = errno;
+        error = why == ENOENT || why == ENOTDIR
+                    ? "no such preset file: " + file.getFullPathName()
+                    : "cannot read the preset file " + file.getFullPathName() + ": " + juce::String (std::strerror (why));
         return false;
     }
     auto read = UntrustedXml::parseFile (file);

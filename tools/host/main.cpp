@@ -5,12 +5,14 @@
 #include "BundleHost.h"
 #include "EditorWindow.h"
 #include "LiveInput.h"
+#include "StandardOutput.h"
 #include "core/xml/SafeFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <optional>
 
 namespace
 {
@@ -38,15 +40,19 @@ const char* usage =
     "  --block B            block size (default 512)\n"
     "  --set Name=text      set a host parameter from its text (\"Name=#0.5\" for a normalised value)\n"
     "  --cc C=V@S           MIDI controller C set to V at sample S\n"
-    "  --state-in FILE      restore this state before anything else\n"
+    "  --state-in FILE      restore this state before anything else (a file, or a device such as\n"
+    "                       /dev/stdin; no more than the 16 MB a state may have is read)\n"
     "  --preset FILE        apply this preset document (.kvprs) after the state, before --set\n"
-    "  --state-out FILE     save the state after rendering, or after the editor closed\n"
+    "  --state-out FILE     save the state after rendering, or after the editor closed; when an\n"
+    "                       output (--out, --state-out) is the standard output (/dev/stdout), the\n"
+    "                       tool's own lines go to the standard error\n"
     "  --exports N          render as a DAW exports a session N times from one instance: prepared\n"
     "                       in real time; before each export the session is put back as given\n"
     "                       (--state-in, --preset, --set) and played in real time from its start,\n"
     "                       and the export starts there again with only its process calls marked\n"
-    "                       offline; writes out.wav, out-2.wav,\n"
-    "                       ... and says which exports differ from the first\n"
+    "                       offline; with --out out.wav writes out.wav,\n"
+    "                       out-2.wav, ... (no file without --out) and says which exports differ\n"
+    "                       from the first\n"
     "  --preset-before-export FILE\n"
     "                       with --exports: the host's message thread applies this preset document\n"
     "                       while the session plays, just before each export (a user's change)\n";
@@ -438,6 +444,15 @@ int run (const Options& options)
     }
     return 0;
 }
+
+// Whether a file the tool writes is its standard output (an output or the state it saves).
+bool writesIntoStandardOutput (const Options& options)
+{
+    const auto folder = juce::File::getCurrentWorkingDirectory();
+    const bool hasOut = options.command == "state" || options.command == "render";
+    return (hasOut && options.out.isNotEmpty() && isStandardOutput (folder.getChildFile (options.out)))
+           || (options.stateOut.isNotEmpty() && isStandardOutput (folder.getChildFile (options.stateOut)));
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -448,6 +463,10 @@ int main (int argc, char** argv)
         std::cerr << usage;
         return 2;
     }
+    // Status lines written into the standard output would become part of an output written there.
+    std::optional<StatusOnStandardError> statusAside;
+    if (writesIntoStandardOutput (options))
+        statusAside.emplace();
     juce::ScopedJuceInitialiser_GUI juce;
     // A DAW's own windows are up before it opens a plug-in's editor: set up the toolkit's desktop
     // (the X connection, the displays, the theme) first, so the time to open an editor is the

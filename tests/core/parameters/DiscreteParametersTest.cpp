@@ -152,8 +152,9 @@ TEST (EnumParameters, items_select_by_exact_name_and_other_texts_read_as_positio
     p.setValueFromText ("1", false);
     EXPECT_EQ (p.getText(), "Shotgun");
 
+    // NaN says nothing about the item: the one selected stays.
     p.setValueFromText ("nan", false);
-    EXPECT_EQ (p.getIntValue(), 0);
+    EXPECT_EQ (p.getText(), "Shotgun");
 }
 
 TEST (EnumParameters, item_lists_of_zero_one_and_repeated_names)

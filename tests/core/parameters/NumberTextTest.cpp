@@ -1,5 +1,8 @@
+#include "core/parameters/BoolParameter.h"
+#include "core/parameters/EnumParameter.h"
 #include "core/parameters/FloatParameter.h"
 #include "core/parameters/IntParameter.h"
+#include "core/parameters/NoteParameter.h"
 #include "core/parameters/NumberText.h"
 #include "core/parameters/StringParameter.h"
 
@@ -95,7 +98,8 @@ TEST (NumberText, texts_that_are_not_finite_numbers_read_as_the_fallback)
 }
 
 // A number past any double reads as one past the parameter's range, on its side: the same end
-// as "1e39", never the other one. Something that is no number (NaN included) reads as 0.
+// as "1e39", never the other one, however the infinity is spelt. A text that is no number reads
+// as 0; NaN leaves the value as it was (50 and 7 here).
 TEST (NumberText, a_parameter_reads_a_number_too_large_for_a_double_as_its_end_on_that_side)
 {
     const auto digits = [] (const char* start, int count, const char* end) {
@@ -108,14 +112,23 @@ TEST (NumberText, a_parameter_reads_a_number_too_large_for_a_double_as_its_end_o
         { "-1e999", -100.0f, 5.0f },
         { "1e9999999999", 100.0f, 10.0f },
         { "inf", 100.0f, 10.0f },
+        { "+inf", 100.0f, 10.0f },
+        { "+Infinity", 100.0f, 10.0f },
+        { " +inf", 100.0f, 10.0f },
+        { "INF dB", 100.0f, 10.0f },
         { "-infinity", -100.0f, 5.0f },
+        { "\t-Inf", -100.0f, 5.0f },
+        { "+-inf", 0.0f, 5.0f },                                // two signs: no number
+        { "+1e999", 100.0f, 10.0f },
         { digits ("", 4000000, ""), 100.0f, 10.0f },          // 4 million digits
         { digits ("-", 4000000, ".5"), -100.0f, 5.0f },
         { digits ("0.", 0, "") + juce::String::repeatedString ("0", 4000000) + "1", 0.0f, 5.0f }, // too small: 0
         { "1e-999", 0.0f, 5.0f },
         { "-1e-999x", 0.0f, 5.0f },
-        { "nan", 0.0f, 5.0f },
-        { "-nan", 0.0f, 5.0f },
+        { "nan", 50.0f, 7.0f },
+        { "-nan", 50.0f, 7.0f },
+        { "+NaN", 50.0f, 7.0f },
+        { " nan(123)", 50.0f, 7.0f },
         { "garbage", 0.0f, 5.0f },
         { "", 0.0f, 5.0f },
     };
@@ -133,6 +146,37 @@ TEST (NumberText, a_parameter_reads_a_number_too_large_for_a_double_as_its_end_o
     }
 }
 
+// The kinds that read a number as a normalised position read it the same way: every infinity
+// is the last position, NaN keeps the one they have.
+TEST (NumberText, a_stepped_parameter_reads_every_infinity_as_its_end_and_keeps_its_value_on_nan)
+{
+    struct Case { const char* text; float position; }; // -1: the position before, unchanged
+    const Case cases[] = {
+        { "inf", 1.0f }, { "+inf", 1.0f }, { "+Infinity", 1.0f }, { " +inf", 1.0f }, { "1e999", 1.0f },
+        { "-inf", 0.0f }, { "-1e999", 0.0f },
+        { "nan", -1.0f }, { "+nan", -1.0f }, { "-NaN", -1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        BoolParameter boolean (1, "Switch", "");
+        boolean.setNormalisedValue (1.0f - c.position, false); // the other end, or on before NaN
+        const auto boolBefore = boolean.getNormalisedValue();
+        boolean.setValueFromText (c.text, false);
+        EXPECT_EQ (boolean.getNormalisedValue(), c.position < 0.0f ? boolBefore : c.position);
+
+        EnumParameter items (2, "Items", "a;b;c", "b");
+        items.setValueFromText (c.text, false);
+        EXPECT_EQ (items.getIntValue(), c.position < 0.0f ? 1 : c.position > 0.5f ? 2 : 0);
+
+        NoteParameter note (3, "Note", "C3");
+        const auto noteBefore = note.getIntValue();
+        note.setValueFromText (c.text, false);
+        EXPECT_EQ (note.getIntValue(), c.position < 0.0f ? noteBefore : c.position > 0.5f ? 127 : 0);
+    }
+}
+
 TEST (NumberText, the_leading_number_of_a_text_is_read_whatever_follows_it)
 {
     struct Case { const char* text; double expected; double ifNotRepresentable; };
@@ -147,6 +191,9 @@ TEST (NumberText, the_leading_number_of_a_text_is_read_whatever_follows_it)
         { "-1e9999999999", 7.0, 7.0 },
         { "1e-9999999999", 7.0, 7.0 },
         { "inf", 7.0, 7.0 },
+        { "+inf", 7.0, 7.0 },                 // as "inf", whatever the spelling
+        { " +Infinity", 7.0, 7.0 },
+        { "+.5", 0.5, 0.0 },
     };
 
     for (const auto& c : cases)
