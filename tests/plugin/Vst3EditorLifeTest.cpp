@@ -116,14 +116,15 @@ TEST (Vst3EditorLife, EditorsOpenAndCloseInAHostWithoutARunLoop)
     EXPECT_TRUE (run.output.contains (closedLine (cycles)) && run.output.contains ("done")) << run.output;
 }
 
-// A host without a run loop that holds a mutex of its own around its view calls and state loads,
-// and takes it in its component handler, while the user drags a knob (the plug-in's message
-// thread calls the handler) and a state loads every 200 ms: no view call may wait on the
-// plug-in's message thread, which may be waiting for the host.
+// A host without a run loop that holds a mutex of its own around its view calls, and takes it in
+// its component handler, while the user drags a knob (the plug-in's message thread calls the
+// handler) and a state loads every 200 ms: no view call may wait on the plug-in's message
+// thread, which may be waiting for the host.
 TEST (Vst3EditorLife, AHostHoldingItsOwnLockAroundViewCallsNeverWaitsOnThePluginsMessageThread)
 {
     const auto knob = outputKnobCentre();
     ASSERT_NE (knob, juce::Point<int>());
+    std::cout << "the knob dragged: " << knob.x << "," << knob.y << std::endl;
     for (int run = 1; run <= 5; ++run)
     {
         const auto result = runInADisplayOfItsOwn ({ sibling ("korvalin-bare-host"), KORVALIN_VST3_BUNDLE_PATH, "--no-run-loop", "--cycles",

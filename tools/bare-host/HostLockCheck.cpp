@@ -118,11 +118,12 @@ void dragKnob (Window window, int x, int y, const std::atomic<bool>& stop, std::
     auto* display = XOpenDisplay (nullptr);
     if (display == nullptr)
         return;
-    int rootX = 0, rootY = 0;
-    Window child = None;
-    XTranslateCoordinates (display, window, DefaultRootWindow (display), x, y, &rootX, &rootY, &child);
     while (! stop.load())
     {
+        // Where the knob is on the screen now: the window manager may still move the window.
+        int rootX = 0, rootY = 0;
+        Window child = None;
+        XTranslateCoordinates (display, window, DefaultRootWindow (display), x, y, &rootX, &rootY, &child);
         XTestFakeMotionEvent (display, -1, rootX, rootY, CurrentTime);
         XTestFakeButtonEvent (display, 1, True, CurrentTime);
         XSync (display, False);
@@ -146,10 +147,7 @@ bool runHostLockCheck (IPlugView& view, Vst::IComponent& component, Vst::IEditCo
                        std::recursive_mutex& hostMutex, Window window, int x, int y, double seconds, const HostWait& wait)
 {
     StateStream state;
-    {
-        const std::lock_guard<std::recursive_mutex> lock (hostMutex);
-        component.getState (&state);
-    }
+    component.getState (&state);
 
     Watchdog watchdog;
     std::atomic<bool> stop { false };
@@ -170,7 +168,10 @@ bool runHostLockCheck (IPlugView& view, Vst::IComponent& component, Vst::IEditCo
         }
         if (Clock::now() >= nextLoad && ! state.isEmpty())
         {
-            const std::lock_guard<std::recursive_mutex> lock (hostMutex);
+            // Outside the host's mutex: the toolkit tells a parameter's listeners under the
+            // parameter's own lock, and its message thread calls the handler from inside it, so a
+            // state loaded under the host's mutex may wait for that lock while the handler waits
+            // for the host's mutex.
             longestStateLoad = std::max (longestStateLoad, watchdog.watch ("state load", [&] {
                 state.rewind();
                 component.setState (&state);

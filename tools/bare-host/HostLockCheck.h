@@ -10,9 +10,9 @@
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 
 /**
-    A host that keeps its model consistent with one (recursive) mutex of its own: it holds it around each call
-    into the editor view and each state it loads, and takes it in every call the plug-in makes
-    into its component handler. Whatever thread the plug-in calls the handler on, no view call
+    A host that keeps its model consistent with one mutex of its own (recursive, as the plug-in
+    may call the handler from inside a host's call): it holds it around each call into the
+    editor view, and takes it in every call the plug-in makes into its component handler. Whatever thread the plug-in calls the handler on, no view call
     may then wait long: the plug-in must never make a host's view call wait on a thread that may
     be waiting for the host.
 
@@ -44,8 +44,8 @@ private:
 using HostWait = std::function<void (double milliseconds)>;
 
 /**
-    For `seconds`, the host's thread calls the view every 2 ms and loads the state it read at the
-    start every 200 ms, each under the host's mutex, while another thread drags the editor's knob
+    For `seconds`, the host's thread calls the view every 2 ms under the host's mutex and loads
+    the state it read at the start every 200 ms, while another thread drags the editor's knob
     at (x, y) in `window` with X events. Prints what it measured ("host lock: ..."); false when no
     edit reached the handler. A view call or state load that never returns ends the process with
     "hung in ...", exit code 3.
