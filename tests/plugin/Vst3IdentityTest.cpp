@@ -206,5 +206,5 @@ TEST (Vst3Identity, TheModuleExportsOneEntryPointThatAnswersWithOneFactoryObject
             entryPoints.add (symbol);
     }
     entryPoints.sort (false);
-    EXPECT_EQ (entryPoints, juce::StringArray ({ "GetPluginFactory", "ModuleEntry", "ModuleExit" }));
+    EXPECT_EQ (entryPoints.joinIntoString (" "), "GetPluginFactory ModuleEntry ModuleExit");
 }
