@@ -8,6 +8,19 @@
 using namespace Steinberg;
 using Clock = std::chrono::steady_clock;
 
+namespace
+{
+/** Drops every entry of that handler: whether there was one. */
+template <typename Entries, typename Handler>
+tresult unregisterAll (Entries& entries, Handler* handler)
+{
+    const auto before = entries.size();
+    entries.erase (std::remove_if (entries.begin(), entries.end(), [handler] (const auto& entry) { return entry.handler == handler; }),
+                   entries.end());
+    return entries.size() < before ? kResultOk : kInvalidArgument;
+}
+} // namespace
+
 bool HostRunLoop::runUntil (const std::function<bool()>& done, Clock::duration longest)
 {
     const auto deadline = Clock::now() + longest;
@@ -104,10 +117,7 @@ tresult PLUGIN_API HostRunLoop::registerEventHandler (Linux::IEventHandler* hand
 tresult PLUGIN_API HostRunLoop::unregisterEventHandler (Linux::IEventHandler* handler)
 {
     const std::lock_guard<std::mutex> lock (mutex);
-    const auto before = watches.size();
-    watches.erase (std::remove_if (watches.begin(), watches.end(), [handler] (const Watch& w) { return w.handler == handler; }),
-                   watches.end());
-    return watches.size() < before ? kResultOk : kInvalidArgument;
+    return unregisterAll (watches, handler);
 }
 
 tresult PLUGIN_API HostRunLoop::registerTimer (Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds)
@@ -123,10 +133,7 @@ tresult PLUGIN_API HostRunLoop::registerTimer (Linux::ITimerHandler* handler, Li
 tresult PLUGIN_API HostRunLoop::unregisterTimer (Linux::ITimerHandler* handler)
 {
     const std::lock_guard<std::mutex> lock (mutex);
-    const auto before = timers.size();
-    timers.erase (std::remove_if (timers.begin(), timers.end(), [handler] (const Timer& t) { return t.handler == handler; }),
-                  timers.end());
-    return timers.size() < before ? kResultOk : kInvalidArgument;
+    return unregisterAll (timers, handler);
 }
 
 tresult PLUGIN_API HostRunLoop::queryInterface (const TUID wanted, void** object)
