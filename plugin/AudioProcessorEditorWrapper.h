@@ -12,11 +12,12 @@ class EditorShell;
     owning an editor of its own, and hides it again when the host closes the window.
 
     A host that offers no run loop makes this window, puts it on the screen and sizes it on its
-    own thread, holding the message manager's lock for each call (`ViewCallsUnderMessageLock`);
-    between those calls the plug-in's message thread builds, paints and serves the editor. So the
-    editor joins this window on the message thread, once the host has shown it; what this window
-    learns on the host's thread (where the host shows it) is handed to the editor, which reads it
-    on its own thread.
+    own thread, which the toolkit's VST3 layer holds the message manager's lock for only while it
+    makes and deletes the window; meanwhile the plug-in's message thread builds, paints and serves
+    the editor. So the editor joins this window on the message thread, once the host has shown
+    it, and never while the host is still putting it on the screen (which walks and paints every
+    component inside); what this window learns on the host's thread (where the host shows it) is
+    handed to the editor, which reads it on its own thread.
 
     Made and deleted on the message thread or holding the message manager's lock. */
 class AudioProcessorEditorWrapper : public juce::AudioProcessorEditor,

@@ -32,15 +32,11 @@ namespace
     }
 
     /** The threads themselves. Deleted with the toolkit's shutdown, before the package cache (made
-        first for that reason), so what a running job holds goes before the fonts' library does. */
+        first for that reason, see SkinWorkPool::post), so the threads have ended, and what a
+        running job holds has gone, before the cache and the fonts' library do. */
     class Pool : public juce::DeletedAtShutdown
     {
     public:
-        Pool()
-        {
-            SkinPackageCache::createInstance();
-        }
-
         ~Pool() override
         {
             {
@@ -130,7 +126,12 @@ void SkinWorkPool::post (std::function<void()> job)
         return; // the job goes unrun, as the ones still queued at shutdown do
 
     if (poolInstance == nullptr)
+    {
+        // The toolkit deletes what is deleted at shutdown in the reverse order of making: the cache
+        // made before the pool outlives the threads that use it.
+        SkinPackageCache::createInstance();
         poolInstance = new Pool();
+    }
 
     poolInstance->post (std::move (job));
 }

@@ -1,10 +1,19 @@
-// The built bundle in hosts that differ in what they give the plug-in: one without a run loop to
-// offer, which leaves the toolkit to serve the plug-in's sockets on a message thread of its own
-// while the host opens and closes editors on its thread, and one without any display.
+// The built bundle in hosts that differ in what they give the plug-in: a bare host that offers
+// the plug-in its run loop (the toolkit then serves the plug-in on the host's thread), the same
+// host offering none (the toolkit serves the plug-in on a message thread of its own while the
+// host calls the editor view on its thread), the project's host, and one without any display.
 #include <gtest/gtest.h>
 
+#include <iostream>
+
+#include "core/parameters/ParameterManager.h"
+#include "core/state/BasePlugin.h"
+#include "editor/BasePluginEditor.h"
+#include "effect/KorvalinParameterIndex.h"
+#include "plugin/PluginAudioProcessor.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestDataFolders.h"
+#include "widgets/ImgKnob.h"
 
 namespace
 {
@@ -48,18 +57,86 @@ juce::File pluginModule()
 {
     return juce::File (KORVALIN_VST3_BUNDLE_PATH).getChildFile ("Contents/x86_64-linux/Korvalin.so");
 }
+
+ImgKnob* findKnob (juce::Component& root, const Parameter* parameter)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* knob = dynamic_cast<ImgKnob*> (child); knob != nullptr && knob->getParameter (0) == parameter)
+            return knob;
+        if (auto* found = findKnob (*child, parameter))
+            return found;
+    }
+    return nullptr;
+}
+
+/** The output volume knob's centre in a new editor at its first size, as the bundle shows it. */
+juce::Point<int> outputKnobCentre()
+{
+    useFactoryContentAsAppData();
+    PluginAudioProcessor processor;
+    auto* editor = dynamic_cast<BasePluginEditor*> (processor.getPlugin().getEditor());
+    if (editor == nullptr)
+        return {};
+    editor->readyForDisplay();
+    auto* volume = processor.getPlugin().getParameterManager().getParameter (KorvalinParameterIndex::outputVolume);
+    auto* knob = editor->getSkinPanel() != nullptr ? findKnob (*editor->getSkinPanel(), volume) : nullptr;
+    return knob != nullptr ? editor->getLocalArea (knob, knob->getLocalBounds()).getCentre() : juce::Point<int>();
+}
+
+juce::String closedLine (int cycle)
+{
+    return "editor " + juce::String (cycle) + " closed";
+}
 } // namespace
 
 // Each editor is closed while its desktop-drop connection has events waiting (the host window
-// changed just before), on the host's thread, while the plug-in's own message thread serves that
-// connection: the toolkit may then still run the connection's callback in the same pass, after
-// the editor has closed it. Closing must never end the host.
-TEST (Vst3EditorLife, EditorsOpenAndCloseInAHostWithoutARunLoopWhileTheirDropConnectionIsServed)
+// changed just before), on the host's thread, which the host's run loop made the plug-in's
+// message thread: the toolkit may then still run the connection's callback in the same pass,
+// after the editor has closed it. Closing must never end the host, and the plug-in is served only
+// through the run loop it was offered.
+TEST (Vst3EditorLife, EditorsOpenAndCloseInAHostWithARunLoopWhileTheirDropConnectionIsServed)
 {
     constexpr int cycles = 16;
     const auto run = runInADisplayOfItsOwn ({ sibling ("korvalin-bare-host"), KORVALIN_VST3_BUNDLE_PATH, "--cycles", juce::String (cycles) });
     ASSERT_EQ (run.exitCode, 0) << run.output;
-    EXPECT_TRUE (run.output.contains ("editor " + juce::String (cycles) + " closed") && run.output.contains ("done")) << run.output;
+    EXPECT_TRUE (run.output.contains (closedLine (cycles)) && run.output.contains ("done")) << run.output;
+    EXPECT_FALSE (run.output.contains ("run loop served 0 calls")) << run.output;
+}
+
+// A host without a run loop calls the view on its thread while the toolkit's own message thread
+// serves the editor: what it can rely on there is that opening and closing neither hangs nor ends
+// it (the toolkit's own data races in that case are accepted, docs/ARCHITECTURE.md).
+TEST (Vst3EditorLife, EditorsOpenAndCloseInAHostWithoutARunLoop)
+{
+    constexpr int cycles = 30;
+    const auto run = runInADisplayOfItsOwn ({ sibling ("korvalin-bare-host"), KORVALIN_VST3_BUNDLE_PATH, "--no-run-loop", "--cycles",
+                                              juce::String (cycles) });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains (closedLine (cycles)) && run.output.contains ("done")) << run.output;
+}
+
+// A host without a run loop that holds a mutex of its own around its view calls, and takes it in
+// its component handler, while the user drags a knob (the plug-in's message thread calls the
+// handler) and a state loads every 200 ms: no view call may wait on the plug-in's message
+// thread, which may be waiting for the host.
+TEST (Vst3EditorLife, AHostHoldingItsOwnLockAroundViewCallsNeverWaitsOnThePluginsMessageThread)
+{
+    const auto knob = outputKnobCentre();
+    ASSERT_NE (knob, juce::Point<int>());
+    std::cout << "the knob dragged: " << knob.x << "," << knob.y << std::endl;
+    for (int run = 1; run <= 5; ++run)
+    {
+        const auto result = runInADisplayOfItsOwn ({ sibling ("korvalin-bare-host"), KORVALIN_VST3_BUNDLE_PATH, "--no-run-loop", "--cycles",
+                                                     "1", "--host-lock", "2", "--knob", juce::String (knob.x) + "," + juce::String (knob.y) });
+        ASSERT_EQ (result.exitCode, 0) << "run " << run << ": " << result.output;
+        const auto report = result.output.fromFirstOccurrenceOf ("host lock:", false, false);
+        const auto longest = report.fromFirstOccurrenceOf ("longest view call ", false, false).upToFirstOccurrenceOf (" ms", false, false);
+        ASSERT_TRUE (longest.isNotEmpty()) << result.output;
+        std::cout << "run " << run << ": " << report.upToFirstOccurrenceOf ("\n", false, false).trim() << std::endl;
+        EXPECT_LT (longest.getDoubleValue(), 100.0) << "run " << run << ": " << result.output;
+        EXPECT_TRUE (report.contains ("state loads ") && ! report.contains ("state loads 0,")) << result.output;
+    }
 }
 
 // The project's host (JUCE's VST3 hosting) gives the plug-in its run loop while an editor is open

@@ -85,9 +85,14 @@ BundleModule::BundleModule()
     using Entry = bool (*) (void*);
     if (auto* entry = (Entry) library.getFunction ("ModuleEntry"))
         entered = entry (library.getNativeHandle());
+    factory = callGetPluginFactory();
+}
+
+IPluginFactory* BundleModule::callGetPluginFactory()
+{
     using GetFactory = IPluginFactory* (*)();
-    if (auto* getFactory = (GetFactory) library.getFunction ("GetPluginFactory"))
-        factory = getFactory();
+    auto* getFactory = (GetFactory) library.getFunction ("GetPluginFactory");
+    return getFactory != nullptr ? getFactory() : nullptr;
 }
 
 BundleModule::~BundleModule()

@@ -69,6 +69,9 @@ public:
     BundleModule();
     ~BundleModule();
 
+    /** What the module's entry point answers when called again (a reference of the caller's). */
+    Steinberg::IPluginFactory* callGetPluginFactory();
+
     Steinberg::IPluginFactory* factory = nullptr;
 
 private:

@@ -1,23 +1,30 @@
-// A VST3 host with no run loop to offer: it embeds a bundle's editor in an X window of its own
-// through the bare VST3 interfaces, and its plug-in frame answers nothing but the frame itself.
-// The plug-in's toolkit then serves its sockets, timers and messages on a message thread of its
-// own, while this host opens and closes editors on its main thread, as JUCE-based hosts and
-// validators do. Each cycle makes a new instance, shows its editor until the editor takes
-// desktop drops (the drag protocol's proxy appears on the host window), and closes it while
+// A VST3 host that embeds a bundle's editor in an X window of its own through the bare VST3
+// interfaces. Its plug-in frame offers a run loop, as every Linux host that shows editors does:
+// the plug-in's descriptors and timers are then served on this host's main thread, which the
+// toolkit takes for its message thread. With --no-run-loop the frame answers nothing but itself,
+// and the toolkit serves the plug-in on a message thread of its own while this host calls the
+// view on its main thread. Each cycle makes a new instance, shows its editor until the editor
+// takes desktop drops (the drag protocol's proxy appears on the host window), and closes it while
 // another thread keeps resizing the host window (events on the plug-in's connection).
-//   korvalin-bare-host <bundle.vst3> [--cycles N] [--seconds S]
+//   korvalin-bare-host <bundle.vst3> [--cycles N] [--seconds S] [--no-run-loop]
+//                      [--host-lock S --knob X,Y]
 // Prints "editor N shown W x H" and "editor N closed" for each cycle, "done" at the end. Exit
 // code 0 when every cycle ran, 1 when the plug-in could not be loaded or an editor never took
-// drops. --seconds keeps each editor that long (default 0) before it is closed.
+// drops. --seconds keeps each editor that long (default 0) before it is closed. --host-lock makes
+// each shown editor a check of a host that holds a mutex of its own around its view calls and in
+// its component handler, for S seconds while X events drag the knob at X, Y of the editor
+// (HostLockCheck.h); exit code 1 when no edit came, 3 when a call hung.
 
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -30,18 +37,63 @@
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivstmessage.h>
 
+#include "HostLockCheck.h"
+#include "HostRunLoop.h"
+
 using namespace Steinberg;
 
 namespace
 {
 bool sameId (const TUID a, const TUID b) { return std::memcmp (a, b, sizeof (TUID)) == 0; }
 
+struct Options
+{
+    int cycles = 8;
+    double seconds = 0.0;
+    bool runLoop = true;
+    double hostLockSeconds = 0.0;
+    int knobX = 0, knobY = 0;
+};
+
+/** How this host waits: serving its run loop, or idle when it offers none. */
+class HostWaits
+{
+public:
+    explicit HostWaits (HostRunLoop* loop) : runLoop (loop) {}
+
+    bool until (const std::function<bool()>& done, std::chrono::steady_clock::duration longest)
+    {
+        if (runLoop != nullptr)
+            return runLoop->runUntil (done, longest);
+        const auto deadline = std::chrono::steady_clock::now() + longest;
+        while (! done())
+        {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+        return true;
+    }
+
+    void forMilliseconds (double milliseconds)
+    {
+        const auto length = std::chrono::duration_cast<std::chrono::steady_clock::duration> (std::chrono::duration<double, std::milli> (milliseconds));
+        if (runLoop != nullptr)
+            runLoop->runFor (length);
+        else
+            std::this_thread::sleep_for (length);
+    }
+
+private:
+    HostRunLoop* runLoop;
+};
+
 /** The host window and the frame the plug-in talks to: it resizes the window when asked and
-    offers no run loop. */
+    offers the host's run loop, if it has one. */
 class Frame final : public IPlugFrame
 {
 public:
-    Frame (Display* d, Window w) : display (d), window (w) {}
+    Frame (Display* d, Window w, HostRunLoop* loop) : display (d), window (w), runLoop (loop) {}
 
     tresult PLUGIN_API resizeView (IPlugView* view, ViewRect* size) override
     {
@@ -59,6 +111,11 @@ public:
             *object = this;
             return kResultOk;
         }
+        if (runLoop != nullptr && sameId (id, Linux::IRunLoop_iid))
+        {
+            *object = runLoop;
+            return kResultOk;
+        }
         *object = nullptr;
         return kNoInterface;
     }
@@ -69,6 +126,7 @@ public:
 private:
     Display* display;
     Window window;
+    HostRunLoop* runLoop;
 };
 
 Vst::IConnectionPoint* connectionPointOf (FUnknown* object)
@@ -93,8 +151,9 @@ bool hasProxy (Display* display, Window window, Atom xdndProxy)
     return present;
 }
 
-/** One instance, one editor: shown until it takes drops, kept for `seconds`, then closed. */
-bool cycle (IPluginFactory& factory, const TUID componentId, Display* display, int index, double seconds)
+/** One instance, one editor: shown until it takes drops, kept for a while (or checked under the
+    host's lock), then closed. */
+bool cycle (IPluginFactory& factory, const TUID componentId, Display* display, int index, const Options& options, HostRunLoop* runLoop)
 {
     FUnknown* made = nullptr;
     if (factory.createInstance (componentId, Vst::IComponent_iid, reinterpret_cast<void**> (&made)) != kResultOk || made == nullptr)
@@ -110,6 +169,10 @@ bool cycle (IPluginFactory& factory, const TUID componentId, Display* display, i
         return false;
     controller->initialize (nullptr);
 
+    std::recursive_mutex hostMutex;
+    LockedComponentHandler handler (hostMutex);
+    controller->setComponentHandler (&handler);
+
     auto* componentPoint = connectionPointOf (component);
     auto* controllerPoint = connectionPointOf (controller);
     if (componentPoint != nullptr && controllerPoint != nullptr)
@@ -118,7 +181,8 @@ bool cycle (IPluginFactory& factory, const TUID componentId, Display* display, i
         controllerPoint->connect (componentPoint);
     }
 
-    bool shown = false;
+    HostWaits wait (runLoop);
+    bool shown = false, checked = true;
     if (auto* view = controller->createView (Vst::ViewType::kEditor))
     {
         ViewRect size;
@@ -129,22 +193,23 @@ bool cycle (IPluginFactory& factory, const TUID componentId, Display* display, i
         XMapWindow (display, window);
         XSync (display, False);
 
-        Frame frame (display, window);
+        Frame frame (display, window, runLoop);
         view->setFrame (&frame);
         view->attached (reinterpret_cast<void*> (window), kPlatformTypeX11EmbedWindowID);
 
-        // The editor takes drops once it has shown at its size: the plug-in's own message thread
-        // has made its connection by then, and serves it from here on.
+        // The editor takes drops once it has shown at its size: the plug-in's message thread has
+        // made its connection by then, and serves it from here on.
         const auto xdndProxy = XInternAtom (display, "XdndProxy", False);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
-        while (! (shown = hasProxy (display, window, xdndProxy)) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        shown = wait.until ([&] { return hasProxy (display, window, xdndProxy); }, std::chrono::seconds (60));
 
         if (shown)
         {
             view->getSize (&size);
             std::cout << "editor " << index << " shown " << size.getWidth() << " x " << size.getHeight() << std::endl;
-            std::this_thread::sleep_for (std::chrono::duration<double> (seconds));
+            wait.forMilliseconds (1000.0 * options.seconds);
+            if (options.hostLockSeconds > 0.0)
+                checked = runHostLockCheck (*view, *component, *controller, handler, hostMutex, window, options.knobX, options.knobY,
+                                            options.hostLockSeconds, [&wait] (double ms) { wait.forMilliseconds (ms); });
         }
 
         // The host window keeps changing while the editor goes, as a DAW's may (on a connection
@@ -163,13 +228,13 @@ bool cycle (IPluginFactory& factory, const TUID componentId, Display* display, i
             }
             XCloseDisplay (other);
         });
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        wait.forMilliseconds (5.0);
         view->removed();
         view->setFrame (nullptr);
         view->release();
-        // The plug-in lets its connection go on its own thread a moment later (the editor stays,
-        // hidden): the window goes on changing meanwhile.
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        // The plug-in lets its connection go on its message thread a moment later (the editor
+        // stays, hidden): the window goes on changing meanwhile.
+        wait.forMilliseconds (50.0);
         closed.store (true);
         stir.join();
         XDestroyWindow (display, window);
@@ -184,30 +249,48 @@ bool cycle (IPluginFactory& factory, const TUID componentId, Display* display, i
         controllerPoint->release();
         componentPoint->release();
     }
+    controller->setComponentHandler (nullptr);
     controller->terminate();
     controller->release();
     component->terminate();
     component->release();
-    return shown;
+    if (! shown)
+        std::cerr << "editor " << index << " never took drops\n";
+    if (! checked)
+        std::cerr << "editor " << index << ": no edit reached the host while the knob was dragged\n";
+    return shown && checked;
+}
+
+bool readOptions (int argc, char** argv, Options& options)
+{
+    for (int i = 2; i < argc; ++i)
+    {
+        const std::string option = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (option == "--no-run-loop")
+            options.runLoop = false;
+        else if (option == "--cycles" && hasValue)
+            options.cycles = std::max (1, std::atoi (argv[++i]));
+        else if (option == "--seconds" && hasValue)
+            options.seconds = std::max (0.0, std::atof (argv[++i]));
+        else if (option == "--host-lock" && hasValue)
+            options.hostLockSeconds = std::max (0.0, std::atof (argv[++i]));
+        else if (option == "--knob" && hasValue && std::sscanf (argv[++i], "%d,%d", &options.knobX, &options.knobY) == 2)
+            continue;
+        else
+            return false;
+    }
+    return true;
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
-    if (argc < 2)
+    Options options;
+    if (argc < 2 || ! readOptions (argc, argv, options))
     {
-        std::cerr << "usage: korvalin-bare-host <bundle.vst3> [--cycles N] [--seconds S]\n";
+        std::cerr << "usage: korvalin-bare-host <bundle.vst3> [--cycles N] [--seconds S] [--no-run-loop] [--host-lock S --knob X,Y]\n";
         return 2;
-    }
-    int cycles = 8;
-    double seconds = 0.0;
-    for (int i = 2; i + 1 < argc; i += 2)
-    {
-        const std::string option = argv[i];
-        if (option == "--cycles")
-            cycles = std::max (1, std::atoi (argv[i + 1]));
-        else if (option == "--seconds")
-            seconds = std::max (0.0, std::atof (argv[i + 1]));
     }
 
     // Xlib is used from this thread only; the plug-in opens connections of its own.
@@ -236,6 +319,8 @@ int main (int argc, char** argv)
         return 1;
     }
 
+    // The plug-in keeps the run loop it was offered beyond each view: it lives as long as the host.
+    HostRunLoop runLoop;
     int result = 1;
     if (auto* factory = getFactory())
     {
@@ -252,10 +337,10 @@ int main (int argc, char** argv)
         }
 
         result = found ? 0 : 1;
-        for (int i = 1; i <= cycles && result == 0; ++i)
-            if (! cycle (*factory, componentId, display, i, seconds))
+        for (int i = 1; i <= options.cycles && result == 0; ++i)
+            if (! cycle (*factory, componentId, display, i, options, options.runLoop ? &runLoop : nullptr))
             {
-                std::cerr << "editor " << i << " never took drops\n";
+                std::cerr << "editor " << i << " failed\n";
                 result = 1;
             }
         factory->release();
@@ -263,6 +348,8 @@ int main (int argc, char** argv)
 
     exit();
     XCloseDisplay (display);
+    if (options.runLoop)
+        std::cout << "run loop served " << runLoop.getNumServed() << " calls" << std::endl;
     if (result == 0)
         std::cout << "done" << std::endl;
     return result;
