@@ -168,9 +168,11 @@ TEST_P (InstanceEndsInHost, TheOtherInstancesEditorOpensDrawsAndTakesAKnobDrag)
     steps.addArray ({ "host:open 1", "await-drawn", "await-state:<Preset name=\"Clean Stage\"", drag,
                       "await-state:<Preset name=\"*Clean Stage\"" });
 
+    // A screen just large enough for the windows (the docked browser's included): the menu's keys
+    // each wait for the whole screen to change.
     TemporaryFolder folder;
     const auto run = EditorDriver::drive (folder.folder.getChildFile ("UserData"), folder.folder.getChildFile ("out"), "Default/1180",
-                                          steps, "2600x1600", {}, {},
+                                          steps, "1400x1200", {}, {},
                                           "--instances " + juce::String (ending.instances) + " --open-first 2");
     ASSERT_EQ (run.exitCode, 0) << run.output;
 }
