@@ -28,4 +28,11 @@ Type* findChild (juce::Component& root, Wanted&& wanted)
     }
     return nullptr;
 }
+
+/** The first component of that type below root (depth first). */
+template <typename Type>
+Type* findChild (juce::Component& root)
+{
+    return findChild<Type> (root, [] (Type&) { return true; });
+}
 } // namespace ComponentSearch
