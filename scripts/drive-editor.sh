@@ -33,11 +33,17 @@
 #   other-window           shows another application's window beside the editor and clicks into
 #                          it; waits until that window is the active one
 #   state:NAME             writes that state to <out-folder>/NAME.xml
+#   host:COMMAND           hands the host a command of its own ("open K", "close K", "delete K"
+#                          with --instances, see the host's usage) and waits for its answer; an
+#                          opened editor is the one the later steps drive
+#   await-drawn            waits until the editor shows its picture (more than the few colours of
+#                          an empty or unpainted window)
 #   shot:NAME              saves a capture of the editor to <out-folder>/NAME.png
 # The host's log is printed at the end. Without a display it runs its own Xvfb (KORVALIN_SCREEN
 # sets its size), so it never shares a pointer or the keyboard with other tests. KORVALIN_STATE_IN
 # names a state (as the state step writes it) that the host restores before the editor opens, as
-# a DAW opening a project does.
+# a DAW opening a project does. KORVALIN_HOST_OPTIONS holds more options for the host (as
+# "--instances 3 --open-first 2").
 set -euo pipefail
 host=$1 bundle=$2 skin=$3 out=$4
 shift 4
@@ -48,6 +54,10 @@ mkdir -p "$out"
 
 hostOptions=()
 [ -n "${KORVALIN_STATE_IN:-}" ] && hostOptions=(--state-in "$KORVALIN_STATE_IN")
+if [ -n "${KORVALIN_HOST_OPTIONS:-}" ]; then
+    read -r -a more <<<"$KORVALIN_HOST_OPTIONS"
+    hostOptions+=("${more[@]}")
+fi
 open_editor "$host" "$bundle" "$skin" 300 "${hostOptions[@]}"
 
 fail() {
@@ -134,6 +144,18 @@ states=0
 
 active_window_of() { # <pid>
     [ "$(xdotool getactivewindow getwindowpid 2>/dev/null)" = "$1" ]
+}
+
+# The host's answer to a command of its own: a new line that says it was done.
+host_answered() { # <answer> <count before> <command>
+    grep -qxF "refused: $3" "$work/host.log" && fail "the host refused: $3"
+    [ "$(grep -cxF "$1" "$work/host.log")" -gt "$2" ]
+}
+
+# An editor shows its skin: far more colours than an empty or unpainted window has.
+editor_drawn() {
+    place
+    [ "$(import -window root -crop "${width}x${height}+${x0}+${y0}" +repage -format %k info: 2>/dev/null)" -gt 64 ] 2>/dev/null
 }
 
 pointer_at() {
@@ -245,6 +267,19 @@ for step in "$@"; do
             await "the state ${step#state:}" grep -qF "state written $out/${step#state:}.xml" "$work/host.log" ;;
         shot:*)
             capture "$out/${step#shot:}.png" ;;
+        host:*)
+            command=${step#host:}
+            case "$command" in
+                open\ *) answer="opened ${command#* }" ;;
+                close\ *) answer="closed ${command#* }" ;;
+                delete\ *) answer="deleted ${command#* }" ;;
+                *) echo "unknown host command: $command" >&2; exit 2 ;;
+            esac
+            before=$(grep -cxF "$answer" "$work/host.log" || true)
+            echo "$command" >&7
+            await "the host to answer '$command'" host_answered "$answer" "$before" "$command" ;;
+        await-drawn)
+            await "the editor to be drawn" editor_drawn ;;
         *)
             echo "unknown step: $step" >&2; exit 2 ;;
     esac

@@ -30,9 +30,11 @@ inline juce::String area (const char* step, juce::Rectangle<int> r)
 /** Runs the steps on this skin, with the build's factory content and this user folder; what the
     steps write (states, captures) goes to out. The host's home folder is home, or the user folder
     when none is given, so nothing reaches a real one. A stateIn file (as a "state:" step writes
-    it) is restored before the editor opens. */
+    it) is restored before the editor opens. hostOptions go to the host as they stand (as
+    "--instances 2 --open-first 2"). */
 inline Run drive (const juce::File& userData, const juce::File& out, const juce::String& skin, const juce::StringArray& steps,
-                  const juce::String& screen = "2600x1600", const juce::File& home = {}, const juce::File& stateIn = {})
+                  const juce::String& screen = "2600x1600", const juce::File& home = {}, const juce::File& stateIn = {},
+                  const juce::String& hostOptions = {})
 {
     const auto host = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("korvalin-host");
     const auto script = juce::File (KORVALIN_CONTENT_SOURCE_DIR).getSiblingFile ("scripts").getChildFile ("drive-editor.sh");
@@ -43,6 +45,7 @@ inline Run drive (const juce::File& userData, const juce::File& out, const juce:
                                 "KORVALIN_USERDATA_DIR=" + userData.getFullPathName(),
                                 "HOME=" + (home != juce::File() ? home : userData).getFullPathName(),
                                 "KORVALIN_STATE_IN=" + (stateIn != juce::File() ? stateIn.getFullPathName() : juce::String()),
+                                "KORVALIN_HOST_OPTIONS=" + hostOptions,
                                 "bash", script.getFullPathName(), host.getFullPathName(), KORVALIN_VST3_BUNDLE_PATH,
                                 skin, out.getFullPathName() };
     command.addArray (steps);

@@ -15,6 +15,7 @@
 #include "editor/BasePluginEditor.h"
 #include "effect/KorvalinParameterIndex.h"
 #include "plugin/PluginAudioProcessor.h"
+#include "tests/support/ComponentSearch.h"
 #include "tests/support/EditorDriver.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TemporaryFolder.h"
@@ -31,34 +32,8 @@ namespace
 using EditorDriver::area;
 using EditorDriver::drive;
 using EditorDriver::point;
-
-/** The first component of that type below root (depth first) that is wanted. */
-template <typename Type, typename Wanted>
-Type* findChild (juce::Component& root, Wanted&& wanted)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (auto* found = dynamic_cast<Type*> (child); found != nullptr && wanted (*found))
-            return found;
-        if (auto* found = findChild<Type> (*child, wanted))
-            return found;
-    }
-    return nullptr;
-}
-
-template <typename Type>
-Type* findChild (juce::Component& root)
-{
-    return findChild<Type> (root, [] (Type&) { return true; });
-}
-
-juce::Component* findById (juce::Component& root, const juce::String& id)
-{
-    for (auto* child : root.getChildren())
-        if (auto* found = child->getComponentID() == id ? child : findById (*child, id))
-            return found;
-    return nullptr;
-}
+using ComponentSearch::findById;
+using ComponentSearch::findChild;
 
 /** Where the user clicks: found on the same skin, built in this process. */
 struct Places

@@ -15,13 +15,13 @@ extern "C" void askToQuit (int) { askedToQuit.store (true); }
 class Window : public juce::DocumentWindow
 {
 public:
-    Window (const juce::String& title, juce::Component* editor)
+    Window (const juce::String& title, juce::Component* editor, juce::Point<int> topLeft = { 40, 40 })
         : juce::DocumentWindow (title, juce::Colours::black, juce::DocumentWindow::closeButton)
     {
         setUsingNativeTitleBar (true);
         setContentOwned (editor, true);
         setResizable (false, false);
-        setTopLeftPosition (40, 40);
+        setTopLeftPosition (topLeft);
         setVisible (true);
     }
 
@@ -32,9 +32,12 @@ public:
 class Watch : public juce::Timer
 {
 public:
+    /** With reportAgain, the sizes are reported again once they hold after afterShown (which
+        may change them); else only their later changes are. */
     Watch (juce::Component& e, juce::Component& w, double seconds, double asked, std::function<void()> then,
-           std::function<void()> timeUp)
-        : editor (e), window (w), afterShown (std::move (then)), whenTimeIsUp (std::move (timeUp)), askedMs (asked),
+           std::function<void()> timeUp, bool reportAgain = true)
+        : editor (e), window (w), afterShown (std::move (then)), whenTimeIsUp (std::move (timeUp)), againAfterShown (reportAgain),
+          askedMs (asked),
           end (juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0)
     {
         startTimer (2);
@@ -72,7 +75,7 @@ public:
                 if (auto then = std::exchange (afterShown, nullptr))
                 {
                     then();
-                    reported = false;
+                    reported = ! againAfterShown;
                     showingTicks = 0;
                 }
             }
@@ -113,6 +116,7 @@ private:
     juce::Component& editor;
     juce::Component& window;
     std::function<void()> afterShown, whenTimeIsUp;
+    const bool againAfterShown;
     double askedMs, end;
     bool reported = false, onScreen = false;
     int showingTicks = 0;
@@ -180,6 +184,33 @@ bool show (juce::AudioPluginInstance& plugin, double seconds, std::function<void
     watch.reset();
     window.reset();
     return hasEditor;
+}
+
+struct Beside::Parts
+{
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Watch> watch;
+};
+
+std::unique_ptr<Beside> Beside::open (juce::AudioPluginInstance& plugin, juce::Point<int> topLeft, std::function<void()> afterShown)
+{
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    auto* editor = plugin.createEditorIfNeeded();
+    if (editor == nullptr)
+        return nullptr;
+    auto parts = std::make_unique<Parts>();
+    parts->window = std::make_unique<Window> (plugin.getName(), editor, topLeft);
+    // Open until deleted: its time never runs out.
+    parts->watch = std::make_unique<Watch> (*editor, *parts->window, 1.0e9, started, std::move (afterShown), [] {}, false);
+    return std::unique_ptr<Beside> (new Beside (std::move (parts)));
+}
+
+Beside::Beside (std::unique_ptr<Parts> p) : parts (std::move (p)) {}
+
+Beside::~Beside()
+{
+    parts->watch.reset();
+    parts->window.reset();
 }
 
 void showEmpty (int width, int height, double seconds)

@@ -2,6 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+#include <memory>
+
 /** Shows a plug-in's editor in a desktop window of this host for a while, as a DAW shows it: for
     looking at the editor and for screen captures at the X level. Message thread. */
 namespace EditorWindow
@@ -23,5 +26,23 @@ bool show (juce::AudioPluginInstance& plugin, double seconds, std::function<void
 /** Shows an empty window of the given content size for `seconds` instead of an editor, reported
     the same way: the host's own share of what an open editor costs, for benchmarks. */
 void showEmpty (int width, int height, double seconds);
+
+/** An editor in a window of its own, beside other instances' windows (as a DAW shows the editors
+    of plug-ins on several tracks), reported as show() reports it; the window closes, and the
+    host's editor goes, when this is deleted. Message thread. */
+class Beside
+{
+public:
+    /** Null when the plug-in has no editor. afterShown runs once the editor shows at a size that
+        holds, after that report. */
+    static std::unique_ptr<Beside> open (juce::AudioPluginInstance& plugin, juce::Point<int> topLeft,
+                                         std::function<void()> afterShown);
+    ~Beside();
+
+private:
+    struct Parts;
+    explicit Beside (std::unique_ptr<Parts>);
+    std::unique_ptr<Parts> parts;
+};
 
 } // namespace EditorWindow

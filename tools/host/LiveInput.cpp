@@ -91,7 +91,7 @@ void LiveInput::command (const juce::String& line)
     {
         juce::MessageManager::getInstance()->stopDispatchLoop();
     }
-    else if (words.size() > 0)
+    else if (words.size() > 0 && (otherCommands == nullptr || ! otherCommands (line)))
     {
         std::cout << "unknown command: " << line << std::endl;
     }

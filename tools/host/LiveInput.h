@@ -11,6 +11,7 @@
         cc C V      MIDI controller C set to V (channel 1) in the next block
         state FILE  writes the plug-in's state to FILE as the host would store it now
         quit        closes the editor
+    and hands other lines to the host's other commands (setOtherCommands).
     so a script can drive the editor and the plug-in's MIDI input together (MIDI learn). Each
     command is answered on standard output once its block has been processed ("cc done C V"),
     a state once it is written ("state written FILE").
@@ -23,6 +24,10 @@ public:
                std::function<bool (const juce::File&)> writeState);
     ~LiveInput() override;
 
+    /** Lines that are none of the commands above go here first (another part of the host's,
+        such as InstanceSet::command); it answers false when they are not its own either. */
+    void setOtherCommands (std::function<bool (const juce::String&)> handler) { otherCommands = std::move (handler); }
+
 private:
     struct Reader;
 
@@ -34,6 +39,7 @@ private:
     const int blockSize;
     const bool noise;
     std::function<bool (const juce::File&)> writeState;
+    std::function<bool (const juce::String&)> otherCommands;
     juce::AudioBuffer<float> block;
     juce::MidiBuffer midi;
     juce::CriticalSection pendingLock; // commands handed from the message thread to the audio thread

@@ -4,6 +4,7 @@
 
 #include "BundleHost.h"
 #include "EditorWindow.h"
+#include "InstanceSet.h"
 #include "LiveInput.h"
 #include "StandardOutput.h"
 #include "core/xml/SafeFile.h"
@@ -29,7 +30,11 @@ const char* usage =
     "                       each of a fresh instance of the bundle in this process, for S seconds each;\n"
     "                       --empty-window shows an empty window of the skin's size instead of the\n"
     "                       editor (the host's own share, for benchmarks); --open-after T asks for\n"
-    "                       the first editor T seconds after loading the plug-in (default at once)\n"
+    "                       the first editor T seconds after loading the plug-in (default at once);\n"
+    "                       --instances N loads N instances of the bundle side by side, shows the\n"
+    "                       editor of instance --open-first K (default 1) and, with --live, takes\n"
+    "                       \"open K\", \"close K\" and \"delete K\" lines (the live input, the state\n"
+    "                       and --set go to instance 1)\n"
     "options:\n"
     "  --seconds S          length of a generated input (default 2)\n"
     "  --ring-out           render on after the input for the tail the plug-in reports\n"
@@ -62,7 +67,7 @@ struct Options
     juce::String command, bundle, out, in, stateIn, stateOut, preset, skin, thenSkin;
     bool impulse = false, noise = false, ringOut = false, live = false, compensateLatency = true, emptyWindow = false;
     double seconds = 2.0, rate = 0.0, openAfter = 0.0;
-    int block = 512, again = 0, exports = 0;
+    int block = 512, again = 0, exports = 0, instances = 1, openFirst = 1;
     juce::String presetBeforeExport;
     juce::StringArray settings;
     std::vector<BundleHost::ControllerEvent> controllers;
@@ -93,6 +98,8 @@ bool parse (int argc, char** argv, Options& options)
         else if (arg == "--rate") options.rate = next().getDoubleValue();
         else if (arg == "--block") options.block = next().getIntValue();
         else if (arg == "--again") options.again = next().getIntValue();
+        else if (arg == "--instances") options.instances = next().getIntValue();
+        else if (arg == "--open-first") options.openFirst = next().getIntValue();
         else if (arg == "--exports") options.exports = next().getIntValue();
         else if (arg == "--preset-before-export") options.presetBeforeExport = next();
         else if (arg == "--set") options.settings.add (next());
@@ -120,7 +127,9 @@ bool parse (int argc, char** argv, Options& options)
     const bool validRate = options.rate == 0.0 || (options.rate >= 8000.0 && options.rate <= 768000.0);
     const bool validExports = options.exports >= 0 && options.exports <= 1000
                               && (options.exports > 0 || options.presetBeforeExport.isEmpty());
-    return validRate && validExports && options.again >= 0 && options.again <= 100 && options.block >= 1 && options.block <= 65536 && options.seconds > 0.0 && options.seconds <= 3600.0;
+    const bool validInstances = options.instances >= 1 && options.instances <= 16 && options.openFirst >= 1
+                                && options.openFirst <= options.instances;
+    return validRate && validExports && validInstances && options.again >= 0 && options.again <= 100 && options.block >= 1 && options.block <= 65536 && options.seconds > 0.0 && options.seconds <= 3600.0;
 }
 
 bool readInput (const Options& options, juce::AudioBuffer<float>& input, double& rate)
@@ -285,6 +294,48 @@ int exportAgainAndAgain (BundleHost& host, const Options& options, const juce::A
     return 0;
 }
 
+/** Another instance of the bundle in this process, with the skin asked for; null (and why, on the
+    standard error) when it cannot be loaded. */
+std::unique_ptr<BundleHost> loadAnother (const Options& options)
+{
+    auto another = std::make_unique<BundleHost>();
+    if (auto error = another->load (juce::File::getCurrentWorkingDirectory().getChildFile (options.bundle)); error.isNotEmpty())
+    {
+        std::cerr << error << "\n";
+        return nullptr;
+    }
+    if (options.skin.isNotEmpty())
+        another->requestSkin (options.skin.upToFirstOccurrenceOf ("/", false, false),
+                              options.skin.fromFirstOccurrenceOf ("/", false, false));
+    return another;
+}
+
+/** The editor command with several instances side by side (InstanceSet): runs until "quit" or
+    the time is up. */
+bool showInstances (juce::AudioPluginInstance& first, LiveInput* live, const Options& options)
+{
+    std::vector<std::unique_ptr<BundleHost>> loaded;
+    for (int number = 2; number <= options.instances; ++number)
+    {
+        loaded.push_back (loadAnother (options));
+        if (loaded.back() == nullptr)
+            return false;
+    }
+    InstanceSet instances (first, std::move (loaded));
+    if (live != nullptr)
+        live->setOtherCommands ([&instances] (const juce::String& line) { return instances.command (line); });
+    const bool shown = instances.open (options.openFirst);
+    if (shown)
+    {
+        juce::Timer::callAfterDelay (juce::roundToInt (options.seconds * 1000.0),
+                                     [] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
+        juce::MessageManager::getInstance()->runDispatchLoop();
+    }
+    if (live != nullptr)
+        live->setOtherCommands (nullptr);
+    return shown;
+}
+
 int run (const Options& options)
 {
     BundleHost host;
@@ -357,15 +408,9 @@ int run (const Options& options)
         {
             if ((int) others.size() >= options.again)
                 return nullptr;
-            auto another = std::make_unique<BundleHost>();
-            if (auto error = another->load (juce::File::getCurrentWorkingDirectory().getChildFile (options.bundle)); error.isNotEmpty())
-            {
-                std::cerr << error << "\n";
+            auto another = loadAnother (options);
+            if (another == nullptr)
                 return nullptr;
-            }
-            if (options.skin.isNotEmpty())
-                another->requestSkin (options.skin.upToFirstOccurrenceOf ("/", false, false),
-                                      options.skin.fromFirstOccurrenceOf ("/", false, false));
             others.push_back (std::move (another));
             return others.back()->plugin();
         };
@@ -374,6 +419,14 @@ int run (const Options& options)
             // The skins are named by their width; the window takes the product skin's proportions.
             const int width = juce::jmax (320, options.skin.fromFirstOccurrenceOf ("/", false, false).getIntValue());
             EditorWindow::showEmpty (width, width * 640 / 1180, options.seconds);
+        }
+        else if (options.instances > 1)
+        {
+            if (! showInstances (plugin, live.get(), options))
+            {
+                std::cerr << "the instances could not be loaded, or have no editor\n";
+                return 1;
+            }
         }
         else if (! EditorWindow::show (plugin, options.seconds, thenSkin, nextPlugin, options.openAfter))
         {
