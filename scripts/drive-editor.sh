@@ -11,9 +11,14 @@
 #   drag:X,Y,X2,Y2         presses the left button at X,Y, moves to X2,Y2 and lets go
 #   cc:C=V                 MIDI controller C set to V through the host's MIDI input; waits until
 #                          the plug-in has had it
-#   type:TEXT              types TEXT;  key:KEYS  presses keys (xdotool names, e.g. ctrl+a Return)
-#   menu-key:KEYS          presses the keys one by one, each once the screen showed the last one's
-#                          answer (a popup menu's highlight moving, a submenu opening)
+#   type:TEXT              types TEXT;  key:KEYS  presses keys (xdotool names, e.g. ctrl+a Return);
+#                          both once the editor has the keyboard, in its view or a menu it
+#                          opened (the X server gives a key to the window that has the focus when
+#                          it is pressed, and the view takes the focus only once it has handled
+#                          the click before)
+#   menu-key:KEYS          presses the keys one by one into the popup menu the last click opened,
+#                          each once a menu has the keyboard and, after the first, once the menus
+#                          showed the last one's answer (the highlight moving, a submenu opening)
 #   await-change:X,Y,W,H   waits until the area looks different from before the last click or
 #                          controller
 #   await-back:X,Y,W,H     waits until the area looks as it did before the last click again (a
@@ -105,13 +110,6 @@ area_back() {
     ! area_changed "$1"
 }
 
-screen_changed() {
-    import -window root "$work/screen-now.png"
-    local differing
-    differing=$(pixel_count "$(compare -metric AE "$work/screen-before.png" "$work/screen-now.png" null: 2>&1 || true)")
-    [ "$differing" -gt 200 ] 2>/dev/null
-}
-
 # The drag source's log says "drag action copy" once the target under the pointer takes the
 # files; until then the pointer moves a pixel to and fro, so the target hears new positions.
 drop_accepted() {
@@ -129,6 +127,51 @@ state_holds() {
     grep -qF -- "$1" "$file"
 }
 states=0
+
+# The plug-in's view: the innermost window on the editor's place when it showed (the host's
+# windows around it are the same size or larger). It keeps its window when the editor resizes.
+view_window() {
+    local id
+    id=$(xwininfo -root -tree | awk -v place="+$x0+$y0" -v size="${width}x$height+" '
+        $1 ~ /^0x/ && $NF == place && index($(NF - 1), size) == 1 {
+            depth = match($0, /[^ ]/)
+            if (depth > deepest) { deepest = depth; id = $1 }
+        }
+        END { print id }')
+    [ -n "$id" ] && echo $((id))
+}
+view=$(view_window || true)
+[ -n "$view" ] || fail "no window of the editor's view at $x0,$y0"
+
+# The toolkit names a popup menu's window (and each submenu's) "menu"; an open menu takes the
+# keyboard to its own window.
+menu_windows() {
+    xdotool search --onlyvisible --name '^menu$' 2>/dev/null | sort
+}
+
+menu_has_keys() {
+    local focused
+    focused=$(xdotool getwindowfocus -f 2>/dev/null) || return 1
+    menu_windows | grep -qx -- "$focused"
+}
+
+# The editor has the keyboard in its view or in a menu it opened.
+editor_has_keys() {
+    [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$view" ] || menu_has_keys
+}
+
+# A fingerprint of what the open menus show: it changes when a key moves the highlight or opens a
+# submenu. Only the menus' own windows are read, not the whole screen.
+menus_picture() {
+    local id
+    for id in $(menu_windows); do
+        import -window "$id" rgb:- 2>/dev/null | md5sum
+    done | md5sum
+}
+
+menus_changed() {
+    [ "$(menus_picture)" != "$1" ]
+}
 
 pointer_at() {
     [ "$(xdotool getmouselocation --shell | head -n 2 | tr '\n' ' ')" = "X=$1 Y=$2 " ]
@@ -183,14 +226,17 @@ for step in "$@"; do
             pointer "$tx,$ty"
             xdotool mouseup 1 ;;
         type:*)
+            await "the editor to have the keyboard" editor_has_keys
             xdotool type --delay 40 -- "${step#type:}" ;;
         key:*)
+            await "the editor to have the keyboard" editor_has_keys
             xdotool key --delay 40 ${step#key:} ;;
         menu-key:*)
             for key in ${step#menu-key:}; do
-                import -window root "$work/screen-before.png"
+                await "a popup menu to have the keyboard" menu_has_keys
+                before=$(menus_picture)
                 xdotool key "$key"
-                await "the screen to answer the key $key" screen_changed
+                await "the menu to answer the key $key" menus_changed "$before"
             done ;;
         await-change:*)
             await "a change at ${step#await-change:}" area_changed "${step#await-change:}" ;;
