@@ -143,21 +143,21 @@ view_window() {
 view=$(view_window || true)
 [ -n "$view" ] || fail "no window of the editor's view at $x0,$y0"
 
-# The toolkit names a popup menu's window (and each submenu's) "menu"; an open menu takes the
-# keyboard to its own window.
+# The toolkit names a popup menu's window (and each submenu's) "menu".
 menu_windows() {
     xdotool search --onlyvisible --name '^menu$' 2>/dev/null | sort
 }
 
-menu_has_keys() {
+# The editor has the keyboard in its view or in a menu it opened (a menu may take the focus to its
+# own window; either way its keys reach the menu in front).
+editor_has_keys() {
     local focused
     focused=$(xdotool getwindowfocus -f 2>/dev/null) || return 1
-    menu_windows | grep -qx -- "$focused"
+    [ "$focused" = "$view" ] || menu_windows | grep -qx -- "$focused"
 }
 
-# The editor has the keyboard in its view or in a menu it opened.
-editor_has_keys() {
-    [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$view" ] || menu_has_keys
+menu_has_keys() {
+    [ -n "$(menu_windows)" ] && editor_has_keys
 }
 
 # A fingerprint of what the open menus show: it changes when a key moves the highlight or opens a

@@ -14,7 +14,7 @@ extern char** environ;
 BoundedChild::~BoundedChild()
 {
     if (pid > 0 && ! ended)
-        endGroup();
+        endGroup (true);
     if (pipe >= 0)
         ::close (pipe);
 }
@@ -99,10 +99,24 @@ bool BoundedChild::hasExited() const
     return info.si_pid == pid;
 }
 
-void BoundedChild::endGroup()
+void BoundedChild::endGroup (bool stopFirst)
 {
-    // What the child started and left behind (still holding the pipe, perhaps) goes with it.
-    ::kill (-pid, SIGKILL);
+    // Asked to stop first, as a user's Ctrl+C would, so that a program cleans up after itself
+    // (a plug-in host removes its temporary folder); what has not ended a few seconds later is
+    // killed.
+    if (stopFirst)
+    {
+        ::kill (-pid, SIGTERM);
+        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+        while ((pipe >= 0 || ! hasExited()) && juce::Time::getMillisecondCounter() < deadline)
+        {
+            pollfd readable { pipe, POLLIN, 0 };
+            ::poll (&readable, 1, 50);
+            readAvailable();
+        }
+        if (pipe >= 0 || ! hasExited())
+            ::kill (-pid, SIGKILL);
+    }
     int status = 0;
     while (::waitpid (pid, &status, 0) < 0)
         if (errno != EINTR)
@@ -118,9 +132,11 @@ bool BoundedChild::poll()
     readAvailable();
     if (! hasExited())
         return false;
-    // All the child wrote is in the pipe now.
+    // All the child wrote is in the pipe now. A pipe still open is held by something the child
+    // started and left behind, which goes now; what it left that does not hold the pipe is its
+    // own to end.
     readAvailable();
-    endGroup();
+    endGroup (pipe >= 0);
     return true;
 }
 
@@ -132,9 +148,9 @@ ToolRun BoundedChild::finish (int timeoutMs)
         const auto now = juce::Time::getMillisecondCounter();
         if (now >= deadline)
         {
-            endGroup();
+            endGroup (true);
             readAvailable();
-            output << "\n(killed after " << timeoutMs / 1000 << " s: it had not ended)\n";
+            output << "\n(stopped after " << timeoutMs / 1000 << " s: it had not ended)\n";
             break;
         }
         pollfd readable { pipe, POLLIN, 0 };

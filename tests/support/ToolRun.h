@@ -15,8 +15,8 @@ struct ToolRun
     A child program whose output (stdout and stderr together) is read without ever waiting past a
     deadline. A plain read of a child's output waits until every process holding the pipe has
     closed it, which a grandchild left running (a helper the child forked) may never do; here the
-    child runs in a process group of its own, and when it has ended, or its time is up, whatever is
-    left of the group is killed and the pipe let go.
+    child runs in a process group of its own, and when it has ended with the pipe still held, or its
+    time is up, the group is stopped (SIGTERM, then SIGKILL) and the pipe let go.
 
     Not thread-safe: one thread (the test's) starts, polls and finishes it.
 */
@@ -24,7 +24,7 @@ class BoundedChild
 {
 public:
     BoundedChild() = default;
-    /** Kills what is left of a child that was not finished. */
+    /** Stops what is left of a child that was not finished. */
     ~BoundedChild();
 
     /** Starts the program with its arguments (empty arguments are left out, as the toolkit's
@@ -36,13 +36,13 @@ public:
     bool poll();
 
     /** Waits at most timeoutMs for the child to end, reading its output meanwhile; a child still
-        running then is killed with all it started, and its output says so. */
+        running then is stopped with all it started, and its output says so. */
     ToolRun finish (int timeoutMs);
 
 private:
     void readAvailable();
     bool hasExited() const;
-    void endGroup();
+    void endGroup (bool stopFirst);
 
     pid_t pid = -1;
     int pipe = -1;

@@ -18,7 +18,7 @@ TEST (ToolRun, AChildThatDoesNotEndIsStoppedAtTheLimitAndSaysSo)
     const auto run = runCommand ({ "sh", "-c", "echo begun; exec sleep 600" }, 300);
     EXPECT_NE (run.exitCode, 0);
     EXPECT_TRUE (run.output.startsWith ("begun")) << run.output;
-    EXPECT_TRUE (run.output.contains ("killed after")) << run.output;
+    EXPECT_TRUE (run.output.contains ("stopped after")) << run.output;
 }
 
 TEST (ToolRun, AProgramThatCannotBeStartedGivesNoRun)
