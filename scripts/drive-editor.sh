@@ -89,19 +89,21 @@ pixel_count() {
     printf '%.0f' "$1" 2>/dev/null || echo 0
 }
 
+# The pictures compared are the view's own window, not the screen, kept uncompressed: reading the
+# whole screen and writing a PNG of a large editor cost seconds a look on a busy machine.
 area_changed() {
     local x y w h beforeWidth beforeHeight
     IFS=, read -r x y w h <<<"$1"
-    capture "$work/now.png"
-    read -r beforeWidth beforeHeight < <(identify -format "%w %h" "$work/before.png")
+    import -window "$view" -crop "${w}x${h}+$x+$y" +repage "$work/now.ppm"
+    read -r beforeWidth beforeHeight < <(identify -format "%w %h" "$work/before.ppm")
     if [ $((x + w)) -gt "$beforeWidth" ] || [ $((y + h)) -gt "$beforeHeight" ]; then
         # The view has grown over the area since: it has changed once something is drawn there
         # (more than the window's one background colour).
-        [ "$(convert "$work/now.png[${w}x${h}+${x}+${y}]" -format %k info: 2>/dev/null)" -gt 16 ] 2>/dev/null
+        [ "$(identify -format %k "$work/now.ppm" 2>/dev/null)" -gt 16 ] 2>/dev/null
         return
     fi
     local differing
-    differing=$(pixel_count "$(compare -metric AE "$work/before.png[${w}x${h}+${x}+${y}]" "$work/now.png[${w}x${h}+${x}+${y}]" null: 2>&1 || true)")
+    differing=$(pixel_count "$(compare -metric AE "$work/before.ppm[${w}x${h}+${x}+${y}]" "$work/now.ppm" null: 2>&1 || true)")
     # A button under the pointer changing its frame is not enough: 2 % of the area must change.
     [ "$differing" -gt $((w * h / 50)) ] 2>/dev/null
 }
@@ -188,7 +190,7 @@ done
 pointer() { # <X,Y in the view> [button]
     place
     local x=$((x0 + ${1%,*})) y=$((y0 + ${1#*,}))
-    if [ $# -gt 1 ] && "$compares"; then capture "$work/before.png"; fi
+    if [ $# -gt 1 ] && "$compares"; then import -window "$view" "$work/before.ppm"; fi
     local click=()
     [ $# -gt 1 ] && click=(click "$2")
     if pointer_at "$x" "$y"; then
@@ -214,12 +216,12 @@ for step in "$@"; do
             pointer "${step#move:}" ;;
         cc:*)
             pair=${step#cc:}
-            if "$compares"; then capture "$work/before.png"; fi
+            if "$compares"; then import -window "$view" "$work/before.ppm"; fi
             echo "cc ${pair%=*} ${pair#*=}" >&7
             await "the host to play controller ${pair%=*}" grep -qF "cc done ${pair%=*} ${pair#*=}" "$work/host.log" ;;
         drag:*)
             IFS=, read -r fx fy tx ty <<<"${step#drag:}"
-            if "$compares"; then capture "$work/before.png"; fi
+            if "$compares"; then import -window "$view" "$work/before.ppm"; fi
             pointer "$fx,$fy"
             xdotool mousedown 1
             pointer "$(((fx + tx) / 2)),$(((fy + ty) / 2))"
