@@ -89,21 +89,48 @@ pixel_count() {
     printf '%.0f' "$1" 2>/dev/null || echo 0
 }
 
-# The pictures compared are the view's own window, not the screen, kept uncompressed: reading the
-# whole screen and writing a PNG of a large editor cost seconds a look on a busy machine.
-area_changed() {
-    local x y w h beforeWidth beforeHeight
+# The pictures compared are of the view's own window, not the screen, and only of the area waited
+# on, kept uncompressed: reading the whole screen and writing a PNG of a large editor cost seconds
+# a look on a busy machine.
+view_area() { # <X,Y,W,H> <file>
+    local x y w h
     IFS=, read -r x y w h <<<"$1"
-    import -window "$view" -crop "${w}x${h}+$x+$y" +repage "$work/now.ppm"
-    read -r beforeWidth beforeHeight < <(identify -format "%w %h" "$work/before.ppm")
-    if [ $((x + w)) -gt "$beforeWidth" ] || [ $((y + h)) -gt "$beforeHeight" ]; then
+    import -window "$view" -crop "${w}x${h}+$x+$y" +repage "$2" 2>/dev/null || rm -f "$2"
+}
+
+# Before a click or a controller (the step at index $1), a picture of each area the steps up to
+# the next such one wait on.
+steps=("$@")
+before_file() {
+    echo "$work/before-${1//,/_}.ppm"
+}
+remember_before() {
+    local i step
+    rm -f "$work"/before-*.ppm
+    for ((i = $1 + 1; i < ${#steps[@]}; i++)); do
+        step=${steps[i]}
+        case "$step" in
+            click:* | right-click:* | ctrl-click:* | cc:* | drag:*) break ;;
+            await-change:* | await-back:*)
+                [ -f "$(before_file "${step#*:}")" ] || view_area "${step#*:}" "$(before_file "${step#*:}")" ;;
+        esac
+    done
+}
+
+area_changed() {
+    local x y w h before
+    IFS=, read -r x y w h <<<"$1"
+    before=$(before_file "$1")
+    view_area "$1" "$work/now.ppm"
+    [ -f "$work/now.ppm" ] || return 1
+    if [ "$(identify -format "%w %h" "$before" 2>/dev/null)" != "$w $h" ]; then
         # The view has grown over the area since: it has changed once something is drawn there
         # (more than the window's one background colour).
         [ "$(identify -format %k "$work/now.ppm" 2>/dev/null)" -gt 16 ] 2>/dev/null
         return
     fi
     local differing
-    differing=$(pixel_count "$(compare -metric AE "$work/before.ppm[${w}x${h}+${x}+${y}]" "$work/now.ppm" null: 2>&1 || true)")
+    differing=$(pixel_count "$(compare -metric AE "$before" "$work/now.ppm" null: 2>&1 || true)")
     # A button under the pointer changing its frame is not enough: 2 % of the area must change.
     [ "$differing" -gt $((w * h / 50)) ] 2>/dev/null
 }
@@ -179,18 +206,12 @@ pointer_at() {
     [ "$(xdotool getmouselocation --shell | head -n 2 | tr '\n' ' ')" = "X=$1 Y=$2 " ]
 }
 
-# Only a run that waits for a change needs the picture from before each click.
-compares=false
-for step in "$@"; do
-    case "$step" in await-change:* | await-back:*) compares=true ;; esac
-done
-
 # The pointer goes to a point of the view; with a button, it clicks there as soon as it has
 # arrived, as a user's quick click does.
 pointer() { # <X,Y in the view> [button]
     place
     local x=$((x0 + ${1%,*})) y=$((y0 + ${1#*,}))
-    if [ $# -gt 1 ] && "$compares"; then import -window "$view" "$work/before.ppm"; fi
+    [ $# -gt 1 ] && remember_before "$index"
     local click=()
     [ $# -gt 1 ] && click=(click "$2")
     if pointer_at "$x" "$y"; then
@@ -202,7 +223,8 @@ pointer() { # <X,Y in the view> [button]
     return 0
 }
 
-for step in "$@"; do
+for ((index = 0; index < ${#steps[@]}; index++)); do
+    step=${steps[index]}
     case "$step" in
         click:*)
             pointer "${step#click:}" 1 ;;
@@ -216,12 +238,12 @@ for step in "$@"; do
             pointer "${step#move:}" ;;
         cc:*)
             pair=${step#cc:}
-            if "$compares"; then import -window "$view" "$work/before.ppm"; fi
+            remember_before "$index"
             echo "cc ${pair%=*} ${pair#*=}" >&7
             await "the host to play controller ${pair%=*}" grep -qF "cc done ${pair%=*} ${pair#*=}" "$work/host.log" ;;
         drag:*)
             IFS=, read -r fx fy tx ty <<<"${step#drag:}"
-            if "$compares"; then import -window "$view" "$work/before.ppm"; fi
+            remember_before "$index"
             pointer "$fx,$fy"
             xdotool mousedown 1
             pointer "$(((fx + tx) / 2)),$(((fy + ty) / 2))"
