@@ -11,9 +11,14 @@
 #   drag:X,Y,X2,Y2         presses the left button at X,Y, moves to X2,Y2 and lets go
 #   cc:C=V                 MIDI controller C set to V through the host's MIDI input; waits until
 #                          the plug-in has had it
-#   type:TEXT              types TEXT;  key:KEYS  presses keys (xdotool names, e.g. ctrl+a Return)
-#   menu-key:KEYS          presses the keys one by one, each once the screen showed the last one's
-#                          answer (a popup menu's highlight moving, a submenu opening)
+#   type:TEXT              types TEXT;  key:KEYS  presses keys (xdotool names, e.g. ctrl+a Return);
+#                          both once the editor has the keyboard, in its view or a menu it
+#                          opened (the X server gives a key to the window that has the focus when
+#                          it is pressed, and the view takes the focus only once it has handled
+#                          the click before)
+#   menu-key:KEYS          presses the keys one by one into the popup menu the last click opened,
+#                          each once a menu has the keyboard and, after the first, once the menus
+#                          showed the last one's answer (the highlight moving, a submenu opening)
 #   await-change:X,Y,W,H   waits until the area looks different from before the last click or
 #                          controller
 #   await-back:X,Y,W,H     waits until the area looks as it did before the last click again (a
@@ -96,32 +101,54 @@ pixel_count() {
     printf '%.0f' "$1" 2>/dev/null || echo 0
 }
 
-area_changed() {
-    local x y w h beforeWidth beforeHeight
+# The pictures compared are of the view's own window, not the screen, and only of the area waited
+# on, kept uncompressed: reading the whole screen and writing a PNG of a large editor cost seconds
+# a look on a busy machine.
+view_area() { # <X,Y,W,H> <file>
+    local x y w h
     IFS=, read -r x y w h <<<"$1"
-    capture "$work/now.png"
-    read -r beforeWidth beforeHeight < <(identify -format "%w %h" "$work/before.png")
-    if [ $((x + w)) -gt "$beforeWidth" ] || [ $((y + h)) -gt "$beforeHeight" ]; then
+    import -window "$view" -crop "${w}x${h}+$x+$y" +repage "$2" 2>/dev/null || rm -f "$2"
+}
+
+# Before a click or a controller (the step at index $1), a picture of each area the steps up to
+# the next such one wait on.
+steps=("$@")
+before_file() {
+    echo "$work/before-${1//,/_}.ppm"
+}
+remember_before() {
+    local i step
+    rm -f "$work"/before-*.ppm
+    for ((i = $1 + 1; i < ${#steps[@]}; i++)); do
+        step=${steps[i]}
+        case "$step" in
+            click:* | right-click:* | ctrl-click:* | cc:* | drag:*) break ;;
+            await-change:* | await-back:*)
+                [ -f "$(before_file "${step#*:}")" ] || view_area "${step#*:}" "$(before_file "${step#*:}")" ;;
+        esac
+    done
+}
+
+area_changed() {
+    local x y w h before
+    IFS=, read -r x y w h <<<"$1"
+    before=$(before_file "$1")
+    view_area "$1" "$work/now.ppm"
+    [ -f "$work/now.ppm" ] || return 1
+    if [ "$(identify -format "%w %h" "$before" 2>/dev/null)" != "$w $h" ]; then
         # The view has grown over the area since: it has changed once something is drawn there
         # (more than the window's one background colour).
-        [ "$(convert "$work/now.png[${w}x${h}+${x}+${y}]" -format %k info: 2>/dev/null)" -gt 16 ] 2>/dev/null
+        [ "$(identify -format %k "$work/now.ppm" 2>/dev/null)" -gt 16 ] 2>/dev/null
         return
     fi
     local differing
-    differing=$(pixel_count "$(compare -metric AE "$work/before.png[${w}x${h}+${x}+${y}]" "$work/now.png[${w}x${h}+${x}+${y}]" null: 2>&1 || true)")
+    differing=$(pixel_count "$(compare -metric AE "$before" "$work/now.ppm" null: 2>&1 || true)")
     # A button under the pointer changing its frame is not enough: 2 % of the area must change.
     [ "$differing" -gt $((w * h / 50)) ] 2>/dev/null
 }
 
 area_back() {
     ! area_changed "$1"
-}
-
-screen_changed() {
-    import -window root "$work/screen-now.png"
-    local differing
-    differing=$(pixel_count "$(compare -metric AE "$work/screen-before.png" "$work/screen-now.png" null: 2>&1 || true)")
-    [ "$differing" -gt 200 ] 2>/dev/null
 }
 
 # The drag source's log says "drag action copy" once the target under the pointer takes the
@@ -158,22 +185,61 @@ editor_drawn() {
     [ "$(import -window root -crop "${width}x${height}+${x0}+${y0}" +repage -format %k info: 2>/dev/null)" -gt 64 ] 2>/dev/null
 }
 
+# The plug-in's view: the innermost window on the editor's place when it showed (the host's
+# windows around it are the same size or larger). It keeps its window when the editor resizes.
+view_window() {
+    local id
+    id=$(xwininfo -root -tree | awk -v place="+$x0+$y0" -v size="${width}x$height+" '
+        $1 ~ /^0x/ && $NF == place && index($(NF - 1), size) == 1 {
+            depth = match($0, /[^ ]/)
+            if (depth > deepest) { deepest = depth; id = $1 }
+        }
+        END { print id }')
+    [ -n "$id" ] && echo $((id))
+}
+view=$(view_window || true)
+[ -n "$view" ] || fail "no window of the editor's view at $x0,$y0"
+
+# The toolkit names a popup menu's window (and each submenu's) "menu".
+menu_windows() {
+    xdotool search --onlyvisible --name '^menu$' 2>/dev/null | sort
+}
+
+# The editor has the keyboard in its view or in a menu it opened (a menu may take the focus to its
+# own window; either way its keys reach the menu in front).
+editor_has_keys() {
+    local focused
+    focused=$(xdotool getwindowfocus -f 2>/dev/null) || return 1
+    [ "$focused" = "$view" ] || menu_windows | grep -qx -- "$focused"
+}
+
+menu_has_keys() {
+    [ -n "$(menu_windows)" ] && editor_has_keys
+}
+
+# A fingerprint of what the open menus show: it changes when a key moves the highlight or opens a
+# submenu. Only the menus' own windows are read, not the whole screen.
+menus_picture() {
+    local id
+    for id in $(menu_windows); do
+        import -window "$id" rgb:- 2>/dev/null | md5sum
+    done | md5sum
+}
+
+menus_changed() {
+    [ "$(menus_picture)" != "$1" ]
+}
+
 pointer_at() {
     [ "$(xdotool getmouselocation --shell | head -n 2 | tr '\n' ' ')" = "X=$1 Y=$2 " ]
 }
-
-# Only a run that waits for a change needs the picture from before each click.
-compares=false
-for step in "$@"; do
-    case "$step" in await-change:* | await-back:*) compares=true ;; esac
-done
 
 # The pointer goes to a point of the view; with a button, it clicks there as soon as it has
 # arrived, as a user's quick click does.
 pointer() { # <X,Y in the view> [button]
     place
     local x=$((x0 + ${1%,*})) y=$((y0 + ${1#*,}))
-    if [ $# -gt 1 ] && "$compares"; then capture "$work/before.png"; fi
+    [ $# -gt 1 ] && remember_before "$index"
     local click=()
     [ $# -gt 1 ] && click=(click "$2")
     if pointer_at "$x" "$y"; then
@@ -185,7 +251,8 @@ pointer() { # <X,Y in the view> [button]
     return 0
 }
 
-for step in "$@"; do
+for ((index = 0; index < ${#steps[@]}; index++)); do
+    step=${steps[index]}
     case "$step" in
         click:*)
             pointer "${step#click:}" 1 ;;
@@ -199,26 +266,29 @@ for step in "$@"; do
             pointer "${step#move:}" ;;
         cc:*)
             pair=${step#cc:}
-            if "$compares"; then capture "$work/before.png"; fi
+            remember_before "$index"
             echo "cc ${pair%=*} ${pair#*=}" >&7
             await "the host to play controller ${pair%=*}" grep -qF "cc done ${pair%=*} ${pair#*=}" "$work/host.log" ;;
         drag:*)
             IFS=, read -r fx fy tx ty <<<"${step#drag:}"
-            if "$compares"; then capture "$work/before.png"; fi
+            remember_before "$index"
             pointer "$fx,$fy"
             xdotool mousedown 1
             pointer "$(((fx + tx) / 2)),$(((fy + ty) / 2))"
             pointer "$tx,$ty"
             xdotool mouseup 1 ;;
         type:*)
+            await "the editor to have the keyboard" editor_has_keys
             xdotool type --delay 40 -- "${step#type:}" ;;
         key:*)
+            await "the editor to have the keyboard" editor_has_keys
             xdotool key --delay 40 ${step#key:} ;;
         menu-key:*)
             for key in ${step#menu-key:}; do
-                import -window root "$work/screen-before.png"
+                await "a popup menu to have the keyboard" menu_has_keys
+                before=$(menus_picture)
                 xdotool key "$key"
-                await "the screen to answer the key $key" screen_changed
+                await "the menu to answer the key $key" menus_changed "$before"
             done ;;
         await-change:*)
             await "a change at ${step#await-change:}" area_changed "${step#await-change:}" ;;

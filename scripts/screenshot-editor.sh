@@ -25,7 +25,8 @@ close_host() {
 # This host sometimes keeps the plug-in view at its first 128 x 128 when the view asks for its
 # size while the window is being mapped; a second opening then shows it at its size.
 for attempt in 1 2 3; do
-    "$host" editor "$bundle" --skin "$skin" --seconds $((8 * reports)) "$@" >"$work/host.log" 2>&1 & hostPid=$!
+    # The host's own time limit only stops one that was left behind: the capture closes it.
+    "$host" editor "$bundle" --skin "$skin" --seconds $((120 * reports)) "$@" >"$work/host.log" 2>&1 & hostPid=$!
     started+=($hostPid)
     for _ in $(seq 1 $((300 * reports))); do
         [ "$(grep -c "editor shown" "$work/host.log")" -ge "$reports" ] && break
@@ -41,7 +42,22 @@ for attempt in 1 2 3; do
     close_host
 done
 mkdir -p "$(dirname "$out")"
-import -window root -crop "${width}x${height}+${x}+${y}" +repage "$out"
+# The host reports the editor shown once its size has held a while, which on a busy machine may
+# come before the last paint reached the screen: the capture is taken once the editor is drawn
+# (the skin's many colours, not the window's one) and two looks in a row see the same picture.
+settled=false
+for _ in $(seq 1 600); do
+    import -window root -crop "${width}x${height}+${x}+${y}" +repage "$work/now.png"
+    if [ "$(identify -format %k "$work/now.png" 2>/dev/null)" -gt 64 ] 2>/dev/null \
+        && [ -f "$work/last.png" ] && compare -metric AE "$work/last.png" "$work/now.png" null: 2>/dev/null; then
+        settled=true
+        break
+    fi
+    mv "$work/now.png" "$work/last.png"
+    sleep 0.1
+done
+"$settled" || { cat "$work/host.log" >&2; echo "the editor was not drawn" >&2; exit 1; }
+mv "$work/now.png" "$out"
 close_host
 grep "^window" "$work/host.log" || true
 echo "Saved $out (${width} x ${height})"

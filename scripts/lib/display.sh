@@ -1,7 +1,9 @@
-# Sourced by scripts that show the editor: gives them an X display with a small window manager.
+# Sourced by scripts that show the editor: gives them an X display with a small window manager and,
+# on a display of its own, a desktop's settings daemon (scripts/lib/settings-daemon.sh).
 # The toolkit's X11 code asks the window manager for its atoms when it maps a window, so a bare
 # Xvfb is not enough. The caller sets `trap cleanup EXIT` and may add its own pids to `started`.
 # KORVALIN_SCREEN sets the size of a display of its own (default 2600x1600).
+source "$(dirname "${BASH_SOURCE[0]}")/settings-daemon.sh"
 work=$(mktemp -d)
 # The window manager's cache and the settings store the toolkit's theme check opens go in here and
 # away with it, not into the user's ~/.cache.
@@ -23,6 +25,8 @@ start_display() {
         while [ ! -s "$work/display" ] && [ "$SECONDS" -lt "$deadline" ] && kill -0 "$server" 2>/dev/null; do sleep 0.1; done
         [ -s "$work/display" ] || { echo "the X server did not start" >&2; exit 1; }
         export DISPLAY=":$(head -n 1 "$work/display")"
+        start_settings_daemon "$DISPLAY" "$work" || exit 1
+        [ -n "$settingsPid" ] && started+=("$settingsPid")
     fi
     # The window manager is ready once it names its check window on the root window; one that
     # ended before (it could not reach the server yet) is started again.

@@ -28,23 +28,7 @@ server_alive() { # <slot>: the slot's server is running
     [ -n "$pid" ] && [ -s "$pool/$1.display" ] && grep -qa Xvfb "/proc/$pid/cmdline" 2>/dev/null
 }
 
-# A desktop's settings daemon on each display, as a desktop session has one: without a theme
-# name and a scale from it, every GUI process the toolkit starts forks `gsettings` to ask for them,
-# and under AddressSanitizer a child forked while another thread holds the allocator's lock spins
-# for ever before it can run the program. The daemon ends with its server.
-start_settings_daemon() { # <slot>
-    command -v xsettingsd >/dev/null || return 0
-    local display settings="$pool/$1.xsettings.conf" log="$pool/$1.xsettingsd.log"
-    display=":$(head -n 1 "$pool/$1.display")"
-    printf 'Net/ThemeName "Adwaita"\nGdk/WindowScalingFactor 1\n' >"$settings"
-    DISPLAY=$display xsettingsd -c "$settings" 9>&- </dev/null >/dev/null 2>"$log" &
-    for _ in $(seq 1 1500); do
-        grep -q "Took ownership" "$log" 2>/dev/null && return 0
-        sleep 0.02
-    done
-    echo "test-display.sh: the settings daemon did not start on slot $1" >&2
-    exit 1
-}
+source "$(dirname "$0")/settings-daemon.sh"
 
 if [ "${1:-}" = --stop ]; then
     for pidfile in "$pool"/*.pid; do
@@ -96,7 +80,10 @@ if ! server_alive "$slot"; then
         echo "test-display.sh: Xvfb did not start for slot $slot" >&2
         exit 1
     fi
-    start_settings_daemon "$slot"
+    settings="$pool/$slot.xsettings"
+    mkdir -p "$settings"
+    start_settings_daemon ":$(head -n 1 "$pool/$slot.display")" "$settings" \
+        || { echo "test-display.sh: no settings daemon on slot $slot" >&2; exit 1; }
 fi
 
 export DISPLAY=":$(head -n 1 "$pool/$slot.display")"

@@ -12,6 +12,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestDataFolders.h"
+#include "tests/support/ToolRun.h"
 #include "widgets/PresetNameDisplay.h"
 
 // Last: its macros would rename what the headers above declare.
@@ -210,11 +211,11 @@ struct EditorWithBrowser
         juce::StringArray command { source.getFullPathName(), juce::String (list.getRight() - 30), juce::String (list.getCentreY()),
                                     type, payload.getFullPathName() };
         command.addArray (options);
-        juce::ChildProcess process;
-        if (! process.start (command))
+        BoundedChild dragSource;
+        if (! dragSource.start (command))
             return "the source did not start";
-        pumpMessagesUntil ([&process] { return ! process.isRunning(); }, 60000);
-        return process.readAllProcessOutput();
+        pumpMessagesUntil ([&dragSource] { return dragSource.poll(); }, 60000);
+        return dragSource.finish (0).output;
     }
 
     /** The message the browser shows, closed once read; empty when none is open. */

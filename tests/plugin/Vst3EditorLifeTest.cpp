@@ -13,6 +13,7 @@
 #include "plugin/PluginAudioProcessor.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestDataFolders.h"
+#include "tests/support/ToolRun.h"
 #include "widgets/ImgKnob.h"
 
 namespace
@@ -26,15 +27,8 @@ struct Run
 Run runTool (const juce::StringArray& command, int timeoutMs = 240000)
 {
     useFactoryContentAsAppData();
-    juce::ChildProcess process;
-    Run run;
-    if (process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-    {
-        run.output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (timeoutMs);
-        run.exitCode = (int) process.getExitCode();
-    }
-    return run;
+    const auto finished = runCommand (command, timeoutMs);
+    return { finished.exitCode, finished.output };
 }
 
 juce::String sibling (const char* name)

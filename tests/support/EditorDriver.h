@@ -3,16 +3,14 @@
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include "tests/support/ToolRun.h"
+
 /** scripts/drive-editor.sh from a test: the built bundle's editor in the project's host, in a
     display of the script's own, driven step by step with X-level clicks, keys and MIDI
     controllers; each step waits for what it needs (see the script for the steps). */
 namespace EditorDriver
 {
-struct Run
-{
-    int exitCode = -1;
-    juce::String output;
-};
+using Run = ToolRun;
 
 /** A step at a point of the editor's view: "click:X,Y", "right-click:X,Y". */
 inline juce::String point (const char* step, juce::Point<int> p)
@@ -50,13 +48,8 @@ inline Run drive (const juce::File& userData, const juce::File& out, const juce:
                                 skin, out.getFullPathName() };
     command.addArray (steps);
 
-    Run result;
-    juce::ChildProcess process;
-    if (! process.start (command))
-        return result;
-    result.output = "steps: " + steps.joinIntoString (" ") + "\n" + process.readAllProcessOutput();
-    process.waitForProcessToFinish (240000);
-    result.exitCode = (int) process.getExitCode();
+    auto result = runCommand (command, 240000);
+    result.output = "steps: " + steps.joinIntoString (" ") + "\n" + result.output;
     return result;
 }
 } // namespace EditorDriver

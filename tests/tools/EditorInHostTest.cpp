@@ -802,12 +802,8 @@ juce::AudioBuffer<float> renderImpulse (const juce::File& folder, const juce::St
     command.addArray (options);
 
     useFactoryContentAsAppData();
-    juce::ChildProcess process;
     juce::AudioBuffer<float> audio;
-    if (! process.start (command))
-        return audio;
-    const auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
+    const auto output = runCommand (command).output;
 
     juce::WavAudioFormat format;
     std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (wav.createInputStream().release(), true));

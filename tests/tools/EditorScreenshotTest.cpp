@@ -8,6 +8,7 @@
 #include <set>
 
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/ToolRun.h"
 
 namespace
 {
@@ -33,17 +34,14 @@ Capture capture (const juce::String& skin, const juce::StringArray& installed, c
     const auto host = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("korvalin-host");
     const auto script = juce::File (KORVALIN_CONTENT_SOURCE_DIR).getSiblingFile ("scripts").getChildFile ("screenshot-editor.sh");
 
-    juce::ChildProcess process;
     Capture result;
     juce::StringArray command { "env", "DISPLAY=", "KORVALIN_APPDATA_DIR=" + appData.folder.getFullPathName(), "bash",
                                 script.getFullPathName(), host.getFullPathName(), KORVALIN_VST3_BUNDLE_PATH, skin,
                                 out.getFullPathName() };
     command.addArray (hostOptions);
-    if (! process.start (command))
-        return result;
-    result.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (120000);
-    result.exitCode = (int) process.getExitCode();
+    const auto run = runCommand (command, 120000);
+    result.exitCode = run.exitCode;
+    result.output = run.output;
     result.image = juce::ImageFileFormat::loadFrom (out);
     return result;
 }

@@ -3,6 +3,7 @@
 #include "tests/support/StateDocument.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestDataFolders.h"
+#include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -33,14 +34,8 @@ HostRun runCommand (const juce::StringArray& command)
     // The child inherits the environment: factory content from this build, user data in the test folder.
     useTemporaryDataFolders();
     useFactoryContentAsAppData();
-    juce::ChildProcess process;
-    HostRun run;
-    if (process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-    {
-        run.output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (60000);
-        run.exitCode = (int) process.getExitCode();
-    }
+    const auto finished = runCommand (command);
+    const HostRun run { finished.exitCode, finished.output };
     useTemporaryDataFolders();
     return run;
 }

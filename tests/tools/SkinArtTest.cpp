@@ -5,6 +5,7 @@
 #include "core/content/Package.h"
 #include "skin/Skin.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/ToolRun.h"
 
 // The product skin as the build makes it: the documents kept in the repository, the art the tool
 // draws and the signed packages that hold both.
@@ -35,12 +36,10 @@ int framesInName (const juce::String& name)
 TEST (SkinArt, TheKeptDocumentsAreWhatTheLayoutWrites)
 {
     TemporaryFolder temp;
-    juce::ChildProcess tool;
-    ASSERT_TRUE (tool.start (juce::StringArray { KORVALIN_SKIN_ART_TOOL, "documents",
-                                                 juce::File (KORVALIN_CONTENT_SOURCE_DIR).getChildFile ("ReverbModels").getFullPathName(),
-                                                 temp.folder.getFullPathName() }));
-    tool.readAllProcessOutput();
-    ASSERT_EQ (tool.getExitCode(), 0u);
+    const auto tool = runCommand ({ KORVALIN_SKIN_ART_TOOL, "documents",
+                                    juce::File (KORVALIN_CONTENT_SOURCE_DIR).getChildFile ("ReverbModels").getFullPathName(),
+                                    temp.folder.getFullPathName() });
+    ASSERT_EQ (tool.exitCode, 0) << tool.output;
 
     for (const auto& theme : themes)
         for (const auto& size : sizes)
