@@ -14,10 +14,18 @@
 
 #include <benchmark/benchmark.h>
 
+namespace juce
+{
+// The Linux message queue's own dispatcher: the loops that wrap it are not compiled in this build.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <chrono>
+#include <thread>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -69,14 +77,29 @@ double idleSeconds()
     return seconds > 0.0 ? seconds : 30.0;
 }
 
+/** Runs the message loop as a host's does, waiting for each message without polling, until the
+    given time has passed (a thread of its own sleeps that long and posts the end). */
+void runMessageLoopFor (double seconds)
+{
+    bool over = false;
+    std::thread clock ([&over, seconds]
+    {
+        std::this_thread::sleep_for (std::chrono::duration<double> (seconds));
+        juce::MessageManager::callAsync ([&over] { over = true; });
+    });
+    while (! over)
+        juce::dispatchNextMessageOnSystemQueue (false);
+    clock.join();
+}
+
 /** Runs the message loop for the window and reports the process's CPU and wakeups over it. */
 void measureAtRest (benchmark::State& state)
 {
     // Whatever the making of the instances left to do is done before the window opens.
-    pumpMessageLoop (3000);
+    runMessageLoopFor (3.0);
     const auto seconds = idleSeconds();
     const auto before = readProcessTimes();
-    pumpMessageLoop ((int) (seconds * 1000.0));
+    runMessageLoopFor (seconds);
     const auto after = readProcessTimes();
     state.counters["cpu_percent"] = 100.0 * (after.cpuSeconds - before.cpuSeconds) / seconds;
     state.counters["wakeups_per_s"] = (after.switches - before.switches) / seconds;
