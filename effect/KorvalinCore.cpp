@@ -376,11 +376,12 @@ void KorvalinCore::beginContentChange (int type)
             roomMemoryUsed = false;
     }
 
+    // The FIFO between the rate converters keeps what it holds: it is the audio thread's, which
+    // does not read it while the load is open, and the few samples it holds are the first the
+    // room plays when the load ends, continuing the converters' own history. Zeroed, they would
+    // drop the output to zero for a sample or two as the room comes back.
     if (type == presetContent)
-    {
         engine.getRenderer().beginPresetChange();
-        engine.clearOutputFifos();
-    }
 
     const std::lock_guard<std::mutex> locked (settingsLock);
     // The new room starts from silence. The builder clears the room's memory before it builds

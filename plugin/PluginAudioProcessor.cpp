@@ -24,12 +24,14 @@ juce::String cutToLength (const juce::String& text, int maximumLength)
 
 //==================================================================================================
 PluginAudioProcessor::PluginAudioProcessorParameter::PluginAudioProcessorParameter (BasePlugin& owner,
+                                                                                    const SteppedValueReadBack& hostReadBack,
                                                                                     int hostSlot,
                                                                                     bool logicHost)
     // The slot number is the stable identity hosts bind automation to.
     : juce::AudioProcessorParameterWithID (juce::ParameterID { hostParameterIdOfSlot (hostSlot), 1 },
                                            owner.getHostSlotName (hostSlot)),
       plugin (owner),
+      readBack (hostReadBack),
       slot (hostSlot),
       isLogic (logicHost)
 {
@@ -60,6 +62,14 @@ juce::String PluginAudioProcessor::PluginAudioProcessorParameter::getText (float
 {
     if (isLogic)
         return NumericValueTexts::of (value);
+
+    // The text of the value held, whatever value is asked, with one exception: the value the host
+    // wrote last and reads back. While a host plays, the toolkit's controller keeps a value the
+    // host writes until the next process call brings it to the parameter (after an export, that
+    // may be the next export), and the host would read back the text of the value before.
+    if (value != plugin.getHostSlotValue (slot))
+        if (const auto written = readBack.controllerValueOf (slot); written && *written == value)
+            return cutToLength (plugin.getHostSlotTextOf (slot, value), maximumStringLength);
     return cutToLength (plugin.getHostSlotText (slot), maximumStringLength);
 }
 
@@ -134,7 +144,7 @@ void PluginAudioProcessor::createHostParameters()
 
     for (int slot = 0; slot < plugin->getHostSlotCount(); ++slot)
     {
-        auto hostParameter = std::make_unique<PluginAudioProcessorParameter> (*plugin, slot, isLogic);
+        auto hostParameter = std::make_unique<PluginAudioProcessorParameter> (*plugin, stepReadBack, slot, isLogic);
         auto* parameter = plugin->getHostSlotParameter (slot);
         const int groupNumber = parameter != nullptr ? manager.getGroupIndex (parameter->index) : -1;
 

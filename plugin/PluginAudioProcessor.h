@@ -21,7 +21,7 @@ public:
     class PluginAudioProcessorParameter : public juce::AudioProcessorParameterWithID
     {
     public:
-        PluginAudioProcessorParameter (BasePlugin& plugin, int slot, bool isLogic);
+        PluginAudioProcessorParameter (BasePlugin& plugin, const SteppedValueReadBack& readBack, int slot, bool isLogic);
 
         float getValue() const override;
         void setValue (float newValue) override;
@@ -41,6 +41,7 @@ public:
 
     private:
         BasePlugin& plugin;
+        const SteppedValueReadBack& readBack;
         const int slot;
         const bool isLogic;
     };

@@ -38,6 +38,23 @@ int placeOfSlot (const juce::AudioProcessor& processor, int slot)
                 return i;
     return -1;
 }
+
+/** The controller's identity of the slot's host parameter; none when it does not list it at the
+    slot's place. */
+std::optional<Steinberg::Vst::ParamID> identityAtController (Steinberg::Vst::EditController& editController,
+                                                             const juce::AudioProcessor& processor, int slot)
+{
+    // The toolkit lists the processor's parameters in the processor's order; the slot's host
+    // parameter is found by its identifier, and the controller's parameter at that place must
+    // carry the identity the toolkit derives from it, or an edit would reach another parameter.
+    const int index = placeOfSlot (processor, slot);
+    Steinberg::Vst::ParameterInfo info {};
+    if (index < 0 || index >= editController.getParameterCount()
+        || editController.getParameterInfo (index, info) != Steinberg::kResultOk
+        || info.id != vst3IdentityOf (hostParameterIdOfSlot (slot), index))
+        return std::nullopt;
+    return info.id;
+}
 } // namespace
 
 bool SteppedValueReadBack::controllerListens (juce::AudioProcessorListener* listener)
@@ -80,26 +97,31 @@ bool SteppedValueReadBack::tellHost (int slot, float value)
     return true;
 }
 
+std::optional<float> SteppedValueReadBack::controllerValueOf (int slot) const
+{
+    auto* editController = controller.load();
+    if (editController == nullptr)
+        return std::nullopt;
+    const auto identity = identityAtController (*editController, hostProcessor, slot);
+    if (! identity)
+        return std::nullopt;
+    return (float) editController->getParamNormalized (*identity);
+}
+
 bool SteppedValueReadBack::tellController (Steinberg::Vst::EditController& editController, int slot, float value)
 {
-    // The toolkit lists the processor's parameters in the processor's order; the slot's host
-    // parameter is found by its identifier, and the controller's parameter at that place must
-    // carry the identity the toolkit derives from it, or the edit would reach another parameter.
-    const int index = placeOfSlot (hostProcessor, slot);
-    Steinberg::Vst::ParameterInfo info {};
-    if (index < 0 || index >= editController.getParameterCount()
-        || editController.getParameterInfo (index, info) != Steinberg::kResultOk
-        || info.id != vst3IdentityOf (hostParameterIdOfSlot (slot), index))
+    const auto identity = identityAtController (editController, hostProcessor, slot);
+    if (! identity)
         return false;
 
     // The controller's value is what the host reads back, and a host may check an edit against
     // it, so it changes first.
-    editController.setParamNormalized (info.id, value);
+    editController.setParamNormalized (*identity, value);
     if (auto* handler = editController.getComponentHandler())
     {
-        handler->beginEdit (info.id);
-        handler->performEdit (info.id, value);
-        handler->endEdit (info.id);
+        handler->beginEdit (*identity);
+        handler->performEdit (*identity, value);
+        handler->endEdit (*identity);
     }
     return true;
 }

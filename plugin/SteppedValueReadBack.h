@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -58,6 +59,11 @@ public:
     /** False, telling nothing, on the host's thread when the controller cannot tell the slot
         (the message thread then tells it). */
     bool tellHost (int slot, float value) override;
+
+    /** Any thread but an audio thread: the value the edit controller holds for the slot's host
+        parameter (the host's last write, or the last value told to it), when a controller is
+        connected and lists that parameter. */
+    std::optional<float> controllerValueOf (int slot) const;
 
 private:
     bool tellController (Steinberg::Vst::EditController& editController, int slot, float value);

@@ -9,12 +9,15 @@
     processing) and the plug-in's own block. Outside its process calls the same thread takes the
     ordinary way: a host that loads a state or sets a value on the thread it processes on is then
     answered as on any other thread of its own (the toolkit keeps a state's values from echoing
-    back to the host only while it loads the state). The message thread never counts, so a host
-    or test that processes on it keeps the ordinary way throughout. */
+    back to the host only while it loads the state). The message thread (as looked up when a
+    plug-in is made and at each prepare and release) never counts, so a host or test that
+    processes on it keeps the ordinary way throughout. */
 namespace AudioThread
 {
 /** Audio thread, around a process call: the calling thread counts as an audio thread until the
-    outermost one ends. Lock-free after the first call on a thread. */
+    outermost one ends, unless it is the message thread forgetCurrent() last found. Lock-free and
+    without an allocation of its own (a new thread's first call touches thread-local storage,
+    which the system loader sets up for it). */
 class ProcessCall
 {
 public:
@@ -25,8 +28,9 @@ public:
     ProcessCall& operator= (const ProcessCall&) = delete;
 };
 
-/** Outside processing (prepare, release): whether the calling thread is the message thread is
-    asked again at its next process call (a host may have made it the message thread since). */
+/** Outside processing (prepare, release), any thread: looks up which thread is the message thread
+    now (a host's run loop may have taken that role over since), for the process calls that
+    follow. Takes the toolkit's lock on that identity; never on the audio thread. */
 void forgetCurrent() noexcept;
 
 /** Any thread, lock-free: whether the calling thread is inside a process call, and not the

@@ -308,6 +308,9 @@ public:
     Parameter* getHostSlotParameter (int slot) const;
     juce::String getHostSlotName (int slot);
     juce::String getHostSlotText (int slot) const;
+    /** Any thread but an audio thread (it makes a copy of the parameter): the text the slot's
+        parameter would show holding `value` (normalised), leaving its own value alone. */
+    juce::String getHostSlotTextOf (int slot, float value) const;
     float getHostSlotValue (int slot) const;
     float getHostSlotDefaultValue (int slot) const;
     bool isHostSlotMetaParameter (int slot) const;

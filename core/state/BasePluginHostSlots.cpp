@@ -189,6 +189,19 @@ juce::String BasePlugin::getHostSlotText (int slot) const
     return juce::String (hostSlots.getHostValue (slot), 8);
 }
 
+juce::String BasePlugin::getHostSlotTextOf (int slot, float value) const
+{
+    auto* parameter = hostSlots.isInUse (slot) ? getHostSlotParameter (slot) : nullptr;
+    if (parameter == nullptr || ! std::isfinite (value))
+        return getHostSlotText (slot);
+    // A detached copy takes the value as the parameter would, steps and limits included.
+    std::unique_ptr<Parameter> copy (parameter->clone (parameter->index, parameter->name));
+    if (copy == nullptr)
+        return getHostSlotText (slot);
+    copy->setNormalisedValue (juce::jlimit (0.0f, 1.0f, value), false);
+    return copy->getDisplayText();
+}
+
 float BasePlugin::getHostSlotValue (int slot) const
 {
     if (! hostSlots.isInUse (slot))

@@ -119,9 +119,6 @@ public:
         not in real time. */
     void startFromSilence() noexcept;
 
-    /** Clears the output FIFOs (used when a preset starts loading). */
-    void clearOutputFifos() noexcept;
-
     /** The sleep threshold, about -96.3 dBFS: the sleep detector's. The engine wakes on it the
         same way but holds for as long as the room can still read a sound back (getTailSeconds),
         where the detector's fixed envelope (0.63 s at 44,100 Hz) would put a long room to sleep
@@ -138,6 +135,7 @@ private:
     void processAwakeOrAsleep (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
     void updateHold (const float* inL, const float* inR, const float* outL, const float* outR, int n) noexcept;
     void restartRateConversion() noexcept;
+    void clearOutputFifos() noexcept;
     int computeHoldSamples() noexcept;
     void keepForPassThrough (const float* inL, const float* inR, int n) noexcept;
     void readPassThrough (float* outL, float* outR, int n) const noexcept;

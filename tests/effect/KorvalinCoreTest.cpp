@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -561,4 +562,57 @@ TEST_F (KorvalinCoreTest, LoadsRacingAudioBlocksLeaveTheRoomPlayingAsAfterAQuiet
     const auto after = quietLoadsThenImpulse();
     EXPECT_EQ (reference.left, after.left);
     EXPECT_EQ (reference.right, after.right);
+}
+
+TEST_F (KorvalinCoreTest, LoadsWhilePlayingLeaveNoLoneZeroSampleAtAnyRate)
+{
+    // A preset, a reverb model and a whole state, each loaded while a sine plays: the output cuts
+    // to the dry input and back, but never drops a sample to zero between its neighbours (at rates
+    // that pass the conversion, the room's output comes through a FIFO the audio thread reads).
+    Preset model, captured, mix;
+    plugin().capturePreset (&model, Korvalin::reverbModelSlot);
+    plugin().capturePreset (&captured, 0);
+    for (const auto& value : captured.getValues())
+        if (value.index != Korvalin::reverbModelNameId)
+            mix.addValue (value);
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+
+    const std::function<void()> loads[] = {
+        [&] { plugin().loadPreset (&mix, 0, true, false); },
+        [&] { plugin().loadPreset (&model, Korvalin::reverbModelSlot, true, false); },
+        [&] { processor->setStateInformation (state.getData(), (int) state.getSize()); },
+    };
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        processor->prepareToPlay (rate, 64);
+        std::vector<float> played;
+        played.reserve ((size_t) (rate * 60));
+        std::atomic<bool> stop { false };
+        std::thread audio ([&]
+        {
+            juce::AudioBuffer<float> buffer (2, 64);
+            juce::MidiBuffer midi;
+            for (long long n = 0; ! stop.load() && played.size() + 64 <= played.capacity();)
+            {
+                for (int i = 0; i < 64; ++i, ++n)
+                    for (int channel = 0; channel < 2; ++channel)
+                        buffer.setSample (channel, i, 0.25f * (float) std::sin (2.0 * pi * 441.0 / rate * (double) n));
+                processor->processBlock (buffer, midi);
+                played.insert (played.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 64);
+            }
+        });
+        for (int i = 0; i < 30; ++i)
+        {
+            loads[i % 3]();
+            std::this_thread::sleep_for (std::chrono::milliseconds (3));
+        }
+        stop = true;
+        audio.join();
+
+        int loneZeros = 0;
+        for (size_t i = 1; i + 1 < played.size(); ++i)
+            loneZeros += played[i] == 0.0f && std::abs (played[i - 1]) > 1.0e-3f && std::abs (played[i + 1]) > 1.0e-3f;
+        EXPECT_EQ (loneZeros, 0) << "at " << rate << " Hz, over " << played.size() << " samples";
+    }
 }

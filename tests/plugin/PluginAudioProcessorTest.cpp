@@ -185,8 +185,9 @@ TEST_F (PluginAudioProcessorTest, aHostThatAsksTextsOfValuesNotHeldGetsTheValues
     EXPECT_FALSE (NumericValueTexts::areWanted (other));
 
     const int slot = 15;
-    PluginAudioProcessor::PluginAudioProcessorParameter inLogic (processor->getPlugin(), slot, true);
-    PluginAudioProcessor::PluginAudioProcessorParameter elsewhere (processor->getPlugin(), slot, false);
+    const SteppedValueReadBack noController (*processor);
+    PluginAudioProcessor::PluginAudioProcessorParameter inLogic (processor->getPlugin(), noController, slot, true);
+    PluginAudioProcessor::PluginAudioProcessorParameter elsewhere (processor->getPlugin(), noController, slot, false);
     inLogic.setValue (inLogic.getValueForText ("-6.05"));
     EXPECT_EQ (inLogic.getText (0.9f, 100), "0.90");
     EXPECT_EQ (inLogic.getText (0.3333f, 3), "0.33") << "not cut to the asked length";

@@ -384,3 +384,25 @@ TEST_F (Vst3AudioThreadTest, AStepWrittenOnTheAudioThreadReachesTheHostFromOutsi
     EXPECT_NE (edits.back().thread, std::this_thread::get_id()) << "told inside the host's process call";
     EXPECT_EQ (instance->getController().getParamNormalized (tiltActive), 1.0);
 }
+
+TEST_F (Vst3AudioThreadTest, TheFirstBlockAfterAPrepareOnANewThreadTakesNoLockOfThePlugInsOwn)
+{
+    // A host may prepare again and go on processing on a thread it has just made. That block
+    // finds out whether its thread is the message thread without a lock; the heap calls of a new
+    // thread's first touch of the module's thread-local storage are the system loader's and not
+    // counted against it.
+    std::size_t written = 0, sysExSent = 0;
+    for (int block = 0; block < 4; ++block)
+        processBlock ({ "warm-up" }, block, written, sysExSent);
+
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        instance->stop();
+        instance->start (rate, blockSize);
+        Counts first;
+        std::thread audio ([&] { first = processBlock ({ "first block" }, 0, written, sysExSent); });
+        audio.join();
+        EXPECT_LE (first.locks, toolkitLocksPerCall) << "at " << rate << " Hz; heap calls " << first.heapCalls;
+        EXPECT_EQ (first.writes, 0u) << "at " << rate << " Hz";
+    }
+}

@@ -702,3 +702,38 @@ TEST (HostToolTest, EverySpellingOfInfinityInAStateReadsAsTheEndAndNanKeepsTheVa
         }
     }
 }
+
+TEST (HostToolTest, ExportsWithAWordForEverySwitchAreAllTheSameAsAPlainRender)
+{
+    // The tool learns a switch's words by writing each step and reading its text back, before
+    // every export: after an export the host's controller holds a written value until the next
+    // process call, and the text read back must be the written value's all the same.
+    TemporaryFolder temp;
+    const juce::StringArray settings { "--set", "Tilt EQ Active=On", "--set", "Low Cut Mid=On", "--set",
+                                       "Low Cut Side=Off", "--set", "Bypass=Off" };
+    for (const auto* rate : { "44100", "48000" })
+    {
+        juce::StringArray common { "render", KORVALIN_VST3_BUNDLE_PATH, "--noise", "--seconds", "1", "--rate", rate };
+        common.addArray (settings);
+
+        auto exports = common;
+        exports.addArray ({ "--exports", "3", "--out", temp.folder.getChildFile ("export.wav").getFullPathName() });
+        const auto exported = runHost (exports);
+        ASSERT_EQ (exported.exitCode, 0) << rate << ": " << exported.output;
+        EXPECT_TRUE (exported.output.contains ("3 of 3 exports identical to the first")) << rate << ": " << exported.output;
+
+        auto plain = common;
+        plain.addArray ({ "--out", temp.folder.getChildFile ("plain.wav").getFullPathName() });
+        const auto rendered = runHost (plain);
+        ASSERT_EQ (rendered.exitCode, 0) << rate << ": " << rendered.output;
+
+        juce::MemoryBlock plainBytes;
+        ASSERT_TRUE (temp.folder.getChildFile ("plain.wav").loadFileAsData (plainBytes));
+        for (const auto* name : { "export.wav", "export-2.wav", "export-3.wav" })
+        {
+            juce::MemoryBlock exportBytes;
+            ASSERT_TRUE (temp.folder.getChildFile (name).loadFileAsData (exportBytes)) << name;
+            EXPECT_TRUE (exportBytes == plainBytes) << rate << ": " << name << " differs from the plain render";
+        }
+    }
+}
