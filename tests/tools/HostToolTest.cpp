@@ -29,12 +29,12 @@ juce::File hostTool()
 }
 
 // Runs the command (a program and its arguments) with its standard output and error together.
-HostRun runCommand (const juce::StringArray& command)
+HostRun runWithTestData (const juce::StringArray& command)
 {
     // The child inherits the environment: factory content from this build, user data in the test folder.
     useTemporaryDataFolders();
     useFactoryContentAsAppData();
-    const auto finished = runCommand (command);
+    const auto finished = ::runCommand (command);
     const HostRun run { finished.exitCode, finished.output };
     useTemporaryDataFolders();
     return run;
@@ -44,7 +44,7 @@ HostRun runHost (const juce::StringArray& arguments)
 {
     juce::StringArray command { hostTool().getFullPathName() };
     command.addArray (arguments);
-    return runCommand (command);
+    return runWithTestData (command);
 }
 
 // A shell command line, for what the tool's arguments cannot say (redirections, pipes); "$HOST"
@@ -53,7 +53,7 @@ HostRun runShell (const juce::String& commandLine)
 {
     ::setenv ("HOST", hostTool().getFullPathName().toRawUTF8(), 1);
     ::setenv ("BUNDLE", KORVALIN_VST3_BUNDLE_PATH, 1);
-    return runCommand ({ "/bin/sh", "-c", commandLine });
+    return runWithTestData ({ "/bin/sh", "-c", commandLine });
 }
 
 juce::File factoryPresetFile (const juce::String& name)
@@ -107,7 +107,7 @@ TEST (HostToolTest, AFileThatIsNoPresetIsRefused)
             command = { "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups" };
         command.addArray ({ hostTool().getFullPathName(), "state", KORVALIN_VST3_BUNDLE_PATH, "--preset",
                             file.getFullPathName(), "--out", temp.folder.getChildFile ("out.xml").getFullPathName() });
-        const auto run = runCommand (command);
+        const auto run = runWithTestData (command);
         EXPECT_EQ (run.exitCode, 1) << file.getFileName();
         EXPECT_TRUE (run.output.contains (says + file.getFullPathName())) << run.output;
     }
