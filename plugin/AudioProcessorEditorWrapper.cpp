@@ -11,8 +11,9 @@ namespace
 BasePluginEditor* editorOf (EditorShell& shell) { return dynamic_cast<BasePluginEditor*> (&shell.getComponent()); }
 } // namespace
 
-AudioProcessorEditorWrapper::AudioProcessorEditorWrapper (juce::AudioProcessor& owner, EditorShell& editor)
-    : juce::AudioProcessorEditor (owner), editorShell (editor), queuedEvents (editor.getComponent())
+AudioProcessorEditorWrapper::AudioProcessorEditorWrapper (juce::AudioProcessor& owner, EditorShell& editor,
+                                                          Steinberg::Linux::IRunLoop* hostRunLoop)
+    : juce::AudioProcessorEditor (owner), editorShell (editor), queuedEvents (editor.getComponent()), runLoopTimer (hostRunLoop)
 {
     // The editor answers desktop drag sources through the host-facing connection once it shows
     // in a host's window.

@@ -4,6 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "plugin/HostRunLoopTimer.h"
 #include "plugin/QueuedWindowEvents.h"
 
 class EditorShell;
@@ -24,7 +25,8 @@ class AudioProcessorEditorWrapper : public juce::AudioProcessorEditor,
                                     private juce::AsyncUpdater
 {
 public:
-    AudioProcessorEditorWrapper (juce::AudioProcessor& owner, EditorShell& editor);
+    /** hostRunLoop: the run loop the host offered the controller, or null. */
+    AudioProcessorEditorWrapper (juce::AudioProcessor& owner, EditorShell& editor, Steinberg::Linux::IRunLoop* hostRunLoop = nullptr);
     ~AudioProcessorEditorWrapper() override;
 
     void paint (juce::Graphics& g) override;
@@ -40,6 +42,9 @@ private:
     /** Follows the editor, whose window is the one the host shows once it has joined. */
     QueuedWindowEvents queuedEvents;
     std::atomic<bool> editorTakenIn { false };
+    /** Keeps this window served whatever another instance's view does to the toolkit's shared
+        registration with the host's run loop. */
+    HostRunLoopTimer runLoopTimer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioProcessorEditorWrapper)
 };

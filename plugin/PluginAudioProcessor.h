@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "plugin/ExportStart.h"
+#include "plugin/HostRunLoopTimer.h"
 #include "plugin/InputChannelsAsArranged.h"
 #include "plugin/SteppedValueReadBack.h"
 
@@ -82,6 +83,10 @@ public:
         holds in place of the host's reaches the host (SteppedValueReadBack). */
     void addListener (juce::AudioProcessorListener* listener) override;
     void removeListener (juce::AudioProcessorListener* listener) override;
+    /** Host thread, when the toolkit's controller is joined to this processor: a Linux host may
+        offer its run loop through these, for the editor windows (HostRunLoopTimer). */
+    void setIComponentHandler (Steinberg::FUnknown* handler) override { offeredRunLoop.lookIn (handler); }
+    void setIHostApplication (Steinberg::FUnknown* context) override { offeredRunLoop.lookIn (context); }
 
     BasePlugin& getPlugin() const noexcept { return *plugin; }
 
@@ -92,6 +97,7 @@ private:
     std::unique_ptr<BasePlugin> plugin;
     InputChannelsAsArranged inputChannels;
     ExportStart exportStart; // audio thread, and the host thread while processing is stopped
+    OfferedRunLoop offeredRunLoop;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessor)
 };

@@ -133,6 +133,42 @@ TEST (Vst3EditorLife, AHostHoldingItsOwnLockAroundViewCallsNeverWaitsOnThePlugin
     }
 }
 
+// A host may hand every view the same run loop object, and answer it through each instance's
+// component handler too (a DAW does). The toolkit keeps one registration with the host's run loop
+// for all instances and drops it when any view goes: the other instances' editors must still be
+// painted when shown again and take a knob drag, whichever instance ends and however its editor
+// was left.
+TEST (Vst3EditorLife, AnInstancesEndLeavesTheOtherEditorsServedInAHostThatGivesEveryViewOneRunLoop)
+{
+    struct Case
+    {
+        int instances, ending;
+        bool closedBeforeEnd;
+    };
+    const Case cases[] = { { 2, 2, false }, { 2, 1, false }, { 2, 2, true }, { 3, 2, false } };
+
+    const auto knob = outputKnobCentre();
+    ASSERT_NE (knob, juce::Point<int>());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.instances) + " instances, instance " + juce::String (c.ending) + " ends"
+                      + (c.closedBeforeEnd ? ", its editor closed just before" : ", its editor open"));
+        juce::StringArray command { sibling ("korvalin-bare-host"), KORVALIN_VST3_BUNDLE_PATH, "--instances", juce::String (c.instances),
+                                    "--ending", juce::String (c.ending), "--knob", juce::String (knob.x) + "," + juce::String (knob.y) };
+        if (c.closedBeforeEnd)
+            command.add ("--closed-before-end");
+        const auto run = runInADisplayOfItsOwn (command);
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        for (int other = 1; other <= c.instances; ++other)
+        {
+            if (other == c.ending)
+                continue;
+            EXPECT_TRUE (run.output.contains ("editor " + juce::String (other) + " painted again")) << run.output;
+            EXPECT_TRUE (run.output.contains ("editor " + juce::String (other) + " took a drag")) << run.output;
+        }
+    }
+}
+
 // The project's host (JUCE's VST3 hosting) gives the plug-in its run loop while an editor is open
 // and takes it back when the editor closes: the toolkit's own message thread then starts again
 // and finds, at once, the editor's queued update (which closes the drop connection) and the

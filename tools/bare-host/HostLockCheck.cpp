@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <X11/extensions/XTest.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -11,6 +9,7 @@
 #include <iostream>
 #include <thread>
 
+#include "KnobDrag.h"
 #include "StateStream.h"
 
 using namespace Steinberg;
@@ -47,6 +46,11 @@ tresult PLUGIN_API LockedComponentHandler::queryInterface (const TUID wanted, vo
     if (std::memcmp (wanted, Vst::IComponentHandler_iid, sizeof (TUID)) == 0 || std::memcmp (wanted, FUnknown_iid, sizeof (TUID)) == 0)
     {
         *object = this;
+        return kResultOk;
+    }
+    if (runLoop != nullptr && std::memcmp (wanted, Linux::IRunLoop_iid, sizeof (TUID)) == 0)
+    {
+        *object = runLoop;
         return kResultOk;
     }
     *object = nullptr;
@@ -111,36 +115,6 @@ private:
     std::atomic<const char*> what { "" };
     std::thread thread;
 };
-
-/** Drags the knob up and down with X events, on a connection of its own, until stopped. */
-void dragKnob (Window window, int x, int y, const std::atomic<bool>& stop, std::atomic<int>& strokes)
-{
-    auto* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-        return;
-    while (! stop.load())
-    {
-        // Where the knob is on the screen now: the window manager may still move the window.
-        int rootX = 0, rootY = 0;
-        Window child = None;
-        XTranslateCoordinates (display, window, DefaultRootWindow (display), x, y, &rootX, &rootY, &child);
-        XTestFakeMotionEvent (display, -1, rootX, rootY, CurrentTime);
-        XTestFakeButtonEvent (display, 1, True, CurrentTime);
-        XSync (display, False);
-        for (int step = 1; step <= 60 && ! stop.load(); ++step)
-        {
-            // Up 30 steps of 2 pixels, then down again: a user's drag, paced as a hand moves.
-            const int offset = 2 * (step <= 30 ? step : 60 - step);
-            XTestFakeMotionEvent (display, -1, rootX, rootY - offset, CurrentTime);
-            XSync (display, False);
-            std::this_thread::sleep_for (std::chrono::milliseconds (3));
-        }
-        XTestFakeButtonEvent (display, 1, False, CurrentTime);
-        XSync (display, False);
-        ++strokes;
-    }
-    XCloseDisplay (display);
-}
 } // namespace
 
 bool runHostLockCheck (IPlugView& view, Vst::IComponent& component, Vst::IEditController& controller, LockedComponentHandler& handler,

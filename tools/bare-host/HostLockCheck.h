@@ -21,7 +21,12 @@
 class LockedComponentHandler final : public Steinberg::Vst::IComponentHandler
 {
 public:
-    explicit LockedComponentHandler (std::recursive_mutex& hostMutex) : mutex (hostMutex) {}
+    /** runLoop: the host's run loop, which this handler answers too (as some hosts' handlers do:
+        one object per instance that is the plug-in's frame and handler alike), or null. */
+    LockedComponentHandler (std::recursive_mutex& hostMutex, Steinberg::Linux::IRunLoop* offeredRunLoop)
+        : mutex (hostMutex), runLoop (offeredRunLoop)
+    {
+    }
 
     Steinberg::tresult PLUGIN_API beginEdit (Steinberg::Vst::ParamID) override;
     Steinberg::tresult PLUGIN_API performEdit (Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue) override;
@@ -37,6 +42,7 @@ public:
 
 private:
     std::recursive_mutex& mutex;
+    Steinberg::Linux::IRunLoop* const runLoop;
     int edits = 0, restarts = 0;
 };
 

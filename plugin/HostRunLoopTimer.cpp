@@ -1,0 +1,92 @@
+#include "plugin/HostRunLoopTimer.h"
+
+#include <juce_events/juce_events.h>
+
+#if JUCE_LINUX || JUCE_BSD
+ #include <poll.h>
+
+ #include <juce_events/native/juce_linux_EventLoopInternal.h>
+ #include <pluginterfaces/gui/iplugview.h>
+
+OfferedRunLoop::~OfferedRunLoop()
+{
+    if (runLoop != nullptr)
+        runLoop->release();
+}
+
+void OfferedRunLoop::lookIn (Steinberg::FUnknown* source)
+{
+    void* found = nullptr;
+    if (runLoop != nullptr || source == nullptr
+        || source->queryInterface (Steinberg::Linux::IRunLoop_iid, &found) != Steinberg::kResultOk || found == nullptr)
+        return;
+    // The query's reference is the one kept.
+    runLoop = static_cast<Steinberg::Linux::IRunLoop*> (found);
+}
+
+struct HostRunLoopTimer::Handler final : public Steinberg::Linux::ITimerHandler
+{
+    explicit Handler (Steinberg::Linux::IRunLoop& hostRunLoop) : loop (hostRunLoop)
+    {
+        loop.addRef();
+        // Often enough for drags and meters, should the toolkit's own registration be gone.
+        registered = loop.registerTimer (this, 20) == Steinberg::kResultOk;
+    }
+
+    ~Handler()
+    {
+        if (registered)
+            loop.unregisterTimer (this);
+        loop.release();
+    }
+
+    void PLUGIN_API onTimer() override
+    {
+        // Until a view of this process is attached, the toolkit serves its descriptors on a thread
+        // of its own: the host's thread must not handle them beside it.
+        auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+        if (messageManager == nullptr || ! messageManager->isThisTheMessageThread())
+            return;
+        // A callback may end this window (and this handler): nothing of it is touched after one.
+        for (const auto fd : juce::LinuxEventLoopInternal::getRegisteredFds())
+        {
+            pollfd descriptor { fd, POLLIN, 0 };
+            if (::poll (&descriptor, 1, 0) > 0 && (descriptor.revents & POLLIN) != 0)
+                juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
+        }
+    }
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID wanted, void** object) override
+    {
+        if (Steinberg::FUnknownPrivate::iidEqual (wanted, Steinberg::Linux::ITimerHandler_iid)
+            || Steinberg::FUnknownPrivate::iidEqual (wanted, Steinberg::FUnknown_iid))
+        {
+            *object = static_cast<Steinberg::Linux::ITimerHandler*> (this);
+            return Steinberg::kResultOk;
+        }
+        *object = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    // Owned by its HostRunLoopTimer, which unregisters it before it goes.
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    Steinberg::Linux::IRunLoop& loop;
+    bool registered = false;
+};
+
+HostRunLoopTimer::HostRunLoopTimer (Steinberg::Linux::IRunLoop* hostRunLoop)
+{
+    if (hostRunLoop != nullptr)
+        handler = std::make_unique<Handler> (*hostRunLoop);
+}
+#else
+OfferedRunLoop::~OfferedRunLoop() = default;
+void OfferedRunLoop::lookIn (Steinberg::FUnknown*) {}
+struct HostRunLoopTimer::Handler
+{
+};
+HostRunLoopTimer::HostRunLoopTimer (Steinberg::Linux::IRunLoop*) {}
+#endif
+
+HostRunLoopTimer::~HostRunLoopTimer() = default;
