@@ -25,7 +25,7 @@ class AudioProcessorEditorWrapper : public juce::AudioProcessorEditor,
                                     private juce::AsyncUpdater
 {
 public:
-    /** hostRunLoop: the run loop the host offered the controller, or null. */
+    /** hostRunLoop: the run loop the host offers the controller (its reference is taken over), or null. */
     AudioProcessorEditorWrapper (juce::AudioProcessor& owner, EditorShell& editor, Steinberg::Linux::IRunLoop* hostRunLoop = nullptr);
     ~AudioProcessorEditorWrapper() override;
 

@@ -8,27 +8,43 @@
  #include <juce_events/native/juce_linux_EventLoopInternal.h>
  #include <pluginterfaces/gui/iplugview.h>
 
-OfferedRunLoop::~OfferedRunLoop()
+namespace
 {
-    if (runLoop != nullptr)
-        runLoop->release();
+void replace (Steinberg::FUnknown*& kept, Steinberg::FUnknown* given)
+{
+    if (given != nullptr)
+        given->addRef();
+    if (kept != nullptr)
+        kept->release();
+    kept = given;
+}
+} // namespace
+
+HostObjects::~HostObjects()
+{
+    replace (componentHandler, nullptr);
+    replace (hostContext, nullptr);
 }
 
-void OfferedRunLoop::lookIn (Steinberg::FUnknown* source)
+void HostObjects::setComponentHandler (Steinberg::FUnknown* handler) { replace (componentHandler, handler); }
+
+void HostObjects::setHostContext (Steinberg::FUnknown* context) { replace (hostContext, context); }
+
+Steinberg::Linux::IRunLoop* HostObjects::findRunLoop() const
 {
-    void* found = nullptr;
-    if (runLoop != nullptr || source == nullptr
-        || source->queryInterface (Steinberg::Linux::IRunLoop_iid, &found) != Steinberg::kResultOk || found == nullptr)
-        return;
-    // The query's reference is the one kept.
-    runLoop = static_cast<Steinberg::Linux::IRunLoop*> (found);
+    for (auto* source : { componentHandler, hostContext })
+    {
+        void* found = nullptr;
+        if (source != nullptr && source->queryInterface (Steinberg::Linux::IRunLoop_iid, &found) == Steinberg::kResultOk && found != nullptr)
+            return static_cast<Steinberg::Linux::IRunLoop*> (found);
+    }
+    return nullptr;
 }
 
 struct HostRunLoopTimer::Handler final : public Steinberg::Linux::ITimerHandler
 {
     explicit Handler (Steinberg::Linux::IRunLoop& hostRunLoop) : loop (hostRunLoop)
     {
-        loop.addRef();
         // Often enough for drags and meters, should the toolkit's own registration be gone.
         registered = loop.registerTimer (this, 20) == Steinberg::kResultOk;
     }
@@ -81,8 +97,10 @@ HostRunLoopTimer::HostRunLoopTimer (Steinberg::Linux::IRunLoop* hostRunLoop)
         handler = std::make_unique<Handler> (*hostRunLoop);
 }
 #else
-OfferedRunLoop::~OfferedRunLoop() = default;
-void OfferedRunLoop::lookIn (Steinberg::FUnknown*) {}
+HostObjects::~HostObjects() = default;
+void HostObjects::setComponentHandler (Steinberg::FUnknown*) {}
+void HostObjects::setHostContext (Steinberg::FUnknown*) {}
+Steinberg::Linux::IRunLoop* HostObjects::findRunLoop() const { return nullptr; }
 struct HostRunLoopTimer::Handler
 {
 };

@@ -13,25 +13,28 @@ class IRunLoop;
 }
 } // namespace Steinberg
 
-/** The run loop a Linux host offers through what it hands the controller (its component handler
-    or its application context), kept with a reference of its own. Some hosts answer it there as
-    well as through each view's frame; the toolkit looks only at the frame, which the plug-in never
-    sees. The host's thread. */
-class OfferedRunLoop
+/** What a Linux host hands the controller (its component handler, its application context), kept
+    with references of its own: some hosts answer their run loop through these as well as through
+    each view's frame (the toolkit looks only at the frame, which the plug-in never sees), and some
+    only once they have made their first editor window. The host's thread. */
+class HostObjects
 {
 public:
-    OfferedRunLoop() = default;
-    ~OfferedRunLoop();
+    HostObjects() = default;
+    ~HostObjects();
 
-    /** Keeps the run loop `source` answers, unless one is kept already; `source` may be null. */
-    void lookIn (Steinberg::FUnknown* source);
-    /** Null when no host object offered one. */
-    Steinberg::Linux::IRunLoop* get() const noexcept { return runLoop; }
+    /** Either may be null; a new one takes the old one's place. */
+    void setComponentHandler (Steinberg::FUnknown* handler);
+    void setHostContext (Steinberg::FUnknown* context);
+
+    /** The run loop one of them answers now, with a reference the caller owns; null if none. */
+    Steinberg::Linux::IRunLoop* findRunLoop() const;
 
 private:
-    Steinberg::Linux::IRunLoop* runLoop = nullptr;
+    Steinberg::FUnknown* componentHandler = nullptr;
+    Steinberg::FUnknown* hostContext = nullptr;
 
-    JUCE_DECLARE_NON_COPYABLE (OfferedRunLoop)
+    JUCE_DECLARE_NON_COPYABLE (HostObjects)
 };
 
 /** Serves the toolkit's descriptors (its X connection, its message queue) from a timer of the
@@ -49,7 +52,7 @@ private:
 class HostRunLoopTimer
 {
 public:
-    /** hostRunLoop may be null; a reference of its own is held while the timer lives. */
+    /** hostRunLoop may be null; its reference is taken over, and released when the timer goes. */
     explicit HostRunLoopTimer (Steinberg::Linux::IRunLoop* hostRunLoop);
     ~HostRunLoopTimer();
 

@@ -215,7 +215,7 @@ juce::AudioProcessorEditor* PluginAudioProcessor::createEditor()
     // background: a host that asks for the view's size meanwhile keeps the first answer.
     plugin->applyPendingEditorState();
     if (auto* editor = plugin->getEditor())
-        return new AudioProcessorEditorWrapper (*this, *editor, offeredRunLoop.get());
+        return new AudioProcessorEditorWrapper (*this, *editor, hostObjects.findRunLoop());
     return nullptr;
 }
 

@@ -85,8 +85,8 @@ public:
     void removeListener (juce::AudioProcessorListener* listener) override;
     /** Host thread, when the toolkit's controller is joined to this processor: a Linux host may
         offer its run loop through these, for the editor windows (HostRunLoopTimer). */
-    void setIComponentHandler (Steinberg::FUnknown* handler) override { offeredRunLoop.lookIn (handler); }
-    void setIHostApplication (Steinberg::FUnknown* context) override { offeredRunLoop.lookIn (context); }
+    void setIComponentHandler (Steinberg::FUnknown* handler) override { hostObjects.setComponentHandler (handler); }
+    void setIHostApplication (Steinberg::FUnknown* context) override { hostObjects.setHostContext (context); }
 
     BasePlugin& getPlugin() const noexcept { return *plugin; }
 
@@ -97,7 +97,7 @@ private:
     std::unique_ptr<BasePlugin> plugin;
     InputChannelsAsArranged inputChannels;
     ExportStart exportStart; // audio thread, and the host thread while processing is stopped
-    OfferedRunLoop offeredRunLoop;
+    HostObjects hostObjects;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessor)
 };

@@ -48,9 +48,9 @@ tresult PLUGIN_API LockedComponentHandler::queryInterface (const TUID wanted, vo
         *object = this;
         return kResultOk;
     }
-    if (runLoop != nullptr && std::memcmp (wanted, Linux::IRunLoop_iid, sizeof (TUID)) == 0)
+    if (auto* loop = runLoop.load(); loop != nullptr && std::memcmp (wanted, Linux::IRunLoop_iid, sizeof (TUID)) == 0)
     {
-        *object = runLoop;
+        *object = loop;
         return kResultOk;
     }
     *object = nullptr;

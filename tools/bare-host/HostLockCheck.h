@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 
@@ -21,12 +22,11 @@
 class LockedComponentHandler final : public Steinberg::Vst::IComponentHandler
 {
 public:
-    /** runLoop: the host's run loop, which this handler answers too (as some hosts' handlers do:
-        one object per instance that is the plug-in's frame and handler alike), or null. */
-    LockedComponentHandler (std::recursive_mutex& hostMutex, Steinberg::Linux::IRunLoop* offeredRunLoop)
-        : mutex (hostMutex), runLoop (offeredRunLoop)
-    {
-    }
+    explicit LockedComponentHandler (std::recursive_mutex& hostMutex) : mutex (hostMutex) {}
+
+    /** From now on this handler answers the host's run loop too, as a DAW's does once it has made
+        a window for the plug-in's editor. The host's thread. */
+    void answerRunLoop (Steinberg::Linux::IRunLoop* hostRunLoop) { runLoop.store (hostRunLoop); }
 
     Steinberg::tresult PLUGIN_API beginEdit (Steinberg::Vst::ParamID) override;
     Steinberg::tresult PLUGIN_API performEdit (Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue) override;
@@ -42,7 +42,7 @@ public:
 
 private:
     std::recursive_mutex& mutex;
-    Steinberg::Linux::IRunLoop* const runLoop;
+    std::atomic<Steinberg::Linux::IRunLoop*> runLoop { nullptr };
     int edits = 0, restarts = 0;
 };
 

@@ -78,7 +78,7 @@ private:
 };
 
 HostedInstance::HostedInstance (IPluginFactory& factory, const TUID componentId, HostRunLoop* loop)
-    : runLoop (loop), handler (hostMutex, loop)
+    : runLoop (loop), handler (hostMutex)
 {
     FUnknown* made = nullptr;
     if (factory.createInstance (componentId, Vst::IComponent_iid, reinterpret_cast<void**> (&made)) != kResultOk || made == nullptr)
@@ -129,6 +129,7 @@ HostedInstance::~HostedInstance()
 
 bool HostedInstance::openEditor (Display* display, HostWaits& wait)
 {
+    handler.answerRunLoop (runLoop);
     view = controller != nullptr ? controller->createView (Vst::ViewType::kEditor) : nullptr;
     if (view == nullptr)
         return false;

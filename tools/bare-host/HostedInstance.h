@@ -17,8 +17,9 @@
 
 /**
     One instance of the plug-in as this host keeps it: component and controller made and joined,
-    its handler (which answers the host's run loop too, when the host has one), and its editor in a
-    top-level host window of its own while open. Ends in the reverse order.
+    its handler (which answers the host's run loop too, when the host has one, from the first
+    editor window on), and its editor in a top-level host window of its own while open. Ends in
+    the reverse order.
 
     The host's thread only.
 */

@@ -17,7 +17,7 @@
 // (HostLockCheck.h); exit code 1 when no edit came, 3 when a call hung. --instances checks that
 // the end of one instance leaves the others' editors served (OtherInstanceEnds.h); exit code 4
 // when one was not. The one run loop this host has is offered to every view, and every
-// instance's component handler answers it too.
+// instance's component handler answers it too once it has made a window for its editor.
 
 #include <dlfcn.h>
 
