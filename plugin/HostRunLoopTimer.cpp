@@ -6,33 +6,17 @@
  #include <poll.h>
 
  #include <juce_events/native/juce_linux_EventLoopInternal.h>
- #include <pluginterfaces/gui/iplugview.h>
 
-namespace
+ #undef JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY
+ #define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
+ #include <juce_audio_processors/format_types/juce_VST3Headers.h>
+ #undef JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY
+
+Steinberg::Linux::IRunLoop* HostRunLoopTimer::findHostRunLoop (Steinberg::Vst::EditController* controller)
 {
-void replace (Steinberg::FUnknown*& kept, Steinberg::FUnknown* given)
-{
-    if (given != nullptr)
-        given->addRef();
-    if (kept != nullptr)
-        kept->release();
-    kept = given;
-}
-} // namespace
-
-HostObjects::~HostObjects()
-{
-    replace (componentHandler, nullptr);
-    replace (hostContext, nullptr);
-}
-
-void HostObjects::setComponentHandler (Steinberg::FUnknown* handler) { replace (componentHandler, handler); }
-
-void HostObjects::setHostContext (Steinberg::FUnknown* context) { replace (hostContext, context); }
-
-Steinberg::Linux::IRunLoop* HostObjects::findRunLoop() const
-{
-    for (auto* source : { componentHandler, hostContext })
+    if (controller == nullptr)
+        return nullptr;
+    for (Steinberg::FUnknown* source : { static_cast<Steinberg::FUnknown*> (controller->getComponentHandler()), controller->getHostContext() })
     {
         void* found = nullptr;
         if (source != nullptr && source->queryInterface (Steinberg::Linux::IRunLoop_iid, &found) == Steinberg::kResultOk && found != nullptr)
@@ -97,10 +81,7 @@ HostRunLoopTimer::HostRunLoopTimer (Steinberg::Linux::IRunLoop* hostRunLoop)
         handler = std::make_unique<Handler> (*hostRunLoop);
 }
 #else
-HostObjects::~HostObjects() = default;
-void HostObjects::setComponentHandler (Steinberg::FUnknown*) {}
-void HostObjects::setHostContext (Steinberg::FUnknown*) {}
-Steinberg::Linux::IRunLoop* HostObjects::findRunLoop() const { return nullptr; }
+Steinberg::Linux::IRunLoop* HostRunLoopTimer::findHostRunLoop (Steinberg::Vst::EditController*) { return nullptr; }
 struct HostRunLoopTimer::Handler
 {
 };

@@ -6,36 +6,15 @@
 
 namespace Steinberg
 {
-class FUnknown;
 namespace Linux
 {
 class IRunLoop;
 }
-} // namespace Steinberg
-
-/** What a Linux host hands the controller (its component handler, its application context), kept
-    with references of its own: some hosts answer their run loop through these as well as through
-    each view's frame (the toolkit looks only at the frame, which the plug-in never sees), and some
-    only once they have made their first editor window. The host's thread. */
-class HostObjects
+namespace Vst
 {
-public:
-    HostObjects() = default;
-    ~HostObjects();
-
-    /** Either may be null; a new one takes the old one's place. */
-    void setComponentHandler (Steinberg::FUnknown* handler);
-    void setHostContext (Steinberg::FUnknown* context);
-
-    /** The run loop one of them answers now, with a reference the caller owns; null if none. */
-    Steinberg::Linux::IRunLoop* findRunLoop() const;
-
-private:
-    Steinberg::FUnknown* componentHandler = nullptr;
-    Steinberg::FUnknown* hostContext = nullptr;
-
-    JUCE_DECLARE_NON_COPYABLE (HostObjects)
-};
+class EditController;
+}
+} // namespace Steinberg
 
 /** Serves the toolkit's descriptors (its X connection, its message queue) from a timer of the
     host's own run loop for as long as it lives: one for each editor window the host shows.
@@ -55,6 +34,13 @@ public:
     /** hostRunLoop may be null; its reference is taken over, and released when the timer goes. */
     explicit HostRunLoopTimer (Steinberg::Linux::IRunLoop* hostRunLoop);
     ~HostRunLoopTimer();
+
+    /** The run loop the host answers through what it handed the toolkit's controller (its
+        component handler, its application context), with a reference the caller owns; null if
+        none. Some hosts answer it there as well as through each view's frame (the toolkit looks
+        only at the frame, which the plug-in never sees), some only once they have made a window
+        for an editor: ask when an editor window opens. Host thread. */
+    static Steinberg::Linux::IRunLoop* findHostRunLoop (Steinberg::Vst::EditController* controller);
 
 private:
     struct Handler;

@@ -8,6 +8,7 @@
 #include "core/state/BasePlugin.h"
 #include "core/state/EditorShell.h"
 #include "plugin/AudioProcessorEditorWrapper.h"
+#include "plugin/HostRunLoopTimer.h"
 #include "plugin/NumericValueTexts.h"
 
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
@@ -215,7 +216,7 @@ juce::AudioProcessorEditor* PluginAudioProcessor::createEditor()
     // background: a host that asks for the view's size meanwhile keeps the first answer.
     plugin->applyPendingEditorState();
     if (auto* editor = plugin->getEditor())
-        return new AudioProcessorEditorWrapper (*this, *editor, hostObjects.findRunLoop());
+        return new AudioProcessorEditorWrapper (*this, *editor, HostRunLoopTimer::findHostRunLoop (stepReadBack.getController()));
     return nullptr;
 }
 

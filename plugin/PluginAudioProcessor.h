@@ -5,7 +5,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "plugin/ExportStart.h"
-#include "plugin/HostRunLoopTimer.h"
 #include "plugin/InputChannelsAsArranged.h"
 #include "plugin/SteppedValueReadBack.h"
 
@@ -83,10 +82,6 @@ public:
         holds in place of the host's reaches the host (SteppedValueReadBack). */
     void addListener (juce::AudioProcessorListener* listener) override;
     void removeListener (juce::AudioProcessorListener* listener) override;
-    /** Host thread, when the toolkit's controller is joined to this processor: a Linux host may
-        offer its run loop through these, for the editor windows (HostRunLoopTimer). */
-    void setIComponentHandler (Steinberg::FUnknown* handler) override { hostObjects.setComponentHandler (handler); }
-    void setIHostApplication (Steinberg::FUnknown* context) override { hostObjects.setHostContext (context); }
 
     BasePlugin& getPlugin() const noexcept { return *plugin; }
 
@@ -97,7 +92,6 @@ private:
     std::unique_ptr<BasePlugin> plugin;
     InputChannelsAsArranged inputChannels;
     ExportStart exportStart; // audio thread, and the host thread while processing is stopped
-    HostObjects hostObjects;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessor)
 };

@@ -65,6 +65,9 @@ public:
         connected and lists that parameter. */
     std::optional<float> controllerValueOf (int slot) const;
 
+    /** Host thread: the toolkit's edit controller while it listens, or null. */
+    Steinberg::Vst::EditController* getController() const noexcept { return controller.load(); }
+
 private:
     bool tellController (Steinberg::Vst::EditController& editController, int slot, float value);
 
