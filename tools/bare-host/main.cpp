@@ -22,7 +22,6 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,12 +32,8 @@
 
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/gui/iplugview.h>
-#include <pluginterfaces/vst/ivstcomponent.h>
-#include <pluginterfaces/vst/ivsteditcontroller.h>
-#include <pluginterfaces/vst/ivstmessage.h>
 
 #include "HostLockCheck.h"
-#include "HostRunLoop.h"
 #include "HostWaits.h"
 #include "HostedInstance.h"
 #include "OtherInstanceEnds.h"
