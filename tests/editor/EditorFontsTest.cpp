@@ -19,7 +19,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <random>
 #include <vector>
 
 namespace
@@ -201,11 +203,14 @@ TEST (EditorFonts, DrawingANameOfManyDifferentCharactersCostsLinearlyInItsLength
 {
    #if defined(__SANITIZE_THREAD__)
     // Under ThreadSanitizer the instrumented layout measured ratios of 3.0-4.4 where the normal
-    // build gives 2.1-2.9: the instrumentation's cost, not the layout's. The normal build measures it.
+    // build gives 1.9-2.6: the instrumentation's cost, not the layout's. The normal build measures it.
     GTEST_SKIP() << "costs are the normal build's to measure";
    #endif
-    const auto own = charactersOfTheEmbeddedFont();
+    // In an even sample of the face's characters at every size (the face's order runs from
+    // simple Latin to elaborate symbols).
+    auto own = charactersOfTheEmbeddedFont();
     ASSERT_GT (own.size(), 4000u);
+    std::shuffle (own.begin(), own.end(), std::mt19937 { 62 });
 
     {
         SCOPED_TRACE ("characters of the embedded face, each drawn from a face loaded anew");
@@ -217,14 +222,18 @@ TEST (EditorFonts, DrawingANameOfManyDifferentCharactersCostsLinearlyInItsLength
     }
 
     // Characters never asked for before each time: half CJK ideographs a face of the system has
-    // (the tests install one), half private-use characters no face has. The system's font list
-    // is read before the timing starts, as the first missing character of the process reads it.
+    // (the tests install one), half private-use characters no face has. Every size draws an even
+    // sample of the whole range, as ideographs differ in outline and so in cost from one part
+    // of the block to another. The system's font list is read before the timing starts, as the
+    // first missing character of the process reads it. Nothing else is drawn before: a cost that
+    // grows with the characters looked up before shows only while those are few.
     std::vector<juce::juce_wchar> missing;
     for (juce::juce_wchar i = 0; i < 0x5200; ++i)
     {
         missing.push_back (0x4e00 + i);
         missing.push_back (0x100000 + i);
     }
+    std::shuffle (missing.begin(), missing.end(), std::mt19937 { 62 });
     drawNameRepeatedly (freshEmbeddedFont(), juce::String::charToString (0x3400));
     size_t used = 0;
 
