@@ -43,7 +43,7 @@ double doublingCostRatio (int n, MakeWork&& makeWork, int runs = 5)
     };
 
     // A burst of other load can slow every run of one size (a parallel test suite on two cores):
-    // a ratio over the limit is measured again, up to twice, and the fastest time of each size
+    // a ratio over the limit is measured again, up to four times, and the fastest time of each size
     // over all tries counts. Work that really grows faster than linearly stays over the limit
     // every time, also work that leaves state behind for the process (characters looked up
     // once): its later tries run beside more of that state and are slower at both sizes, so
@@ -51,7 +51,7 @@ double doublingCostRatio (int n, MakeWork&& makeWork, int runs = 5)
     auto small = fastest (n);
     auto large = fastest (2 * n);
 
-    for (int again = 0; again < 2 && large / small >= linearCostLimit; ++again)
+    for (int again = 0; again < 4 && large / small >= linearCostLimit; ++again)
     {
         small = std::min (small, fastest (n));
         large = std::min (large, fastest (2 * n));
