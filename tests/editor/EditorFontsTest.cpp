@@ -245,7 +245,7 @@ TEST (EditorFonts, DrawingANameOfManyDifferentCharactersCostsLinearlyInItsLength
             auto name = textOf (missing, used, (size_t) size);
             used += (size_t) size;
             return [font = freshEmbeddedFont(), name] { drawNameRepeatedly (font, name); };
-        }, 1);
+        }, 1, true);
         EXPECT_LT (ratio, linearCostLimit);
         EXPECT_EQ (SystemFontFallback::getNumSystemLookups() - lookupsBefore, (int) used) << "each character once";
     }

@@ -23,9 +23,21 @@ constexpr double linearCostLimit = 3.0;
     the ratio is about 2 for linear cost and 4 or more for quadratic cost. The work is timed by the
     CPU time of the calling thread, so it must run on that thread. Each size runs a few times and
     the fastest run counts, the one least disturbed by other load on the machine (caches, memory).
-    makeWork (n) prepares the input of size n (not timed) and returns the work to time. */
+    makeWork (n) prepares the input of size n (not timed) and returns the work to time.
+
+    A burst of other load can slow every run of one size (a parallel test suite on two cores):
+    a ratio over the limit is measured again, up to four times, the smaller size first each time.
+    What counts is the smaller of the best try's ratio (its two sizes ran under the same load,
+    however the load changed between tries) and the ratio of the fastest times of each size over
+    all tries (the load came and went within tries). Work that really grows faster than linearly
+    stays over the limit every time.
+
+    Work that leaves state behind for the whole process (characters looked up once, for good)
+    passes laterTriesMeetMoreState: its later tries run beside more of that state, where a cost
+    growing with it shows less in their own ratio, so only the fastest times of each size count;
+    those stay the first try's when the cost does grow. */
 template <typename MakeWork>
-double doublingCostRatio (int n, MakeWork&& makeWork, int runs = 5)
+double doublingCostRatio (int n, MakeWork&& makeWork, int runs = 5, bool laterTriesMeetMoreState = false)
 {
     auto fastest = [&makeWork, runs] (int size)
     {
@@ -42,20 +54,17 @@ double doublingCostRatio (int n, MakeWork&& makeWork, int runs = 5)
         return std::max (best, 1.0e-6);
     };
 
-    // A burst of other load can slow every run of one size (a parallel test suite on two cores):
-    // a ratio over the limit is measured again, up to four times, and the fastest time of each size
-    // over all tries counts. Work that really grows faster than linearly stays over the limit
-    // every time, also work that leaves state behind for the process (characters looked up
-    // once): its later tries run beside more of that state and are slower at both sizes, so
-    // the first try's times stay the fastest. The smaller size runs first, in every build.
-    auto small = fastest (n);
-    auto large = fastest (2 * n);
+    double fastestSmall = 1.0e9, fastestLarge = 1.0e9, bestTry = 1.0e9, ratio = 1.0e9;
 
-    for (int again = 0; again < 4 && large / small >= linearCostLimit; ++again)
+    for (int attempt = 0; attempt < 5 && ratio >= linearCostLimit; ++attempt)
     {
-        small = std::min (small, fastest (n));
-        large = std::min (large, fastest (2 * n));
+        const auto small = fastest (n);
+        const auto large = fastest (2 * n);
+        fastestSmall = std::min (fastestSmall, small);
+        fastestLarge = std::min (fastestLarge, large);
+        bestTry = std::min (bestTry, large / small);
+        ratio = laterTriesMeetMoreState ? fastestLarge / fastestSmall : std::min (bestTry, fastestLarge / fastestSmall);
     }
 
-    return large / small;
+    return ratio;
 }
